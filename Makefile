@@ -1,0 +1,35 @@
+# A thin front for CMake and Ninja. Every target installs and builds what it needs.
+
+JOBS ?= $(shell nproc)
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+
+.PHONY: all run test bench format clean packages
+
+all: build/release/build.ninja  ## the optimised programs, in build/bin
+	ninja -C build/release -j$(JOBS) zodoz-tool
+
+run: all  ## play
+	build/bin/zodoz-tool harness
+
+test: build/sanitized/build.ninja  ## every test, under AddressSanitizer and UndefinedBehaviorSanitizer
+	ninja -C build/sanitized -j$(JOBS) tests
+	ctest --test-dir build/sanitized -j$(JOBS) --output-on-failure --no-tests=error
+
+bench: build/release/build.ninja  ## the benchmarks
+	ninja -C build/release -j$(JOBS) zodoz-tool zodoz-bench
+	build/bin/zodoz-bench
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build
+
+packages:
+	@scripts/install-packages
+
+build/release/build.ninja: | packages
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZODOZ_PROGRAM_DIR=$(CURDIR)/build/bin
+
+build/sanitized/build.ninja: | packages
+	cmake -S . -B build/sanitized -G Ninja -DCMAKE_BUILD_TYPE=Sanitized
