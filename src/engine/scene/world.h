@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/scene/signal.h"
+
+namespace engine {
+
+class Node;
+
+/// The engine's clocks. They advance only with frames, so a headless run simulates them all.
+struct Time {
+    static constexpr float kStep = 1.0f / 60;
+
+    /// The game time that this frame stands for.
+    static float Delta();
+    static float UnscaledDelta() { return kStep; }
+    static float Scale();
+    /// Takes effect from the next frame.
+    static void SetScale(float scale);
+    static int Frame();
+    /// Game seconds since the world began.
+    static float Now();
+    static double RealNow();
+    /// The calendar, in milliseconds since 1970.
+    static std::int64_t UnixMilliseconds();
+};
+
+/// Hands work from any thread to the main thread, which runs it at the start of its next frame.
+class MainThreadQueue {
+public:
+    MainThreadQueue();
+    ~MainThreadQueue();
+
+    void Post(std::function<void()> work);
+    void RunPending();
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+struct WorldOptions {
+    std::uint64_t seed = 1;
+    Vec2 screenSize{720, 1280};
+    /// False when no frame will ever be drawn, which spares preparing for it. The game plays the same either way.
+    bool draws = true;
+    /// Where the calendar starts.
+    std::int64_t unixMilliseconds = 1'700'000'000'000;
+};
+
+/// Everything that a running game is: the scene, the clocks, the generators and the shared objects. One exists at a
+/// time, and a new one starts as clean as a new process.
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// Runs one frame: posted work, input, first-frame hooks, updates, routines, clips, late updates, `draw`,
+    /// end-of-frame waits, destruction.
+    static void Step(const std::function<void()>& draw = {});
+
+    static bool Exists();
+    static bool Draws();
+    static const std::vector<std::unique_ptr<Node>>& Roots();
+    /// A worker thread may keep the queue beyond the world's end; what it posts then is never run.
+    static std::shared_ptr<MainThreadQueue> MainThread();
+
+    /// The world's one `T`, made on first use and destroyed after the scene.
+    template <class T>
+    static T& Shared() {
+        static const std::size_t index = NewSharedIndex();
+        if (void* existing = FindShared(index)) return *static_cast<T*>(existing);
+        return *static_cast<T*>(AddShared(index, std::make_shared<T>()));
+    }
+
+private:
+    static std::size_t NewSharedIndex();
+    static void* FindShared(std::size_t index);
+    static void* AddShared(std::size_t index, std::shared_ptr<void> object);
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/node.h"
+
+namespace engine {
+
+class Camera;
+
+/// The root of a tree of graphics, which are drawn in tree order as one thing among the other renderers.
+///
+/// The outermost canvas sizes its `RectTransform` to the screen, in units that fit 720 x 1280 inside it, and lays
+/// itself over the view of its `camera`. Without a camera it is an overlay: its world units are screen pixels, and it
+/// is drawn after every camera. A canvas inside another only gives its graphics a sorting order of their own.
+class Canvas : public Component {
+public:
+    static constexpr float kReferenceWidth = 720;
+    static constexpr float kReferenceHeight = 1280;
+
+    /// Screen pixels per canvas unit.
+    static float ScaleFactor();
+    /// The outermost canvas at or above a node.
+    static Ref<Canvas> RootOf(const Node& node);
+
+    Vec2 WorldToScreen(Vec3 world) const;
+    Vec3 ScreenToWorld(Vec2 screen) const;
+    /// Follows the screen and the camera now. This also happens by itself in every frame.
+    void Fit();
+
+    void Fields(auto& field) {
+        field("camera", camera);
+        field("planeDistance", planeDistance);
+        field("sortingLayer", sortingLayer);
+        field("sortingOrder", sortingOrder);
+        field("worldSpace", worldSpace);
+    }
+
+    Ref<Camera> camera;
+    float planeDistance = 100;
+    std::string sortingLayer;
+    int sortingOrder = 0;
+    /// Stays where its node is put, for any camera to see, and takes no pointer input.
+    bool worldSpace = false;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override { Fit(); }
+};
+
+/// Fades, and can switch off, everything below it.
+class CanvasGroup : public Component {
+public:
+    void Fields(auto& field) {
+        field("alpha", alpha);
+        field("interactable", interactable);
+        field("blocksRaycasts", blocksRaycasts);
+    }
+
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+/// Clips the graphics below it, and the pointer, to its node's rectangle.
+class RectMask : public Component {};
+
+}  // namespace engine
