@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+#include <string_view>
+
 namespace core {
 
 /// Every sound of a level. `None` and `Background` have no effect of their own.
@@ -219,5 +222,7 @@ enum class EliminateSoundType {
 using SoundType = EliminateSoundType;
 
 inline constexpr int kSoundTypeCount = static_cast<int>(SoundType::PraiseSuper) + 1;
+
+std::span<const std::string_view> EnumNames(EliminateSoundType);
 
 }  // namespace core
