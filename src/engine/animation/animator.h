@@ -56,7 +56,7 @@ public:
 
 private:
     void OnEnable() override;
-    void OnDisable() override;
+    void OnDeactivate() override;
     void Validate(const Value& definition) override;
     void Animate() override;
 

@@ -55,6 +55,8 @@ protected:
     /// Only after `OnCreate`. Every object that is destroyed with this one is still there.
     virtual void OnDestroy() {}
 
+    /// The node went inactive, whether or not this component is enabled.
+    virtual void OnDeactivate() {}
     /// The node, or one above it, has a new parent.
     virtual void OnParentChanged() {}
     /// Runs once a template's fields are all loaded. A `ContentError` thrown here refuses the template.
@@ -74,7 +76,7 @@ private:
 
     Node* node = nullptr;
     const ComponentType* type = nullptr;
-    std::vector<std::shared_ptr<detail::RunningRoutine>> routines;
+    std::vector<RoutineHandle> routines;
     int tickIndex[3] = {-1, -1, -1};  ///< Its place in the scene's list for each phase.
     bool enabled = true;
     bool created = false;
@@ -109,8 +111,12 @@ public:
     /// Calls the method, looking for its node from `origin`. Does nothing when none was named.
     void operator()(Node& origin) const;
     const std::string& Name() const { return name; }
+    /// Refuses the template's `definition` when nothing there would receive the call.
+    void Validate(Node& origin, const Value& definition) const;
 
 private:
+    Component* Receiver(Node& origin) const;
+
     std::string path;
     std::string name;
     std::string argument;

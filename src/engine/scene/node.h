@@ -149,14 +149,14 @@ private:
     }
 
     std::vector<std::unique_ptr<Node>>& Siblings() const;
-    Node& Adopt(std::unique_ptr<Node> child);
+    static Node& Place(std::unique_ptr<Node> node, Node* parent);
+    static Node& EnterScene(std::unique_ptr<Node> node, Node* parent);
     std::unique_ptr<Node> Detach();
     Component& Attach(const ComponentType& type);
     std::unique_ptr<Node> CloneShape(Remap& remap);
     void CopyFieldsFrom(const Node& source, const Remap& remap);
     void RefreshActive();
-    void MarkActive(bool active);
-    void SyncComponents();
+    void MarkActive(bool active, std::vector<Component*>& affected);
     void NotifyParentChanged();
     void Moved();
     const Affine& RefreshWorld() const;

@@ -20,7 +20,7 @@ struct Slot {
 
 inline constexpr Slot kNoSlot{nullptr, 0};
 
-[[noreturn]] void ThrowNullRef(const std::type_info& type);
+[[noreturn]] void ThrowNullRef(const std::type_info& pointerType);
 
 }  // namespace detail
 
@@ -46,7 +46,7 @@ public:
     T& operator*() const { return *operator->(); }
     T* operator->() const {
         Object* object = Target();
-        if (!object) detail::ThrowNullRef(typeid(T));
+        if (!object) detail::ThrowNullRef(typeid(T*));
         return static_cast<T*>(object);
     }
 

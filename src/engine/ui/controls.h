@@ -32,6 +32,7 @@ protected:
     void OnDisable() override { ShowPressed(false); }
 
 private:
+    void Validate(const Value& definition) override { onClick.Validate(OwnNode(), definition); }
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
     void OnPointerClick(const PointerEvent& event) override;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/parameters.h"
+
+namespace engine {
+
+/// Named YAML definitions that can extend one another, take parameters and repeat (docs/content.md). Adding a document
+/// only finds where each definition begins; it is parsed when first wanted, which keeps starting up quick.
+class Definitions {
+public:
+    enum class OnClash { Refuse, Replace };
+
+    /// Adds every YAML file below a folder of the content.
+    void AddFolder(std::string_view folder);
+    /// Returns the names that the document defines.
+    std::vector<std::string> Add(std::string_view yaml, std::string_view file, OnClash onClash = OnClash::Refuse);
+
+    bool Contains(std::string_view name) const { return entries.contains(name); }
+    std::vector<std::string> Names() const;
+    /// The definition with nothing left to work out. Throws `ContentError`.
+    const Value& Get(std::string_view name);
+
+private:
+    struct Entry {
+        std::string file;
+        int line = 0;
+        std::string text;
+        std::string clash;
+        Parameters row;  ///< For a member of a family, its row of the `for`.
+        std::optional<Value> parsed;
+        std::optional<Value> resolved;  ///< Without arguments.
+        bool resolving = false;
+    };
+
+    using Arguments = std::vector<Value>;
+
+    static const Value& Parsed(Entry& entry);
+    std::vector<std::pair<std::string, Entry>> Members(const std::string& name, Entry entry);
+    Value Resolve(Entry& entry, Arguments arguments, const Value& site);
+    Value Inherited(const Value& map, const Parameters& parameters, Arguments arguments);
+    Value Expand(const Value& value, const Parameters& parameters, Arguments handedOn = {});
+    void ExpandInto(Value& parent, const Value& child, const Parameters& parameters);
+    std::vector<Parameters> Rows(const Value& loop, const Parameters& parameters);
+
+    std::map<std::string, Entry, std::less<>> entries;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/host/log.h"
+
+#include <atomic>
+#include <mutex>
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+namespace engine::Log {
+namespace {
+
+struct State {
+    State() { logger.set_pattern("%^%l%$: %v"); }
+
+    std::recursive_mutex mutex;
+    spdlog::logger logger{"game", std::make_shared<spdlog::sinks::stderr_color_sink_st>()};
+    Listener listener;
+    std::atomic<Level> lowest = Level::Info;
+    std::atomic<int> errors = 0;
+};
+
+State& TheLog() {
+    static State* const state = new State;  // Never destroyed: other statics may log as they go.
+    return *state;
+}
+
+}  // namespace
+
+void Write(Level level, std::string_view line) {
+    constexpr spdlog::level::level_enum kLevels[] = {spdlog::level::info, spdlog::level::warn, spdlog::level::err};
+    State& log = TheLog();
+    if (level == Level::Error) ++log.errors;
+
+    const std::lock_guard lock(log.mutex);
+    if (log.listener) {
+        log.listener(level, line);
+    } else if (level >= log.lowest) {
+        log.logger.log(kLevels[static_cast<int>(level)], line);
+    }
+}
+
+void SetLevel(Level level) {
+    TheLog().lowest = level;
+}
+
+int ErrorCount() {
+    return TheLog().errors;
+}
+
+Listener SetListener(Listener listener) {
+    const std::lock_guard lock(TheLog().mutex);
+    return std::exchange(TheLog().listener, std::move(listener));
+}
+
+}  // namespace engine::Log

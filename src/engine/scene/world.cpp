@@ -1,0 +1,190 @@
+#include "engine/scene/world.h"
+
+#include <mutex>
+#include <stdexcept>
+
+#include "engine/base/random.h"
+#include "engine/host/device.h"
+#include "engine/host/input.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/pointer.h"
+
+namespace engine {
+namespace {
+
+constexpr std::uint64_t kLooksSeed = 0x9e3779b97f4a7c15;
+
+struct WorldState {
+    WorldOptions options;
+    Scene scene;
+    Generator logic;
+    Generator looks;
+    std::shared_ptr<MainThreadQueue> mainThread = std::make_shared<MainThreadQueue>();
+
+    int frame = 0;
+    float timeScale = 1;
+    float delta = Time::kStep;
+    double now = 0;
+
+    std::vector<void*> sharedByIndex;
+    std::vector<std::pair<std::size_t, std::shared_ptr<void>>> sharedInOrderMade;
+};
+
+WorldState* current = nullptr;
+
+WorldState& State() {
+    if (!current) throw std::logic_error("there is no world");
+    return *current;
+}
+
+}  // namespace
+
+Scene& Scene::Current() {
+    return State().scene;
+}
+
+World::World(WorldOptions options) {
+    if (current) throw std::logic_error("there is a world already");
+    current = new WorldState;
+    current->options = options;
+    Random::Seed(options.seed);
+    Screen::SetSize(options.screenSize);
+}
+
+World::~World() {
+    current->scene.DestroyAll();
+    while (!current->sharedInOrderMade.empty()) {
+        auto [index, object] = std::move(current->sharedInOrderMade.back());
+        current->sharedInOrderMade.pop_back();
+        object.reset();
+        current->sharedByIndex[index] = nullptr;
+    }
+    current->scene.DestroyAll();
+    delete std::exchange(current, nullptr);
+}
+
+void World::Step(const std::function<void()>& draw) {
+    WorldState& state = State();
+    ++state.frame;
+    state.delta = Time::kStep * state.timeScale;
+    state.now += state.delta;
+
+    state.mainThread->RunPending();
+    Input::BeginFrame();
+    Pointer::Dispatch();
+
+    Scene& scene = state.scene;
+    scene.RunFirstFrameHooks();
+    scene.Tick(Scene::kUpdate);
+    scene.ResumeRoutines();
+    scene.Tick(Scene::kAnimate);
+    scene.Tick(Scene::kLateUpdate);
+    if (draw) draw();
+    scene.ResumeEndOfFrameWaits();
+    scene.DestroyDoomed();
+}
+
+bool World::Exists() {
+    return current != nullptr;
+}
+
+bool World::Draws() {
+    return State().options.draws;
+}
+
+const std::vector<std::unique_ptr<Node>>& World::Roots() {
+    return State().scene.roots;
+}
+
+std::shared_ptr<MainThreadQueue> World::MainThread() {
+    return State().mainThread;
+}
+
+std::size_t World::NewSharedIndex() {
+    static std::size_t count = 0;
+    return count++;
+}
+
+void* World::FindShared(std::size_t index) {
+    const std::vector<void*>& shared = State().sharedByIndex;
+    return index < shared.size() ? shared[index] : nullptr;
+}
+
+void* World::AddShared(std::size_t index, std::shared_ptr<void> object) {
+    WorldState& state = State();
+    if (index >= state.sharedByIndex.size()) state.sharedByIndex.resize(index + 1);
+    state.sharedByIndex[index] = object.get();
+    return state.sharedInOrderMade.emplace_back(index, std::move(object)).second.get();
+}
+
+float Time::Delta() {
+    return State().delta;
+}
+
+float Time::Scale() {
+    return State().timeScale;
+}
+
+void Time::SetScale(float scale) {
+    State().timeScale = std::max(scale, 0.0f);
+}
+
+int Time::Frame() {
+    return State().frame;
+}
+
+float Time::Now() {
+    return static_cast<float>(State().now);
+}
+
+double Time::RealNow() {
+    return State().frame * double{kStep};
+}
+
+std::int64_t Time::UnixMilliseconds() {
+    return State().options.unixMilliseconds + std::llround(RealNow() * 1000);
+}
+
+void Random::Seed(std::uint64_t seed) {
+    State().logic = Generator(seed);
+    State().looks = Generator(seed ^ kLooksSeed);
+}
+
+Generator& Random::Logic() {
+    return State().logic;
+}
+
+Generator& Random::Looks() {
+    return State().looks;
+}
+
+struct MainThreadQueue::State {
+    std::mutex mutex;
+    std::vector<std::function<void()>> pending;
+};
+
+MainThreadQueue::MainThreadQueue() : state(std::make_unique<State>()) {}
+
+MainThreadQueue::~MainThreadQueue() = default;
+
+void MainThreadQueue::Post(std::function<void()> work) {
+    const std::lock_guard lock(state->mutex);
+    state->pending.push_back(std::move(work));
+}
+
+void MainThreadQueue::RunPending() {
+    std::vector<std::function<void()>> due;
+    {
+        const std::lock_guard lock(state->mutex);
+        due.swap(state->pending);
+    }
+    for (const auto& work : due) {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            ReportFailure("work posted to the main thread", error);
+        }
+    }
+}
+
+}  // namespace engine
