@@ -1,0 +1,125 @@
+#include "engine/render/display.h"
+
+#include <SDL.h>
+
+#include "engine/host/device.h"
+#include "engine/render/gl/device.h"
+#include "engine/render/scene_drawing.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+namespace {
+
+[[noreturn]] void Fail(std::string_view what) {
+    throw std::runtime_error(fmt::format("{}: {}", what, SDL_GetError()));
+}
+
+/// SDL's video subsystem, for as long as this lives.
+struct Video {
+    explicit Video(bool offScreen) {
+        if (offScreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+        if (offScreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (result != 0) Fail(offScreen ? "cannot draw off screen" : "there is no display to open a window on");
+    }
+    Video(const Video&) = delete;
+    ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
+glm::ivec2 ScreenSize() {
+    return {Screen::Width(), Screen::Height()};
+}
+
+/// The largest part of `area` that has the Screen's shape.
+gl::Viewport Fit(glm::ivec2 area) {
+    const Vec2 room = Vec2(area) / Vec2(ScreenSize());
+    const glm::ivec2 size = glm::max(glm::round(Vec2(ScreenSize()) * std::min(room.x, room.y)), 1.f);
+    return {(area - size) / 2, size};
+}
+
+}  // namespace
+
+struct Display::State {
+    State(bool offScreen, const std::string& title, int width, int height) : offScreen(offScreen), video(offScreen) {
+        const std::string_view driver = SDL_GetCurrentVideoDriver();
+        if (!offScreen && (driver == "offscreen" || driver == "dummy")) {
+            throw std::runtime_error("there is no display to open a window on");
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        if (!window) Fail("cannot open a window");
+        context.reset(SDL_GL_CreateContext(window.get()));
+        if (!context) Fail("OpenGL ES 3.0 is not available");
+        device.emplace();
+    }
+
+    void DrawScene(GLuint framebuffer, gl::Viewport viewport) {
+        DrawFrame(list);
+        drawCalls = device->DrawFrame(list, framebuffer, viewport, Time::Now());
+        list.Clear({});  // Lets go of this world's materials.
+    }
+
+    const gl::Target& DrawOffScreen() {
+        if (!target || target->image.size != ScreenSize()) target.emplace(ScreenSize());
+        DrawScene(target->framebuffer, {{0, 0}, ScreenSize()});
+        return *target;
+    }
+
+    bool offScreen;
+    Video video;
+    std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window{nullptr, SDL_DestroyWindow};
+    std::unique_ptr<void, decltype(&SDL_GL_DeleteContext)> context{nullptr, SDL_GL_DeleteContext};
+    std::optional<gl::Device> device;
+    std::optional<gl::Target> target;
+    DrawList list;
+    int drawCalls = 0;
+};
+
+Display::Display(std::unique_ptr<State> state) : state(std::move(state)) {}
+
+Display::~Display() = default;
+
+std::unique_ptr<Display> Display::OpenWindow(const std::string& title, int width, int height) {
+    return std::unique_ptr<Display>(new Display(std::make_unique<State>(false, title, width, height)));
+}
+
+std::unique_ptr<Display> Display::OpenOffScreen() {
+    return std::unique_ptr<Display>(new Display(std::make_unique<State>(true, "", 1, 1)));
+}
+
+void Display::Draw() {
+    if (state->offScreen) {
+        state->DrawOffScreen();
+        glFinish();
+        return;
+    }
+    glm::ivec2 pixels;
+    SDL_GL_GetDrawableSize(Window(), &pixels.x, &pixels.y);
+    state->DrawScene(0, Fit(pixels));
+    SDL_GL_SwapWindow(Window());
+}
+
+Bitmap Display::Capture() {
+    return state->DrawOffScreen().Read();
+}
+
+int Display::DrawCalls() const {
+    return state->drawCalls;
+}
+
+SDL_Window* Display::Window() const {
+    return state->window.get();
+}
+
+Vec2 Display::WindowToScreen(Vec2 point) const {
+    glm::ivec2 points;
+    SDL_GetWindowSize(Window(), &points.x, &points.y);
+    const gl::Viewport viewport = Fit(points);
+    return (Vec2(point.x, points.y - point.y) - Vec2(viewport.corner)) / Vec2(viewport.size) * Vec2(ScreenSize());
+}
+
+}  // namespace engine

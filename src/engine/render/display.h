@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/picture.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct DrawList;
+
+/// Turns the scene into pixels, in a window or off screen. It is the only owner of a graphics context, and there is one
+/// at a time.
+class Display {
+public:
+    /// A resizable window of that many points. Throws when there is no desktop to put it on.
+    static std::unique_ptr<Display> OpenWindow(const std::string& title, int width, int height);
+    /// Needs no desktop. Its frames have the size of the Screen.
+    static std::unique_ptr<Display> OpenOffScreen();
+    ~Display();
+
+    /// Draws what the cameras of the current world see. A window shows it as large as fits, between bars when its shape
+    /// is not the Screen's.
+    void Draw();
+    /// Draws the scene off screen and returns its pixels.
+    Bitmap Capture();
+    void SavePng(const std::string& path) { Capture().SavePng(path); }
+
+    /// The draw calls of the last frame, without those that filled render textures.
+    int DrawCalls() const;
+
+    SDL_Window* Window() const;
+    /// From the coordinates of the window's pointer events to the Screen's pixels, whose origin is the bottom left.
+    Vec2 WindowToScreen(Vec2 point) const;
+
+private:
+    struct State;
+    explicit Display(std::unique_ptr<State> state);
+
+    std::unique_ptr<State> state;
+};
+
+}  // namespace engine

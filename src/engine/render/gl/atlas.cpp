@@ -1,0 +1,127 @@
+#include "engine/render/gl/atlas.h"
+
+#include "engine/host/log.h"
+
+namespace engine::gl {
+namespace {
+
+/// Sprites seldom lie on whole pixels; rasterising them finer than the screen keeps them crisp, and leaves room to
+/// swell.
+constexpr float kOversampling = 1.4f;
+constexpr int kLowestLevel = -2;
+constexpr int kHighestLevel = 2;
+/// In logical pixels: a picture of a greater area is large, and none is enlarged beyond this side.
+constexpr float kLargeSide = 400;
+constexpr int kLargestPage = 4096;
+constexpr size_t kMostPages = 2;
+constexpr size_t kMostLargePictures = 16;
+
+bool IsLarge(const Picture& picture) {
+    return picture.size.x * picture.size.y > kLargeSide * kLargeSide ||
+           std::max(picture.size.x, picture.size.y) > 2 * kLargeSide;
+}
+
+/// Repeats the outermost pixels once more, so that filtering neither fades an edge nor reaches a neighbour.
+Bitmap Extruded(const Bitmap& bitmap) {
+    Bitmap result{bitmap.width + 2, bitmap.height + 2, {}};
+    result.bytes.reserve(result.width * result.height * 4);
+    for (int y = -1; y <= bitmap.height; y++) {
+        const auto row = bitmap.bytes.begin() + std::clamp(y, 0, bitmap.height - 1) * bitmap.width * 4;
+        const auto end = row + bitmap.width * 4;
+        result.bytes.insert(result.bytes.end(), row, row + 4);
+        result.bytes.insert(result.bytes.end(), row, end);
+        result.bytes.insert(result.bytes.end(), end - 4, end);
+    }
+    return result;
+}
+
+}  // namespace
+
+void Atlas::BeginFrame(float scale) {
+    if (scale == screenScale && pages.size() <= kMostPages && large.size() <= kMostLargePictures) return;
+    screenScale = scale;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &pageSide);
+    pageSide = std::min(pageSide, kLargestPage);
+    pages.clear();
+    packed.clear();
+    large.clear();
+    repeating.clear();
+    white = Pack({1, 1, {255, 255, 255, 255}});
+}
+
+Region Atlas::Find(Sprite sprite, Vec2 density) {
+    const Picture& picture = sprite.Source();
+    // Stretching along one axis only, as in a beam or the side of a panel, asks for no more detail.
+    const auto [least, most] = std::minmax(density.x, density.y);
+    const float needed = std::max(least, std::min(most, screenScale));
+    if (IsLarge(picture)) return FindLarge(picture, needed);
+
+    const float side = std::max(picture.size.x, picture.size.y);
+    const auto scaleOf = [this](int level) { return std::ldexp(screenScale * kOversampling, level); };
+    int level = kLowestLevel;
+    while (level < kHighestLevel && scaleOf(level) < needed &&
+           (level < 0 || std::ldexp(side, level + 1) <= kLargeSide)) {
+        level++;
+    }
+    const auto [entry, isNew] = packed.try_emplace({&picture, level});
+    if (isNew) entry->second = Pack(Rasterise(picture, scaleOf(level)));
+    return entry->second;
+}
+
+Region Atlas::FindLarge(const Picture& picture, float density) {
+    constexpr float kStep = 1.25f;
+    float scale = screenScale;
+    while (scale * 1.1f < density && scale < 1.5f * screenScale) scale *= kStep;
+    auto entry = large.lower_bound({&picture, scale});
+    if (entry == large.end() || entry->first.first != &picture) {
+        entry = large.try_emplace({&picture, scale}, Rasterise(picture, scale), GL_CLAMP_TO_EDGE).first;
+    }
+    return {entry->second.id};
+}
+
+GLuint Atlas::Repeating(Sprite sprite) {
+    const Picture& picture = sprite.Source();
+    auto entry = repeating.find(&picture);
+    if (entry == repeating.end()) {
+        const float scale = screenScale * (IsLarge(picture) ? 1 : kOversampling);
+        entry = repeating.try_emplace(&picture, Rasterise(picture, scale), GL_REPEAT).first;
+    }
+    return entry->second.id;
+}
+
+Bitmap Atlas::Rasterise(const Picture& picture, float scale) const {
+    const glm::ivec2 size = glm::clamp(glm::ivec2(glm::ceil(picture.size * scale)), 1, pageSide - 2);
+    try {
+        return picture.Rasterise(size.x, size.y);
+    } catch (const std::exception& error) {
+        Log::Error("{}: {}", picture.name, error.what());
+        return {1, 1, {255, 0, 255, 255}};
+    }
+}
+
+Region Atlas::Pack(const Bitmap& bitmap) {
+    const Bitmap padded = Extruded(bitmap);
+    for (auto page = pages.begin();; ++page) {
+        if (page == pages.end()) page = pages.emplace(page, pageSide);
+        if (const std::optional<glm::ivec2> corner = page->Reserve({padded.width, padded.height})) {
+            page->image.Write(*corner, padded);
+            const Vec2 low = *corner + 1;
+            return {page->image.id, Vec4(low, low + Vec2(bitmap.width, bitmap.height)) / static_cast<float>(pageSide)};
+        }
+    }
+}
+
+std::optional<glm::ivec2> Atlas::Page::Reserve(glm::ivec2 size) {
+    for (Shelf& shelf : shelves) {
+        const bool suits = size.y <= shelf.height && shelf.height <= size.y * 3 / 2 + 8;
+        if (suits && shelf.used + size.x <= image.size.x) {
+            return glm::ivec2(std::exchange(shelf.used, shelf.used + size.x), shelf.y);
+        }
+    }
+    const int top = shelves.empty() ? 0 : shelves.back().y + shelves.back().height;
+    if (top + size.y > image.size.y) return std::nullopt;
+    shelves.push_back({top, std::min((size.y + 7) / 8 * 8, image.size.y - top), size.x});
+    return glm::ivec2(0, top);
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,91 @@
+#include "engine/render/gl/objects.h"
+
+#include "engine/assets/content.h"
+
+namespace engine::gl {
+namespace {
+
+std::string ShaderSource(const std::string& file) {
+    std::optional<std::string> source = Content::Read("shaders/" + file);
+    if (!source) throw std::runtime_error(fmt::format("shaders/{}: there is no such shader", file));
+    return *source;
+}
+
+/// The first line of a compiler's or linker's log.
+std::string FirstMessage(GLuint object, decltype(&glGetShaderInfoLog) getLog) {
+    char log[512] = "";
+    getLog(object, sizeof log, nullptr, log);
+    const std::string_view text = log;
+    return std::string(text.substr(0, text.find('\n')));
+}
+
+void Attach(GLuint program, GLenum stage, const std::string& prelude, const std::string& file) {
+    const std::string source = "#version 300 es\n" + prelude + "\n#line 1\n" + ShaderSource(file);
+    const char* text = source.c_str();
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    glAttachShader(program, shader);
+    glDeleteShader(shader);  // It lives on until the program goes.
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled)
+        throw std::runtime_error(fmt::format("shaders/{}: {}", file, FirstMessage(shader, glGetShaderInfoLog)));
+}
+
+}  // namespace
+
+Image::Image(glm::ivec2 size, GLenum wrap) : size(size) {
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void Image::Write(glm::ivec2 corner, const Bitmap& bitmap) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, corner.x, corner.y, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    bitmap.bytes.data());
+}
+
+Target::Target(glm::ivec2 size) : image(size, GL_CLAMP_TO_EDGE) {
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image.id, 0);
+}
+
+Bitmap Target::Read() const {
+    Bitmap bitmap{image.size.x, image.size.y, std::vector<std::uint8_t>(image.size.x * image.size.y * 4)};
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glReadPixels(0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.bytes.data());
+    return bitmap;
+}
+
+Program::Program(const std::string& shader) : id(glCreateProgram()) {
+    try {
+        Attach(id, GL_VERTEX_SHADER, "", "common.vert");
+        Attach(id, GL_FRAGMENT_SHADER, ShaderSource("prelude.glsl"), shader + ".frag");
+        glLinkProgram(id);
+        GLint linked = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &linked);
+        if (!linked)
+            throw std::runtime_error(fmt::format("shaders/{}.frag: {}", shader, FirstMessage(id, glGetProgramInfoLog)));
+    } catch (...) {
+        glDeleteProgram(id);
+        throw;
+    }
+
+    GLint count = 0;
+    glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; i++) {
+        char name[128];
+        GLint length = 0;
+        GLenum type = 0;
+        glGetActiveUniform(id, i, sizeof name, nullptr, &length, &type, name);
+        uniforms.push_back({name, glGetUniformLocation(id, name), type});
+    }
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/render/text_layout.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+/// A text in the node's rectangle. It may hold `<color=#rrggbb>` and `<b>` tags.
+class Text : public Graphic {
+public:
+    /// The width of the text at `fontSize` when nothing wraps.
+    float PreferredWidth() const;
+    /// The height of the text at `fontSize` in the rectangle's width.
+    float PreferredHeight() const;
+    /// `fontSize`, or less with `bestFit`.
+    float UsedFontSize() const;
+
+    void Fields(auto& field) {
+        Graphic::Fields(field);
+        field("text", text);
+        field("font", font);
+        field("fontSize", fontSize);
+        field("bold", bold);
+        field("alignment", alignment);
+        field("wrap", wrap);
+        field("lineSpacing", lineSpacing);
+        field("richText", richText);
+        field("bestFit", bestFit);
+        field("minFontSize", minFontSize);
+        field("outlineColor", outlineColor);
+        field("outlineWidth", outlineWidth);
+    }
+
+    std::string text;
+    Font font;
+    float fontSize = 28;
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = false;
+    float lineSpacing = 1;
+    bool richText = true;
+    /// Shrinks the text until it fits the rectangle, but not below `minFontSize`. Otherwise it overflows.
+    bool bestFit = false;
+    float minFontSize = 10;
+    Color outlineColor = kBlack;
+    float outlineWidth = 0;
+
+private:
+    /// The last best fit, and what it was worked out for.
+    struct Fit {
+        TextRequest request;
+        Vec3 limits{};
+        float size = 0;
+    };
+
+    void Populate(std::vector<Vertex>& triangles) const override;
+    TextRequest Request(float size) const;
+
+    mutable CachedTextLayout layout;
+    mutable Fit fit;
+};
+
+}  // namespace engine
