@@ -84,6 +84,9 @@ enum class ScreenShakeArea {
 /// The boosters used during a level.
 enum class PropType { Hammer, Horizon, Vertical, Shuffle, None };
 
+/// The booster that the screen suggests.
+enum class UIPropType { None, Hammer, Horizon, Vertical, Shuffle };
+
 /// The boosters chosen before a level.
 enum class PrePropType { Bomb, Line, Missle, Exchange };
 

@@ -1,0 +1,296 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/board/enums.h"
+#include "core/board/react_info.h"
+#include "core/board/table.h"
+#include "core/prelude.h"
+#include "core/presentation/hud_types.h"
+#include "core/rules/fly_info.h"
+#include "core/rules/particle_options.h"
+
+namespace core {
+
+class EliminateFish;
+struct EliminateGenerateData;
+struct EliminateLevelData;
+
+/// One cell of an area effect.
+struct Influence {
+    int dh = 0;  ///< The offset from the effect's centre.
+    int dw = 0;
+    float delay = 0;     ///< Seconds until it is struck.
+    float wave = 0;      ///< How hard its pieces are pushed away from the centre.
+    bool grass = false;  ///< Whether grass is laid there.
+};
+
+/// The cells of an area effect, in the order in which their hits are scheduled.
+using InfluenceMap = List<Influence>;
+
+/// The reaction engine of one level: everything that happens on the board because pieces were swapped, matched or hit.
+///
+/// Every reaction calls its `onComplete`, which may be empty, exactly once. All hits of one reaction carry one
+/// reaction index, so that a piece is hit once by it. Start the routines on this component, so that they end with it.
+class EliminateReact : public Component {
+public:
+    static constexpr int kNoReactionIndex = -1;
+
+    Ref<EliminateReact> InitialReact(Ref<EliminateManager> manager);
+    void SetDyeRates(const EliminateLevelData& levelData);
+
+    // Busy flags. A routine raises its flag in every frame in which it advances; these polls read and clear it.
+
+    bool IsSomethingFlying();
+    bool IsSwitching();
+    bool IsSomthetingSynthetic();
+    bool IsWinPropReact();
+    bool IsRefreshing(bool shouldReset);
+    /// The last poll saw a flight and none has moved since. Clears nothing.
+    bool IsLastSomethingFlyingAndCurrentNoFly() const;
+    /// True once, at the first poll after the reactions of the player's move have stopped.
+    bool IsReactingEnd();
+
+    // Services
+
+    /// A new reaction index.
+    int ReactionCount();
+    /// A draw order beneath that of the flights before.
+    int GetFlySortingOrder();
+    /// Shows a pooled effect; nothing for an empty name.
+    Ref<EliminateParticle> ShowBaseParticle(std::string_view effectResName, Vec3 pos,
+                                            const ParticleOptions& options = {});
+    Routine DelayShowBaseParticle(std::string effectResName, Vec3 pos, ParticleOptions options, float delay);
+    Routine DelayShakeScreen(float delay, ScreenShakeArea area, bool isScreenShake, bool isVibrate);
+
+    // Swaps
+
+    /// Slides the two cells' pieces past each other or, one-way, a special piece onto another. `onComplete` is not
+    /// called when either piece dies on the way.
+    void Switch(Ref<EliminateGrid> fromG, Ref<EliminateGrid> toG, bool isUniDirection, float delay, bool isSwitchBack,
+                Callback onComplete);
+    /// A swap that moved a special piece and also made a match.
+    void SyntheticAndPropReactions(const EliminateReactInfo& propReact, const EliminateReactInfo& syntheticReact);
+
+    // Matches
+
+    void SyntheticReactions(const List<EliminateReactInfo>& reacts, bool isAutoFall, Callback onComplete = {});
+    /// Destroys one match, hits its neighbours and brings forth its special piece, all in this frame.
+    void DelaySyntheticReaction(const EliminateReactInfo& react, Callback onComplete = {});
+    /// Hits the pieces next to the given cells.
+    void DestroyInfluenceItems(const List<Ref<EliminateGrid>>& destroyGrids, EliminateReactType reactType,
+                               float lockDelay, ItemType reactItemType);
+    /// Counts one special piece made.
+    void CountAndShowSyntheticPop(ItemType propType, Vec3 position);
+
+    // Hits. A null `flyList` means that the caller sends no goal flights.
+
+    /// One hit of a special piece. Returns whether the piece took it.
+    bool PropDestroyItem(Ref<EliminateItem> destroyItem, ItemType destroyType, int targetAddCount, FlyList* flyList,
+                         int reactionIndex);
+    /// One hit on everything that is exposed in a cell; a special piece there fires.
+    void DestroyOneGridOneLife(Ref<EliminateGrid> grid, ItemType destroyType, int reactionIndex,
+                               bool shouldSpreadGrass);
+    /// Hits a piece until it is gone, or fires it, and says whether that worked; follow a failure with
+    /// `ForceDestroyOneItem`. Without `shouldReact` nothing changes, and the answer is whether it would give way.
+    bool DestroyOneItemDefinitely(Ref<EliminateItem> destroyItem, FlyList* flyList, bool shouldReact,
+                                  int reactionIndex);
+    /// Destroys and credits a piece whatever its lives. False when it is gone already.
+    bool ForceDestroyOneItem(Ref<EliminateItem> destroyItem);
+    /// Passes the hit that killed a piece on to what it sheltered in `grid`, or else in its own cell.
+    void SecondDestroy(Ref<EliminateItem> destroyedItem, bool isMatchDestroy, int reactionIndex,
+                       Ref<EliminateGrid> grid = nullptr);
+    /// Removes a special piece as it fires.
+    bool DestroyPropItem(Ref<EliminateItem> propItem, int reactionIndex, bool destroyDirectly, float destroyDelay);
+    /// Removes the second piece of a pair.
+    bool DestroyMixPropItem(Ref<EliminateItem> mixItem);
+    /// Gives a dye bag a random colour.
+    void ReactionDyeItem(Ref<EliminateItem> dyeItem, int reactionIndex);
+    Routine ReactionDyeItem(Ref<EliminateItem> dyeItem, float delay, int reactionIndex);
+
+    // Credit and flights
+
+    /// The page's collector that still takes this type, or null.
+    Ref<EliminateItem> GetTypeCollector(ItemType itemType) const;
+    void CollectFlyReaction(const FlyInfo& flyItem, Ref<EliminateItem> collector);
+    /// Flies each record to its goal icon, where it counts. With `gradientCorner` each dips deeper than the last.
+    void TargetFlyReaction(const FlyList& flyItems, bool gradientCorner);
+    void TargetFlyReaction(Ref<EliminateItem> item, ItemType targetType);
+    void StepAddFlyReaction(Vec3 startPosition, ItemType itemType, int addStep);
+    /// Credits one hit on a multi-cell piece.
+    void OnItemControllerDestroy(Ref<EliminateItem> itemController, ItemType targetType, ItemType subType,
+                                 EliminateFlyType flyType, int lifeCount);
+    /// Hides a flying copy's picture at once and pools it after `delay`, which lets its trail fade.
+    Routine DelayReleaseFlyGO(Ref<Node> flyGO, float delay);
+    /// During the bonus phase, pays coins for a special piece that went off.
+    void AddBonusCountAfterPropReact(int count, Vec3 position);
+    /// Shows one collection pop for each listed type among the destroyed.
+    void PropDestroyItemPop(const List<ItemType>& destroyItemList, Vec3 position);
+    /// Flies a copy of the piece, or of `itemType` without one, to the festival goal that wants it.
+    void CheckBabyTarget(Ref<EliminateItem> item, ItemType itemType, Vec3 startPosition, float delay);
+
+    // Firing special pieces
+
+    /// Fires each after a random delay of up to `stagger` seconds, or at once when that is not positive.
+    void PropReactions(const List<EliminateReactInfo>& reacts, float stagger, Callback onComplete = {});
+    /// Fires one. `isExchangeReact`: a colour ball made it. `isStepToProp`: a move left over after the win did.
+    Routine DelayPropReaction(float delay, EliminateReactInfo react, bool isExchangeReact, bool isStepToProp,
+                              int reactionIndex, Callback onComplete = {});
+
+    // Area effects, lines and bombs
+
+    /// Strikes the map's cells around the centre, and reports the types destroyed once the last has been struck.
+    /// With `isGatherPop` the pieces show no pops of their own.
+    void SpreadPropEffect(const InfluenceMap& effectMap, int centerH, int centerW, ItemType propType, int reactionIndex,
+                          bool isGatherPop, Action<const List<ItemType>&> onComplete);
+    /// Breaks, each at its cell's delay, the walls that have the map on both sides.
+    void DestroyCoveredClapBoards(const InfluenceMap& coverMap, int centerH, int centerW);
+    void OnOneClapboardDestroyed(Ref<Node> clapBoard);
+
+    void HorizonReaction(const EliminateReactInfo& reactInfo, Callback onComplete);
+    void VerticalReaction(const EliminateReactInfo& reactInfo, Callback onComplete);
+    void HorizonReaction(int centerH, int centerW, bool shouldPlaySound, bool existGrass, Callback onComplete);
+    void VerticalReaction(int centerH, int centerW, bool shouldPlaySound, bool existGrass, Callback onComplete);
+    void BombReaction(const EliminateReactInfo& reactInfo, bool shouldShakeScreen, bool existGrass, int reactionIndex,
+                      Callback onComplete);
+    void BombReaction(int centerH, int centerW, Vec2 position, bool shouldShakeScreen, bool existGrass,
+                      int reactionIndex, Callback onComplete);
+    void BombBombReaction(const EliminateReactInfo& reactInfo, Callback onComplete);
+
+    // Missiles
+
+    void MissleReaction(const EliminateReactInfo& reactInfo, bool isExchangeReact, Callback onComplete);
+    void MissleReaction(Ref<EliminateGrid> reactGrid, EliminateReactType reactType, bool isExchangeReact,
+                        Callback onComplete);
+    void TrippleMissleReaction(const EliminateReactInfo& reactInfo, Callback onComplete);
+    /// Where a missile aims: at the cell or, without a payload, at the middle of a big piece that covers it.
+    Vec3 MissleTargetPosition(Ref<EliminateGrid> targetGrid, ItemType combineType) const;
+    Routine DelayReleaseMissleFlyGO(Ref<Node> missleFlyGO);
+    /// The hit of a missile without a payload.
+    void OnOneMissleFlyComplete(Ref<EliminateGrid> toG, Vec3 targetPosition, bool shouldSpreadGrass);
+
+    // Colour balls
+
+    /// A colour ball alone or with another kind of special piece. The caller has marked its colours as taken, and
+    /// this frees them. `onShineComplete` comes when the last shot has landed.
+    Routine ExchangeBallReaction(EliminateReactInfo reactInfo, Callback onShineComplete, Callback onComplete);
+    /// Two colour balls, which charge for `delay` seconds and then clear the page.
+    Routine RuinBallReaction(EliminateReactInfo reactInfo, float delay, Callback onComplete);
+
+    /// A wave that sweeps the whole page outwards from one point.
+    struct RuinWave {
+        Board<float> ruinDelays{};
+        Board<Ref<EliminateItem>> lockedItems{};  ///< Held still until the wave reaches them.
+        Board<bool> alreadyDestroyedMap{};
+    };
+    RuinWave RuinItemsAndDelay(const GridTable& grids, Vec3 centerPosition);
+    /// Strikes the cells that the wave has reached after `ruinDelay` seconds. Returns whether any still wait.
+    bool RuinItemsDestroy(const GridTable& grids, RuinWave& wave, float ruinDelay, bool existGrass, int reactionIndex);
+    /// Tells the page that every position was struck.
+    void RuinGridDestroy();
+
+    // Boosters used during the level
+
+    bool CanHammerHit(Ref<EliminateGrid> hammerGrid) const;
+    void HammerReaction(Ref<EliminateGrid> hammerGrid);
+    /// Sweeps the cell's row and column outwards, as fast as the four hooks of the effect move.
+    Routine UICrossReaction(Ref<EliminateGrid> grid, Ref<Node> effectRoot, Callback onComplete);
+    /// Sweeps the cell's column upwards, or its row to the right.
+    Routine UILineReaction(Ref<EliminateGrid> grid, bool isHorizon, Callback onComplete);
+    bool IsWholeGridsExistGrass() const;
+
+    /// Whether one action would finish every goal: the booster that would, or `None` for a swap. The hammer is tried
+    /// only with `isUIPropJudge`.
+    std::optional<UIPropType> ExistSomeReactionClearAllTarget(Ref<EliminateGamingUI> gamingUI,
+                                                              bool isUIPropJudge) const;
+
+    // Special pieces that come from outside the board
+
+    /// The special pieces among them, in the order in which they are placed.
+    static List<ItemType> SortPrePropTypes(const List<ItemType>& prePropTypes);
+    /// Places them one by one. With `silence` they appear without a show and do not count as made.
+    Routine SetPreProps(List<Ref<EliminateGrid>> replaceGrids, List<ItemType> prePropTypes, bool silence);
+    void ReplaceOnePropToGrid(Ref<EliminateGrid> replaceGrid, ItemType propType, bool silence);
+    /// Plays an event's show once `prePropCount` other boosters have landed, flies its pieces in and turns input on.
+    void ActivitySendProp(ActivityPropSendShowStyle showStyle, const List<ItemType>& preProps,
+                          const List<Ref<EliminateGrid>>& grids, int prePropCount);
+    void VideoPropToGrid(const List<Ref<EliminateGrid>>& replaceGrids, const List<ItemType>& prePropTypes,
+                         Vec2 startScreenPosition);
+
+    // Bonus time
+
+    /// Turns moves left into special pieces and fires them. When no cell can take one, the moves are dropped.
+    void SetInteractionToProps(const Board<bool>& canGenerateMap);
+    /// The coins that the special pieces on the page would hit.
+    int PropCoveredCoinCount() const;
+
+    // Reshuffles
+
+    void RefreshGrids(List<EliminateRefreshInfo> refreshList);
+
+    // Obstacles. These are defined beside their mechanisms, in core/mechanisms.
+
+    /// One ordinary hit, such as a match gives its neighbours. Returns whether the piece took it.
+    bool NormalDestroyItem(Ref<EliminateItem> item, ItemType destroyType, int targetAddCount, FlyList* flyList,
+                           int reactionIndex, float delayTime);
+    void ItemGenerateTarget(Ref<EliminateItem> item, ItemType targetType);
+    /// Consumes a piece that lies on a cell of its own colour.
+    void GridDye(Ref<EliminateItem> item);
+    void CheckGridDyeAtFirst();
+    void LetterFly(Ref<EliminateItem> letter);
+    Routine FragStoneFly(Ref<EliminateItem> fragstone);
+
+    /// Return the cell that was taken, or null.
+    Ref<EliminateGrid> VirusSpread();
+    Ref<EliminateGrid> PlasticineSpread();
+    void GrassSpread(const List<Ref<EliminateGrid>>& spreadGrids);
+    Routine UnpackGrass(List<Ref<EliminateGrid>> grassGrids, bool isHorizon);
+    void GenerateUnderGrass(Ref<EliminateGrid> generatorGrid);
+
+    Routine GenerateCloud(Ref<EliminateGrid> generatorGrid, float delay);
+    Routine GenerateIce(Ref<EliminateGrid> generatorGrid, float delay);
+    Routine GenerateJam(Ref<EliminateGrid> generatorGrid, float delay);
+    void GenerateBears(Ref<EliminateItem> item, const List<ItemType>& generateTypes);
+    Routine CookieBoxGenerateCookies(Ref<EliminateGrid> generatorGrid);
+    void MagicBottleGenerateDrops(Ref<EliminateItem> item);
+    void GenerateBubbleTargetFly(Ref<EliminateItem> bubbleItem, Vec3 position);
+
+    void GenerateItemsOnDestroy(Ref<EliminateItem> destroyedItem, const List<EliminateGenerateData>& generateDatas);
+    void GenerateItemController(Ref<EliminateItem> destroyItem, int times = 0);
+    void SlotsGenerateItems(const List<ItemType>& itemTypes, const List<Vec3>& propPositions);
+    void InitializeGenerateMatch6Count();
+
+    void RocketFlyReaction(Ref<EliminateGrid> grid);
+    Routine CollectRocketLaunch(Ref<EliminateItem> rocketItem);
+    Routine UFOReaction(Ref<EliminateItem> item);
+    void WaterBalloonReaction(Ref<EliminateItem> waterBalloon);
+    void FishAlarm(Ref<EliminateItem> fishBowl, Ref<EliminateFish> fish, bool isCollect);
+
+private:
+    Ref<EliminateManager> manager;
+
+    bool somethingFlying = false;
+    bool lastSomethingFlying = false;
+    bool switching = false;
+    bool somethingSynthetic = false;  ///< Boosters are being placed.
+    bool isRefreshing = false;
+    bool isWinPropReact = false;
+    bool isReactionForDynamicStrategy = false;  ///< A reaction of the player's move is running.
+    bool isReactionForDynamicStrategyLastState = false;
+
+    int reactionCount = 0;
+    int flySortingOrder = 2000;
+    Array<int, 6> dyeRates{};  ///< The weight of each colour.
+    int dyeRateTotalCount = 0;
+
+    // The obstacles' state and steps.
+
+    int generatorGenerateMatch6LeftCount = -1;       ///< Negative until counted.
+    int popsicleGenerateLeftCount = -1;              ///< Negative until counted.
+    OrderedMap<ItemType, int> generateItemFlyCount;  ///< Thrown pieces still in the air.
+};
+
+}  // namespace core
