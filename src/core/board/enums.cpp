@@ -60,7 +60,7 @@ std::span<const std::string_view> EnumNames(PropType) {
 }
 
 std::span<const std::string_view> EnumNames(PrePropType) {
-    static constexpr std::string_view kNames[] = {"Bomb", "Line", "Missle", "Exchange"};
+    static constexpr std::string_view kNames[] = {"Bomb", "Line", "Missle", "Exchange", "None"};
     return kNames;
 }
 

@@ -88,7 +88,7 @@ enum class PropType { Hammer, Horizon, Vertical, Shuffle, None };
 enum class UIPropType { None, Hammer, Horizon, Vertical, Shuffle };
 
 /// The boosters chosen before a level.
-enum class PrePropType { Bomb, Line, Missle, Exchange };
+enum class PrePropType { Bomb, Line, Missle, Exchange, None };
 
 enum class LevelDifficulty { Normal, Hard, SuperHard, NotSet };
 

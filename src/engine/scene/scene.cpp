@@ -5,7 +5,7 @@
 namespace engine {
 
 void ReportFailure(std::string_view where, const std::exception& error) {
-    Log::Error("{}: {}", where, error.what());
+    if (!dynamic_cast<const Cancelled*>(&error)) Log::Error("{}: {}", where, error.what());
 }
 
 void Scene::Call(Component& component, void (Component::*hook)()) {

@@ -10,6 +10,12 @@
 
 namespace engine {
 
+/// Thrown to abandon the running hook, routine or listener when what it was working on is gone. It is no failure, and
+/// is never logged.
+struct Cancelled : std::exception {
+    const char* what() const noexcept override { return "cancelled"; }
+};
+
 /// Logs an exception that escaped from game code.
 void ReportFailure(std::string_view where, const std::exception& error);
 
