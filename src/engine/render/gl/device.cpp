@@ -7,6 +7,7 @@ namespace {
 
 /// The size that pictures are drawn for: on a screen of this size a logical pixel is a pixel.
 constexpr Vec2 kDesignSize{720, 1280};
+constexpr float kLeastScreenScale = 0.75f;
 
 const Material& MaterialOf(const DrawList::Command& command) {
     static const Material plain;
@@ -73,7 +74,7 @@ int Device::DrawFrame(const DrawList& list, GLuint framebuffer, Viewport viewpor
     frameSeconds = seconds;
     // In steps, so that dragging a window's corner does not rasterise everything again at every pixel.
     const Vec2 scale = Vec2(frameSize) / kDesignSize;
-    atlas.BeginFrame(std::ceil(std::min(scale.x, scale.y) * 8) / 8);
+    atlas.BeginFrame(std::max(std::ceil(std::min(scale.x, scale.y) * 8) / 8, kLeastScreenScale));
     return Draw(list, framebuffer, viewport, true);
 }
 

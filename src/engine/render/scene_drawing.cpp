@@ -1,0 +1,165 @@
+#include "engine/render/scene_drawing.h"
+
+#include <deque>
+
+#include "engine/host/device.h"
+#include "engine/host/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/painter.h"
+#include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+namespace {
+
+struct Entry;
+using Group = std::vector<Entry>;
+
+/// What a graphic inherits from the nodes above it.
+struct CanvasState {
+    const Canvas* root = nullptr;
+    float alpha = 1;
+    std::optional<Rect> clip;  ///< In world space.
+};
+
+/// One place in the drawing order: a renderer, a graphic, or a group of further places.
+struct Entry {
+    const Node* node = nullptr;
+    std::tuple<int, int, float> rank{};  ///< Layer, order, nearness.
+    const Renderer* renderer = nullptr;
+    const Graphic* graphic = nullptr;
+    const Group* members = nullptr;
+    CanvasState canvas{};
+};
+
+template <class T>
+const T* Enabled(const Node& node) {
+    const T* component = node.GetComponent<T>().Get();
+    return component && component->Enabled() ? component : nullptr;
+}
+
+std::optional<Rect> Clipped(std::optional<Rect> clip, const Node& node) {
+    const Ref<RectTransform> rectangle = node.GetComponent<RectTransform>();
+    if (!rectangle) return clip;
+    const Vec2 a = node.ToWorld().Point(rectangle->LocalRect().min);
+    const Vec2 b = node.ToWorld().Point(rectangle->LocalRect().max);
+    const Rect own{glm::min(a, b), glm::max(a, b)};
+    return clip ? Rect{glm::max(own.min, clip->min), glm::min(own.max, clip->max)} : own;
+}
+
+/// Everything in the scene that can be drawn, from back to front.
+class SortedScene {
+public:
+    SortedScene() {
+        Group& top = groups.emplace_back();
+        for (const auto& root : World::Roots()) Gather(*root, &top, nullptr, {});
+        // The graphics of a canvas all have the same rank, so they stay in tree order.
+        for (Group& group : groups) std::ranges::stable_sort(group, {}, &Entry::rank);
+        std::ranges::stable_sort(cameras, {}, &Camera::depth);
+    }
+
+    template <class Filter>
+    void Paint(DrawList& list, const Affine& worldToView, Filter isSeen) const {
+        Painter painter(list, worldToView);
+        Paint(groups.front(), painter, isSeen);
+    }
+
+    std::vector<const Camera*> cameras;
+
+private:
+    static Entry Ranked(const Node& node, const auto& sortable) {
+        return {&node,
+                {SortingLayerIndex(sortable.sortingLayer).value_or(0), sortable.sortingOrder, -node.Position().z}};
+    }
+
+    Group* OpenGroup(Group& parent, Entry entry) {
+        entry.members = &groups.emplace_back();
+        parent.push_back(entry);
+        return &groups.back();
+    }
+
+    void Gather(const Node& node, Group* renderers, Group* graphics, CanvasState state) {
+        if (!node.ActiveSelf()) return;
+        if (const auto* group = Enabled<SortingGroup>(node)) renderers = OpenGroup(*renderers, Ranked(node, *group));
+        if (const auto* canvas = Enabled<Canvas>(node)) {
+            graphics = OpenGroup(*renderers, Ranked(node, *canvas));
+            if (!state.root) state.root = canvas;
+        }
+        if (const auto* fade = graphics ? Enabled<CanvasGroup>(node) : nullptr) state.alpha *= fade->alpha;
+
+        for (const auto& component : node.Components()) {
+            if (!component->Enabled()) continue;
+            if (const auto* renderer = dynamic_cast<const Renderer*>(component.get())) {
+                renderers->emplace_back(Ranked(node, *renderer)).renderer = renderer;
+            } else if (const auto* camera = dynamic_cast<const Camera*>(component.get())) {
+                cameras.push_back(camera);
+            } else if (const auto* graphic = dynamic_cast<const Graphic*>(component.get())) {
+                if (graphics && state.alpha > 0)
+                    graphics->push_back({.node = &node, .graphic = graphic, .canvas = state});
+            }
+        }
+
+        if (graphics && Enabled<RectMask>(node)) state.clip = Clipped(state.clip, node);
+        for (const auto& child : node.Children()) Gather(*child, renderers, graphics, state);
+    }
+
+    template <class Filter>
+    void Paint(const Group& group, Painter& painter, Filter isSeen) const {
+        for (const Entry& entry : group) {
+            if (entry.members) {
+                Paint(*entry.members, painter, isSeen);
+            } else if (isSeen(entry)) {
+                try {
+                    PaintOne(entry, painter);
+                } catch (const std::exception& error) {
+                    Log::Error("{}: {}", entry.node->Path(), error.what());
+                }
+            }
+        }
+    }
+
+    void PaintOne(const Entry& entry, Painter& painter) const {
+        if (entry.renderer) {
+            painter.Begin(entry.node->ToWorld(), entry.renderer->SharedMaterial());
+            return entry.renderer->Draw(painter);
+        }
+        entry.graphic->BuildMesh(mesh);
+        for (Vertex& vertex : mesh) vertex.color.a *= entry.canvas.alpha;
+        painter.Begin(entry.node->ToWorld(), entry.graphic->SharedMaterial(), entry.canvas.clip);
+        painter.Triangles(mesh);
+    }
+
+    std::deque<Group> groups;
+    mutable std::vector<Vertex> mesh;
+};
+
+/// A canvas that lies over the screen belongs to its own camera, or to none.
+bool IsOnScreenCanvas(const Entry& entry) {
+    return entry.canvas.root && !entry.canvas.root->worldSpace;
+}
+
+}  // namespace
+
+void DrawFrame(DrawList& list) {
+    const SortedScene scene;
+    list.Clear(kBlack);
+    for (const Camera* camera : scene.cameras) {
+        if (camera->clearColor) list.Clear(*camera->clearColor);
+        scene.Paint(list, camera->WorldToView(), [camera](const Entry& entry) {
+            return IsOnScreenCanvas(entry) ? entry.canvas.root->camera == camera
+                                           : (entry.node->Layer() & camera->layers.mask) != 0;
+        });
+    }
+    const Affine pixelsToView = Affine::From({0, 0, 0}, {0, 0, 0}, Vec3(1.f / Screen::Size(), 1));
+    scene.Paint(list, pixelsToView,
+                [](const Entry& entry) { return IsOnScreenCanvas(entry) && !entry.canvas.root->camera; });
+}
+
+void DrawLayers(DrawList& list, const Affine& worldToView, LayerMask layers) {
+    SortedScene().Paint(list, worldToView,
+                        [layers](const Entry& entry) { return (entry.node->Layer() & layers) != 0; });
+}
+
+}  // namespace engine
