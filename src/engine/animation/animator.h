@@ -65,12 +65,14 @@ private:
     void Enter(const ClipSet::Entry& state, float normalizedTime);
     bool Allows(const Transition& transition) const;
     bool TakeTransition();
-    bool FireEvents(const Clip& clip, float from, float to);
+    bool FireEventsUpTo(float until);
+    void PlayOn(const Clip& clip);
 
     std::string start;  ///< The first state when empty.
     std::shared_ptr<const ClipSet> states;
     std::shared_ptr<const List<Transition>> transitions;
 
+    std::shared_ptr<const ClipSet> retiredStates;
     ClipPlayer player;
     OrderedMap<std::string, int> parameters;
     const ClipSet::Entry* current = nullptr;

@@ -20,6 +20,11 @@ struct Clip {
     Clip();
     ~Clip();
     void Read(const Value& value, const Loader& loader);
+    /// Calls the events after `from` and up to `to` on the animated node, for as long as `goesOn` says so.
+    void FireEvents(Node& root, float from, float to, const auto& goesOn) const {
+        for (const Event& event : events)
+            if (event.time > from && event.time <= to && goesOn()) event.call(root);
+    }
 
     std::string name;
     float length = 0;
@@ -40,15 +45,14 @@ public:
     ~ClipPlayer();
 
     void Pose(Node& root, const Clip& clip, float time);
-    /// Puts back whatever `clip` moves.
-    void Rest(const Clip& clip);
+    /// Puts back whatever clips have moved.
     void RestAll();
 
 private:
     struct Target;
     struct Binding;
 
-    const Binding& BindingOf(Node& root, const Clip& clip);
+    std::size_t BindingOf(Node& root, const Clip& clip);
 
     std::vector<Target> targets;
     std::vector<Binding> bindings;

@@ -93,7 +93,6 @@ private:
     const Clip& ClipAt(int index) const;
     int RequireClip(std::string_view name) const;
     Track& TrackAt(int track);
-    void StartNext(Track& track, float time);
     bool AdvanceTrack(Track& track, float seconds);
     void ApplyFlips();
 

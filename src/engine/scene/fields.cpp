@@ -34,6 +34,11 @@ Node& Loader::FindNode(const Value& path) const {
     return *found;
 }
 
+Node& Loader::OwnNode(const Value& where) const {
+    if (!node) where.Fail("this can only be a field of a component");
+    return *node;
+}
+
 Component& Loader::FindComponent(const Value& path, bool (*isWanted)(Component&)) const {
     for (const auto& component : FindNode(path).Components())
         if (isWanted(*component)) return *component;

@@ -38,6 +38,8 @@ public:
     /// "." is the component's node, "a/b" and "../c" are relative to it, "/a" starts at the template's root, and
     /// "@name" is another template.
     Node& FindNode(const Value& path) const;
+    /// The component's node. Blames `where` when the value is not being read for a component.
+    Node& OwnNode(const Value& where) const;
     Component& FindComponent(const Value& path, bool (*isWanted)(Component&)) const;
 
 private:

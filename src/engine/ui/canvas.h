@@ -44,9 +44,20 @@ public:
     bool worldSpace = false;
 
 private:
+    /// What the last fit depended on.
+    struct Placement {
+        friend bool operator==(const Placement&, const Placement&) = default;
+
+        Vec2 screen{};
+        Vec3 cameraPosition{};
+        float cameraSize = 0;
+    };
+
     void OnEnable() override;
-    void OnDisable() override;
+    void OnParentChanged() override { fitted.reset(); }
     void LateUpdate() override { Fit(); }
+
+    std::optional<Placement> fitted;
 };
 
 /// Fades, and can switch off, everything below it.

@@ -45,7 +45,6 @@ private:
 
     bool pressed = false;
     Vec3 restScale{};
-    Color restColor;
 };
 
 class Toggle : public Button {

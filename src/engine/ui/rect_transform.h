@@ -40,7 +40,6 @@ private:
         Vec2 max{0.5f, 0.5f};
     };
 
-    void OnCreate() override { Relayout(); }
     void OnParentChanged() override { Place(); }
     Rect ParentRect() const;
     void Place();

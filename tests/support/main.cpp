@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "engine/host/log.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Any logged error fails the running test, unless a `LogCapture` is there to take it.
+    engine::Log::SetListener([](engine::Log::Level level, std::string_view line) {
+        if (level == engine::Log::Level::Error) ADD_FAILURE() << "logged error: " << line;
+    });
+    return RUN_ALL_TESTS();
+}
