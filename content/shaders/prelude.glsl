@@ -29,8 +29,8 @@ vec4 Main(vec2 at) {
     return texture(_MainTex, mix(region.xy, region.zw, at)) * (1.0 - outside);
 }
 
-// 1 over the board's cells and frame, 0 elsewhere.
-float GridMask() { return texture(_GridMaskTexture, screenUv).a; }
+// 1 over the board's cells and frame, 0 elsewhere, the frame's shadow included.
+float GridMask() { return smoothstep(0.4, 0.8, texture(_GridMaskTexture, screenUv).a); }
 
 vec4 Premultiply(vec4 color) { return vec4(color.rgb * color.a, color.a); }
 
