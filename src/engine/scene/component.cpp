@@ -101,7 +101,7 @@ void MethodCall::Read(const Value& value, const Loader&) {
 
 void MethodCall::Validate(Node& origin, const Value& definition) const {
     if (!name.empty() && !Receiver(origin))
-        definition.Fail("no component has the method \"" + path + ":" + name + "\"");
+        definition.Fail("no component has the method \"" + name + "\"" + (path.empty() ? "" : " at " + path));
 }
 
 Component* MethodCall::Receiver(Node& origin) const {

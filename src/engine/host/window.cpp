@@ -1,0 +1,138 @@
+#include "engine/host/window.h"
+
+#include <chrono>
+#include <thread>
+
+#include <SDL.h>
+
+#include "engine/host/device.h"
+#include "engine/host/input.h"
+#include "engine/render/display.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+namespace {
+
+/// Leaves room for the title bar.
+constexpr float kShareOfDesktop = 0.92f;
+constexpr int kMouseFinger = 0;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void FitToDesktop(SDL_Window* window) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0) return;
+    const Vec2 room = Vec2(usable.w, usable.h) * kShareOfDesktop / Screen::Size();
+    const Vec2 size = glm::round(Screen::Size() * std::min({1.0f, room.x, room.y}));
+    SDL_SetWindowSize(window, static_cast<int>(size.x), static_cast<int>(size.y));
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void DescribeMachine() {
+    Device::Facts& facts = Device::Info();
+    facts.model = "Desktop";
+    facts.operatingSystem = SDL_GetPlatform();
+    facts.processorCount = SDL_GetCPUCount();
+    facts.systemMemoryMegabytes = SDL_GetSystemRAM();
+}
+
+}  // namespace
+
+int FramePacer::StepsDue(double now) {
+    if (now < nextStep) return 0;
+    const int due = 1 + static_cast<int>(std::min((now - nextStep) / Time::kStep, 1e6));
+    if (due > kMostStepsAtOnce) {
+        nextStep = now + Time::kStep;
+        return 1;
+    }
+    nextStep += due * double{Time::kStep};
+    return due;
+}
+
+/// Turns the desktop's events into the engine's.
+struct Window::Desktop : Object {
+    explicit Desktop(Display& display) : display(display) {
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_StartTextInput();
+        Device::Vibrated().Add(Bind([this](int milliseconds) {
+            if (pad) SDL_GameControllerRumble(pad, 0x6000, 0x6000, static_cast<Uint32>(milliseconds));
+        }));
+    }
+
+    ~Desktop() override { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
+
+    void Poll() {
+        for (SDL_Event event; SDL_PollEvent(&event);) {
+            switch (event.type) {
+                case SDL_QUIT: closed = true; break;
+                case SDL_APP_LOWMEMORY: Device::LowMemory().Emit(); break;
+                case SDL_KEYDOWN: Input::PressKey(Key{event.key.keysym.sym}); break;
+                case SDL_TEXTINPUT: Input::Type(event.text.text); break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
+                case SDL_MOUSEMOTION: OnMouseMotion(event.motion); break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: OnFinger(event.tfinger); break;
+                case SDL_CONTROLLERDEVICEADDED: pad = SDL_GameControllerOpen(event.cdevice.which); break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::CancelTouches();
+                    break;
+            }
+        }
+    }
+
+    void OnMouseButton(const SDL_MouseButtonEvent& event) const {
+        if (event.button != SDL_BUTTON_LEFT) return;
+        const auto report = event.state == SDL_PRESSED ? Input::Press : Input::Release;
+        report(display.WindowToScreen({event.x, event.y}), kMouseFinger);
+    }
+
+    void OnMouseMotion(const SDL_MouseMotionEvent& event) const {
+        if (event.state & SDL_BUTTON_LMASK) Input::Move(display.WindowToScreen({event.x, event.y}), kMouseFinger);
+    }
+
+    void OnFinger(const SDL_TouchFingerEvent& event) const {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(display.Window(), &width, &height);
+        const auto report = event.type == SDL_FINGERDOWN ? Input::Press
+                            : event.type == SDL_FINGERUP ? Input::Release
+                                                         : Input::Move;
+        const int finger = kMouseFinger + 1 + static_cast<int>(event.fingerId & 0xffff);
+        report(display.WindowToScreen(Vec2(event.x, event.y) * Vec2(width, height)), finger);
+    }
+
+    bool IsVisible() const {
+        return !(SDL_GetWindowFlags(display.Window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+    }
+
+    Display& display;
+    SDL_GameController* pad = nullptr;
+    bool closed = false;
+};
+
+Window::Window(const std::string& title) : display(Display::OpenWindow(title, Screen::Width(), Screen::Height())) {
+    FitToDesktop(display->Window());
+    DescribeMachine();
+    desktop = std::make_unique<Desktop>(*display);
+}
+
+Window::~Window() = default;
+
+void Window::Run() {
+    const std::function<void()> draw = [this] { display->Draw(); };
+    FramePacer pacer(Now());
+    while (true) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(pacer.SecondsToNextStep(Now())));
+        desktop->Poll();
+        if (desktop->closed) return;
+        for (int steps = pacer.StepsDue(Now()); steps > 0; --steps)
+            World::Step(steps == 1 && desktop->IsVisible() ? draw : nullptr);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/base/math.h"
+
+namespace engine {
+
+class Display;
+
+/// Decides how many fixed steps are due as real time passes.
+class FramePacer {
+public:
+    /// After a long pause the lost time is forgotten rather than raced through.
+    static constexpr int kMostStepsAtOnce = 4;
+
+    explicit FramePacer(double now) : nextStep(now) {}
+
+    int StepsDue(double now);
+    double SecondsToNextStep(double now) const { return std::max(0.0, nextStep - now); }
+
+private:
+    double nextStep;
+};
+
+/// A desktop window onto the current world, which feeds it input and steps it in real time.
+class Window {
+public:
+    /// Has the shape of the world's screen, and its size unless the desktop is smaller. Throws without a desktop.
+    explicit Window(const std::string& title);
+    ~Window();
+
+    /// Returns when the window is closed.
+    void Run();
+
+private:
+    struct Desktop;
+
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Desktop> desktop;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "tools/check/content_check.h"
+
+#include "engine/assets/templates.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+
+namespace tools {
+
+engine::List<std::string> CheckContent() {
+    const engine::World world({.draws = false});
+    engine::List<std::string> faults;
+    for (const std::string& name : engine::Templates::Names()) {
+        try {
+            engine::Templates::Require(name);
+        } catch (const engine::ContentError& error) {
+            // A fault in a shared definition is told once, for the first template that meets it.
+            const auto told = [&](const std::string& fault) { return fault.starts_with(error.what()); };
+            if (std::ranges::none_of(faults, told)) faults.push_back(fmt::format("{} (in \"{}\")", error.what(), name));
+        }
+    }
+    return faults;
+}
+
+}  // namespace tools

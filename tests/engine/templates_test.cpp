@@ -1,0 +1,65 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets/content.h"
+#include "engine/render/sprite_renderer.h"
+#include "support/world_test.h"
+
+namespace engine {
+namespace {
+
+using TemplatesTest = WorldTest;
+
+TEST_F(TemplatesTest, ATemplateInheritsRepeatsAndTakesParameters) {
+    const Ref<Node> subject = Spawn(R"(
+_stack:
+  params: {count: ~, gap: 0.5}
+  layer: Pile
+  children:
+    base: {SpriteRenderer: {color: "#ff0000", sortingOrder: 1}}
+    spare: {}
+    box$(i): {for: {i: 1..$(count)}, position: [0, $((i - 1) * gap)]}
+_$(size)_stack:
+  for: [{size: low, count: 1}, {size: high, count: 3}]
+  extends: _stack
+  with: {count: $(count)}
+subject:
+  extends: _high_stack
+  with: {gap: 2}
+  children:
+    base: {SpriteRenderer: {sortingOrder: 7}}
+    spare: ~
+)");
+    EXPECT_EQ(subject->ChildCount(), 4);
+    EXPECT_EQ(subject->Find("box3")->Position(), Vec3(0, 4, 0));
+    EXPECT_EQ(subject->Find("box3")->Layer(), LayerBit("Pile"));
+    const Ref<SpriteRenderer> base = subject->GetComponentInChildren<SpriteRenderer>();
+    EXPECT_EQ(base->sortingOrder, 7);
+    EXPECT_EQ(base->color, (Color{1, 0, 0, 1}));
+}
+
+TEST_F(TemplatesTest, AFaultIsOneLineWithItsFileAndLine) {
+    const std::pair<const char*, const char*> kFaults[] = {
+        {"subject:\n  children: {a: [}", "test.yaml:2: illegal flow end"},
+        {"subject:\n  SpriteRenderer:\n    colour: red", "test.yaml:3: unknown field \"colour\" of SpriteRenderer"},
+        {"subject: {Sprocket: {}}", "test.yaml:1: unknown component \"Sprocket\""},
+        {"subject: {extends: _other}\n_other: {extends: subject}", "test.yaml:1: \"subject\" extends itself"},
+        {"subject: {extends: _nothing}", "test.yaml:1: nothing is defined as \"_nothing\""},
+        {"_a: {}\nsubject: {extends: _a, with: {x: 1}}", "test.yaml:2: \"_a\" has no parameter \"x\""},
+        {"subject: {rotation: $(turn)}", "test.yaml:1: unknown parameter \"turn\""},
+        {"subject: {Toggle: {checkmark: tick}}", "test.yaml:1: there is no node at \"tick\""},
+        {"subject: {Toggle: {checkmark: \"@subject\"}}", "test.yaml:1: \"subject\" refers to itself"},
+        {"subject: {Button: {onClick: Explode}}", "test.yaml:1: no component has the method \"Explode\""},
+        {"subject: {Animator: {states: {a: {tracks: {arm.x: 1}}}}}", "test.yaml:1: the track \"arm.x\" names no node"},
+    };
+    for (const auto& [yaml, fault] : kFaults)
+        EXPECT_THAT([&] { Spawn(yaml); }, testing::ThrowsMessage<ContentError>(testing::StrEq(fault)));
+}
+
+TEST(ContentTest, APathCannotLeaveTheContent) {
+    EXPECT_TRUE(Content::Read("art/palette.yaml"));
+    for (const char* path : {"../CMakeLists.txt", "art/../art/palette.yaml", "/etc/passwd"})
+        EXPECT_FALSE(Content::Read(path)) << path;
+}
+
+}  // namespace
+}  // namespace engine
