@@ -136,7 +136,7 @@ private:
     void FitScreen();
     void ApplyDifficultyColor();
     Routine SlideIn();
-    void ReportToAutoPlayer() const;
+    void ReportToAutoPlayer();
     Vec3 ToBoard(Ref<Node> node) const;
     void PlaySoundAt(SoundType type, Ref<Node> node) const;
     void ShowByDifficulty(const hud::ByDifficulty<Ref<Node>>& looks) const;
@@ -164,6 +164,7 @@ private:
     void ChangeUIPropLockState(PropType type);
     void ChangePropCountShow(PropType type);
     void UpdatePropFreeSeconds();
+    void ShowPropFreeTime(PropType type);
     void OnPropClicked(PropType type);
     void ToggleProp(PropType type);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/board/enums.h"
 #include "core/prelude.h"
 
 namespace core {
@@ -24,5 +25,7 @@ struct TargetCurrentInfo {
 
 inline constexpr int kMaxTargets = 4;
 inline constexpr int kPropTypeCount = 4;
+inline constexpr Array<PropType, kPropTypeCount> kPropTypes = {PropType::Hammer, PropType::Horizon, PropType::Vertical,
+                                                               PropType::Shuffle};
 
 }  // namespace core

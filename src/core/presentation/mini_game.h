@@ -111,17 +111,20 @@ private:
         float queueDelay;
     };
 
+    void ShowStart(std::string_view skin, std::string_view clip, bool sobbing);
     Routine Deliver(ItemType itemType, Vec3 position, List<Vec3> starts, float delay);
     Routine Gather(std::string effectName, Vec3 position, List<Vec3> starts, float delay);
     Routine Fly(Ref<Node> copy, Vec3 end);
     Routine React(ItemType itemType);
+    void ReactAtOnce(ItemType itemType);
     void ReactToToy();
     void ClearBubbles();
-    void PlayThenIdle(BabyClip clip, std::string_view idle);
+    void PlayThenIdle(BabyClip clip, std::string_view idle = "idle_normal1");
     void Applaud();
+    void Rejoice(Ref<engine::AudioSource> shine);
     Routine BusyFor(float seconds);
-    Routine DelayPlayAudio(Ref<engine::AudioSource> source, float delay);
-    Routine DelayStopAudio(Ref<engine::AudioSource> source, float delay);
+    static Routine DelayPlayAudio(Ref<engine::AudioSource> source, float delay);
+    static Routine DelayStopAudio(Ref<engine::AudioSource> source, float delay);
 
     Ref<engine::Skeleton> babySpine;
     engine::Curve flyPositionRateCurve;

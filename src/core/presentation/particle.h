@@ -95,6 +95,7 @@ private:
     void UpdateBornShow();
 
     Ref<EliminateManager> manager;
+    List<Ref<engine::ParticleSystem>> allParticles;
     Ref<engine::ParticleSystem> particle;
     Ref<engine::ParticleSystem> oppositeParticle;
     Traveller forward;

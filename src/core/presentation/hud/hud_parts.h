@@ -137,6 +137,7 @@ struct TargetPanel {
 
     bool isSetUp = false;
     List<TargetSlot> slots;
+    List<int> reportedCounts;  ///< Refilled for the automatic player in every frame.
 };
 
 struct Bonus {
@@ -158,7 +159,7 @@ struct PropButton {
 
     Ref<Node> root;
     int count = 5;
-    float freeSeconds = -1;
+    double freeSeconds = -1;  ///< Days of it are counted down in frames, which a float would lose.
     bool unlocked = true;
     Ref<engine::Text> freeSecondsText;
 };

@@ -1,0 +1,7 @@
+#include "core/presentation/mask.h"
+
+namespace core {
+
+ENGINE_COMPONENT(EliminateMask);
+
+}  // namespace core

@@ -1,0 +1,7 @@
+#include "core/presentation/pop.h"
+
+namespace core {
+
+ENGINE_COMPONENT(EliminatePop);
+
+}  // namespace core

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/prelude.h"
+#include "engine/animation/curve.h"
+#include "engine/ui/graphic.h"
+
+namespace core {
+
+/// Colours the text beside it with one gradient across all its glyphs.
+class TextGradient : public engine::MeshEffect {
+public:
+    enum class Direction { None, Horizon, Vertical };
+
+    void ModifyMesh(std::vector<engine::Vertex>& triangles) override;
+
+    void Fields(auto& field) {
+        field("direction", direction);
+        field("gradientColor", gradientColor);
+    }
+
+    Direction direction = Direction::None;
+    engine::Gradient gradientColor;  ///< From the left, or from the bottom.
+};
+
+ENGINE_ENUM_NAMES(TextGradient::Direction, "None", "Horizon", "Vertical");
+
+}  // namespace core
