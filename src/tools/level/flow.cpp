@@ -147,7 +147,8 @@ void Flow::ReadExits() {
             }
         } else if (value->Text() == "ends") {
             for (const Cell cell : cells) {
-                const bool goesOn = FirstBeyond(cell, At(gravity, cell)) || Grid(cell).portal.direction != Direction::None;
+                const bool goesOn =
+                    FirstBeyond(cell, At(gravity, cell)) || Grid(cell).portal.direction != Direction::None;
                 if (!goesOn) add(cell, At(gravity, cell), {}, *value);
             }
         } else {

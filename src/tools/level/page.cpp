@@ -104,7 +104,8 @@ core::EliminatePageData ReadPage(const Section& settings) {
     for (const Value* entry : settings.Each("cells")) ReadCellSettings(*entry, *draft);
 
     core::EliminatePageData& page = draft->page;
-    for (const Value* step : settings.Each("tutorial")) page.tutoralData.waves.push_back(ReadTutorialStep(*step, *draft));
+    for (const Value* step : settings.Each("tutorial"))
+        page.tutoralData.waves.push_back(ReadTutorialStep(*step, *draft));
     for (const Cell cell : draft->Cells()) page.grids.push_back(*draft->grids[cell.h][cell.w]);
 
     const Value* fill = settings.Find("fill");

@@ -215,7 +215,8 @@ void PieceLayer::LayStripe() {
     while (left.Contains(head - step)) head = head - step;
     List<Cell> line{head};
     while (left.Contains(line.back() + step)) line.push_back(line.back() + step);
-    if (line.Count() < 2) where.Fail(fmt::format("the stripe at {} needs two cells or more in its direction", NameOf(head)));
+    if (line.Count() < 2)
+        where.Fail(fmt::format("the stripe at {} needs two cells or more in its direction", NameOf(head)));
     Take(line);
 
     EliminateItemData record = Describe(type, head);
@@ -252,7 +253,9 @@ void PieceLayer::LayController(const List<Cell>& cells, Size size) {
     if (!options.Find("controllerType")) record.controllerType = type;
     const List<EliminateItemData> special = ReadPlacedTypes(options.Find("listeners"));
     for (const Cell cell : cells) {
-        const auto own = std::ranges::find(special, cell, [](const auto& item) { return Cell{item.gridH, item.gridW}; });
+        const auto own = std::ranges::find(special, cell, [](const auto& item) {
+            return Cell{item.gridH, item.gridW};
+        });
         record.itemListeners.push_back(own != special.end() ? *own : Record(shape.listener, cell));
     }
     draft.page.itemControllers.push_back(std::move(record));

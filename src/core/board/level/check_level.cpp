@@ -13,7 +13,8 @@ std::string Describe(Cell cell) {
 }
 
 void InRange(std::string_view what, int value, int lowest, int highest) {
-    if (value < lowest || value > highest) Fail(fmt::format("{} is {}, not from {} to {}", what, value, lowest, highest));
+    if (value < lowest || value > highest)
+        Fail(fmt::format("{} is {}, not from {} to {}", what, value, lowest, highest));
 }
 
 void SameLength(std::string_view what, size_t length, size_t expected) {

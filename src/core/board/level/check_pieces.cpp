@@ -89,7 +89,8 @@ void PieceChecker::CheckController(const EliminateItemData& piece) {
 
     if (type == ItemType::Slots) CheckPrizes(piece.slotsTypes);
     if (type == ItemType::Bulb) CheckBulb(piece.typeState);
-    if (type == ItemType::ChargeLightning) InRange("the number of batteries", piece.collectData.count, 0, kMaxCollectCount);
+    if (type == ItemType::ChargeLightning)
+        InRange("the number of batteries", piece.collectData.count, 0, kMaxCollectCount);
 }
 
 void PieceChecker::CheckOnCell(const EliminateItemData& piece, Cell cell) {
@@ -118,7 +119,8 @@ void PieceChecker::CheckNotStray(const EliminateItemData& piece, Cell cell) cons
     if (type == ItemType::ClapBoard) Fail("a wall is not a piece");
     const Kind kind = ShapeOf(type).kind;
     // A cell makes nothing of a train's listener.
-    if (type == ItemType::TrainPathListener || (kind != Kind::Part && kind != Kind::Block && kind != Kind::Region)) return;
+    if (type == ItemType::TrainPathListener || (kind != Kind::Part && kind != Kind::Block && kind != Kind::Region))
+        return;
     for (const Board<ItemType>& board : owners) {
         const ItemType owner = At(board, cell);
         if (owner != ItemType::None && (type == owner || FitsAsListener(type, owner))) return;
