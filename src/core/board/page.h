@@ -48,6 +48,8 @@ public:
     Vec3 GetGridPosition(int h, int w) const;
     /// A new parent for a cell's pieces in a layer other than `Middle`.
     Ref<Node> GetGridRootInLayer(int layer, int h, int w);
+    /// The layer that pieces of a type lie in, as their template gives it.
+    EliminateLayer LayerOf(ItemType type) const;
     /// When this page connects to the previous one, hands that page's loose pieces to this page's spawners.
     void AddPrePageItems(const GridTable& prePageGrids);
 
@@ -157,7 +159,6 @@ private:
     void InitialWind(const EliminateWindData& windData, const List<EliminateGridData>& gridsData);
 
     // page/multi_cell.cpp
-    Ref<EliminateItem> CreatePiece(ItemType type);
     void InitialItemControllers(const List<EliminateItemData>& itemControllers);
     void InitialItemController(const EliminateItemData& record);
     void SetUpController(Ref<EliminateItem> controller, const EliminateItemData& record, const Items& listeners);
