@@ -36,6 +36,7 @@ public:
         field("depth", depth);
         field("layers", layers);
         field("clearColor", clearColor);
+        field("interleaves", interleaves);
     }
 
     float orthographicSize = 5;  ///< Half the height of what it sees.
@@ -43,6 +44,9 @@ public:
     Layers layers;
     /// Covers what earlier cameras drew.
     std::optional<Color> clearColor;
+    /// Instead of drawing over the camera before it, what the two see is sorted as one. So things can pass both behind
+    /// and in front of a screen that stands still while the board shakes.
+    bool interleaves = false;
 };
 
 }  // namespace engine

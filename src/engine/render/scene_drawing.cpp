@@ -63,7 +63,13 @@ public:
     template <class Filter>
     void Paint(DrawList& list, const Affine& worldToView, Filter isSeen) const {
         Painter painter(list, worldToView);
-        Paint(groups.front(), painter, isSeen);
+        PaintWith([&](const Entry& entry) { return isSeen(entry) ? &painter : nullptr; });
+    }
+
+    /// `painterOf` gives the painter for an entry, or null to leave it out.
+    template <class Chooser>
+    void PaintWith(Chooser painterOf) const {
+        PaintGroup(groups.front(), painterOf);
     }
 
     std::vector<const Camera*> cameras;
@@ -105,14 +111,14 @@ private:
         for (const auto& child : node.Children()) Gather(*child, renderers, graphics, state);
     }
 
-    template <class Filter>
-    void Paint(const Group& group, Painter& painter, Filter isSeen) const {
+    template <class Chooser>
+    void PaintGroup(const Group& group, Chooser& painterOf) const {
         for (const Entry& entry : group) {
             if (entry.members) {
-                Paint(*entry.members, painter, isSeen);
-            } else if (isSeen(entry)) {
+                PaintGroup(*entry.members, painterOf);
+            } else if (Painter* painter = painterOf(entry)) {
                 try {
-                    PaintOne(entry, painter);
+                    PaintOne(entry, *painter);
                 } catch (const std::exception& error) {
                     Log::Error("{}: {}", entry.node->Path(), error.what());
                 }
@@ -140,17 +146,33 @@ bool IsOnScreenCanvas(const Entry& entry) {
     return entry.canvas.root && !entry.canvas.root->worldSpace;
 }
 
+bool Sees(const Camera& camera, const Entry& entry) {
+    return IsOnScreenCanvas(entry) ? entry.canvas.root->camera == &camera
+                                   : (entry.node->Layer() & camera.layers.mask) != 0;
+}
+
+/// Draws each thing once, through the last of the cameras that sees it.
+void DrawCameras(DrawList& list, const SortedScene& scene, std::span<const Camera* const> cameras) {
+    if (cameras.front()->clearColor) list.Clear(*cameras.front()->clearColor);
+    std::vector<Painter> painters;
+    for (const Camera* camera : cameras) painters.emplace_back(list, camera->WorldToView());
+    scene.PaintWith([&](const Entry& entry) -> Painter* {
+        for (size_t i = cameras.size(); i-- > 0;) {
+            if (Sees(*cameras[i], entry)) return &painters[i];
+        }
+        return nullptr;
+    });
+}
+
 }  // namespace
 
 void DrawFrame(DrawList& list) {
     const SortedScene scene;
     list.Clear(kBlack);
-    for (const Camera* camera : scene.cameras) {
-        if (camera->clearColor) list.Clear(*camera->clearColor);
-        scene.Paint(list, camera->WorldToView(), [camera](const Entry& entry) {
-            return IsOnScreenCanvas(entry) ? entry.canvas.root->camera == camera
-                                           : (entry.node->Layer() & camera->layers.mask) != 0;
-        });
+    for (auto first = scene.cameras.begin(); first != scene.cameras.end();) {
+        const auto last = std::find_if(first + 1, scene.cameras.end(), [](auto* next) { return !next->interleaves; });
+        DrawCameras(list, scene, {first, last});
+        first = last;
     }
     const Affine pixelsToView = Affine::From({0, 0, 0}, {0, 0, 0}, Vec3(1.f / Screen::Size(), 1));
     scene.Paint(list, pixelsToView,

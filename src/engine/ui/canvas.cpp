@@ -40,11 +40,12 @@ void Canvas::Fit() {
     Node& own = OwnNode();
     Ref<RectTransform> rect = own.GetComponent<RectTransform>();
     if (!rect) rect = own.AddComponent<RectTransform>();
-    const Vec2 size = wanted.screen / ScaleFactor();
+    const float pixelsPerUnit = matchHeight ? wanted.screen.y / kReferenceHeight : ScaleFactor();
+    const Vec2 size = wanted.screen / pixelsPerUnit;
     rect->SetAnchors(Vec2(0.5f), Vec2(0.5f));
     rect->SetSizeDelta(size);
 
-    const float scale = camera ? 2 * wanted.cameraSize / size.y : ScaleFactor();
+    const float scale = camera ? 2 * wanted.cameraSize / size.y : pixelsPerUnit;
     own.SetLocalScale(Vec3(scale) / (own.Parent() ? own.Parent()->WorldScale() : Vec3(1)));
     own.SetPosition(ScreenToWorld(wanted.screen * rect->Pivot()));
 }

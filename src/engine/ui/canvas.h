@@ -34,6 +34,7 @@ public:
         field("sortingLayer", sortingLayer);
         field("sortingOrder", sortingOrder);
         field("worldSpace", worldSpace);
+        field("matchHeight", matchHeight);
     }
 
     Ref<Camera> camera;
@@ -42,6 +43,8 @@ public:
     int sortingOrder = 0;
     /// Stays where its node is put, for any camera to see, and takes no pointer input.
     bool worldSpace = false;
+    /// Is 1280 high even on a screen that leaves it narrower than 720.
+    bool matchHeight = false;
 
 private:
     /// What the last fit depended on.
