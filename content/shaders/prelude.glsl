@@ -12,6 +12,7 @@ in vec3 normal;
 
 uniform float time;       // Seconds.
 uniform vec2 screenSize;  // Pixels.
+uniform vec2 mainTextureOffset;  // The material's, which is already part of `uv`.
 uniform sampler2D _MainTex;
 uniform sampler2D _GridMaskTexture;
 

@@ -174,6 +174,7 @@ void EliminateLineMesh::CreateHorizonVerticalLineMesh(int textureWidth, int text
     engine::Material& own = *renderer->OwnMaterial();
     const float endCap = static_cast<float>(own.GetTexture("_EndTex1").Height()) / textureHeight;
     const float partRepeat = length - endCap - std::trunc(length - endCap);
+    own.SetFloat("_WidthScale", scale);
     own.SetFloat("_HeightThreshold", length);
     own.SetFloat("_EndTexUVHeight", endCap);
     own.SetFloat("_FillUVHeight", std::trunc(partRepeat + 1) - partRepeat);

@@ -144,9 +144,10 @@ void Device::SetUniforms(const Batch& batch, bool withGlobals) {
     glUseProgram(program.id);
     int unit = 0;
     for (const auto& [name, location, type] : program.uniforms) {
-        const Vec4 value = name == "time"         ? Vec4(frameSeconds)
-                           : name == "screenSize" ? Vec4(Vec2(frameSize), 0, 0)
-                                                  : material.GetVector(name);
+        const Vec4 value = name == "time"                ? Vec4(frameSeconds)
+                           : name == "screenSize"        ? Vec4(Vec2(frameSize), 0, 0)
+                           : name == "mainTextureOffset" ? Vec4(material.mainTextureOffset, 0, 0)
+                                                         : material.GetVector(name);
         if (type == GL_FLOAT) glUniform1fv(location, 1, &value.x);
         if (type == GL_FLOAT_VEC2) glUniform2fv(location, 1, &value.x);
         if (type == GL_FLOAT_VEC3) glUniform3fv(location, 1, &value.x);
