@@ -1,0 +1,57 @@
+#include "engine/assets/sprite.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/assets/svg.h"
+
+namespace engine {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+const svg::Values kParameters{{"life", "3"}, {"fill", "red"}};
+const svg::Values kPalette{{"red", "#ff0000"}};
+
+std::string Expand(const std::string& body, const svg::Values& definitions = {}) {
+    const std::string document = svg::Expand("<svg>" + body + "</svg>", kParameters, kPalette, definitions);
+    return document.substr(5, document.size() - 11);
+}
+
+TEST(Svg, FillsInParametersAndDropsWhatDoesNotApply) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<a b='$(life) $(fill)'/>", "<a b='3 #ff0000'/>"},
+        {"<a b='$(fill.darker) $(fill.light)'/>", "<a b='#800000 #ff5959'/>"},
+        {"<a data-when='life>=3'/><b data-when='life<3'/><c data-when='life&lt;4'/>", "<a/><c/>"},
+        {"<a data-when='life=1|3'/><b data-when='life!=1|3'/><c data-when='fill=red'/>", "<a/><c/>"},
+        {"<g data-when='life=1'><g><a/></g><!-- </g> --><b c='$(unknown)'/></g><d/>", "<d/>"},
+    };
+    for (const auto& [body, expected] : cases) EXPECT_EQ(Expand(body), expected);
+}
+
+TEST(Svg, AddsOnlyTheSharedDefinitionsThatAreNeeded) {
+    const svg::Values shared = svg::Definitions(R"svg(<svg><defs>
+        <g id="face"><use href="#eye"/></g><circle id="eye" fill="$(fill)"/><path id="eyelid"/><path id="own"/>
+    </defs></svg>)svg");
+    const std::string body = Expand(R"(<use href="#face"/><rect id="own"/><use href="#own"/>)", shared);
+    EXPECT_THAT(body, HasSubstr(R"(<circle id="eye" fill="#ff0000"/>)"));
+    EXPECT_THAT(body, Not(HasSubstr("<path")));
+}
+
+TEST(Svg, RefusesMalformedPictures) {
+    for (const char* body : {"<a b='$(missing)'/>", "<a b='$(life.dark)'/>", "<a b='$(fill.pale)'/>", "<a b='$(life'/>",
+                             "<a data-when='life'/>", "<a data-when='fill>2'/>", "<g data-when='life=1'><g>", "<a b='"}) {
+        EXPECT_THROW(Expand(body), std::runtime_error) << body;
+    }
+}
+
+TEST(Sprite, LoadsByPathParametersAndAlias) {
+    EXPECT_EQ(Sprite::Load("board/frame;piece=out;side=60").Size(), Vec2(60, 60));
+    EXPECT_EQ(Sprite::Load("board/portal").Pivot(), Vec2(0.5f, 0.2f));
+    EXPECT_EQ(Sprite::Load("eliminate/map/background/night").Size(), Vec2(720, 1280));
+    EXPECT_THROW(Sprite::Load("board/frame;colour=red"), ContentError);
+    for (const char* name : {"", "board/nothing", "/board/frame", "../art/board/frame"}) EXPECT_FALSE(Sprite::Load(name)) << name;
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,233 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets/content.h"
+#include "engine/host/device.h"
+#include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/render/mesh.h"
+#include "engine/render/scene_drawing.h"
+#include "engine/render/sprite_renderer.h"
+#include "support/log_capture.h"
+#include "support/world_test.h"
+
+namespace engine {
+namespace {
+
+/// A world whose camera sees 7.2 x 12.8 units, so that a unit is a hundred pixels of the design.
+class DrawingTest : public WorldTest {
+protected:
+    DrawingTest() {
+        camera = Spawn("subject: {position: [0, 0, -10], Camera: {orthographicSize: 6.4, layers: [Default]}}")->GetComponent<Camera>();
+    }
+
+    Ref<Camera> camera;
+};
+
+TEST_F(DrawingTest, SortsByLayerOrderDepthAndTreeWithGroupsKeptTogether) {
+    // The red of each thing is the place that it should take.
+    Spawn(R"(
+_at: {params: {n: ~}, MeshRenderer: {quad: true, color: [$(n), 0, 0, 1]}}
+_image: {params: {n: ~}, RectTransform: {size: [9, 9]}, Image: {color: [$(n), 0, 0, 1]}}
+subject:
+  children:
+    overlay: {RectTransform: {}, Canvas: {sortingOrder: -99}, children: {a: {extends: _image, with: {n: 12}}}}
+    topLayer: {extends: _at, with: {n: 11}, MeshRenderer: {sortingLayer: Effect, sortingOrder: -5}}
+    group:
+      SortingGroup: {sortingOrder: 1}
+      children:
+        high: {extends: _at, with: {n: 7}, MeshRenderer: {sortingLayer: UI, sortingOrder: 900}}
+        inner: {SortingGroup: {sortingOrder: -1}, children: {a: {extends: _at, with: {n: 5}, MeshRenderer: {sortingOrder: 50}}}}
+        low: {extends: _at, with: {n: 6}}
+    canvas:
+      RectTransform: {}
+      Canvas: {worldSpace: true, sortingOrder: 2}
+      children:
+        lifted: {extends: _image, with: {n: 10}, Canvas: {sortingOrder: 3}}
+        parent: {extends: _image, with: {n: 8}, children: {child: {extends: _image, with: {n: 9}}}}
+    near: {extends: _at, with: {n: 4}, position: [0, 0, -1]}
+    first: {extends: _at, with: {n: 2}}
+    second: {extends: _at, with: {n: 3}}
+    behind: {extends: _at, with: {n: 1}, MeshRenderer: {sortingOrder: -1}}
+    inactive: {extends: _at, with: {n: 0}, active: false}
+    unseen: {extends: _at, with: {n: 0}, layer: Elsewhere}
+)");
+    DrawList list;
+    DrawFrame(list);
+    std::vector<float> places;
+    for (size_t i = 0; i < list.vertices.size(); i += 6) places.push_back(list.vertices[i].color.r);
+    EXPECT_THAT(places, testing::ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12));
+}
+
+TEST_F(DrawingTest, CameraMapsBetweenWorldAndScreen) {
+    camera->GetNode()->SetPosition({1, 2, -10});
+    const Vec3 screen = camera->WorldToScreenPoint({2, 0, 0});
+    EXPECT_LT(glm::distance(screen, Vec3(460, 440, 10)), 1e-3f);
+    EXPECT_LT(glm::distance(camera->ScreenToWorldPoint(screen), Vec3(2, 0, 0)), 1e-3f);
+}
+
+TEST_F(DrawingTest, AnOwnMaterialIsNotSharedWithTheTemplateOrWithCopies) {
+    const Ref<Node> original = Spawn("subject: {SpriteRenderer: {material: {_Rate: 1}}}");
+    const auto renderer = original->GetComponent<Renderer>();
+    renderer->OwnMaterial()->SetFloat("_Rate", 2);
+    Instantiate(original)->GetComponent<Renderer>()->OwnMaterial()->SetFloat("_Rate", 3);
+    EXPECT_EQ(renderer->OwnMaterial()->GetFloat("_Rate"), 2);
+    EXPECT_EQ(Templates::Require("subject")->GetComponent<Renderer>()->SharedMaterial()->GetFloat("_Rate"), 1);
+}
+
+class DisplayTest : public DrawingTest {
+protected:
+    /// The pixel of the last capture at a point of the world.
+    glm::ivec3 At(float x, float y) const {
+        const Vec3 screen = camera->WorldToScreenPoint({x, y, 0});
+        return frame.At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
+
+    /// The pixels of a square of the world for which `holds` is true, as a share of all.
+    float Share(Vec2 middle, float side, bool (*holds)(glm::ivec3)) const {
+        const glm::ivec2 low = camera->WorldToScreenPoint(Vec3(middle - side / 2, 0));
+        const glm::ivec2 high = camera->WorldToScreenPoint(Vec3(middle + side / 2, 0));
+        int count = 0;
+        for (int y = low.y; y < high.y; y++) {
+            for (int x = low.x; x < high.x; x++) count += holds(frame.At(x, y));
+        }
+        return static_cast<float>(count) / ((high.x - low.x) * (high.y - low.y));
+    }
+
+    std::unique_ptr<Display> display = Display::OpenOffScreen();
+    Bitmap frame;
+};
+
+constexpr glm::ivec3 kNothing{0, 0, 0};
+
+TEST_F(DisplayTest, SpritesTextAndBlendModesShareOneDrawCall) {
+    Spawn(R"(
+subject:
+  children:
+    piece$(i)$(material):
+      for: {i: 1..6, material: [additive, masked]}
+      SpriteRenderer: {sprite: pieces/match$(i), material: $(material)}
+    text: {TextMesh: {text: "99", outlineWidth: 2}}
+    plain: {MeshRenderer: {quad: true}}
+    emoji: {SpriteRenderer: {sprite: "emoji:🐧"}}
+)");
+    display->Draw();
+    EXPECT_EQ(display->DrawCalls(), 1);
+}
+
+TEST_F(DisplayTest, BlendsFadesAndClips) {
+    Spawn(R"(
+subject:
+  children:
+    ground: {scale: [4, 1], MeshRenderer: {quad: true, color: "#800000"}}
+    added: {position: [-1, 0], MeshRenderer: {quad: true, color: "#00ff0080", material: additive}}
+    covering: {position: [1, 0], MeshRenderer: {quad: true, color: "#00ff00"}}
+    canvas:
+      RectTransform: {}
+      Canvas: {}
+      CanvasGroup: {alpha: 0.2}
+      children:
+        window:
+          position: [0, 300]
+          RectTransform: {size: [100, 100]}
+          RectMask: {}
+          children: {wide: {RectTransform: {size: [400, 100]}, Image: {}}}
+)");
+    Step();
+    frame = display->Capture();
+    EXPECT_EQ(At(-1, 0), glm::ivec3(128, 128, 0));
+    EXPECT_EQ(At(1, 0), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(At(0.4f, 3), glm::ivec3(51));
+    EXPECT_EQ(At(0.6f, 3), kNothing);
+}
+
+TEST_F(DisplayTest, ARenderTextureKeepsWhatWasThereWhenItWasRendered) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    hole: {layer: Hole, position: [1, 2], MeshRenderer: {quad: true, material: {}}}
+    sheet: {scale: [7.2, 12.8], MeshRenderer: {quad: true, material: masked, color: "#0000ff"}}
+)");
+    const RenderTexturePtr scratch = RenderTexture::ScreenSized();
+    const RenderTexturePtr mask = RenderTexture::ScreenSized();
+    camera->RenderTo(*scratch, LayerBit("Hole"));
+    mask->CopyFrom(scratch);
+    Material::SetGlobalTexture("_GridMaskTexture", mask);
+    scene->Find("hole")->SetPosition({-1, -2, 0});
+    camera->RenderTo(*scratch, LayerBit("Hole"));
+
+    frame = display->Capture();
+    EXPECT_EQ(At(1, 2), glm::ivec3(0, 0, 255));
+    EXPECT_EQ(At(-1, -2), kNothing);
+
+    mask->CopyFrom(scratch);
+    frame = display->Capture();
+    EXPECT_EQ(At(1, 2), kNothing);
+    EXPECT_EQ(At(-1, -2), glm::ivec3(0, 0, 255));
+}
+
+TEST_F(DisplayTest, EveryKindOfPictureIsSharpOnSmallAndLargeScreens) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    heart: {position: [-2, 4], SpriteRenderer: {sprite: pieces/match1}}
+    emoji: {position: [0, 4], SpriteRenderer: {sprite: "emoji:🍏"}}
+    sparks: {position: [2, 4], ParticleSystem: {sprites: [pieces/match4], loop: true, rate: 60, speed: 0.5, size: 0.3}}
+    text$(y):
+      for: [{y: 2, text: Hello}, {y: 1, text: Привет}, {y: 0, text: 你好}]
+      position: [0, $(y)]
+      TextMesh: {text: $(text), fontSize: 60}
+    stencil: {layer: Hole, position: [0, -4], SpriteRenderer: {sprite: pieces/match3}}
+    cut: {scale: [7.2, 12.8], MeshRenderer: {quad: true, material: {shader: cut_out}, color: "#00ffff"}}
+    canvas:
+      RectTransform: {}
+      Canvas: {}
+      children: {panel: {position: [0, -200], RectTransform: {size: [600, 160]}, Image: {sprite: ui/panel, type: Sliced}}}
+)");
+    const auto isLit = [](glm::ivec3 pixel) { return pixel != kNothing; };
+    const auto isWhite = [](glm::ivec3 pixel) { return pixel.r > 230; };
+    const auto isBlur = [](glm::ivec3 pixel) { return pixel.r > 25 && pixel.r <= 230; };
+
+    for (const Vec2 size : {Vec2(540, 960), Vec2(1080, 2400)}) {
+        SCOPED_TRACE(size.x);
+        Screen::SetSize(size);
+        camera->orthographicSize = 3.6f / camera->Aspect();
+        Step(5);
+        const RenderTexturePtr stencil = RenderTexture::ScreenSized();
+        camera->RenderTo(*stencil, LayerBit("Hole"));
+        const Ref<Node> cut = scene->Find("cut");
+        cut->GetComponent<Renderer>()->OwnMaterial()->SetTexture("_MaskTex", stencil);
+        frame = display->Capture();
+
+        EXPECT_GT(At(-2, 4).r, 2 * At(-2, 4).g);
+        EXPECT_GT(At(0, 4).g, At(0, 4).r + 20);
+        EXPECT_GT(Share({2, 4}, 2, isLit), 0.005f);
+        EXPECT_EQ(At(0, -4), glm::ivec3(0, 255, 255));
+        EXPECT_EQ(At(1, -4), kNothing);
+        // A stretched panel would have lost its corners.
+        EXPECT_TRUE(isLit(At(-2.7f, -1.45f)) && isLit(At(2.7f, -2.5f)));
+        for (const float y : {2, 1, 0}) {
+            // The blur along a stroke is a pixel or so wide, so its share falls as the resolution rises.
+            const float ink = Share({0, y}, 1, isWhite);
+            EXPECT_GT(ink, 0.05f);
+            EXPECT_LT(Share({0, y}, 1, isBlur) / ink, 400 / size.x);
+        }
+    }
+}
+
+TEST_F(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {
+    const Ref<Renderer> quad = Spawn("subject: {MeshRenderer: {quad: true}}")->GetComponent<Renderer>();
+    for (const std::string& path : Content::Files("shaders", ".frag")) {
+        const size_t start = path.find('/') + 1;
+        quad->OwnMaterial()->shader = path.substr(start, path.rfind('.') - start);
+        display->Draw();
+    }
+
+    const LogCapture log;
+    quad->OwnMaterial()->shader = "missing";
+    display->Draw();
+    display->Draw();
+    EXPECT_THAT(log.errors, testing::ElementsAre(testing::HasSubstr("missing.frag")));
+}
+
+}  // namespace
+}  // namespace engine
