@@ -39,8 +39,9 @@ TEST(Svg, AddsOnlyTheSharedDefinitionsThatAreNeeded) {
 }
 
 TEST(Svg, RefusesMalformedPictures) {
-    for (const char* body : {"<a b='$(missing)'/>", "<a b='$(life.dark)'/>", "<a b='$(fill.pale)'/>", "<a b='$(life'/>",
-                             "<a data-when='life'/>", "<a data-when='fill>2'/>", "<g data-when='life=1'><g>", "<a b='"}) {
+    for (const char* body :
+         {"<a b='$(missing)'/>", "<a b='$(life.dark)'/>", "<a b='$(fill.pale)'/>", "<a b='$(life'/>",
+          "<a data-when='life'/>", "<a data-when='fill>2'/>", "<g data-when='life=1'><g>", "<a b='"}) {
         EXPECT_THROW(Expand(body), std::runtime_error) << body;
     }
 }
@@ -50,7 +51,8 @@ TEST(Sprite, LoadsByPathParametersAndAlias) {
     EXPECT_EQ(Sprite::Load("board/portal").Pivot(), Vec2(0.5f, 0.2f));
     EXPECT_EQ(Sprite::Load("eliminate/map/background/night").Size(), Vec2(720, 1280));
     EXPECT_THROW(Sprite::Load("board/frame;colour=red"), ContentError);
-    for (const char* name : {"", "board/nothing", "/board/frame", "../art/board/frame"}) EXPECT_FALSE(Sprite::Load(name)) << name;
+    for (const char* name : {"", "board/nothing", "/board/frame", "../art/board/frame"})
+        EXPECT_FALSE(Sprite::Load(name)) << name;
 }
 
 }  // namespace

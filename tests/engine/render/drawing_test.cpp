@@ -17,7 +17,8 @@ namespace {
 class DrawingTest : public WorldTest {
 protected:
     DrawingTest() {
-        camera = Spawn("subject: {position: [0, 0, -10], Camera: {orthographicSize: 6.4, layers: [Default]}}")->GetComponent<Camera>();
+        camera = Spawn("subject: {position: [0, 0, -10], Camera: {orthographicSize: 6.4, layers: [Default]}}")
+                     ->GetComponent<Camera>();
     }
 
     Ref<Camera> camera;

@@ -31,7 +31,8 @@ TEST_F(TextTest, WrapsOrShrinksToItsRectangle) {
 subject:
   RectTransform: {size: [200, 60]}
   Text: {text: Match three pieces of one colour, fontSize: 40}
-)")->GetComponent<Text>();
+)")
+                               ->GetComponent<Text>();
     const float oneLine = text->PreferredHeight();
     EXPECT_GT(text->PreferredWidth(), 400);
 
