@@ -8,7 +8,7 @@
 #include "core/prelude.h"
 
 namespace engine {
-class Clip;
+struct Clip;
 }
 
 namespace core {

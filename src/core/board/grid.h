@@ -34,7 +34,7 @@ public:
     using Slots = Array<Ref<EliminateItem>, 9>;
     using ItemList = List<Ref<EliminateItem>>;
 
-    // Set-up (grid_setup.cpp). The page runs each step for all its cells before the next; gravity works after the last.
+    // Set-up (cell/setup.cpp). The page runs each step for all its cells before the next; gravity works after the last.
 
     void PreInitialize(Ref<EliminatePage> page, const EliminateGridData& gridData);
     void InitialGrid(const EliminateGridData& gridData, const GridTable& grids);
@@ -47,7 +47,7 @@ public:
     Ref<Node> GetLayerRoot(EliminateLayer layer);
     Vec3 Position() const { return OwnNode().Position(); }
 
-    // Slots (grid.cpp)
+    // Slots (cell/grid.cpp)
 
     Ref<EliminateItem> GetMatchItem() const { return GetItemInLayer(EliminateLayer::Middle); }
     Ref<EliminateItem> GetItemInLayer(EliminateLayer layer) const { return items[static_cast<int>(layer)]; }
@@ -64,7 +64,7 @@ public:
     /// Places a new piece in its own layer and plays its birth.
     void Born(Ref<EliminateItem> bornItem, bool isPropBorn, bool shouldLock);
 
-    // What may happen here (grid_queries.cpp)
+    // What may happen here (cell/queries.cpp)
 
     bool CanSwitch() const;
     bool CanDoubleTap() const;
@@ -105,7 +105,7 @@ public:
     /// A neighbour of this type was destroyed. Covers give no shelter, and the lowest piece comes first.
     ItemList TryItemDestroyInfluence(ItemType itemType) const;
 
-    // What happens here (grid.cpp)
+    // What happens here (cell/grid.cpp)
 
     /// Says whether grass was laid.
     bool SpreadGrass();
@@ -138,7 +138,7 @@ public:
     void SetConveryBelt(bool value) { existConveyBelt = value; }
     bool ExistConveyBelt() const { return existConveyBelt; }
 
-    // Gravity (grid_gravity.cpp)
+    // Gravity (cell/gravity.cpp)
 
     EliminateDirection GetCurrentDirection() const { return direction; }
     void ChangeDirection(EliminateDirection value) { direction = value; }
@@ -180,7 +180,7 @@ public:
     std::optional<PortalRoute> ExistPortal() const;
     void RemovePortal() { isPortalRemoved = true; }
 
-    // Walls (grid_walls.cpp)
+    // Walls (cell/walls.cpp)
 
     bool ExistClapBoard(EliminateDirection side) const { return static_cast<bool>(OnSide(clapBoards, side)); }
     void AddClapBoard(Ref<EliminateClapBoard> clapBoard, EliminateDirection side);
@@ -195,7 +195,7 @@ public:
     void FrushClapboardInfluence();
     void FrushNeighborClapboardInfluence();
 
-    // The planner's share (grid_plan.cpp)
+    // The planner's share (cell/plan.cpp)
 
     void SetDynamicStrategyItemIDs(List<int> itemIDList) { dynamicStrategyItemIDList = std::move(itemIDList); }
     /// Whether the piece is the next one planned here. Both are true in a cell without a plan.
@@ -241,7 +241,7 @@ private:
         return side == EliminateDirection::None ? nullptr : table[static_cast<int>(side)];
     }
     Ref<EliminateSpawn> SpawnerFor(EliminateDirection side) const { return OnSide(spawners, side); }
-    Ref<EliminateItem>& SlotOf(const Ref<EliminateItem>& item);
+    void Hold(Ref<EliminateItem> item);
 
     void InitialNextGrids(const EliminateGridData& gridData, const GridTable& grids);
     void InitialOneItem(const EliminateItemData& record, const GridTable& grids);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/board/animator.h"
@@ -51,8 +52,10 @@ public:
 
     /// The usual time from a hit to the removal, in seconds.
     static constexpr float kDelayDestroyTime = 0.1f;
+    /// The lives of a chicken target that are left when its chicks are gone.
+    static constexpr int kHenLives = 5;
 
-    // Set-up and release (item_setup.cpp)
+    // Set-up and release (piece/setup.cpp)
 
     /// Takes a piece from the level's pool and counts it on the page. Logs and returns null for a type without one.
     static Ref<EliminateItem> Take(Ref<EliminateManager> manager, ItemType type);
@@ -65,7 +68,7 @@ public:
     /// Counts the times that it came from the pool, by which code that waits can tell it from a later piece.
     int UseCount() const { return useCount; }
 
-    // Type and lives (item.cpp)
+    // Type and lives (piece/lives.cpp)
 
     /// The type that the rules see: a dyed piece is its colour.
     ItemType GetItemType() const { return dyeType != ItemType::None ? dyeType : itemType; }
@@ -133,7 +136,7 @@ public:
     int DynamicStrategyID() const { return dynamicStrategyID; }
     void SetDynamicStrategyID(int id) { dynamicStrategyID = id; }
 
-    // Hits (item_hits.cpp). Each says whether it was taken. With `isTarget` the caller credits a goal and flies the
+    // Hits (piece/hits.cpp). Each says whether it was taken. With `isTarget` the caller credits a goal and flies the
     // piece, so it plays no animation of its own; `destroyDirectly` removes it within the call if it dies.
 
     bool CanDestroy(ItemType destroyItemType) const;
@@ -166,7 +169,7 @@ public:
     void PlayExchangeShineHitAnimation() { animator.ShineShake(); }
     void ExchangeShineOver() { exchangeShine = false; }
 
-    // Controllers and listeners (item_controller.cpp)
+    // Controllers and listeners (piece/controller.cpp)
 
     /// Also moves the controller over its listeners, and counts its lives from theirs if its rules say so.
     void SetItemListeners(ItemList listeners, ItemType controlType);
@@ -181,7 +184,7 @@ public:
     /// A listener is about to lose a life.
     void FromListenerDestroy(ItemType destroyer, Ref<EliminateItem> listener, int reactionIndex);
 
-    // Set-ups by type, after `InitialItem` (item_kinds.cpp, item_bulb.cpp, item_fragstone.cpp, item_candy_stripe.cpp)
+    // Set-ups by type, after `InitialItem` (piece/kinds.cpp, bulb.cpp, fragstone.cpp, candy_stripe.cpp)
 
     void SetBulbTypes(std::int64_t state, const GridTable& grids);
     void SetIcereamTypes(std::int64_t typeState);
@@ -196,13 +199,13 @@ public:
     Ref<EliminateMilkConveyer> SetMilkConveyer(bool isEndToEnd);
     Ref<EliminateChargeLightning> SetChargeLightning(int batteryCount, int weight);
     void SetGrassGenerator(const EliminateItemData& itemData, const GridTable& grids);
-    void SetPhonographGrids(const EliminateItemData& itemData, const GridTable& grids);
+    void SetPhonographGrids(const EliminateItemData& itemData);
     void SetFish(Ref<EliminateFish> carried);
     bool ExistFish() const { return static_cast<bool>(fish); }
     void InitialTileShow(bool isTop);
     void SetTileShow(bool isTop);
 
-    // Collectors and collect rockets (item_collector.cpp)
+    // Collectors and collect rockets (piece/collector.cpp)
 
     void SetCollector(const EliminateItemData& itemData, const GridTable& grids);
     /// `None` once all that it needs is on its way.
@@ -213,7 +216,7 @@ public:
     /// A collected piece arrives. Says whether it was the last.
     bool CollectDestroy(bool isTarget);
 
-    // Motion and feedback (item_motion.cpp, item_train.cpp)
+    // Motion and feedback (piece/motion.cpp, train.cpp)
 
     void Born(bool isPropBorn, bool shouldLock, bool isBonusTime);
     void StartFall(bool isSpawnFall);
@@ -258,7 +261,7 @@ public:
     void OnGingerBreadHide() { SetExposedTo(ItemType::None); }
     void OnBubbleChangeShowAnimateDone();
 
-    // Between moves (item_events.cpp). The first four come in this order, and listeners pass them on.
+    // Between moves (piece/events.cpp). The first four come in this order, and listeners pass them on.
 
     void OnOneInteractionDoneBeforeReaction();
     void OnOneInteractionDoneAfterReaction();
@@ -360,7 +363,7 @@ private:
         Ref<engine::Animator> animator;
         int pathIndex = 0;  ///< The cells of the track that lie ahead.
         int stepsOwed = 0;
-        RoutineHandle walking;
+        bool walking = false;
     };
 
     struct Bulb {
@@ -404,16 +407,16 @@ private:
     }
     int TableIndex() const { return oneType ? 0 : lifeIndex; }
 
-    void OnCreate() override;
     void OnDestroy() override;
     void Validate(const engine::Value& definition) override;
 
-    // item.cpp
+    // piece/lives.cpp
     void KeepTemplateValues();
     void SetExposedTo(ItemType destroyer);
     void ChangeLifeShowGO(int life, bool isLoopDestroy);
     bool ChangeSpineAnimator(int life, bool shouldActive, bool isDying);
     void ChangeSpineSkin(int index, bool shouldActive);
+    void ShowLifeSprite(Ref<engine::SpriteRenderer> renderer) const;
     void SetLifeDestroySprite();
     void LifeChangeShowAnimation(std::string_view stateName);
     void DisableLifeAnimator();
@@ -421,11 +424,16 @@ private:
     Ref<Node> GeneratorThrowShow() const;
     Ref<Node> ShowChild(std::string_view path) const;
     void SetShowChildActive(std::string_view path, bool active);
+    /// A component that the template must have on a child of the show object.
+    template <class T>
+    Ref<T> ShowPart(std::string_view path) const {
+        return showGO->Find(path)->template GetComponent<T>();
+    }
     void ShowEffect(std::string_view name, int variant = 0) { ShowEffectAt(name, Position(), variant); }
     void ShowEffectAt(std::string_view name, Vec3 position, int variant = 0);
     void PlaySound(EliminateSoundType sound, int index = 0);
 
-    // item_setup.cpp
+    // piece/setup.cpp
     void ClearState();
     void InitialAnimator();
     void InitialSpine(std::string_view path);
@@ -436,7 +444,7 @@ private:
     void ListenForGoal();
     void StopListeningForGoal();
 
-    // item_hits.cpp
+    // piece/hits.cpp
     void TellController(ItemType destroyer, int reactionIndex);
     void LoseLife(bool isTarget);
     void ReactToHit();
@@ -449,7 +457,7 @@ private:
     void DyeItem(ItemType colour);
     void OnTileDestroy();
 
-    // item_controller.cpp and item_controller_hits.cpp
+    // piece/controller.cpp and piece/controller_hits.cpp
     void DestroyListeners();
     void RemoveFromController();
     Ref<EliminateItem> PlaceListener(ItemType type, Ref<EliminateGrid> grid);
@@ -491,13 +499,13 @@ private:
     Routine ArriveAtPathEnd();
     void PlayTrainMoveAnimation(EliminateDirection direction);
 
-    // item_motion.cpp
+    // piece/motion.cpp
     Routine SlideIntoBirth(Vec3 target, bool shouldMove);
     Routine Sway(Array<Vec3, 7> points, float delay);
     void RustleLeaves();
     Ref<engine::Animator> LightningAnimator() const;
 
-    // item_events.cpp
+    // piece/events.cpp
     void ToggleScallop();
     void RaiseMole();
     void BubbleChangeItem();
@@ -532,7 +540,8 @@ private:
 
     std::unique_ptr<Original> original;
     int useCount = 0;
-    bool released = false;
+    bool removed = false;   ///< It has left the board, though its last animation may still be playing.
+    bool released = false;  ///< It lies in the pool.
     bool bornFallLock = false;
     bool isWaterBalloonSyntheticDestroy = false;
     ItemType dyeType = ItemType::None;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "core/board/enums.h"
 #include "core/board/item_type.h"
 #include "core/prelude.h"
@@ -76,8 +74,8 @@ private:
     void TakeApartDifferentLayer(const EliminateSpwanData& spwanData);
 
     Planned TakePlanned();
-    std::optional<ItemType> DrawType();
-    std::optional<ItemType> Draw(List<Choice>& from, ItemType excluded, ItemType alsoExcluded);
+    ItemType DrawType();
+    ItemType Draw(List<Choice>& from, ItemType excluded, ItemType alsoExcluded);
     ItemType RepeatedColour() const;
     List<Ref<EliminateItem>> SpawnCarried(Ref<EliminateGrid> spawnedToGrid);
     List<Ref<EliminateItem>> WinnedSpwan(Ref<EliminateGrid> spawnedToGrid);

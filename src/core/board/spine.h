@@ -52,7 +52,6 @@ public:
 
 private:
     void Reload();
-    void ListenForCompletion();
     void OnSpineComplete(int track);
 
     List<int> indexMap;  ///< Entry 0 is the clip of the death; entry L + 1 that of resting at life index L.
@@ -65,6 +64,7 @@ private:
     Ref<engine::Skeleton> animator;
     Ref<EliminateManager> manager;
     Action<int> onAnimationComplete;
+    engine::Subscription updates{}, lateUpdates{};
     int lastClipIndex = 0;  ///< The track of the last clip of the chain.
     float originTimeScale = 1;
     bool enableLoop = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/board/animator.h"
 #include "core/mechanisms/lightning/lightning_targets.h"
 #include "engine/animation/curve.h"
 
@@ -10,14 +11,12 @@ class TextMesh;
 
 namespace core {
 
-class EliminateAnimator;
-
 /// A machine that first needs batteries and then a few hits. The last hit releases a lightning that branches over the
 /// board, strikes every goal and obstacle once, and uses the machine up.
 class EliminateChargeLightning : public Component {
 public:
-    /// `animator` may be null.
-    void Initialize(Ref<EliminateManager> manager, Ref<EliminateItem> controller, Ref<EliminateAnimator> animator,
+    /// `animator` is that of the controller.
+    void Initialize(Ref<EliminateManager> manager, Ref<EliminateItem> controller, EliminateAnimator animator,
                     int collectCount, int weight);
 
     /// Takes a battery, whose light flies over from its cell.
@@ -111,7 +110,7 @@ private:
 
     Ref<EliminateManager> manager;
     Ref<EliminateItem> controller;
-    Ref<EliminateAnimator> animator;
+    EliminateAnimator animator;
 };
 
 }  // namespace core
