@@ -1,6 +1,9 @@
 #include "engine/render/display.h"
 
 #include <SDL.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "engine/host/device.h"
 #include "engine/render/gl/device.h"
@@ -45,6 +48,9 @@ struct Display::State {
         if (!offScreen && (driver == "offscreen" || driver == "dummy")) {
             throw std::runtime_error("there is no display to open a window on");
         }
+#ifdef __SANITIZE_ADDRESS__
+        const __lsan::ScopedDisabler driverKeepsItsOwn;  // It is unloaded without freeing its globals.
+#endif
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -1,6 +1,6 @@
-// Read by LeakSanitizer. Fontconfig keeps its configuration to the end behind offsets that do not look like pointers,
-// and the graphics driver has been unloaded by the time that its globals are searched.
+// Read by LeakSanitizer. Fontconfig keeps its configuration to the end behind offsets that do not look like pointers.
+// Its strings are known only by strdup, which our own code never calls.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\n"
-           "leak:<unknown module>\n";
+           "leak:strdup\n";
 }
