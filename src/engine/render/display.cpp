@@ -13,6 +13,13 @@
 namespace engine {
 namespace {
 
+/// Mesa is unloaded without freeing what it set up, which is not a leak of ours.
+#ifdef __SANITIZE_ADDRESS__
+using DriverCall = __lsan::ScopedDisabler;
+#else
+struct DriverCall {};
+#endif
+
 [[noreturn]] void Fail(std::string_view what) {
     throw std::runtime_error(fmt::format("{}: {}", what, SDL_GetError()));
 }
@@ -48,9 +55,7 @@ struct Display::State {
         if (!offScreen && (driver == "offscreen" || driver == "dummy")) {
             throw std::runtime_error("there is no display to open a window on");
         }
-#ifdef __SANITIZE_ADDRESS__
-        const __lsan::ScopedDisabler driverKeepsItsOwn;  // It is unloaded without freeing its globals.
-#endif
+        [[maybe_unused]] const DriverCall driverCall;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -65,6 +70,7 @@ struct Display::State {
 
     void DrawScene(GLuint framebuffer, gl::Viewport viewport) {
         DrawFrame(list);
+        [[maybe_unused]] const DriverCall driverCall;
         drawCalls = device->DrawFrame(list, framebuffer, viewport, Time::Now());
         list.Clear({});  // Lets go of this world's materials.
     }
