@@ -88,8 +88,7 @@ Ref<EliminateItem> EliminateItem::PlaceListener(ItemType type, Ref<EliminateGrid
 void EliminateItem::DestroyListeners() {
     for (int i = 0; i < itemListeners.Count(); ++i) {
         const Ref<EliminateItem> listener = std::exchange(itemListeners[i], nullptr);
-        // One that was put back in the pool unseen may be serving elsewhere by now.
-        if (!listener || listener->itemController != this) continue;
+        if (!listener) continue;
         listener->itemController = nullptr;
         listener->FromControllerDestroy();
     }

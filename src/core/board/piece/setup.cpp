@@ -70,7 +70,6 @@ void EliminateItem::RestoreTemplateValues() {
 
     lifeIndex = totalLifeCount - 1;
     dynamicStrategyID = -1;
-    itemController = nullptr;
     itemListeners.clear();
     listenerGrids.clear();
     controllerMoveInfor.reset();
@@ -82,6 +81,7 @@ void EliminateItem::RestoreTemplateValues() {
 
 void EliminateItem::OnRelease() {
     released = true;
+    RemoveFromController();
     if (spineAnimator) spineAnimator->OnRelease();
     StopListeningForGoal();
     StopAllRoutines();
