@@ -1,0 +1,177 @@
+#include "tools/driver/driver.h"
+
+#include <charconv>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/display.h"
+#include "engine/render/text_mesh.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace tools {
+
+using namespace core;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr int kMostFramesAtOnce = 1'000'000;
+
+Json TextOf(const Node& node) {
+    if (const Ref<engine::Text> text = node.GetComponent<engine::Text>()) return text->text;
+    if (const Ref<engine::TextMesh> text = node.GetComponent<engine::TextMesh>()) return text->text;
+    return nullptr;
+}
+
+/// Left, bottom, width and height in screen pixels; null for what is no widget.
+Json RectOf(const Node& node) {
+    if (!node.GetComponent<engine::RectTransform>() || !engine::Canvas::RootOf(node)) return nullptr;
+    const engine::Rect rect = engine::Pointer::ScreenRect(node);
+    return {std::lround(rect.min.x), std::lround(rect.min.y), std::lround(rect.Size().x), std::lround(rect.Size().y)};
+}
+
+void Describe(const Node& node, Json& nodes) {
+    if (!node.ActiveInHierarchy()) return;
+    nodes.push_back({{"path", node.Path()}, {"text", TextOf(node)}, {"rect", RectOf(node)}});
+    for (const auto& child : node.Children()) Describe(*child, nodes);
+}
+
+}  // namespace
+
+/// One command line being carried out. Word 0 is the command's name.
+struct Driver::Commands {
+    Json Run() {
+        static constexpr struct {
+            std::string_view name;
+            std::string_view usage;
+            int leastArguments, mostArguments;
+            Json (Commands::*run)();
+        } kCommands[] = {
+            {"level", "N|FILE [TIMES]", 1, 2, &Commands::Level},
+            {"step", "N", 1, 1, &Commands::Step},
+            {"settle", "", 0, 0, &Commands::Settle},
+            {"swap", "H W H W", 4, 4, &Commands::Swap},
+            {"tap", "H W", 2, 2, &Commands::Tap},
+            {"click", "NODE/PATH", 1, 9, &Commands::Click},
+            {"board", "", 0, 0, &Commands::Board},
+            {"tree", "[NODE/PATH]", 0, 9, &Commands::Tree},
+            {"shot", "FILE.png", 1, 9, &Commands::Shot},
+        };
+        for (const auto& command : kCommands) {
+            if (words.empty() || words[0] != command.name) continue;
+            if (words.Count() <= command.leastArguments || words.Count() > command.mostArguments + 1)
+                throw std::runtime_error(fmt::format("usage: {} {}", command.name, command.usage));
+            return (this->*command.run)();
+        }
+        throw std::runtime_error("unknown command; try level, step, settle, swap, tap, click, board, tree or shot");
+    }
+
+    int Number(int word, int least, int most) const {
+        const std::string& text = words[word];
+        int number = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (result.ec != std::errc() || *result.ptr || number < least || number > most)
+            throw std::runtime_error(fmt::format("\"{}\" is not a number from {} to {}", text, least, most));
+        return number;
+    }
+
+    Cell CellAt(int word) const { return {Number(word, 0, kRows - 1), Number(word + 1, 0, kColumns - 1)}; }
+
+    /// All the arguments as one, since names may hold spaces.
+    std::string Path() const {
+        std::string path = words[1];
+        for (int word = 2; word < words.Count(); ++word) path += " " + words[word];
+        return path;
+    }
+
+    Json Level() {
+        const int times = words.Count() > 2 ? Number(2, 0, std::numeric_limits<int>::max()) : 1;
+        constexpr const char* kStates[] = {"OK", "LEVEL_DATA_ERROR", "RESOURCE_NOT_READY", "AREADY_SHOWING"};
+        return {{"state", kStates[static_cast<int>(game.Show(LevelChoice::Parse(words[1]), times))]}};
+    }
+
+    Json Step() {
+        Game::Step(Number(1, 0, kMostFramesAtOnce));
+        return Json::object();
+    }
+
+    Json Settle() {
+        const Game::Settling settling = game.Settle();
+        return {{"settled", settling.settled}, {"frames", settling.frames}};
+    }
+
+    Json Swap() {
+        game.Swap(CellAt(1), CellAt(3));
+        return Json::object();
+    }
+
+    Json Tap() {
+        game.Tap(CellAt(1));
+        return Json::object();
+    }
+
+    Json Click() {
+        Game::Click(Path());
+        return Json::object();
+    }
+
+    Json Board() {
+        Json targets = Json::object();
+        for (const auto& [type, left] : game.Targets()) targets[std::to_string(static_cast<int>(type))] = left;
+        Json pieces = Json::array();
+        for (const PieceState& piece : game.Pieces())
+            pieces.push_back({{"h", piece.h}, {"w", piece.w}, {"layer", piece.layer}, {"type", piece.type}, {"life", piece.life}});
+        return {{"moves", game.Moves()},
+                {"score", game.Score()},
+                {"won", game.Won()},
+                {"lost", game.Lost()},
+                {"errors", Log::ErrorCount() - driver.errorsBefore},
+                {"targets", targets},
+                {"pieces", pieces}};
+    }
+
+    Json Tree() {
+        Json nodes = Json::array();
+        if (words.Count() == 1) {
+            for (const auto& root : World::Roots()) Describe(*root, nodes);
+        } else if (const Ref<Node> top = Node::FindInScene(Path())) {
+            Describe(*top, nodes);
+        } else {
+            throw std::runtime_error("there is no active node at " + Path());
+        }
+        return {{"nodes", nodes}};
+    }
+
+    Json Shot() {
+        if (!driver.display) driver.display = engine::Display::OpenOffScreen();
+        driver.display->SavePng(Path());
+        return Json::object();
+    }
+
+    Driver& driver;
+    Game& game;
+    List<std::string> words;
+};
+
+Driver::Driver() : errorsBefore(Log::ErrorCount()) {}
+
+Driver::~Driver() = default;
+
+std::string Driver::Execute(const std::string& line) {
+    std::istringstream words(line);
+    Json answer;
+    try {
+        answer = Commands{*this, game, List<std::string>(std::istream_iterator<std::string>(words), {})}.Run();
+    } catch (const std::exception& error) {
+        answer = {{"error", error.what()}};
+    }
+    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace tools

@@ -1,0 +1,157 @@
+#include "tools/driver/game.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "core/board/grid.h"
+#include "core/board/item.h"
+#include "core/controller/eliminate.h"
+#include "core/controller/manager.h"
+#include "core/presentation/gaming_ui.h"
+#include "engine/host/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/rect_transform.h"
+#include "tools/host_texts.h"
+#include "tools/level/sketch.h"
+
+namespace tools {
+
+using namespace core;
+using engine::Input;
+
+namespace {
+
+/// A board can look at rest for a frame or two between a move's end and what follows from it.
+constexpr int kFramesOfRest = 4;
+
+void RunPendingInput() {
+    while (Input::HasPending()) World::Step();
+}
+
+void Touch(Vec2 from, Vec2 to) {
+    Input::Press(from);
+    if (to != from) Input::Move(to);
+    Input::Release(to);
+    RunPendingInput();
+}
+
+}  // namespace
+
+LevelChoice LevelChoice::Parse(const std::string& numberOrFile) {
+    const bool isNumber = !numberOrFile.empty() && numberOrFile.find_first_not_of("0123456789") == std::string::npos;
+    if (isNumber && numberOrFile.size() < 10) return {std::stoi(numberOrFile)};
+
+    std::ifstream file(numberOrFile, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + numberOrFile);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return {kGuestNumber, numberOrFile.ends_with(".yaml") ? CompileSketch(text.str(), numberOrFile) : text.str()};
+}
+
+LevelChoice LevelChoice::FromSketch(std::string_view sketch) {
+    return {kGuestNumber, CompileSketch(sketch, "sketch")};
+}
+
+void LevelChoice::Offer() const {
+    Eliminate::Instance().SetLoadLevelABData([choice = *this](const std::string& path) {
+        return path == fmt::format("Level/main/{}.txt", choice.number) ? choice.text.value_or("") : "";
+    });
+}
+
+Game::Game() {
+    Eliminate& core = Eliminate::Instance();
+    core.InitialEliminate({});
+    core.AddGetLocalizationTextEvent(HostText);
+    core.AddGameWinnedEvent(Bind([this](int) { won = true; }));
+    core.AddGameLosedEvent(Bind([this](const List<Ref<Node>>&, const List<int>&) { lossReported = true; }));
+}
+
+LoadingState Game::Show(const LevelChoice& level, int times, LevelDifficulty difficulty) {
+    Eliminate& core = Eliminate::Instance();
+    if (Manager()->IsShowing()) core.Close();
+    won = lossReported = false;
+
+    level.Offer();
+    const LoadingState state = core.Show(level.number, times, difficulty);
+    if (state != LoadingState::OK) return state;
+    core.SetMusicAndSound(true, true);
+    core.SetUIPropUsable(true, true, true, true);
+    for (const PropType booster : {PropType::Hammer, PropType::Horizon, PropType::Vertical, PropType::Shuffle})
+        core.ChangePropCount(booster, kBoosterStock, 0);
+    return state;
+}
+
+void Game::Step(int frames) {
+    for (int i = 0; i < frames; ++i) World::Step();
+}
+
+Game::Settling Game::Settle() const {
+    int rested = 0;
+    for (int frames = 0; frames < kLongestSettle; ++frames) {
+        if (won || Lost() || rested == kFramesOfRest || !Manager()->IsShowing()) return {true, frames};
+        World::Step();
+        rested = Manager()->IsAwaitingMove() ? rested + 1 : 0;
+    }
+    return {false, kLongestSettle};
+}
+
+Vec2 Game::ScreenPoint(Cell cell) const {
+    if (!Manager()->GetCurrentPage()) throw std::runtime_error("no level is on show");
+    return Manager()->baseCamera->WorldToScreenPoint(Manager()->GetGridPosition(cell.h, cell.w));
+}
+
+void Game::Swap(Cell from, Cell to) const {
+    Touch(ScreenPoint(from), ScreenPoint(to));
+}
+
+void Game::Tap(Cell cell) const {
+    Swap(cell, cell);
+}
+
+void Game::Click(std::string_view nodePath) {
+    const Ref<Node> node = Node::FindInScene(nodePath);
+    if (!node || !node->GetComponent<engine::RectTransform>() || !engine::Canvas::RootOf(*node))
+        throw std::runtime_error(fmt::format("there is no active widget at {}", nodePath));
+    const Vec2 middle = engine::Pointer::ScreenRect(*node).Center();
+    Touch(middle, middle);
+}
+
+Ref<EliminateManager> Game::Manager() const {
+    return Eliminate::Instance().GetManager();
+}
+
+List<PieceState> Game::Pieces() const {
+    List<PieceState> pieces;
+    const GridTable* grids = Manager()->GetCurrentGrids();
+    for (const Cell cell : kAllCells) {
+        const Ref<EliminateGrid> grid = grids ? At(*grids, cell) : nullptr;
+        if (!grid) continue;
+        for (const Ref<EliminateItem>& item : grid->GetAllItems())
+            if (item) pieces.push_back({cell.h, cell.w, item->GetItemLayer(), item->GetItemType(), item->LifeIndex() + 1});
+    }
+    return pieces;
+}
+
+OrderedMap<ItemType, int> Game::Targets() const {
+    OrderedMap<ItemType, int> targets;
+    if (const Ref<EliminateGamingUI> screen = Manager()->gamingUI)
+        for (const ItemType type : screen->GetTargetItemTypes()) targets[type] = screen->TargetCount(type, true);
+    return targets;
+}
+
+int Game::Moves() const {
+    return Eliminate::Instance().GetCurrentStepCount();
+}
+
+int Game::Score() const {
+    return Eliminate::Instance().Score().score;
+}
+
+bool Game::Lost() const {
+    return lossReported && Manager()->isLose;
+}
+
+}  // namespace tools

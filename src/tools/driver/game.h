@@ -1,0 +1,81 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/board/table.h"
+#include "core/controller/types.h"
+
+namespace tools {
+
+/// Which level to play: a shipped one, or the text of one from elsewhere.
+struct LevelChoice {
+    /// A number, or the path of a sketch (".yaml") or of a level text. Throws when the file cannot be read or compiled.
+    static LevelChoice Parse(const std::string& numberOrFile);
+    static LevelChoice FromSketch(std::string_view sketch);
+
+    /// Makes the core find this level under `number`.
+    void Offer() const;
+
+    /// Beyond every shipped level, so that no table of theirs applies to a level from elsewhere.
+    static constexpr int kGuestNumber = 9999;
+
+    int number = 1;
+    std::optional<std::string> text{};
+};
+
+struct PieceState {
+    friend bool operator==(const PieceState&, const PieceState&) = default;
+
+    int h = 0;
+    int w = 0;
+    core::EliminateLayer layer{};
+    core::ItemType type{};
+    int life = 0;  ///< Lives left: 1 on the last.
+};
+
+/// The core in the current world, hosted without a window and played by pointer input. The driver and the tests use it.
+class Game : public engine::Object {
+public:
+    static constexpr int kBoosterStock = 99;
+    static constexpr int kLongestSettle = 60 * 60;
+
+    struct Settling {
+        bool settled = false;
+        int frames = 0;
+    };
+
+    Game();
+
+    /// Closes any level, and shows this one with a full stock of boosters.
+    core::LoadingState Show(const LevelChoice& level, int times = 1,
+                            core::LevelDifficulty difficulty = core::LevelDifficulty::NotSet);
+    static void Step(int frames = 1);
+    /// Runs until the board rests and takes input, or the end of the level is reported.
+    Settling Settle() const;
+
+    // Each gesture runs the few frames that it takes.
+    void Swap(core::Cell from, core::Cell to) const;
+    void Tap(core::Cell cell) const;
+    /// Clicks the middle of a widget. The path may start at any active node.
+    static void Click(std::string_view nodePath);
+
+    engine::Ref<core::EliminateManager> Manager() const;
+    /// Row by row from the bottom left, and the lowest layer first.
+    engine::List<PieceState> Pieces() const;
+    /// What is left of each goal.
+    engine::OrderedMap<core::ItemType, int> Targets() const;
+    int Moves() const;
+    int Score() const;
+    bool Won() const { return won; }
+    /// True from the report of a loss until moves are added.
+    bool Lost() const;
+
+private:
+    engine::Vec2 ScreenPoint(core::Cell cell) const;
+
+    bool won = false;
+    bool lossReported = false;
+};
+
+}  // namespace tools

@@ -1,0 +1,27 @@
+#include "tools/host_texts.h"
+
+#include <utility>
+
+namespace tools {
+
+std::string HostText(int id) {
+    static constexpr std::pair<int, const char*> kTexts[] = {
+        {171, "Goal"},
+        {172, "Moves"},
+        {512, "Hammer"},
+        {514, "Sledgehammer"},
+        {516, "Cannon"},
+        {518, "Shuffle"},
+        {532, "Tap any piece to smash it!"},
+        {534, "Tap a piece to clear its row!"},
+        {536, "Tap a piece to clear its column!"},
+        {538, "Tap the board to mix it up!"},
+        {539, "Free"},
+        {541, "Tap to continue"},
+    };
+    for (const auto& [known, text] : kTexts)
+        if (known == id) return text;
+    return std::to_string(id);
+}
+
+}  // namespace tools
