@@ -30,6 +30,7 @@ public:
     bool playOnEnable = false;
 
 private:
+    void Validate(const Value& definition) override;
     void OnEnable() override;
     void OnDisable() override;
 

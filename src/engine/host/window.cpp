@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "engine/audio/speaker.h"
 #include "engine/host/device.h"
 #include "engine/host/input.h"
 #include "engine/render/display.h"
@@ -118,6 +119,7 @@ struct Window::Desktop : Object {
 Window::Window(const std::string& title) : display(Display::OpenWindow(title, Screen::Width(), Screen::Height())) {
     FitToDesktop(display->Window());
     DescribeMachine();
+    speaker = Speaker::Open();
     desktop = std::make_unique<Desktop>(*display);
 }
 

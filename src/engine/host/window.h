@@ -8,6 +8,7 @@
 namespace engine {
 
 class Display;
+class Speaker;
 
 /// Decides how many fixed steps are due as real time passes.
 class FramePacer {
@@ -38,6 +39,7 @@ private:
     struct Desktop;
 
     std::unique_ptr<Display> display;
+    std::unique_ptr<Speaker> speaker;
     std::unique_ptr<Desktop> desktop;
 };
 
