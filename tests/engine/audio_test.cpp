@@ -36,7 +36,8 @@ TEST_F(AudioTest, EveryEffectIsSoftAndStartsAndEndsWithoutAClick) {
 }
 
 TEST_F(AudioTest, ASourceKeepsTimeWithoutADevice) {
-    const Ref<AudioSource> source = Spawn("subject: {AudioSource: {sound: pop, pitch: 0.5}}")->GetComponent<AudioSource>();
+    const Ref<AudioSource> source =
+        Spawn("subject: {AudioSource: {sound: pop, pitch: 0.5}}")->GetComponent<AudioSource>();
     source->Play();
     Step(static_cast<int>(Recipe::Named("pop").Length() * 2 / Time::kStep));
     EXPECT_TRUE(source->IsPlaying());

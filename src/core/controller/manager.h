@@ -92,6 +92,8 @@ public:
     bool IsPageBusyWithNoFlyingInfo();
     bool IsGridsFallLocked() const;
     bool IsLastStateIdle() const { return lastStateIsIdle; }
+    /// Whether the last frame found nothing left to happen, and listened for a move. Asking changes nothing.
+    bool IsAwaitingMove() const;
     bool IsRefreshing(bool shouldReset);
     void OnRefreshComplete();
     void PlayComboSound();

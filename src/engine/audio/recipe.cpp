@@ -42,7 +42,8 @@ float NoteHertz(std::string_view name, const Value& where) {
 /// Each tone of a voice in turn: when it starts, its pitch and how long it lasts.
 void ForEachTone(const Voice& voice, const auto& play) {
     if (voice.notes.steps == 0) {
-        for (int i = 0; i < voice.repeat; ++i) play(voice.at + static_cast<float>(i) * voice.step, voice.pitch, voice.length);
+        for (int i = 0; i < voice.repeat; ++i)
+            play(voice.at + static_cast<float>(i) * voice.step, voice.pitch, voice.length);
         return;
     }
     for (int i = 0; i < voice.repeat; ++i) {
@@ -134,7 +135,8 @@ void Notes::Read(const Value& value, const Loader& loader) {
     for (std::string word; words >> word;) {
         if (word == "|") continue;
         if (word == "-") {
-            for (auto note = notes.rbegin(); note != notes.rend() && note->step + note->steps == steps; ++note) ++note->steps;
+            for (auto note = notes.rbegin(); note != notes.rend() && note->step + note->steps == steps; ++note)
+                ++note->steps;
         } else if (word != ".") {
             std::istringstream chord(word);
             for (std::string name; std::getline(chord, name, '+');) notes.push_back({steps, 1, NoteHertz(name, value)});

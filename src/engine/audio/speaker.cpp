@@ -63,7 +63,8 @@ Speaker::Speaker() : state(std::make_unique<State>()) {
     World::Shared<Ref<Speaker>>() = this;
     Mix_AllocateChannels(kChannels);
     const auto limit = [](void* limiter, Uint8* stream, int bytes) {
-        static_cast<Limiter*>(limiter)->Process({reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2});
+        static_cast<Limiter*>(limiter)->Process(
+            {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2});
     };
     Mix_SetPostMix(limit, &state->limiter);
 }

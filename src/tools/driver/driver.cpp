@@ -126,7 +126,8 @@ struct Driver::Commands {
         for (const auto& [type, left] : game.Targets()) targets[std::to_string(static_cast<int>(type))] = left;
         Json pieces = Json::array();
         for (const PieceState& piece : game.Pieces())
-            pieces.push_back({{"h", piece.h}, {"w", piece.w}, {"layer", piece.layer}, {"type", piece.type}, {"life", piece.life}});
+            pieces.push_back(
+                {{"h", piece.h}, {"w", piece.w}, {"layer", piece.layer}, {"type", piece.type}, {"life", piece.life}});
         return {{"moves", game.Moves()},
                 {"score", game.Score()},
                 {"won", game.Won()},

@@ -130,7 +130,8 @@ List<PieceState> Game::Pieces() const {
         const Ref<EliminateGrid> grid = grids ? At(*grids, cell) : nullptr;
         if (!grid) continue;
         for (const Ref<EliminateItem>& item : grid->GetAllItems())
-            if (item) pieces.push_back({cell.h, cell.w, item->GetItemLayer(), item->GetItemType(), item->LifeIndex() + 1});
+            if (item)
+                pieces.push_back({cell.h, cell.w, item->GetItemLayer(), item->GetItemType(), item->LifeIndex() + 1});
     }
     return pieces;
 }
