@@ -21,7 +21,7 @@ class EliminateRule : public Component {
 public:
     using MatchInfors = List<std::shared_ptr<MatchInfor>>;
 
-    Ref<EliminateRule> InitialRule(Ref<EliminateManager> manager);
+    Ref<EliminateRule> InitialRule(Ref<EliminateManager> owner);
 
     // Matching
 
@@ -62,8 +62,8 @@ public:
 
     static RowMasks GetCanSwitchArray(const GridTable& grids);
     static bool IsStoppedByClapboard(Ref<EliminateGrid> fromG, Ref<EliminateGrid> toG);
-    /// Whether the pattern lies in `states` at (h, w) and its move may be played.
-    static bool Fits(const MatchAfterSwitchInfo& pattern, int h, int w, const RowMasks& states, const GridTable& grids,
+    /// Whether the pattern lies in `states` at `start` and its move may be played.
+    static bool Fits(const MatchAfterSwitchInfo& pattern, Cell start, const RowMasks& states, const GridTable& grids,
                      const RowMasks& canSwitch);
 
     // Planning
@@ -76,7 +76,7 @@ public:
                                                        const MatchInfo& shape, MatchInfors& matchResults);
     /// The same for a group of one-swap patterns.
     static void OneTypeOneInterShapeMatchSynthetic(ItemType matchType, const RowMasks& states,
-                                                   const MatchAfterSwitchGroup& patterns, MatchInfors& matchResults,
+                                                   const MatchAfterSwitchGroup& group, MatchInfors& matchResults,
                                                    const GridTable& grids, const RowMasks& canSwitch);
 
     /// The cells that may be given a special piece; none without a page.
@@ -107,6 +107,7 @@ private:
                                 List<EliminateReactInfo>& matchResults, Ref<EliminateGrid> syntheticPoint,
                                 bool shouldJudge);
     bool HasWaitedEnough(const EliminateReactInfo& match);
+    double& FirstSeen(Ref<EliminateItem> item);
     const EliminateItemWeight& WeightsOf(ItemType missleType) const;
 
     Ref<EliminateManager> manager;

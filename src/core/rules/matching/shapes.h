@@ -25,6 +25,14 @@ struct Shape {
 /// A set of cells of the page, as one bit mask per row.
 class RowMasks {
 public:
+    /// The cells for which `holds(cell)` is true.
+    static RowMasks Where(const auto& holds) {
+        RowMasks masks;
+        for (const Cell cell : kAllCells)
+            if (holds(cell)) masks.Set(cell);
+        return masks;
+    }
+
     bool Has(Cell cell) const { return IsOnBoard(cell) && (rows[cell.h] >> cell.w & 1); }
     void Set(Cell cell) { rows[cell.h] |= 1u << cell.w; }
     void Clear(Cell cell) { rows[cell.h] &= ~(1u << cell.w); }
