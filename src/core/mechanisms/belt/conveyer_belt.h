@@ -21,7 +21,11 @@ public:
 private:
     /// A piece on its way to the next cell.
     struct Load {
+        /// False once the piece has been released, even if the pool has handed it out again.
+        bool IsPresent() const;
+
         Ref<EliminateItem> item;
+        int useCount = 0;
         Vec3 start{};
         Vec3 way{};
         int toIndex = 0;  ///< Its new place in `moveGrids`.

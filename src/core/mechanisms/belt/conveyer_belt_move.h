@@ -35,7 +35,7 @@ struct EliminateConveyerBeltSegment {
     float endAngle = 0;
     Ref<Node> arrow;
 
-    Array<Vec2, 3> pathPoints{};
+    List<Vec2> pathPoints;
     Vec3 startToEndVector{};
     float startToStayRate = 0.5f;
     float stayToEndRate = 0.5f;

@@ -60,7 +60,7 @@ private:
     List<Ref<engine::TextMesh>> lifeTextMeshs;
     // By colour, from 0.
     List<engine::Sprite> tagColor;
-    List<Color> textMaterialColor;
+    List<Color> textMaterialColor;  ///< The outline of the count.
 
     Ref<engine::SpriteRenderer> curtain;  ///< The animator is on its parent.
     Ref<Node> curtainScaleX;

@@ -7,8 +7,9 @@
 #include "engine/animation/curve.h"
 
 namespace engine {
+class Material;
 class RenderTexture;
-}
+}  // namespace engine
 
 namespace core {
 
@@ -93,7 +94,7 @@ private:
 
     EliminateLayer itemLayer = EliminateLayer::Up1;  ///< Of the place holders.
     Ref<Node> decal;                                 ///< The pattern that the pieces add up to, drawn once.
-    std::string pieceWithDecalMat;                   ///< The name of the pieces' material.
+    std::shared_ptr<engine::Material> pieceWithDecalMat;
     Ref<Node> panel;
     Ref<Node> pieceLeftTop, pieceTop, pieceRightTop;
     Ref<Node> pieceLeft, pieceCenter, pieceRight;

@@ -54,15 +54,12 @@ private:
         int reactionIndex = -1;  ///< Of the last hit that counted here.
     };
 
-    void LateUpdate() override { SetLightingUV(); }
-
     EliminateDirection ToDirection(int fromIndex, int toIndex) const;
     std::string TurnName(int fromIndex, int step) const;
     Vec3 PositionAt(int index) const;
     void RestHead(const Side& side) const;
     void MakeBar(int index);
-    void InitializeLights();
-    void SetLightingUV();
+    void SetLightingUV() const;
     void PlayOnHeads(std::string_view state) const;
 
     Routine PlayShrinkAnimation(bool isStart);
@@ -79,7 +76,6 @@ private:
     Ref<EliminateManager> manager;
     Ref<EliminateItem> magnetItem;
     List<Link> links;
-    List<Ref<engine::SpriteRenderer>> lightingRenderers;
     bool isMoving = false;
 };
 

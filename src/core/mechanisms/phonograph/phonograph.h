@@ -51,6 +51,7 @@ private:
         float range = 0;
         float speed = 0;
         float direction = 1;
+        bool wanted = false;  ///< Shown, or on its way to being shown.
         RoutineHandle fade;
     };
 
