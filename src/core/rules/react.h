@@ -259,7 +259,7 @@ public:
     void GenerateBubbleTargetFly(Ref<EliminateItem> bubbleItem, Vec3 position);
 
     void GenerateItemsOnDestroy(Ref<EliminateItem> destroyedItem, const List<EliminateGenerateData>& generateDatas);
-    void GenerateItemController(Ref<EliminateItem> destroyItem, int times = 0);
+    void GenerateItemController(Ref<EliminateItem> destroyItem);
     void SlotsGenerateItems(const List<ItemType>& itemTypes, const List<Vec3>& propPositions);
     void InitializeGenerateMatch6Count();
 
@@ -287,6 +287,47 @@ private:
     int dyeRateTotalCount = 0;
 
     // The obstacles' state and steps.
+
+    using GridList = List<Ref<EliminateGrid>>;
+
+    /// A listener for a flight that keeps the board busy until it arrives.
+    Action<bool, float, float> BusyUntilArrival(Callback onArrival);
+    /// Throws a new piece onto cells, which are reserved meanwhile. Without `flyGO` it is placed at once.
+    void GenerateOneItemFly(ItemType generatorType, ItemType generateType, ItemType listenerType, Vec3 startPosition,
+                            const GridList& generateGrids, Ref<Node> flyGO);
+    /// Puts a new piece in place of whatever is in its layer; with a `listenerType`, over several cells. A piece that
+    /// finds no room is credited at once, and still returned. Null for `None` and for grass.
+    Ref<EliminateItem> GenerateOneItem(ItemType generateType, ItemType listenerType, const GridList& generateGrids,
+                                       bool playParticle);
+    void PlaceSingleItem(Ref<EliminateItem> item, Ref<EliminateGrid> grid, bool playParticle, FlyList& flyList);
+    bool PlaceMultiCellItem(Ref<EliminateItem> item, ItemType listenerType, const GridList& grids, FlyList& flyList);
+    bool GivesWay(Ref<EliminateItem> occupant);
+    void ClearAway(Ref<EliminateItem> occupant, FlyList& flyList);
+    /// Counts a piece like `kind` as collected without its ever having been on the board.
+    void CreditUnplaced(const EliminateItem& kind, Vec3 position, FlyList& flyList);
+
+    Ref<EliminateGrid> SpreadInto(const GridList& candidates, ItemType type);
+    Routine GenerateOneUnderIce(Ref<EliminateGrid> grid, float delay);
+    Routine GenerateOneJam(Ref<EliminateGrid> grid, float delay);
+    void OneMagicBottleDropFlyReaction(Vec3 startPosition, bool existGrass);
+    void GenerateBubbles(Ref<EliminateItem> machine);
+    void GenerateOneBubbleItemFly(ItemType colour, Vec3 startPosition, Ref<EliminateGrid> grid);
+    void LandBubble(ItemType colour, Ref<EliminateGrid> grid);
+
+    void ApplyGenerateRule(Ref<EliminateItem> destroyedItem, const EliminateGenerateData& rule);
+    Routine GeneratorGenerateThreeMatch6(Ref<EliminateGrid> generatorGrid);
+    Routine PopsicleGenerate(Ref<EliminateGrid> bucketGrid);
+    /// Returns how many of the three found a cell.
+    int ThrowThree(Ref<EliminateGrid> from, ItemType generatorType, ItemType generateType,
+                   const Array<Vec3, 3>& offsets);
+    /// Counts the colour still needed beyond what is on the board and in the air, and says whether that is none.
+    bool RecountGenerateMatch6Complete();
+    void DropLooseBiscuits(GridList room, Vec3 boxPosition);
+
+    void OneRocketFlyReaction(Ref<EliminateGrid> grid, Vec3 cornerPosition, float delay);
+    void OnOneRocketFlyComplete(Ref<EliminateGrid> toG, Vec3 targetPosition, bool shouldSpreadGrass);
+    void RunOverTopItem(Ref<EliminateGrid> grid);
+    void CollectOneFish(Ref<EliminateFish> fish);
 
     int generatorGenerateMatch6LeftCount = -1;       ///< Negative until counted.
     int popsicleGenerateLeftCount = -1;              ///< Negative until counted.

@@ -38,6 +38,7 @@ public:
     /// The bit of the node's layer. Children keep their own.
     LayerMask Layer() const { return layer; }
     void SetLayer(std::string_view layerName) { layer = LayerBit(layerName); }
+    void SetLayer(LayerMask bit) { layer = bit; }
 
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const { return activeInHierarchy; }
