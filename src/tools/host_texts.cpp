@@ -13,7 +13,7 @@ std::string HostText(int id) {
         {516, "Cannon"},
         {518, "Shuffle"},
         {532, "Tap any piece to smash it!"},
-        {534, "Tap a piece to clear its row!"},
+        {534, "Tap a piece to clear its row and column!"},
         {536, "Tap a piece to clear its column!"},
         {538, "Tap the board to mix it up!"},
         {539, "Free"},

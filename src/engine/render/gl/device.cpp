@@ -19,7 +19,8 @@ bool ShareState(const DrawList::Command& a, const DrawList::Command& b) {
     const Material& first = MaterialOf(a);
     const Material& second = MaterialOf(b);
     if (a.clip != b.clip || first.shader != second.shader) return false;
-    return first.shader == Material::kSpriteShader || first.properties == second.properties;
+    return first.shader == Material::kSpriteShader ||
+           (first.properties == second.properties && first.mainTextureOffset == second.mainTextureOffset);
 }
 
 /// How many pixels of the target one logical pixel of the triangle's sprite covers, along each of the sprite's axes.
