@@ -8,16 +8,19 @@
 #include "core/board/enums.h"
 #include "core/board/react_info.h"
 #include "core/board/table.h"
+#include "core/controller/types.h"
 #include "core/prelude.h"
 #include "core/presentation/hud_types.h"
 #include "core/rules/fly_info.h"
 #include "core/rules/particle_options.h"
+#include "core/rules/piece_handle.h"
 
 namespace core {
 
 class EliminateFish;
 struct EliminateGenerateData;
 struct EliminateLevelData;
+struct Worth;
 
 /// One cell of an area effect.
 struct Influence {
@@ -39,7 +42,7 @@ class EliminateReact : public Component {
 public:
     static constexpr int kNoReactionIndex = -1;
 
-    Ref<EliminateReact> InitialReact(Ref<EliminateManager> manager);
+    Ref<EliminateReact> InitialReact(Ref<EliminateManager> owner);
     void SetDyeRates(const EliminateLevelData& levelData);
 
     // Busy flags. A routine raises its flag in every frame in which it advances; these polls read and clear it.
@@ -86,7 +89,7 @@ public:
     /// Counts one special piece made.
     void CountAndShowSyntheticPop(ItemType propType, Vec3 position);
 
-    // Hits. A null `flyList` means that the caller sends no goal flights.
+    // Hits. Goal flights are added to `flyList` for the caller to send together, or leave at once without one.
 
     /// One hit of a special piece. Returns whether the piece took it.
     bool PropDestroyItem(Ref<EliminateItem> destroyItem, ItemType destroyType, int targetAddCount, FlyList* flyList,
@@ -270,6 +273,103 @@ public:
     void FishAlarm(Ref<EliminateItem> fishBowl, Ref<EliminateFish> fish, bool isCollect);
 
 private:
+    class ExchangeBall;
+    struct AreaEffect;
+    struct DoomedWalls;
+    struct MatchTally;
+    struct MissleFlight;
+
+    // react.cpp
+    /// Shows a pooled effect that stays until `ReleaseEffect`. Null when there is no such template.
+    Ref<Node> PlaceEffect(std::string_view name, Vec3 position);
+    void ReleaseEffect(Ref<Node> effect);
+    /// Shows the child for the colour ball's mode, in an effect that has a super form.
+    void ShowSuperForm(Ref<Node> effect, std::string_view normalChild, std::string_view superChild) const;
+    bool IsLowPerformance() const;
+    /// A delay that raises one of the busy flags in each of its frames.
+    Routine BusyFor(float seconds, bool EliminateReact::*flag);
+    /// A callback that calls `onComplete` the `count`-th time that it is called.
+    Callback AfterAll(int count, Callback onComplete);
+    void OnGridDestroy(Cell cell);
+
+    // react_swap.cpp
+    Routine SwitchTween(Ref<EliminateGrid> fromG, Ref<EliminateGrid> toG, bool isUniDirection, float delay,
+                        bool isSwitchBack, Callback onComplete);
+    /// Runs a match later, with those of its pieces that are still there.
+    Callback DeferredMatch(const EliminateReactInfo& react);
+
+    // react_matches.cpp
+    /// Returns the cells whose match piece went.
+    List<Ref<EliminateGrid>> DestroyMatchItems(const EliminateReactInfo& react);
+    bool HitInMatch(Ref<EliminateItem> item, int order, const EliminateReactInfo& react, MatchTally& tally);
+    void BearProp(const EliminateReactInfo& react, const List<Ref<EliminateGrid>>& destroyGrids, ItemType colour);
+    void DelaySyntheticGridsFall(const EliminateReactInfo& react, float delay);
+
+    // react_credit.cpp
+    Worth Appraise(Ref<EliminateItem> item) const;
+    /// Sends the piece to a collector, else to its goal, else to the moves counter. Failing all three it is counted
+    /// where it lies, and the answer is true.
+    bool Credit(const Worth& worth, FlyList* flyList, float flyDelay = -1, int targetAddCount = -1);
+    bool Credit(const Worth& worth, const FlyInfo& flight, FlyList* flyList, int targetAddCount = -1);
+    void CreditFiredProp(Worth worth);
+    void ShowDestroyEffect(const Worth& worth, ParticleOptions options = {}, float delay = -1);
+    void PlayDestroySound(const Worth& worth);
+    void ShowCollectPop(ItemType type, int count, Vec3 position);
+
+    // react_hits.cpp
+    /// Sets off a special piece that was hit, whatever it is doing, without scoring it.
+    void FireInPlace(Ref<EliminateItem> prop);
+    /// Unlocks and removes a special piece that fires, and returns its cell.
+    Ref<EliminateGrid> SpendProp(Ref<EliminateItem> prop, int reactionIndex, int coins);
+    void WearDownToLastLife(Ref<EliminateItem> item, int reactionIndex);
+    /// Hits `item` while that harms `victim`, which is the piece itself or its controller. Returns whether it died.
+    bool HitUntilGone(Ref<EliminateItem> item, Ref<EliminateItem> victim, FlyList* flyList);
+    void ForceDestroyAndCredit(Ref<EliminateItem> item, int reactionIndex, FlyList* flyList);
+    /// Makes room for a new match piece, by force if need be.
+    void ClearMatchItem(Ref<EliminateGrid> grid, int reactionIndex);
+    void HitSheltered(const Worth& worth, bool isMatchDestroy, int reactionIndex);
+    ItemType DrawDyeColour() const;
+
+    // react_dispatch.cpp
+    Routine WaitToFire(PieceHandle prop, float delay);
+    /// Takes hold of the pieces of a reaction. False when it is not to fire after all.
+    bool ArmProp(const EliminateReactInfo& react);
+    void FireProp(const EliminateReactInfo& react, bool isExchangeReact, int reactionIndex, Callback onComplete);
+    Routine LineBombReaction(EliminateReactInfo react, Callback onComplete);
+    void SetExchangeTypesTaken(const EliminateReactInfo& react, bool isTaken);
+
+    // react_flights.cpp
+    Ref<Node> TakeFlyingCopy(ItemType type, ItemType subType);
+    FlyProgress BusyUntilArrival(Callback onArrival);
+    void Throw(Ref<Node> flyGO, Vec3 start, Vec3 corner, Vec3 end, float timeCost, float delay, bool shouldPlaySound,
+               FlyProgress onProgress);
+    void OnCollectFlyComplete(Ref<EliminateItem> collector);
+    void OneTargetFlyReaction(const FlyInfo& flight, Vec3 corner, Vec3 end);
+
+    // react_areas.cpp and react_lines.cpp
+    Routine DelayPropOneGridEffect(std::shared_ptr<AreaEffect> effect, Influence influence,
+                                   Ref<EliminateGrid> effectGrid, List<PieceHandle> pieces);
+    /// Spreads an effect whose collection pops are shown together at its end.
+    void StrikeArea(const InfluenceMap& effectMap, Cell centre, ItemType propType, int reactionIndex, Vec3 popPosition,
+                    Callback onComplete);
+    Routine DelayDestroyClapboard(List<DoomedWalls> doomed);
+    void LineReaction(ItemType lineType, Cell centre, bool shouldPlaySound, bool existGrass, Callback onComplete);
+
+    // react_missles.cpp
+    void MisslesFlyReaction(Ref<EliminateGrid> fromG, EliminateReactType missleType, bool isExchangeReact,
+                            bool shouldSpreadGrass, Callback onComplete);
+    void OneMissleFlyReaction(Ref<EliminateGrid> fromG, std::shared_ptr<MissleFlight> flight);
+    /// Without a target the flight is over, and the answer is false.
+    bool LockOnTarget(MissleFlight& flight);
+    void JudgeChangeLane(std::shared_ptr<MissleFlight> flight, float speed);
+    void OneMissleChangeLaneFlyReaction(std::shared_ptr<MissleFlight> flight, float startSpeed);
+    void LandMissle(const MissleFlight& flight);
+
+    // react_ruin_ball.cpp
+    Routine ChargeRuinBall(float seconds, int totalCharge, Ref<Node> countPop);
+    Routine SweepPage(GridTable grids, Vec3 centerPosition, bool existGrass, int reactionIndex);
+    void RuinOneGrid(Ref<EliminateGrid> grid, bool existGrass, int reactionIndex, FlyList& flights);
+
     Ref<EliminateManager> manager;
 
     bool somethingFlying = false;
