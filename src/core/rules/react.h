@@ -278,6 +278,7 @@ private:
     struct DoomedWalls;
     struct MatchTally;
     struct MissleFlight;
+    struct SentProp;
 
     // react.cpp
     /// Shows a pooled effect that stays until `ReleaseEffect`. Null when there is no such template.
@@ -340,6 +341,7 @@ private:
 
     // react_flights.cpp
     Ref<Node> TakeFlyingCopy(ItemType type, ItemType subType);
+    /// A listener for a flight that keeps the board busy until it arrives.
     FlyProgress BusyUntilArrival(Callback onArrival);
     void Throw(Ref<Node> flyGO, Vec3 start, Vec3 corner, Vec3 end, float timeCost, float delay, bool shouldPlaySound,
                FlyProgress onProgress);
@@ -370,6 +372,23 @@ private:
     Routine SweepPage(GridTable grids, Vec3 centerPosition, bool existGrass, int reactionIndex);
     void RuinOneGrid(Ref<EliminateGrid> grid, bool existGrass, int reactionIndex, FlyList& flights);
 
+    // react_pre_props.cpp
+    SentProp LaunchSentProp(ItemType type, Ref<EliminateGrid> grid, Vec2 start, Vec2 startScale);
+    Routine MovePropToGrid(List<SentProp> props);
+    void OneVideoPropToGrid(Ref<EliminateGrid> replaceGrid, ItemType propType, Vec2 startScreenPosition);
+
+    // react_bonus_time.cpp
+    Routine DelayChangePropAndReaction(float preDelay, float delay, ItemType propType, EliminateReactType reactType,
+                                       Ref<EliminateGrid> replaceGrid);
+    void LandInteractionProp(float delay, ItemType propType, EliminateReactType reactType,
+                             Ref<EliminateGrid> replaceGrid);
+    /// Fires a piece once those that landed `earlier` are gone, or after `delay` at the latest.
+    Routine DelayInteractionPropReaction(float delay, EliminateReactInfo reactInfo, List<PieceHandle> earlier);
+
+    // react_refresh.cpp
+    Routine Refreshing(List<EliminateRefreshInfo> shuffleList);
+    void Rearrange(const List<EliminateRefreshInfo>& shuffleList);
+
     Ref<EliminateManager> manager;
 
     bool somethingFlying = false;
@@ -385,13 +404,12 @@ private:
     int flySortingOrder = 2000;
     Array<int, 6> dyeRates{};  ///< The weight of each colour.
     int dyeRateTotalCount = 0;
+    List<PieceHandle> interactionPropList;  ///< The bonus phase's special pieces, in the order of landing.
 
     // The obstacles' state and steps.
 
     using GridList = List<Ref<EliminateGrid>>;
 
-    /// A listener for a flight that keeps the board busy until it arrives.
-    Action<bool, float, float> BusyUntilArrival(Callback onArrival);
     /// Throws a new piece onto cells, which are reserved meanwhile. Without `flyGO` it is placed at once.
     void GenerateOneItemFly(ItemType generatorType, ItemType generateType, ItemType listenerType, Vec3 startPosition,
                             const GridList& generateGrids, Ref<Node> flyGO);

@@ -25,13 +25,6 @@ void PutBack(EliminateManager& manager, const EliminateItem& unused) {
 
 }  // namespace
 
-FlyProgress EliminateReact::BusyUntilArrival(Callback onArrival) {
-    return Bind([this, onArrival](bool isFinished, float /*rate*/, float /*speed*/) {
-        somethingFlying = true;
-        if (isFinished) onArrival();
-    });
-}
-
 void EliminateReact::GenerateOneItemFly(ItemType generatorType, ItemType generateType, ItemType listenerType,
                                         Vec3 startPosition, const GridList& generateGrids, Ref<Node> flyGO) {
     if (generateType == ItemType::None) {

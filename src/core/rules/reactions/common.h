@@ -20,6 +20,8 @@ inline constexpr float kNoDelay = -1;
 inline constexpr float kHitDelay = EliminateItem::kDelayDestroyTime;
 /// A fall lock that holds until a shorter one replaces it.
 inline constexpr float kUntilReleased = std::numeric_limits<float>::max();
+/// How long an arrived copy stays out of the pool, so that its trail can fade.
+inline constexpr float kTargetFlyLinger = 1;
 /// The coins that a special piece pays when it goes off during the bonus phase.
 inline constexpr int kLesserPropCoins = 1;
 inline constexpr int kGreaterPropCoins = 2;

@@ -10,8 +10,6 @@ using namespace reactions;
 namespace {
 
 constexpr std::string_view kPictureParts[] = {"show", "shadow"};
-/// How long an arrived copy stays out of the pool, so that its trail can fade.
-constexpr float kTargetFlyLinger = 1;
 constexpr float kMissleFlyLinger = 3;
 
 // Curves that start fast and slow down, as thrown things do.
@@ -65,11 +63,8 @@ Ref<Node> EliminateReact::TakeFlyingCopy(ItemType type, ItemType subType) {
 
 FlyProgress EliminateReact::BusyUntilArrival(Callback onArrival) {
     return Bind([this, onArrival](bool isFinished, float, float) {
-        if (isFinished) {
-            onArrival();
-        } else {
-            somethingFlying = true;
-        }
+        somethingFlying = true;
+        if (isFinished) onArrival();
     });
 }
 
