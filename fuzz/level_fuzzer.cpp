@@ -27,7 +27,8 @@ bool Loads(std::string_view text) {
         if (cover) cover->Validate();
         return cover.has_value();
     } catch (const core::LevelDataError& error) {
-        Require(std::string_view(error.what()).find('\n') == std::string_view::npos, "a fault takes more than one line");
+        Require(std::string_view(error.what()).find('\n') == std::string_view::npos,
+                "a fault takes more than one line");
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/assets/templates.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "tools/check/level_check.h"
 
 namespace tools {
 
@@ -18,6 +19,7 @@ engine::List<std::string> CheckContent() {
             if (std::ranges::none_of(faults, told)) faults.push_back(fmt::format("{} (in \"{}\")", error.what(), name));
         }
     }
+    faults.Append(CheckLevels());
     return faults;
 }
 

@@ -69,7 +69,8 @@ TEST_F(Page, CountsFoldFamiliesAndAFinishedPageStaysFinished) {
 TEST_F(Page, AMagnetsListenersRunFromItsFirstCell) {
     Show("board: [..., ...]\npieces: {piece: Magnet, path: a1 a2 c2}");
     List<Cell> cells;
-    for (const auto& grid : PieceAt({0, 0})->itemController->GetListenerGrids()) cells.push_back({grid->hIndex, grid->wIndex});
+    for (const auto& grid : PieceAt({0, 0})->itemController->GetListenerGrids())
+        cells.push_back({grid->hIndex, grid->wIndex});
     EXPECT_THAT(cells, ElementsAre(Cell{0, 0}, Cell{1, 0}, Cell{1, 1}, Cell{1, 2}));
 }
 
