@@ -273,4 +273,8 @@ private:
     bool grassSpreaded = false;
 };
 
+inline Cell CellOf(const EliminateGrid& grid) {
+    return {grid.hIndex, grid.wIndex};
+}
+
 }  // namespace core

@@ -19,7 +19,7 @@ public:
     void StartFall();
     void UpdatePosition();
     void LeaveFrom(float speed);
-    void FinishFall(float speed);
+    void FinishFall();
 
 private:
     friend class ControllerRoute;
@@ -31,6 +31,10 @@ private:
         int nextItemIndex = -1;  ///< The part directly below.
         int columnCount = 0;     ///< The parts in its column.
     };
+
+    /// False for a part that has left the board.
+    bool IsPresent(const Part& part) const;
+    void ForEachOther(auto visit);
 
     List<Part> parts;  ///< Row by row from the bottom left.
     Ref<EliminateItem> controller;

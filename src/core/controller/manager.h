@@ -35,6 +35,7 @@ class EliminateTutoral;
 class LevelTable;
 struct EliminateLevelData;
 struct FallMaps;
+struct LoadedLevel;
 struct MatchInfor;
 
 /// The level controller. It builds one level at a time, runs it frame by frame and reports the outcome to the host.
@@ -329,7 +330,7 @@ public:
     void OnlyClickOneGrid(Ref<EliminateGrid> clickedGrid);
     bool CanHammerHit(Ref<EliminateGrid> hammerGrid) const;
     void HammerButtonEvent(Ref<EliminateGrid> hammerGrid);
-    void HorizonButtonEvent(Ref<EliminateGrid> horizonGrid, Ref<Node> effectRoot, Callback OnComplete);
+    void HorizonButtonEvent(Ref<EliminateGrid> horizonGrid, Ref<Node> crossEffect, Callback OnComplete);
     void VerticalButtonEvent(Ref<EliminateGrid> verticalGrid, Callback OnComplete);
     /// False when no reshuffle is possible, and so the booster must not be spent.
     bool ShuffleButtonEvent();
@@ -450,6 +451,8 @@ private:
     struct Flow {
         float startForbidCountDown = 0;
         bool isStartShow = false;  ///< The page has not rested yet.
+        bool isAtRest = false;
+        bool isListening = false;  ///< For touches.
         bool lastStateIsBusy = false;
         bool isConveyBeltMoving = false;
         int comboCount = 0;    ///< Cascades since the last move ended.
@@ -501,7 +504,8 @@ private:
     }
 
     // level.cpp
-    std::shared_ptr<const EliminateLevelData> ReadLevel(int level, int times, int* subLevel) const;
+    std::optional<LoadedLevel> ReadLevel(int level, int times) const;
+    void ResetLevelState();
     void CreateLevelParts();
     void InitialUI();
     void StartCounters();
@@ -577,8 +581,7 @@ private:
     List<Ref<EliminatePage>> pages;
     Ref<Node> pageRoot;
     Ref<Node> effectRoot;
-    Ref<Node> uiRoot;
-    Ref<Node> uiCover;
+    Ref<Node> uiRoot;  ///< Holds the screen, the cover and their cameras.
     Ref<EliminateCoverUI> coverUI;
     Ref<EliminateInteraction> interaction;
     Ref<EliminateTutoral> tutoral;

@@ -25,6 +25,16 @@ struct FallStep {
     std::optional<Portal> portal = {};
 };
 
+/// A fall that is about to start.
+struct FallOrder {
+    Ref<EliminateItem> item;
+    List<Ref<EliminateItem>> followers;          ///< The pieces of other layers that travel with it.
+    std::shared_ptr<ControllerMove> controller;  ///< When it is the first part of a piece of several cells.
+    FallStep step;
+    bool isSpawned = false;
+    bool ignoreDynamicStrategy = false;
+};
+
 /// What the last gravity pass knew of each cell.
 struct FallMaps {
     Board<bool> canFallFrom{};
@@ -177,11 +187,9 @@ private:
 
     struct Hint {
         std::optional<EliminateHintInfo> info;
-        std::optional<RoutineHandle> routine;  ///< Present until the hint is hidden, even after the routine ends.
-        List<Ref<EliminateItem>> posed;        ///< The pieces that it has moved, wherever they are by now.
+        RoutineHandle routine;
+        List<Ref<EliminateItem>> posed;  ///< The pieces that it has moved, wherever they are by now.
     };
-
-    struct Fall;
 
     void Validate(const engine::Value& definition) override;
 
@@ -190,21 +198,22 @@ private:
     void FloodFrom(Ref<EliminateGrid> source, Board<bool>& visited);
     void FloodFronts(List<Ref<EliminateGrid>> fronts, Board<bool>& visited);
     void RefreshWeight(const GridTable& grids, int startH, int startW);
+    FallStep NextStep(Ref<EliminateItem> item, const std::shared_ptr<ControllerMove>& controller,
+                      bool ignoreDynamicStrategy);
 
-    void StartFall(Fall fall, bool isSpawned);
-    Routine OneItemFall(Fall fall, bool isSpawned);
-    FallStep NextStep(const Fall& fall);
-    void TakeGrid(Fall& fall);
-    void Land(Fall& fall);
+    void StartFall(FallOrder order);
+    Routine OneItemFall(FallOrder order);
+    void OnLanded(Ref<EliminateGrid> grid);
     void ExitMove(Ref<EliminateItem> exitItem, Vec3 exitPosition);
 
-    void PlayTargetFlySound(Ref<Node> go);
-    void FlyOnToTarget(Ref<Node> go, const FlourishFlight& flight, Vec3 start, engine::Curve angles,
-                       FlyProgress OnComplete);
+    float SegmentSpeed(int segment, float rate) const;
+    void BeginFlourish(Ref<Node> go, const FlourishFlight& flight);
+    void PoseFlourish(Ref<Node> go, const FlourishFlight& flight, float progress) const;
+    void FlyOnToTarget(Ref<Node> go, const FlourishFlight& flight, engine::Curve angles, FlyProgress OnComplete);
+    List<Vec2> MissleCourse(Vec2 start, Vec2 target) const;
     Routine DelayShowMissleFlyGO(float delay, Ref<Node> go);
 
     Routine ShowHintCoroutine(float delay);
-    void ResetHintInfo();
 
     Ref<EliminateManager> manager;
     Curves curves;

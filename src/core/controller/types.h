@@ -9,6 +9,11 @@
 
 namespace core {
 
+/// A missile, a line, a bomb or a colour ball.
+constexpr bool IsSpecialPiece(ItemType type) {
+    return IsBetween(type, ItemType::Missle, ItemType::Exchange);
+}
+
 /// Hears (isFinished, rate, speed) in every frame of a flight: (false, 0, 0) while it waits, (true, 1, 0) on arrival.
 /// A flight whose object is hidden or destroyed on the way never reports its arrival.
 using FlyProgress = Action<bool, float, float>;

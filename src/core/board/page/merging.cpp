@@ -38,10 +38,6 @@ Board<bool> MarkCells(const EliminatePage::Items& pieces) {
     return MarkCells(cells);
 }
 
-Cell CellOf(const EliminateGrid& grid) {
-    return {grid.hIndex, grid.wIndex};
-}
-
 Ref<Node> CreateNodeAt(std::string name, Ref<Node> parent, const Node& place) {
     const Ref<Node> node = Node::Create(std::move(name), parent);
     node->SetPosition(place.Position());

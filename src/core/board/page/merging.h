@@ -45,7 +45,6 @@ int LiquidMask(const Board<bool>& cells, Cell corner);
 
 Board<bool> MarkCells(const List<Cell>& cells);
 Board<bool> MarkCells(const EliminatePage::Items& pieces);
-Cell CellOf(const EliminateGrid& grid);
 
 /// A new empty node at the world position of another.
 Ref<Node> CreateNodeAt(std::string name, Ref<Node> parent, const Node& place);

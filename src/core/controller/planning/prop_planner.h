@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+
+#include "core/board/react_info.h"
+#include "core/board/table.h"
+#include "core/controller/planning/prop_record.h"
+#include "core/controller/types.h"
+
+namespace core {
+
+struct PropSegment;
+
+/// The planner of special pieces. When a segment of the strategy calls for them, it chooses the colours of the pieces
+/// that are about to fall in so that the wanted shapes form. The controller owns one, and its `difficulty` settings and
+/// move counts are what the planner goes by.
+class DynamicStrategyGeneratePropInfor {
+public:
+    using Record = EliminateStrategyGeneratePropInforItem;
+
+    void Initialize(Ref<EliminateManager> owner) { manager = owner; }
+
+    // Which segment runs
+
+    /// Forgets the last level's records, and draws the three numbers that this level's qualification is held against.
+    void StartLevel();
+    /// Works out anew which segments may run. Does nothing without a strategy record.
+    void ResetPropsQualification();
+    /// The segment for the move just made, or null. At the start of a level it only qualifies, and answers null.
+    const PropSegment* GetOneDynamicStrategyPropSegment(bool isStartShow);
+    /// Starts a segment, or ends the running one for null. On a won level it plans only to keep matches from forming.
+    void ResetInfor(const PropSegment* segment, bool isStart);
+    bool IsEnabled() const;
+
+    // What it hears of the game
+
+    /// Notes the work that is left on each goal.
+    void RecordTargetCounts(Ref<EliminateGamingUI> gamingUI, bool isStart);
+    /// A special piece was born, when `count` is -1.
+    void ChangePropCount(ItemType propType, int count);
+    /// Falling pieces made a plain match.
+    void ChangeMatchCount();
+    void ClearDestroyedItemID(Ref<EliminateItem> destroyedItem, const GridTable& grids);
+
+    // The plan
+
+    /// Plays the coming cascades on a model of the board, and writes the outcome to its cells and spawners.
+    void Rehearsal();
+    ShapeState JudgeShape(const EliminateReactInfo& shape, const GridTable& grids);
+
+    // The records
+
+    /// Adds and answers the record of the move that has ended; nothing when no segment ran in it.
+    std::optional<Record> RecordRound();
+    List<Record> GetDynamicStrategyPropExcuteState() const;
+
+private:
+    Ref<EliminateManager> manager;
+};
+
+}  // namespace core
