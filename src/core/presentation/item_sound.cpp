@@ -18,7 +18,7 @@ struct Row {
     std::array<SoundType, 5> byLife{};
 };
 
-constexpr Row kRows[] = {
+constexpr Row kSoundsByType[] = {
     {I::ClapBoard, I::ClapBoard, S::Clapboard},
     {I::Virus, I::Virus, S::Virus},
     {I::Scallop, I::Scallop, S::DiamondRing},
@@ -99,7 +99,7 @@ SoundChoice SoundOfItem(ItemType itemType, int life) {
         case I::FragstoneLeaf: return life == 0 ? SoundChoice{} : SoundChoice{S::FragstoneLeaf, life};
         default: break;
     }
-    for (const Row& row : kRows) {
+    for (const Row& row : kSoundsByType) {
         if (!IsBetween(itemType, row.first, row.last)) continue;
         const bool listed = life >= 0 && life < std::ssize(row.byLife) && row.byLife[life] != S::None;
         return {listed ? row.byLife[life] : row.sound};

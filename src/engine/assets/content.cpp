@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+/// Where the content lies in the source tree; the build defines it.
+extern const char kContentFolder[];
+
 namespace engine::Content {
 namespace {
 
@@ -15,7 +18,7 @@ const std::array<fs::path, 2>& Roots() {
     static const std::array<fs::path, 2> roots = [] {
         std::error_code ignored;
         const fs::path program = fs::read_symlink("/proc/self/exe", ignored);
-        return std::array<fs::path, 2>{ZODOZ_CONTENT_DIR, program.parent_path() / "content"};
+        return std::array<fs::path, 2>{kContentFolder, program.parent_path() / "content"};
     }();
     return roots;
 }
