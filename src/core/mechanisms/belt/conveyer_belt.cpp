@@ -38,8 +38,8 @@ constexpr Vec3 kFullSize{1, 1, 1};
 
 }  // namespace
 
-bool EliminateConveyerBelt::Load::IsPresent() const {
-    return item && item->IsActive() && item->UseCount() == useCount;
+bool EliminateConveyerBelt::Load::IsSamePiece() const {
+    return item && item->UseCount() == useCount;
 }
 
 void EliminateConveyerBelt::Initialize(Ref<EliminateManager> levelManager, const EliminateItemData& itemData,
@@ -104,12 +104,7 @@ void EliminateConveyerBelt::Update() {
 }
 
 void EliminateConveyerBelt::ConveyItemsToNextGrid() {
-    for (const Load& load : loads) {
-        if (!load.IsPresent()) continue;
-        load.item->FinishConvey();
-        load.item->GetNode()->SetLocalPosition({});
-        if (JumpsToStart(load)) load.item->GetNode()->SetLocalScale(kFullSize);
-    }
+    for (const Load& load : loads) SetDown(load);
     loads.clear();
     if (conveyCount == 0) return FinishConveying();
 
@@ -132,6 +127,14 @@ void EliminateConveyerBelt::PickUpLoads() {
     }
 }
 
+/// Also for a piece that has been hidden on the way, as behind a bubble: it would otherwise come back busy for ever.
+void EliminateConveyerBelt::SetDown(const Load& load) const {
+    if (!load.IsSamePiece()) return;
+    load.item->FinishConvey();
+    load.item->GetNode()->SetLocalPosition({});
+    if (JumpsToStart(load)) load.item->GetNode()->SetLocalScale(kFullSize);
+}
+
 void EliminateConveyerBelt::FinishConveying() {
     for (const Ref<EliminateGrid>& grid : moveGrids) {
         manager->TryExitMove(grid);
@@ -142,8 +145,8 @@ void EliminateConveyerBelt::FinishConveying() {
 }
 
 void EliminateConveyerBelt::MoveItems() {
-    std::erase_if(loads, [](const Load& load) { return !load.IsPresent(); });
     for (const Load& load : loads) {
+        if (!load.IsSamePiece() || !load.item->IsActive()) continue;
         Node& node = *load.item->GetNode();
         if (JumpsToStart(load)) {
             node.SetPosition(rate < kJumpRate ? load.start : load.start + load.way);

@@ -21,8 +21,8 @@ public:
 private:
     /// A piece on its way to the next cell.
     struct Load {
-        /// False once the piece has been released, even if the pool has handed it out again.
-        bool IsPresent() const;
+        /// False once the pool has handed the piece out again.
+        bool IsSamePiece() const;
 
         Ref<EliminateItem> item;
         int useCount = 0;
@@ -39,6 +39,7 @@ private:
 
     void ConveyItemsToNextGrid();
     void PickUpLoads();
+    void SetDown(const Load& load) const;
     void FinishConveying();
     void MoveItems();
     bool JumpsToStart(const Load& load) const { return !isLoop && load.toIndex == 0; }

@@ -148,11 +148,8 @@ Routine EliminateMagnet::ShrinkOneCell(bool isStart) {
     if (links[from].bar) links[from].bar->Destroy();
     co_await MoveFor(shrinkTime / 2);
 
-    // The controller forgets it too, lest it take a later use of the same pooled piece along when it goes.
-    if (const Ref<EliminateItem> left = std::exchange(links[from].item, nullptr)) {
-        left->ForceDestroy(EliminateReact::kNoReactionIndex, -1);
-        std::ranges::replace(magnetItem->itemListeners, left, Ref<EliminateItem>());
-    }
+    const Ref<EliminateItem> left = std::exchange(links[from].item, nullptr);
+    if (left && left->itemController == magnetItem) left->ForceDestroy(EliminateReact::kNoReactionIndex, -1);
     manager->CheckFall(false);
     co_await MoveFor(shrinkTime / 2);
 }

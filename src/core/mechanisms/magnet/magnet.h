@@ -11,7 +11,7 @@ namespace core {
 /// snap together and count twice for the goal.
 class EliminateMagnet : public Component {
 public:
-    /// `listeners` runs from one end of the bar to the other, and is the controller's own list of them.
+    /// `listeners` runs from one end of the bar to the other.
     void InitializeMagnet(Ref<EliminateManager> manager, Ref<EliminateItem> magnetItem,
                           const List<Ref<EliminateItem>>& listeners);
 
