@@ -118,7 +118,7 @@ void EliminateReact::LetterFly(Ref<EliminateItem> letter) {
 
 Routine EliminateReact::FragStoneFly(Ref<EliminateItem> fragstone) {
     manager->PlaySound(EliminateSoundType::FragstoneCollect, fragstone->Position());
-    const Ref<Node> flyGO = TakeFlyingCopy(*manager, ItemType::Fragstone, FlyType::Target, false);
+    const Ref<Node> flyGO = TakeThrownCopy(*manager, ItemType::Fragstone, FlyType::Target, false);
     const Ref<Node> stone = fragstone->GetNode()->Find("wave/show/fragstone");
     const Ref<Node> shadow = stone->Find("anima/shadow");
     BoardFlight(*stone, *shadow, *flyGO);

@@ -50,7 +50,7 @@ void CloseGenerators(const GridTable& grids, ItemType generatorType) {
 Ref<Node> TakePrizeCopy(EliminateManager& manager, ItemType prize) {
     if (prize == ItemType::Missle) return manager.GetEffect(EliminateConstant::GENERATE_FLY_MISSLE, false);
 
-    const Ref<Node> copy = TakeFlyingCopy(manager, prize, FlyType::Generate, prize == ItemType::Exchange);
+    const Ref<Node> copy = TakeThrownCopy(manager, prize, FlyType::Generate, prize == ItemType::Exchange);
     if (copy && prize == ItemType::Exchange) {
         if (const Ref<Node> super = copy->Find("show/exchange_super")) {
             super->SetActive(manager.isSuperExchangeMode);
@@ -95,7 +95,7 @@ void EliminateReact::ApplyGenerateRule(Ref<EliminateItem> destroyedItem, const E
         const Ref<EliminateGrid> grid = TakeGridFor(candidates, type);
         if (!grid) return;
         GenerateOneItemFly(rule.destroyType, type, ItemType::None, start, {grid},
-                           TakeFlyingCopy(*manager, type, flyType, flyType == FlyType::Generate));
+                           TakeThrownCopy(*manager, type, flyType, flyType == FlyType::Generate));
     };
     for (const ItemType type : rule.mustTypes) throwOne(type, FlyType::Target);
     for (int i = 0; i < rule.mayCount && !rule.mayTypes.empty() && !candidates.empty(); ++i) {
@@ -115,7 +115,7 @@ int EliminateReact::ThrowThree(Ref<EliminateGrid> from, ItemType generatorType, 
     for (const Vec3 offset : offsets) {
         const Ref<EliminateGrid> grid = TakeGridFor(candidates, generateType);
         if (!grid) break;
-        const Ref<Node> flyGO = TakeFlyingCopy(*manager, generateType, FlyType::Target, false);
+        const Ref<Node> flyGO = TakeThrownCopy(*manager, generateType, FlyType::Target, false);
         if (flyGO) flyGO->SetLocalScale(Vec3(kLaunchScale));
         GenerateOneItemFly(generatorType, generateType, ItemType::None, from->Position() + offset, {grid}, flyGO);
         ++thrown;

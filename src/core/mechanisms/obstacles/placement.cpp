@@ -84,7 +84,7 @@ const EliminateItem& PrototypeOf(EliminateManager& manager, ItemType type) {
     return *original->GetComponent<EliminateItem>();
 }
 
-Ref<Node> TakeFlyingCopy(EliminateManager& manager, ItemType type, FlyType flyType, bool shown) {
+Ref<Node> TakeThrownCopy(EliminateManager& manager, ItemType type, FlyType flyType, bool shown) {
     const std::string_view name = EliminateConstant::GetFlyItemName(type, ItemType::None, flyType);
     const Ref<Node> copy = name.empty() ? nullptr : manager.GetEffect(name, shown);
     // Its last flight may have left it turned or scaled.

@@ -42,7 +42,7 @@ ItemType RandomGetItemType(const List<ItemType>& randomTypes, const List<int>& r
 const EliminateItem& PrototypeOf(EliminateManager& manager, ItemType type);
 
 /// The pooled flying copy of a type; null when it has none.
-Ref<Node> TakeFlyingCopy(EliminateManager& manager, ItemType type, FlyType flyType, bool shown);
+Ref<Node> TakeThrownCopy(EliminateManager& manager, ItemType type, FlyType flyType, bool shown);
 
 /// The high arc on which everything generated flies.
 void ThrowInArc(EliminateManager& manager, Ref<Node> flyGO, Vec3 start, Vec3 end, float delay, float cornerScale,

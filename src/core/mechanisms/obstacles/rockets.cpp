@@ -67,7 +67,7 @@ void EliminateReact::OneRocketFlyReaction(Ref<EliminateGrid> grid, Vec3 cornerPo
     target->MissleLock(true, true);
 
     const Vec3 landing = MissleTargetPosition(target, ItemType::Missle);
-    const Ref<Node> flyGO = TakeFlyingCopy(*manager, ItemType::Rocket, FlyType::Target, false);
+    const Ref<Node> flyGO = TakeThrownCopy(*manager, ItemType::Rocket, FlyType::Target, false);
     const Callback hit = Bind([this, grid, target, landing, flyGO] {
         flyGO->SetPosition(landing);
         Start(DelayReleaseMissleFlyGO(flyGO));

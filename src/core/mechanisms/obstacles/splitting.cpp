@@ -92,7 +92,7 @@ void EliminateReact::GenerateItemController(Ref<EliminateItem> destroyItem) {
             const GridList place = TakeAtRandom(places);
             const Vec3 start = destroyItem->Position() + (i == 0 ? split.firstOffset : -split.firstOffset);
             GenerateOneItemFly(type, split.part, split.listener, start, place,
-                               TakeFlyingCopy(*manager, split.part, FlyType::Generate, false));
+                               TakeThrownCopy(*manager, split.part, FlyType::Generate, false));
         }
     }
 }

@@ -76,7 +76,7 @@ void EliminateReact::GenerateBears(Ref<EliminateItem> item, const List<ItemType>
         const Ref<EliminateGrid> grid = TakeAtRandom(candidates);
         GenerateOneItemFly(ItemType::BearGenerator, generateTypes[i], ItemType::None,
                            Vec3(Vec2(item->Position()), 0) + kBearOffsets[i], {grid},
-                           TakeFlyingCopy(*manager, generateTypes[i], FlyType::Target, false));
+                           TakeThrownCopy(*manager, generateTypes[i], FlyType::Target, false));
     }
 }
 
