@@ -119,6 +119,11 @@ void Game::Click(std::string_view nodePath) {
     Touch(middle, middle);
 }
 
+void Game::Choose(PropType booster) {
+    constexpr Array<const char*, 4> kButtons{"hammer", "horizon", "vertical", "shuffle"};
+    Click(fmt::format("boosters/{}", kButtons[static_cast<int>(booster)]));
+}
+
 Ref<EliminateManager> Game::Manager() const {
     return Eliminate::Instance().GetManager();
 }

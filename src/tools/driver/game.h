@@ -59,6 +59,8 @@ public:
     void Tap(core::Cell cell) const;
     /// Clicks the middle of a widget. The path may start at any active node.
     static void Click(std::string_view nodePath);
+    /// Clicks a booster's button.
+    static void Choose(core::PropType booster);
 
     engine::Ref<core::EliminateManager> Manager() const;
     /// Row by row from the bottom left, and the lowest layer first.
