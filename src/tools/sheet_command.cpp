@@ -17,7 +17,7 @@ namespace {
 
 using namespace engine;
 
-constexpr float kLargestSide = 8192;
+constexpr float kLargestSheet = 8192;
 constexpr float kLabelPixels = 13;
 
 class SheetCommand : public Command {
@@ -46,7 +46,7 @@ public:
         columns = std::min(columns, count);
         const Vec2 size = Pitch() * Vec2(columns, (count + columns - 1) / columns);
         const Vec2 pixels = glm::max(glm::round(size * PixelsPerUnit()), 1.f);
-        if (std::max(pixels.x, pixels.y) > kLargestSide) throw std::runtime_error("the sheet would be too large");
+        if (std::max(pixels.x, pixels.y) > kLargestSheet) throw std::runtime_error("the sheet would be too large");
 
         const int errorsBefore = Log::ErrorCount();
         const World world({.screenSize = pixels});

@@ -16,7 +16,7 @@ using EliminateConstant::GRID_HALF_SIDE_SIZE;
 using EliminateConstant::GRID_SIDE_SIZE;
 
 /// A cover that pins the piece, or one that rides on it, must go first.
-bool IsHeldByCover(const EliminateGrid& grid) {
+bool IsKeptFromExit(const EliminateGrid& grid) {
     return std::ranges::any_of(grid.GetAllItems(), [](const Ref<EliminateItem>& item) {
         return item && item->layer > EliminateLayer::Middle && (item->freezeFall || item->enableFall);
     });
@@ -64,7 +64,7 @@ void EliminateMove::TryExitMove(Ref<EliminateGrid> grid) {
     if (!item || !item->IsAlive()) return;
 
     const std::optional<Vec3> exitPosition = grid->Exit(item);
-    if (exitPosition && !IsHeldByCover(*grid)) ExitMove(item, *exitPosition);
+    if (exitPosition && !IsKeptFromExit(*grid)) ExitMove(item, *exitPosition);
 }
 
 void EliminateMove::ExitMove(Ref<EliminateItem> exitItem, Vec3 exitPosition) {

@@ -22,7 +22,7 @@ struct Ripple {
     float wave;
 };
 
-Cell CellOf(const Influence& influence, Cell centre) {
+Cell CellReached(const Influence& influence, Cell centre) {
     return centre + Cell{influence.dh, influence.dw};
 }
 
@@ -71,7 +71,7 @@ void EliminateReact::SpreadPropEffect(const InfluenceMap& effectMap, int centerH
     float hold = Config().propReactLockGridFall;
     for (int i = 0; i < effectMap.Count(); ++i) {
         const Influence& influence = effectMap[i];
-        const Cell cell = CellOf(influence, centre);
+        const Cell cell = CellReached(influence, centre);
         const Ref<EliminateGrid> grid = At(grids, cell);
         if (!grid) continue;
 
