@@ -94,7 +94,7 @@ void EliminateReact::SpreadPropEffect(const InfluenceMap& effectMap, int centerH
 
     const bool reachesNothing = effect->pendingCells == 0;
     for (int i = 0; i < effectMap.Count(); ++i) {
-        const Cell cell = CellOf(effectMap[i], centre);
+        const Cell cell = CellReached(effectMap[i], centre);
         const Ref<EliminateGrid> grid = At(grids, cell);
         if (grid) grid->FallLockCountDown(hold);
         if (!reached[i].empty()) Start(DelayPropOneGridEffect(effect, effectMap[i], grid, std::move(reached[i])));
@@ -158,7 +158,7 @@ void EliminateReact::DestroyCoveredClapBoards(const InfluenceMap& coverMap, int 
     BlastCoverage covered{};
     Board<float> delays{};
     for (const Influence& influence : coverMap) {
-        const Cell cell = CellOf(influence, {centerH, centerW});
+        const Cell cell = CellReached(influence, {centerH, centerW});
         if (cell.h < -1 || cell.h > kRows || cell.w < -1 || cell.w > kColumns) continue;
         covered[cell.h + 1][cell.w + 1] = true;
         if (IsOnBoard(cell)) delays[cell.h][cell.w] = influence.delay;
