@@ -94,8 +94,8 @@ TEST_F(Page, AConnectedPageIsFedWithTheLoosePiecesOfTheLastFrontFirst) {
     Show(R"(
 preview: false
 pages:
-  - {board: [g, b, "1", r], goals: {Bomb: 1}}
-  - {board: [_, _, _], connects: true})");
+  - {board: [g-, b-, 1-, r*], goals: {Bomb: 1}}
+  - {board: [_-, _-, _*], connects: true})");
     game.Settle();
     game.Manager()->currentPage->FreshTarget(Bomb, -1);
     Step(10);
