@@ -213,6 +213,8 @@ public:
     void FragstoneFly(Ref<EliminateItem> fragstoneItem);
     void CollectOneJigsawPiece(Ref<EliminateItem> jigsawItem);
     void BatteryChargeLightning(Ref<EliminateItem> batteryItem);
+    /// Attaches a baby-care layer to the level on show, which destroys it when it closes.
+    void SetMiniGame(Ref<EliminateMiniGame> layer) { miniGame = layer; }
     void MiniGameGenerateAndFly(ItemType itemType, Vec3 position, const List<Ref<EliminateGrid>>& itemGrids,
                                 float delay);
 

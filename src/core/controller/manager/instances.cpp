@@ -66,7 +66,10 @@ Ref<Node> EliminateManager::GetEffect(std::string_view effectName, bool shouldAc
     const Ref<Node> effect = effectRoot ? GetInstance(effectName, true) : nullptr;
     if (!effect) return nullptr;
     if (effect->Parent() != effectRoot) effect->SetParent(effectRoot);
-    if (const Ref<EliminateParticle> particle = effect->GetComponent<EliminateParticle>()) particle->ResetRandomSeed();
+    if (const Ref<EliminateParticle> particle = effect->GetComponent<EliminateParticle>()) {
+        effect->SetActive(false);  // Reseeding stops the particles, and only being enabled starts them again.
+        particle->ResetRandomSeed();
+    }
     effect->SetActive(shouldActive);
     return effect;
 }
