@@ -39,6 +39,8 @@ vec4 Shade();
 
 void main() {
     fragment = Shade();
-    if (flags.y > 0.5) fragment *= GridMask();
+#ifdef MASKED
+    fragment *= mix(1.0, GridMask(), flags.y);
+#endif
     fragment.a *= 1.0 - flags.x;
 }

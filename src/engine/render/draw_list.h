@@ -32,6 +32,15 @@ struct DrawList {
         commands.clear();
     }
 
+    /// The least rectangle that holds every vertex.
+    Rect Bounds() const {
+        Rect bounds{{1, 1}, {0, 0}};
+        for (const Vertex& vertex : vertices) {
+            bounds = {glm::min(bounds.min, Vec2(vertex.position)), glm::max(bounds.max, Vec2(vertex.position))};
+        }
+        return bounds;
+    }
+
     Color background{0, 0, 0, 0};
     std::vector<Vertex> vertices;
     std::vector<Command> commands;

@@ -86,6 +86,8 @@ void Material::Read(const Value& value, const Loader&) {
             additive = entry.Bool();
         } else if (entry.key == "masked") {
             masked = entry.Bool();
+        } else if (entry.key == "trimmed") {
+            trimmed = entry.Bool();
         } else if (entry.key == "mainTextureScale") {
             LoadValue(mainTextureScale, entry);
         } else if (entry.key == "mainTextureOffset") {

@@ -74,6 +74,8 @@ public:
     bool additive = false;
     /// Shows only where the global mask (content/shaders/prelude.glsl) is opaque.
     bool masked = false;
+    /// Promises that nothing shows where the main render texture is empty, so that part of a quad is not shaded at all.
+    bool trimmed = false;
 };
 
 }  // namespace engine

@@ -18,7 +18,7 @@ const Material& MaterialOf(const DrawList::Command& command) {
 bool ShareState(const DrawList::Command& a, const DrawList::Command& b) {
     const Material& first = MaterialOf(a);
     const Material& second = MaterialOf(b);
-    if (a.clip != b.clip || first.shader != second.shader) return false;
+    if (a.clip != b.clip || first.shader != second.shader || first.trimmed || second.trimmed) return false;
     return first.shader == Material::kSpriteShader ||
            (first.properties == second.properties && first.mainTextureOffset == second.mainTextureOffset);
 }
@@ -32,6 +32,20 @@ Vec2 Density(const Vertex* triangle, Vec2 targetSize) {
     const float area = std::abs(u.x * v.y - u.y * v.x);
     if (area < 1e-6f) return {1, 1};
     return Vec2(glm::length(edge(1) * v.y - edge(2) * u.y), glm::length(edge(2) * u.x - edge(1) * v.x)) / area;
+}
+
+/// The command's clip, narrowed for an upright quad of a trimmed material to where its texture has been drawn on.
+DrawList::Clip ClipOf(const DrawList& list, const DrawList::Command& command) {
+    const Material& material = MaterialOf(command);
+    const RenderTexturePtr texture = material.trimmed ? material.MainTexture().rendered : nullptr;
+    if (!texture || !texture->Contents() || command.count != 6) return command.clip;
+
+    constexpr float kMargin = 0.002f;
+    const Vec2 low = list.vertices[command.first].position;
+    const Vec2 size = Vec2(list.vertices[command.first + 2].position) - low;
+    const Rect drawn = texture->Contents()->Bounds();
+    return {glm::max(Vec2(command.clip.x, command.clip.y), low + drawn.min * size - kMargin),
+            glm::min(Vec2(command.clip.z, command.clip.w), low + drawn.max * size + kMargin)};
 }
 
 Vec4 Premultiplied(Color color) {
@@ -86,7 +100,7 @@ int Device::Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bo
     for (const DrawList::Command& command : list.commands) AppendBatches(list, command, vertices, batches);
     for (const Batch& batch : batches) {
         const Material& material = MaterialOf(*batch.command);
-        for (const Program::Uniform& uniform : ProgramOf(material).uniforms) {
+        for (const Program::Uniform& uniform : ProgramOf(batch).uniforms) {
             if (uniform.type == GL_SAMPLER_2D) Resolve(Sampled(material, uniform.name, withGlobals));
         }
     }
@@ -101,7 +115,7 @@ int Device::Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bo
     glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(GpuVertex), vertices.data(), GL_STREAM_DRAW);
     for (const Batch& batch : batches) {
         SetUniforms(batch, withGlobals);
-        Scissor(viewport, batch.command->clip);
+        Scissor(viewport, batch.clip);
         glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
     }
     return static_cast<int>(batches.size());
@@ -124,9 +138,10 @@ void Device::AppendBatches(const DrawList& list, const DrawList::Command& comman
         }
         if (batches.empty() || batches.back().texture != region.texture ||
             (first == command.first && !ShareState(*batches.back().command, command))) {
-            batches.push_back({&command, region.texture, static_cast<int>(vertices.size()), 0});
+            batches.push_back({&command, region.texture, static_cast<int>(vertices.size()), 0, ClipOf(list, command)});
         }
         batches.back().count += 3;
+        batches.back().masked |= material.masked;
 
         const Vec4 rect =
             sprite || mainTexture ? region.rect : Vec4(region.rect.x, region.rect.y, region.rect.x, region.rect.y);
@@ -141,7 +156,7 @@ void Device::AppendBatches(const DrawList& list, const DrawList::Command& comman
 
 void Device::SetUniforms(const Batch& batch, bool withGlobals) {
     const Material& material = MaterialOf(*batch.command);
-    const Program& program = ProgramOf(material);
+    const Program& program = ProgramOf(batch);
     glUseProgram(program.id);
     int unit = 0;
     for (const auto& [name, location, type] : program.uniforms) {
@@ -163,15 +178,16 @@ void Device::SetUniforms(const Batch& batch, bool withGlobals) {
     }
 }
 
-const Program& Device::ProgramOf(const Material& material) {
-    std::shared_ptr<Program>& program = programs[material.shader];
+const Program& Device::ProgramOf(const Batch& batch) {
+    const std::string& shader = MaterialOf(*batch.command).shader;
+    std::shared_ptr<Program>& program = programs[{shader, batch.masked}];
     if (program) return *program;
     try {
-        program = std::make_shared<Program>(material.shader);
+        program = std::make_shared<Program>(shader, batch.masked);
     } catch (const std::exception& error) {
-        if (material.shader == Material::kSpriteShader) throw;
+        if (shader == Material::kSpriteShader) throw;
         Log::Error("{}", error.what());
-        program = std::make_shared<Program>(std::string(Material::kSpriteShader));
+        program = std::make_shared<Program>(std::string(Material::kSpriteShader), batch.masked);
     }
     return *program;
 }

@@ -37,6 +37,8 @@ private:
         GLuint texture;
         int first;
         int count;
+        DrawList::Clip clip;
+        bool masked = false;  ///< Whether any of its vertices is; without a graphics card the mask is dear.
     };
     struct Rendered {
         Rendered(std::weak_ptr<const DrawList> source, glm::ivec2 size) : source(std::move(source)), target(size) {}
@@ -49,7 +51,7 @@ private:
     void AppendBatches(const DrawList& list, const DrawList::Command& command, std::vector<GpuVertex>& vertices,
                        std::vector<Batch>& batches);
     void SetUniforms(const Batch& batch, bool withGlobals);
-    const Program& ProgramOf(const Material& material);
+    const Program& ProgramOf(const Batch& batch);
     /// Rasterises the texture first if it must, which disturbs the bound framebuffer and textures.
     GLuint Resolve(const Texture& texture);
     static Texture Sampled(const Material& material, const std::string& sampler, bool withGlobals);
@@ -57,7 +59,7 @@ private:
     Atlas atlas;
     Image white{Bitmap{1, 1, {255, 255, 255, 255}}, GL_REPEAT};
     Image transparent{Bitmap{1, 1, {0, 0, 0, 0}}, GL_REPEAT};
-    std::map<std::string, std::shared_ptr<Program>> programs;
+    std::map<std::pair<std::string, bool>, std::shared_ptr<Program>> programs;
     std::map<const DrawList*, Rendered> rendered;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;

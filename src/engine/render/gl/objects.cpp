@@ -51,6 +51,8 @@ void Image::Write(glm::ivec2 corner, const Bitmap& bitmap) {
 }
 
 Target::Target(glm::ivec2 size) : image(size, GL_CLAMP_TO_EDGE) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image.id, 0);
@@ -63,10 +65,11 @@ Bitmap Target::Read() const {
     return bitmap;
 }
 
-Program::Program(const std::string& shader) : id(glCreateProgram()) {
+Program::Program(const std::string& shader, bool withMask) : id(glCreateProgram()) {
     try {
         Attach(id, GL_VERTEX_SHADER, "", "common.vert");
-        Attach(id, GL_FRAGMENT_SHADER, ShaderSource("prelude.glsl"), shader + ".frag");
+        Attach(id, GL_FRAGMENT_SHADER, (withMask ? "#define MASKED\n" : "") + ShaderSource("prelude.glsl"),
+               shader + ".frag");
         glLinkProgram(id);
         GLint linked = 0;
         glGetProgramiv(id, GL_LINK_STATUS, &linked);

@@ -23,7 +23,7 @@ public:
     glm::ivec2 size;
 };
 
-/// An image that can be drawn into.
+/// An image that can be drawn into. It is shown pixel for pixel, so it is not filtered.
 class Target {
 public:
     explicit Target(glm::ivec2 size);
@@ -44,8 +44,8 @@ public:
         GLenum type;
     };
 
-    /// Throws with the compiler's message.
-    explicit Program(const std::string& shader);
+    /// Only a program `withMask` can draw masked vertices. Throws with the compiler's message.
+    Program(const std::string& shader, bool withMask);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     ~Program() { glDeleteProgram(id); }
