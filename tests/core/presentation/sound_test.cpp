@@ -29,10 +29,10 @@ subject:
     origins:
       active: false
       children:
-        $(name): {for: {name: [waltz, polka, Bomb]}, AudioSource: {loop: true}}
+        $(name): {for: {name: [waltz, polka, Bomb]}, AudioSource: {sound: ping, loop: true}}
         Chicken:
           children:
-            $(life): {for: {life: 0..1}, AudioSource: {loop: true}}
+            $(life): {for: {life: 0..1}, AudioSource: {sound: ping, loop: true}}
 )");
     Ref<EliminateSound> sound = root->GetComponent<EliminateSound>();
     Ref<Node> hook = root->Find("copies");
