@@ -1,0 +1,51 @@
+#include "core/controller/manager.h"
+#include "core/presentation/particle.h"
+#include "support/world_test.h"
+#include "tools/driver/game.h"
+
+namespace core {
+namespace {
+
+/// The beginnings of the names of the effects that are given back by whoever took them.
+constexpr std::string_view kHeldFamilies[] = {"ef_ex_shoot", "ef_ex_pop",       "ef_exfade", "ef_extwo",
+                                              "ef_steprop",  "ef_mbottle_tail", "ef_crocket"};
+
+bool EndsByItself(const std::string& name) {
+    const auto isOfFamily = [&](std::string_view family) { return name.starts_with(family); };
+    return name.starts_with("ef_") && name != "ef_ex" && name != "ef_ex_hit" &&
+           std::ranges::none_of(kHeldFamilies, isOfFamily);
+}
+
+using EffectsTest = WorldTest;
+
+TEST_F(EffectsTest, EveryEffectEndsAndPlaysJustAsLongWhenReused) {
+    constexpr int kLongestFrames = 5 * 60;
+    tools::Game game;
+    game.Show(tools::LevelChoice::FromSketch("moves: 9\ngoals: {red: 5}\nboard: [rgrb, grbg]"));
+    ASSERT_TRUE(game.Settle().settled);
+
+    // All play side by side. The answer is the frames for which each was shown.
+    const auto playAll = [&] {
+        OrderedMap<std::string, Ref<Node>> shown;
+        for (const std::string& name : engine::Templates::Names()) {
+            if (EndsByItself(name)) shown[name] = game.Manager()->ShowBaseParticle(name, Vec3(0))->GetNode();
+        }
+        OrderedMap<std::string, int> frames;
+        for (int frame = 0; frame < kLongestFrames; ++frame) {
+            Step();
+            for (const auto& [name, effect] : shown) frames[name] += effect->ActiveSelf();
+        }
+        return frames;
+    };
+
+    const auto fresh = playAll();
+    auto reused = playAll();
+    for (const auto& [name, frames] : fresh) {
+        EXPECT_GT(frames, 5) << name;
+        EXPECT_LT(frames, kLongestFrames) << name;
+        EXPECT_NEAR(reused[name], frames, 1) << name;
+    }
+}
+
+}  // namespace
+}  // namespace core
