@@ -118,6 +118,18 @@ TEST_F(ScreenTest, OnlyHardLevelsFillASecondStarBar) {
     }
 }
 
+TEST_F(ScreenTest, ShuffledPiecesMatchOnlyOnceTheyHaveSlidIntoPlace) {
+    game.Show(tools::LevelChoice::FromSketch(
+        "moves: 9\ngoals: {red: 5000}\nboard: [........, ........, ........, ........, ........, ........, ........]"));
+    ASSERT_TRUE(game.Settle().settled);
+    const int score = game.Score();
+    ASSERT_TRUE(game.Manager()->ShuffleButtonEvent());
+    Step(60);
+    EXPECT_EQ(game.Score(), score);
+    ASSERT_TRUE(game.Settle().settled);
+    EXPECT_GT(game.Score(), score);
+}
+
 TEST_F(ScreenTest, EachBoosterIsSelectedUsedAndPaidForOnce) {
     Show("red: 5000");
     List<PropType> used;

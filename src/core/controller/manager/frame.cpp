@@ -162,6 +162,8 @@ bool EliminateManager::IsRefreshing(bool shouldReset) {
 
 /// Starts the cascade's matches, if a check is due and finds any.
 bool EliminateManager::IsReactionsLooping(bool forbidEmptyAndFalling) {
+    // Reshuffled pieces belong to their new cells long before they have slid there.
+    if (IsRefreshing(false)) return false;
     if (!forbidEmptyAndFalling && (flow.lastStateIsBusy || reactions->IsLastSomethingFlyingAndCurrentNoFly())) {
         requests.shouldCheckGridReaction = true;
     }

@@ -81,6 +81,7 @@ Routine EliminateReact::Refreshing(List<EliminateRefreshInfo> shuffleList) {
     for (const EliminateRefreshInfo& move : shuffleList) {
         if (const Ref<EliminateItem> consumed = move.toG->DyeItem()) manager->GridDye(consumed);
     }
+    isRefreshing = false;
     manager->OnRefreshComplete();
 }
 
