@@ -3,6 +3,7 @@
 #include "core/controller/tutoral.h"
 
 #include "core/board/page.h"
+#include "core/controller/auto_player.h"
 #include "core/controller/manager.h"
 #include "core/controller/move.h"
 #include "core/presentation/cover_ui.h"
@@ -16,7 +17,8 @@ void EliminateManager::InitialTutoral() {
         tutoral = node->GetComponent<EliminateTutoral>();
     }
     tutoral->InitialTutoral(currentLevelData->pages[currentPage->PageIndex()].tutoralData, this, coverUI);
-    if (currentLevelPlayTimes > 1) tutoral->SetTutoralEnable(false);
+    // The automatic player cannot read, and would wait for ever at the first step.
+    if (currentLevelPlayTimes > 1 || AutoPlayer::Active()) tutoral->SetTutoralEnable(false);
 }
 
 bool EliminateManager::ShouldTutoral() const {
