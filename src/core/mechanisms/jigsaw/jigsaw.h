@@ -5,11 +5,7 @@
 
 #include "core/board/table.h"
 #include "engine/animation/curve.h"
-
-namespace engine {
-class Material;
-class RenderTexture;
-}  // namespace engine
+#include "engine/render/material.h"
 
 namespace core {
 
@@ -94,7 +90,7 @@ private:
 
     EliminateLayer itemLayer = EliminateLayer::Up1;  ///< Of the place holders.
     Ref<Node> decal;                                 ///< The pattern that the pieces add up to, drawn once.
-    std::shared_ptr<engine::Material> pieceWithDecalMat;
+    engine::MaterialPtr pieceWithDecalMat;
     Ref<Node> panel;
     Ref<Node> pieceLeftTop, pieceTop, pieceRightTop;
     Ref<Node> pieceLeft, pieceCenter, pieceRight;
