@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <thread>
 
-#include "core/controller/eliminate.h"
 #include "tools/autoplay/report.h"
 #include "tools/autoplay/workers.h"
 #include "tools/commands.h"
+#include "tools/log_redirect.h"
 #include "tools/parse_integer.h"
 
 namespace tools {
@@ -18,16 +18,6 @@ namespace Log = engine::Log;
 
 constexpr int kMostRuns = 1'000'000;
 constexpr int kMostJobs = 256;
-
-/// Sends the log to a listener for as long as it lives.
-class LogRedirect {
-public:
-    explicit LogRedirect(Log::Listener listener) : previous(Log::SetListener(std::move(listener))) {}
-    ~LogRedirect() { Log::SetListener(std::move(previous)); }
-
-private:
-    Log::Listener previous;
-};
 
 /// The last line of a terminal. It shows nothing when standard error goes elsewhere.
 class ProgressBar {
@@ -86,13 +76,7 @@ class AutoplayCommand : public Command {
 
     /// Refuses a level that does not load, before any is played.
     void AddLevel(const LevelChoice& level, const std::string& name) {
-        std::string reason;
-        const LogRedirect keepReason([&](Log::Level severity, std::string_view line) {
-            if (severity != Log::Level::Info && reason.empty()) reason = fmt::format(": {}", line);
-        });
-        const engine::World world({.draws = false});
-        const bool shows = Game().Show(level, times) == core::LoadingState::OK;
-        Require(shows, fmt::format("{} does not load{}", name, reason));
+        level.RequireLoads(name, times);
         levels.push_back(level);
     }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "tools/host_texts.h"
 #include "tools/level/sketch.h"
+#include "tools/log_redirect.h"
 
 namespace tools {
 
@@ -59,6 +60,16 @@ void LevelChoice::Offer() const {
     Eliminate::Instance().SetLoadLevelABData([choice = *this](const std::string& path) {
         return path == fmt::format("Level/main/{}.txt", choice.number) ? choice.text.value_or("") : "";
     });
+}
+
+void LevelChoice::RequireLoads(const std::string& name, int times) const {
+    std::string reason;
+    const LogRedirect keepReason([&](Log::Level severity, std::string_view line) {
+        if (severity != Log::Level::Info && reason.empty()) reason = fmt::format(": {}", line);
+    });
+    const World world({.draws = false});
+    if (Game().Show(*this, times) != LoadingState::OK)
+        throw std::runtime_error(fmt::format("{} does not load{}", name, reason));
 }
 
 Game::Game() {

@@ -16,6 +16,8 @@ struct LevelChoice {
 
     /// Makes the core find this level under `number`.
     void Offer() const;
+    /// Tries the level in a world of its own, so there must be no other. Throws one line that says what is wrong.
+    void RequireLoads(const std::string& name, int times = 1) const;
 
     /// Beyond every shipped level, so that no table of theirs applies to a level from elsewhere.
     static constexpr int kGuestNumber = 9999;
