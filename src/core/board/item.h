@@ -116,7 +116,7 @@ public:
     bool CanFall() const {
         return IsAlive() && !switching && !bornFallLock && !itemLock && !exchangeShine && !falling && !conveying;
     }
-    /// Asks a magnet or a milk conveyer, which clears its flag.
+    /// Whether its mechanism is at work. Asking clears the flag of a magnet or a milk conveyer.
     bool IsItemMoving();
 
     bool IsDying() const { return dying; }

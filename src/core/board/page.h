@@ -97,6 +97,8 @@ public:
 
     void AddOneLetter(Ref<EliminateItem> letter, ItemType letterType);
     void AddOneFish(Ref<EliminateItem> fishBowlItem);
+    /// The page is busy while this piece works off its hits, so the level cannot be lost before it has counted.
+    void AddOneShrinkingPiece(Ref<EliminateItem> piece) { mechanisms.shrinkingPieces.push_back(piece); }
     void AddOneWholeMagnet(Ref<EliminateItem> magnetItem, const EliminateItemData& magnetItemData);
     void AddOneWholeMilkConveyer(Ref<EliminateItem> milkConveyerItem, const EliminateItemData& milkConveyerItemData);
     void AddOneWholeTrainPath(Ref<EliminateItem> train, const List<int>& pathH, const List<int>& pathW,
@@ -201,7 +203,7 @@ private:
         Ref<EliminateJigsaw> jigsaw;
         List<Ref<EliminateConveyerBelt>> belts;
         List<Ref<EliminateMilkConveyer>> milkConveyers;
-        Items magnets;
+        Items shrinkingPieces;  ///< Magnets, candy stripes and grass generators.
         List<Ref<EliminateChargeLightning>> chargeLightnings;  ///< In the order in which they get batteries.
     } mechanisms;
 

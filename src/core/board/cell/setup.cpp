@@ -118,8 +118,10 @@ void EliminateGrid::SetUpByType(Ref<EliminateItem> item, const EliminateItemData
         parentPage->AddOneFish(item);
     } else if (StripeListenerOf(type) != None) {
         item->SetCandyStripe(record, grids, StripeListenerOf(type));
+        parentPage->AddOneShrinkingPiece(item);
     } else if (type == GrassGenerator) {
         item->SetGrassGenerator(record, grids);
+        parentPage->AddOneShrinkingPiece(item);
     } else if (type == Fragstone) {
         item->SetFragstone(hIndex, record.collectData.height, wIndex, record.collectData.width, grids);
     } else if (record.lifeCount > 0) {

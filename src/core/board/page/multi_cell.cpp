@@ -148,7 +148,7 @@ void EliminatePage::InitializeMagnets() {
         LayListeners(magnet, ItemType::MagnetListener);
         if (magnet.piece->GetListeners().empty()) continue;
         magnet.piece->SetMagnet();
-        mechanisms.magnets.push_back(magnet.piece);
+        AddOneShrinkingPiece(magnet.piece);
     }
 }
 

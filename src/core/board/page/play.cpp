@@ -123,7 +123,7 @@ bool EliminatePage::IsSomethingFlying() {
 bool EliminatePage::IsSomeItemMoving() {
     // Every one is asked, because asking clears its flag.
     bool moving = false;
-    for (const Ref<EliminateItem>& magnet : mechanisms.magnets) moving |= magnet && magnet->IsItemMoving();
+    for (const Ref<EliminateItem>& piece : mechanisms.shrinkingPieces) moving |= piece && piece->IsItemMoving();
     for (const Ref<EliminateMilkConveyer>& conveyer : mechanisms.milkConveyers)
         moving |= conveyer && conveyer->IsMoving();
     return moving;

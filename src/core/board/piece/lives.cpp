@@ -97,7 +97,9 @@ void EliminateItem::JustSetParentGrid(Ref<EliminateGrid> grid) {
 
 bool EliminateItem::IsItemMoving() {
     if (milkConveyer) return milkConveyer->IsMoving();
-    return magnet && magnet->IsMoving();
+    if (magnet) return magnet->IsMoving();
+    if (grassGenerator) return grassGenerator->IsShrinking();
+    return static_cast<bool>(stripe.eating);
 }
 
 void EliminateItem::UnLockItem() {

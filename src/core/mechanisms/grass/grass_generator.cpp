@@ -113,6 +113,10 @@ int EliminateGrassGenerator::LifeCount() const {
     return count;
 }
 
+bool EliminateGrassGenerator::IsShrinking() const {
+    return std::ranges::any_of(paths, [](const Path& path) { return static_cast<bool>(path.shrinking); });
+}
+
 void EliminateGrassGenerator::Clicked() {
     liquidSpine->Play(0, "touch", false);
 }

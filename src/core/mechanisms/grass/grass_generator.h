@@ -19,6 +19,7 @@ public:
     /// Forgets which reactions have hit; for the end of a move.
     void ClearReactionCache();
     void Clicked();
+    bool IsShrinking() const;
     /// The cells left on all bands together.
     int LifeCount() const;
     /// The bands' listeners as they were at set-up, without the one in the generator's own cell.

@@ -127,10 +127,10 @@ Routine EliminateMagnet::PlayShrinkAnimation(bool isStart) {
     while (side.destroyCount > 0 && LifeCount() > 0) co_await ShrinkOneCell(isStart);
     side.movingHead->GetNode()->SetActive(false);
 
-    if (LifeCount() > 0) {
+    // When the heads meet, the one that arrives last does the rest.
+    if (LifeCount() > 0 || other.shrinking) {
         RestHead(side);
-    } else if (!other.shrinking) {
-        // Whichever head arrives last does this.
+    } else {
         co_await SnapTogether();
     }
 }
