@@ -203,7 +203,7 @@ private:
         Ref<EliminateJigsaw> jigsaw;
         List<Ref<EliminateConveyerBelt>> belts;
         List<Ref<EliminateMilkConveyer>> milkConveyers;
-        Items shrinkingPieces;  ///< Magnets, candy stripes and grass generators.
+        Items shrinkingPieces;                                 ///< Magnets, candy stripes and grass generators.
         List<Ref<EliminateChargeLightning>> chargeLightnings;  ///< In the order in which they get batteries.
     } mechanisms;
 
