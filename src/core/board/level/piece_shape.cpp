@@ -62,7 +62,7 @@ constexpr TypeTable<PieceShape> kShapes = {
     {FishBiscuitBoxHorizon, Block(FishBiscuitBoxMoveListener, 2, 1)},
     {FishBiscuitBoxVertical, Block(FishBiscuitBoxMoveListener, 1, 2)},
     {WhackAMole, Block(WhackAMoleListener)},
-    {Penguin, Block(PenguinListener, 1, 2)},
+    {Penguin, Block(PenguinListener)},
     {ChickenTarget, Block(ChickenTargetListener)},
     {ChargeLightning, Block(ChargeLightningListener, 2, 3)},
 
