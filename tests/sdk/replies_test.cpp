@@ -1,0 +1,100 @@
+#include <gmock/gmock.h>
+
+#include "bytes.h"
+#include "support/every_reply.h"
+
+namespace sdk {
+namespace {
+
+using testing::ElementsAre;
+using testing::FieldsAre;
+using testing::Optional;
+using testing::Pair;
+
+constexpr auto kNone = std::nullopt;
+
+/// Reads a reply, and makes sure that no shorter part of it is readable.
+template <class Record>
+Record Whole(const std::string& written) {
+    const std::string bytes = Bytes(written);
+    for (std::size_t size = 0; size < bytes.size(); ++size)
+        EXPECT_THROW(Deserialize<Record>(bytes.substr(0, size)), DecodeError) << size << " bytes of " << written;
+    return Deserialize<Record>(bytes);
+}
+
+TEST(Replies, TheCodeDecidesWhetherAPayloadFollows) {
+    EXPECT_EQ(Whole<Res_UserSaveData>("92 ccc8 c0").code, 200);
+    EXPECT_THAT(Whole<Res_UserSaveData>("92 64 92 'id c0").serverUserInfo, Optional(FieldsAre("id", kNone)));
+    EXPECT_FALSE(Deserialize<Res_UserSaveData>(Bytes("92 ccc8 92 'id 'data")).serverUserInfo);
+    EXPECT_EQ(Whole<Res_UserDelete>("91 d3 00000000000003ea").code, 1002);
+    EXPECT_EQ(Whole<Res_QueryServerTime>("92 ff d1 ff00").curServerTime, -256);
+
+    const std::string team = "9c cd03ed 'id 'logo 'name 'text 1e 05 06 07 'lead 01 82 'a 'old 'a 'new";
+    EXPECT_THAT(Whole<Res_TeamCreate>(team).team,
+                FieldsAre("id", "logo", "name", "text", 30, 5, 6, 7, "lead", 1, Optional(ElementsAre(Pair("a", "new")))));
+    EXPECT_FALSE(Deserialize<Res_TeamJoin>(Bytes(team)).team.id);
+}
+
+TEST(Replies, ALaunchSkipsUnknownKeysAndReadsTwoValuesForLeaderboards) {
+    const auto launch = Whole<Res_Launch>(
+        "92 ccc8 89  01 cf0000010000000000  09 81 'x 93 cb0000000000000000 c70207aabb d9017a"
+        " 02 3c 82 01 92 90 94 'user 'team 'tid 'data  05 91 96 'id 'name 'logo 01 02 03"
+        " 03 93 c0 95 'mail 06 'text 02 09 c0  04 91 93 0a 0b 91 'rule  06 91 'mine  07 90"
+        " 08 91 95 01 'code 02 03 04  05 92 'me 'saved");
+    EXPECT_EQ(launch.serverTime, std::int64_t{1} << 40);
+    EXPECT_EQ(launch.refreshSecond, 60);
+    EXPECT_THAT(*launch.topInfoDictionary, ElementsAre(Pair(1, ElementsAre(FieldsAre("user", "data", "tid", "team")))));
+    EXPECT_THAT(*launch.teamTopInfoDictionary, ElementsAre(Pair(5, ElementsAre(FieldsAre("id", "name", "logo", 1, 2, 3)))));
+    EXPECT_THAT(*launch.userEmailsList, ElementsAre(FieldsAre("mail", 6, "text", 2, 9)));
+    EXPECT_THAT(*launch.userStrategyList, ElementsAre(FieldsAre(10, 11, ElementsAre("rule"))));
+    EXPECT_THAT(*launch.seniorGroupInfoList, ElementsAre(FieldsAre(1, "code", 2, 3, 4)));
+    EXPECT_THAT(*launch.serverUserInfo, FieldsAre("me", "saved"));
+    EXPECT_EQ(launch.userTeamId, "mine");
+    EXPECT_FALSE(launch.configInfoList);
+}
+
+TEST(Replies, IrregularLayoutsAreReadInWireOrder) {
+    const auto battle = Whole<Res_TeamBattleInfo>("96 ccc8 'id 09 05 91 'rival 92 90 92 'me c3 'data");
+    EXPECT_EQ(battle.endTime, 9);
+    EXPECT_THAT(*battle.teamMemberList, ElementsAre(FieldsAre("me", "data", true)));
+
+    const auto treasure = Whole<Res_TeamTreasureInfo>("97 ccc8 90 'id 09 05 02 03");
+    EXPECT_EQ(std::tuple(treasure.endTime, treasure.validTime, treasure.level, treasure.sumItemCount), std::tuple(9, 5, 2, 3));
+
+    EXPECT_TRUE(Whole<Res_TeamQueryMsg>("94 ccc8 01 'sum c2").teamMsgList.empty());
+    EXPECT_THAT(Whole<Res_TeamQueryMsg>("95 ccc8 01 'sum c3 91 91 'id 05 'from 'nick 'hi 07").teamMsgList,
+                ElementsAre(FieldsAre("id", 5, "from", "nick", "hi", 7)));
+
+    const auto senior = Whole<Res_SeniorGroup>(
+        "92 ccc8 92 9a 'id 'code 01 02 03 04 05 81 'a '1 80 80  93 81 'gold '9 92 92 'z '2 92 'a '1 01");
+    EXPECT_THAT(*senior.seniorGroupTop,
+                FieldsAre(ElementsAre(Pair("z", "2"), Pair("a", "1")), 1, ElementsAre(Pair("gold", "9"))));
+    EXPECT_THAT(Whole<Res_SeniorGroupAward>("93 ccc8 92 01 'A 92 02 'B").awardInfoDict,
+                ElementsAre(Pair("group", FieldsAre(1, "A")), Pair("top", FieldsAre(2, "B"))));
+
+    EXPECT_EQ(Whole<Res_TopInfo>("94 ccc8 3c 80 07").curServerTime, 7);
+    EXPECT_THAT(Whole<Res_FameInfo>("92 ccc8 81 03 91 82 'a '1 'b '2").fameInfosList,
+                ElementsAre(FieldsAre(3, ElementsAre(FieldsAre("b", "2")))));
+}
+
+TEST(Replies, BadInputIsRefused) {
+    for (const char* written : {"c0", "81 01 01", "91 'text", "91 ce80000000", "91 cfffffffffffffffff", "dd ffffffff 01"})
+        EXPECT_EQ(ReadAsEveryReply(Bytes(written)), 0) << written;
+
+    EXPECT_THROW(Deserialize<Res_TeamQuery>(Bytes("92 ccc8 dd 7fffffff 90")), DecodeError);
+    EXPECT_THROW(Deserialize<Res_UserLogin>(Bytes("92 ccc8 92 db ffffffff 00")), DecodeError);
+    EXPECT_THROW(Deserialize<Res_GroupInfo>(Bytes("94 ccc8 'id 81 c0 'data 01")), DecodeError);
+    const std::string deep = Bytes("92 ccc8 81 09") + std::string(1'000'000, '\x91') + '\0';
+    EXPECT_THROW(Deserialize<Res_Launch>(deep), DecodeError);
+}
+
+TEST(Writer, UsesTheShortestTextAndArrayButFullWidthIntegers) {
+    Writer write;
+    write(-1, std::int64_t{2}, "", std::string(32, 'x'), std::string(256, 'y'));
+    write.WriteArrayHeader(16);
+    EXPECT_EQ(write.bytes, Bytes("d2ffffffff d30000000000000002 a0 d920") + std::string(32, 'x') + Bytes("da0100") +
+                               std::string(256, 'y') + Bytes("dc0010"));
+}
+
+}  // namespace
+}  // namespace sdk
