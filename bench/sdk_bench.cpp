@@ -12,7 +12,8 @@ void DecodeLeaderboardOf500Rows(benchmark::State& state) {
     write.bytes += '\x81';
     write(sdk::Constants::top_category_global);
     write.WriteArrayHeader(500);
-    for (int row = 0; row < 500; ++row) write.WriteEntry(std::string(32, 'a'), "The Berries", "team-1234", std::string(120, 'd'));
+    for (int row = 0; row < 500; ++row)
+        write.WriteEntry(std::string(32, 'a'), "The Berries", "team-1234", std::string(120, 'd'));
     write(std::int64_t{1});
     for (auto _ : state) benchmark::DoNotOptimize(sdk::Deserialize<sdk::Res_TopInfo>(write.bytes));
 }

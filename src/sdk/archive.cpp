@@ -69,7 +69,8 @@ Text UploadReplyLine(const HttpResponse& response) {
         Log("### UploadArchive start parse response...");
         if (!response.body.empty()) line = response.body.substr(0, response.body.find_first_of("\r\n"));
     } else {
-        Log("### UploadArchive error..." + (response.Arrived() ? fmt::format("status {}", response.status) : response.failure));
+        Log("### UploadArchive error..." +
+            (response.Arrived() ? fmt::format("status {}", response.status) : response.failure));
         line = "";
     }
     Log("### UploadArchive close steam...");

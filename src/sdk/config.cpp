@@ -16,8 +16,9 @@ void SdkConfig::InitHttpsProtocol(bool isHttps) {
 }
 
 std::string SdkConfig::getBaseData() const {
-    const nlohmann::ordered_json label = {{"version", version}, {"platform", platformId}, {"userCategory", userCategory},
-                                          {"country", country}, {"origin", origin},       {"campaign", campaign}};
+    const nlohmann::ordered_json label = {
+        {"version", version}, {"platform", platformId}, {"userCategory", userCategory},
+        {"country", country}, {"origin", origin},       {"campaign", campaign}};
     return label.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
@@ -28,7 +29,8 @@ void SdkConfig::PrintInfo() const {
     OssiluneSdk::Log("### Game version:" + version);
     OssiluneSdk::Log("### Language:" + language);
     OssiluneSdk::Log("### Res version:" + resVersion);
-    OssiluneSdk::Log(fmt::format("### PlatformID:{};ChannelID:{};UserCategory:{}", platformId, channelId, userCategory));
+    OssiluneSdk::Log(
+        fmt::format("### PlatformID:{};ChannelID:{};UserCategory:{}", platformId, channelId, userCategory));
 }
 
 }  // namespace sdk

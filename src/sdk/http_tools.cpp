@@ -40,7 +40,8 @@ std::string PostText(const Parameters& parameters, std::string_view contentType)
     std::string type = ToLower(contentType);
     std::erase_if(type, [](unsigned char letter) { return std::isspace(letter); });
     if (type != "application/json") {
-        return Joined(parameters, "&", [](const auto& key, const auto& value) { return UrlEncoded(key) + "=" + UrlEncoded(value); });
+        return Joined(parameters, "&",
+                      [](const auto& key, const auto& value) { return UrlEncoded(key) + "=" + UrlEncoded(value); });
     }
     const auto member = [](const std::string& key, const std::string& value) {
         const bool isObject = value.starts_with('{') && nlohmann::ordered_json::accept(value);
@@ -53,10 +54,11 @@ void SendJson(engine::HttpRequest request, bool errorStatusFails, TextCompletion
     request.headers["Content-Type"] = "application/json; charset=UTF-8";
     request.headers["Accept"] = "application/json; charset=UTF-8";
     Client::Current().http.Send(std::move(request), engine::Action<HttpResponse>::Unowned([=](HttpResponse response) {
-        if (!response.Arrived()) return done({.error = response.failure});
-        if (errorStatusFails && !response.Succeeded()) return done({.error = fmt::format("status {}", response.status)});
-        done({std::move(response.body)});
-    }));
+                                    if (!response.Arrived()) return done({.error = response.failure});
+                                    if (errorStatusFails && !response.Succeeded())
+                                        return done({.error = fmt::format("status {}", response.status)});
+                                    done({std::move(response.body)});
+                                }));
 }
 
 }  // namespace
@@ -70,7 +72,8 @@ std::string Encode(std::string_view data, std::uint8_t mask) {
 void SendPost(std::string url, std::string_view bytes, ReplyHandler handler) {
     const auto config = OssiluneSdk::GetSDKConfig();
     const std::uint8_t mask = config->bodyMask;
-    const int seconds = config->requestTimeOutSecond > 0 ? config->requestTimeOutSecond : SdkConfig::kUsualTimeOutSeconds;
+    const int seconds =
+        config->requestTimeOutSecond > 0 ? config->requestTimeOutSecond : SdkConfig::kUsualTimeOutSeconds;
     const auto unmask = [mask, handler = std::move(handler)](HttpResponse response) {
         if (!response.Arrived()) LogNetworkFailure(response.failure);
         handler(response.Succeeded() ? std::optional(Encode(response.body, mask)) : std::nullopt);
@@ -96,7 +99,8 @@ engine::HttpRequest CreateRequest(std::string_view getOrPost, std::string_view u
         .url = isGet && !parameters.empty() ? FormatGetParametersToUrl(url, parameters) : std::string(url),
         .http10 = ToLower(url).starts_with("https"),
     };
-    request.headers["Content-Type"] = contentType.empty() ? "application/x-www-form-urlencoded;charset=UTF-8" : contentType;
+    request.headers["Content-Type"] =
+        contentType.empty() ? "application/x-www-form-urlencoded;charset=UTF-8" : contentType;
     FormatRequestHeaders(headers, request);
     return request;
 }

@@ -48,9 +48,11 @@ void AddDataEvent(std::string_view userId, std::string_view eventData, bool isFl
 
 /// The file is `filePath` and `fileName` joined as they are. `uploadCode` is the one that came with the archive being
 /// replaced. Code 100: no answer was understood. Codes 1004 and 1005: download first.
-void UploadArchive(std::string_view userId, std::string_view filePath, std::string_view fileName, std::string_view uploadCode, engine::Action<Outcome<Res_UploadArchive>> done);
+void UploadArchive(std::string_view userId, std::string_view filePath, std::string_view fileName,
+                   std::string_view uploadCode, engine::Action<Outcome<Res_UploadArchive>> done);
 /// The file is replaced only once the whole archive has arrived.
-void DownloadArchive(std::string_view userId, std::string_view downloadPath, std::string_view fileName, engine::Action<Outcome<Res_DownloadArchive>> done);
+void DownloadArchive(std::string_view userId, std::string_view downloadPath, std::string_view fileName,
+                     engine::Action<Outcome<Res_DownloadArchive>> done);
 
 // Users
 
@@ -64,14 +66,16 @@ void UserSaveData(std::string_view userId, std::string_view data, Completion<Res
 void UserOverrideData(std::string_view userId, std::string_view data, Completion<Res_UserOverrideData> done);
 void QueryUserData(std::string_view userId, Completion<Res_QueryUserData> done);
 /// Code 100: the account belongs to another user, who is returned.
-void UserUidBind(std::string_view userId, std::string_view uidCategory, std::string_view uid, Completion<Res_UserUidBind> done);
+void UserUidBind(std::string_view userId, std::string_view uidCategory, std::string_view uid,
+                 Completion<Res_UserUidBind> done);
 void DeleteUser(std::string_view userId, Completion<Res_UserDelete> done);
 
 // Launching, and what holds for the whole app
 
 /// Fetches in one exchange whatever the launch keys ask for.
 void Launch(std::string_view userId, const std::optional<LaunchParams>& launchParams, Completion<Res_Launch> done);
-void QueryConfigInfo(std::string_view userId, const ConfigChecksums& configMd5Dict, Completion<Res_QueryConfigInfo> done);
+void QueryConfigInfo(std::string_view userId, const ConfigChecksums& configMd5Dict,
+                     Completion<Res_QueryConfigInfo> done);
 void QueryVersionUpdateInfo(std::string_view userId, Completion<Res_QueryVersionUpdateInfo> done);
 void QueryServerTime(Completion<Res_QueryServerTime> done);
 void SendDataEvent(const Req_DataEvent& reqDataEvent, Completion<Res_DataEvent> done);
@@ -81,13 +85,17 @@ void SendDataEvent(const Req_DataEvent& reqDataEvent, Completion<Res_DataEvent> 
 void EmailQuery(std::string_view userId, Completion<Res_EmailQuery> done);
 void EmailRead(std::string_view userId, std::string_view emailId, Completion<Res_OperationStatus> done);
 /// Claims a mail's contents.
-void EmailComplete(std::string_view userId, std::string_view emailId, std::string_view data, Completion<Res_OperationStatus> done);
-void EmailMultiComplete(std::string_view userId, const List<std::string>& emailIdList, std::string_view data, Completion<Res_OperationStatus> done);
+void EmailComplete(std::string_view userId, std::string_view emailId, std::string_view data,
+                   Completion<Res_OperationStatus> done);
+void EmailMultiComplete(std::string_view userId, const List<std::string>& emailIdList, std::string_view data,
+                        Completion<Res_OperationStatus> done);
 
 // Teams
 
-void TeamCreate(std::string_view userId, const std::optional<CreateTeamParams>& createTeamParams, Completion<Res_TeamCreate> done);
-void TeamEdit(std::string_view userId, const std::optional<EditTeamParams>& editTeamParams, Completion<Res_TeamEdit> done);
+void TeamCreate(std::string_view userId, const std::optional<CreateTeamParams>& createTeamParams,
+                Completion<Res_TeamCreate> done);
+void TeamEdit(std::string_view userId, const std::optional<EditTeamParams>& editTeamParams,
+              Completion<Res_TeamEdit> done);
 /// Codes 1006, 1008 and 1009 are refusals.
 void TeamJoin(std::string_view userId, std::string_view teamId, Completion<Res_TeamJoin> done);
 void TeamLeave(std::string_view userId, Completion<Res_TeamLeave> done);
@@ -109,21 +117,29 @@ void TeamRemoveAdmin(std::string_view userId, std::string_view selectedMd5UserId
 
 void QueryUserTeamData(std::string_view userId, Completion<Res_QueryUserTeamData> done);
 void QueryTeamBattleInfo(std::string_view userId, Completion<Res_TeamBattleInfo> done);
-void QueryHistoryTeamBattleInfo(std::string_view battleId, std::string_view userId, Completion<Res_TeamBattleInfo> done);
+void QueryHistoryTeamBattleInfo(std::string_view battleId, std::string_view userId,
+                                Completion<Res_TeamBattleInfo> done);
 void QueryTeamTreasureInfo(std::string_view userId, Completion<Res_TeamTreasureInfo> done);
-void QueryHistoryTeamTreasureInfo(std::string_view treasureId, std::string_view userId, Completion<Res_TeamTreasureInfo> done);
-void CompleteTeamTreasure(std::string_view treasureId, std::string_view userId, Completion<Res_CompleteTeamTreasure> done);
+void QueryHistoryTeamTreasureInfo(std::string_view treasureId, std::string_view userId,
+                                  Completion<Res_TeamTreasureInfo> done);
+void CompleteTeamTreasure(std::string_view treasureId, std::string_view userId,
+                          Completion<Res_CompleteTeamTreasure> done);
 
 // Groups
 
 void GroupJoin(const std::optional<JoinGroupParams>& joinGroupParams, Completion<Res_GroupInfo> done);
 void GroupQuery(std::string_view groupId, int category, Completion<Res_GroupInfo> done);
-void GroupQueryByCode(const std::optional<QueryGroupByCodeParams>& queryGroupByCodeParams, Completion<Res_GroupInfo> done);
-void GroupSaveData(std::string_view userId, std::string_view groupId, std::string_view data, int category, Completion<Res_GroupSaveData> done);
+void GroupQueryByCode(const std::optional<QueryGroupByCodeParams>& queryGroupByCodeParams,
+                      Completion<Res_GroupInfo> done);
+void GroupSaveData(std::string_view userId, std::string_view groupId, std::string_view data, int category,
+                   Completion<Res_GroupSaveData> done);
 void SeniorGroupJoin(int category, std::string_view userId, std::string_view data, Completion<Res_SeniorGroup> done);
-void SeniorGroupQuery(std::string_view userId, std::string_view groupId, int category, Completion<Res_SeniorGroup> done);
-void SeniorGroupSaveData(std::string_view userId, std::string_view groupId, std::string_view data, int category, Completion<Res_OperationStatus> done);
-void SeniorGroupAward(std::string_view userId, std::string_view groupId, int category, Completion<Res_SeniorGroupAward> done);
+void SeniorGroupQuery(std::string_view userId, std::string_view groupId, int category,
+                      Completion<Res_SeniorGroup> done);
+void SeniorGroupSaveData(std::string_view userId, std::string_view groupId, std::string_view data, int category,
+                         Completion<Res_OperationStatus> done);
+void SeniorGroupAward(std::string_view userId, std::string_view groupId, int category,
+                      Completion<Res_SeniorGroupAward> done);
 
 // Rankings
 
@@ -132,9 +148,11 @@ void QueryFameInfo(Completion<Res_FameInfo> done);
 
 // Payments
 
-void CreateTransaction(std::string_view userId, std::string_view productId, int payType, Completion<Res_CreateTransaction> done);
+void CreateTransaction(std::string_view userId, std::string_view productId, int payType,
+                       Completion<Res_CreateTransaction> done);
 void QueryTransaction(std::string_view userId, std::string_view transactionId, Completion<Res_QueryTransaction> done);
-void QueryMultiTransaction(std::string_view userId, const List<std::string>& transactionIdList, Completion<Res_QueryMultiTransaction> done);
+void QueryMultiTransaction(std::string_view userId, const List<std::string>& transactionIdList,
+                           Completion<Res_QueryMultiTransaction> done);
 void QueryWeChatOpenId(std::string_view code, Completion<Res_WeChatQuerySession> done);
 
 }  // namespace sdk::OssiluneSdk

@@ -105,7 +105,8 @@ struct EditTeamParams {
 
 struct Team {
     void ReadFields(Reader& read) {
-        read(id, logo, name, description, maxMemberCount, minJoinLevel, score, weekHelps, leaderId, status, memberDictionary);
+        read(id, logo, name, description, maxMemberCount, minJoinLevel, score, weekHelps, leaderId, status,
+             memberDictionary);
         if (memberDictionary->empty()) memberDictionary.reset();
     }
 

@@ -24,7 +24,9 @@ class Request {
 public:
     template <class Record>
     Request(std::string_view path, std::string_view name, Completion<Record> done)
-        : path(path), name(name), complete([done](const std::optional<std::string>& body) { done(Decode<Record>(body)); }) {}
+        : path(path),
+          name(name),
+          complete([done](const std::optional<std::string>& body) { done(Decode<Record>(body)); }) {}
 
     /// Without a `complaint` the refusal is silent.
     Request& Require(bool holds, std::string_view complaint = {});

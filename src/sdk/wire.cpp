@@ -81,7 +81,8 @@ std::string_view Reader::Take(std::uint64_t count) {
 
 std::uint64_t Reader::TakeNumber(int width) {
     std::uint64_t number = 0;
-    for (const char byte : Take(static_cast<std::uint64_t>(width))) number = number << 8 | static_cast<std::uint8_t>(byte);
+    for (const char byte : Take(static_cast<std::uint64_t>(width)))
+        number = number << 8 | static_cast<std::uint8_t>(byte);
     return number;
 }
 
@@ -89,7 +90,8 @@ int Reader::TakeCount(std::uint8_t shortMarker, std::uint8_t longMarker, int lea
     const auto marker = static_cast<std::uint8_t>(TakeNumber(1));
     const int shortCount = FormOf(marker, shortMarker, 16);
     const int form = FormOf(marker, longMarker, 2);
-    if (shortCount < 0 && form < 0) throw DecodeError(shortMarker == kShortMap ? "expected a map" : "expected an array");
+    if (shortCount < 0 && form < 0)
+        throw DecodeError(shortMarker == kShortMap ? "expected a map" : "expected an array");
     const std::uint64_t count = form < 0 ? static_cast<std::uint64_t>(shortCount) : TakeNumber(2 << form);
     if (count > rest.size() / leastBytesEach) throw DecodeError("a count is larger than the reply");
     return static_cast<int>(count);
@@ -160,7 +162,8 @@ void Reader::Skip(int depth) {
     const auto is = [marker](int first, int forms) { return FormOf(marker, first, forms) >= 0; };
 
     if (const bool isMap = is(kShortMap, 16) || is(kMap16, 2); isMap || is(kShortArray, 16) || is(kArray16, 2)) {
-        for (int left = isMap ? 2 * TakeCount(kShortMap, kMap16, 2) : ReadArrayHeader(); left > 0; --left) Skip(depth + 1);
+        for (int left = isMap ? 2 * TakeCount(kShortMap, kMap16, 2) : ReadArrayHeader(); left > 0; --left)
+            Skip(depth + 1);
         return;
     }
     Take(1);

@@ -40,6 +40,12 @@ protected:
             answer(response);
         };
         server.Post(".*", handle).Get(".*", handle).set_tcp_nodelay(true).set_keep_alive_timeout(1);
+        // The server would take a form apart, and wants a line end after its last boundary. The tests want it raw.
+        server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+            auto& headers = const_cast<httplib::Request&>(request).headers;
+            if (request.is_multipart_form_data()) headers.find("Content-Type")->second.insert(0, "raw/");
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
         config->hostName = "127.0.0.1";
         config->port = server.bind_to_any_port(config->hostName);
         serving = std::thread([this] { server.listen_after_bind(); });
@@ -151,17 +157,30 @@ TEST_F(ClientTest, BodiesAreInWireOrderWhereThatDiffersFromTheArguments) {
     } kRequests[] = {
         {[] { UserUidLogin("uid", "", {}); }, "v1/userUidLogin", "'p 'DE d200000002 d200000001 '1.0 'uid 'A 'o 'c '"},
         {[] { UserUidBind("u", "qq", "uid", {}); }, "v1/userBind", "'p 'u 'qq 'uid '1.0 d200000002 d200000001"},
-        {[] { Launch("u", LaunchParams{{7}, {}, {{3, "sum"}}}, {}); }, "v5/launch",
-         "'p 'u 'EN d200000002 d200000001 91 d200000007 90 91 92 d200000003 'sum"},
-        {[] { Launch("u", LaunchParams{{}, {1}, {}}, {}); }, "v5/launch", "'p 'u 'EN d200000002 d200000001 90"},
+        {[] {
+             Launch("u", LaunchParams{{7}, {}, {{3, "sum"}}}, {});
+         },
+         "v5/launch", "'p 'u 'EN d200000002 d200000001 91 d200000007 90 91 92 d200000003 'sum"},
+        {[] {
+             Launch("u", LaunchParams{{}, {1}, {}}, {});
+         },
+         "v5/launch", "'p 'u 'EN d200000002 d200000001 90"},
         {[] { EmailQuery("u", {}); }, "v2/queryUserEmail", "'p 'u 'en"},
-        {[] { EmailMultiComplete("u", {"a", "b"}, "", {}); }, "v1/multiCompleteUserEmail", "'p 'u 92 'a 'b '{}"},
-        {[] { TeamEdit("u", EditTeamParams{"l", "d", 30, 2}, {}); }, "v1/editTeam", "'p 'u 'l 'd d200000002 d20000001e"},
+        {[] {
+             EmailMultiComplete("u", {"a", "b"}, "", {});
+         },
+         "v1/multiCompleteUserEmail", "'p 'u 92 'a 'b '{}"},
+        {[] {
+             TeamEdit("u", EditTeamParams{"l", "d", 30, 2}, {});
+         },
+         "v1/editTeam", "'p 'u 'l 'd d200000002 d20000001e"},
         {[] { TeamSearch("name", {}); }, "v2/searchTeam", "'p d200000002 'name"},
         {[] { CompleteTeamTreasure("t", "u", {}); }, "v1/completeTeamTreasure", "'p 'u 't"},
         {[] { QueryHistoryTeamTreasureInfo("t", "u", {}); }, "v1/queryHistoryTeamTreasureInfo", "'p 't 'u"},
-        {[] { GroupJoin(JoinGroupParams{"u", 1000, 2000, "{}", 3, 1}, {}); }, "v3/joinGroup",
-         "'p d200000002 'u d300000000000003e8 d300000000000007d0 '{} d200000003 d200000001"},
+        {[] {
+             GroupJoin(JoinGroupParams{"u", 1000, 2000, "{}", 3, 1}, {});
+         },
+         "v3/joinGroup", "'p d200000002 'u d300000000000003e8 d300000000000007d0 '{} d200000003 d200000001"},
         {[] { SeniorGroupJoin(4, "u", "data", {}); }, "v1/joinSeniorGroup", "'p d200000002 'u 'data d200000004"},
     };
     Init(config);
@@ -193,7 +212,9 @@ TEST_F(ClientTest, ARefusalLogsItsFirstFaultAndSendsNothing) {
 }
 
 TEST_F(ClientTest, EveryFailureCompletesOnceWithNothing) {
-    const auto failures = [this] { return std::ranges::count_if(log, [](auto& line) { return line.starts_with("### Network is disable:"); }); };
+    const auto failures = [this] {
+        return std::ranges::count_if(log, [](auto& line) { return line.starts_with("### Network is disable:"); });
+    };
     Init(config);
     AnswerWith(500, Masked(Bytes("92 ccc8 c0")));
     EXPECT_FALSE(Login());
@@ -235,7 +256,8 @@ TEST_F(ClientTest, TheThirdDataEventSendsTheBatchWithItsEscapedLabel) {
     const std::string label =
         R"({"version":"1.0","platform":2,"userCategory":"A","country":"de","origin":"a\"b","campaign":"c"})";
     const std::string event = Bytes("94 'p 'u d9 5f") + label;
-    EXPECT_EQ(Masked(NextRequest().body), Bytes("93") + event + Bytes("'one") + event + Bytes("'two") + event + Bytes("'three"));
+    EXPECT_EQ(Masked(NextRequest().body),
+              Bytes("93") + event + Bytes("'one") + event + Bytes("'two") + event + Bytes("'three"));
 }
 
 TEST_F(ClientTest, AnArchiveGoesUpAndComesDownIntact) {
@@ -248,15 +270,22 @@ TEST_F(ClientTest, AnArchiveGoesUpAndComesDownIntact) {
     testing::internal::CaptureStdout();
 
     AnswerWith(200, "200#next\r\nignored");
-    const auto up = Await<Outcome<Res_UploadArchive>>([&](auto done) { UploadArchive("secret", folder, name, "last", done); });
+    const auto up =
+        Await<Outcome<Res_UploadArchive>>([&](auto done) { UploadArchive("secret", folder, name, "last", done); });
     const httplib::Request upload = NextRequest();
-    AnswerWith(200, upload.get_file_value("file").content, {{"code", "200"}, {"uploadCode", "newest"}});
-    const auto down = Await<Outcome<Res_DownloadArchive>>([&](auto done) { DownloadArchive("secret", folder, "copy", done); });
-    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::AllOf(HasSubstr("### sendContext:"), Not(HasSubstr("secret"))));
+    AnswerWith(200, archive, {{"code", "200"}, {"uploadCode", "newest"}});
+    const auto down =
+        Await<Outcome<Res_DownloadArchive>>([&](auto done) { DownloadArchive("secret", folder, "copy", done); });
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                testing::AllOf(HasSubstr("### sendContext:"), Not(HasSubstr("secret"))));
 
     EXPECT_EQ(up.value->uploadCode, "next");
-    EXPECT_EQ(upload.get_file_value("file").filename, "a%22%0D%0Ab");
-    EXPECT_EQ(upload.get_file_value("uploadCode").content, "last");
+    const std::string boundary =
+        upload.get_header_value("Content-Type").substr(strlen("raw/multipart/form-data; boundary="));
+    const std::string part = "--" + boundary + "\r\nContent-Disposition: form-data; name=";
+    EXPECT_TRUE(upload.body == part + "\"file\"; filename=\"a%22%0D%0Ab\"\r\n\r\n" + archive + "\r\n" + part +
+                                   "\"userId\"\r\n\r\nsecret\r\n" + part + "\"projectId\"\r\n\r\np\r\n" + part +
+                                   "\"uploadCode\"\r\n\r\nlast\r\n--" + boundary + "--");
     EXPECT_EQ(NextRequest().body, R"({"projectId":"p","userId":"secret"})");
     EXPECT_EQ(down.value->uploadCode, "newest");
     EXPECT_TRUE(ReadFile(folder + "copy") == archive);

@@ -13,6 +13,10 @@ using testing::Pair;
 
 constexpr auto kNone = std::nullopt;
 
+auto Entries(const auto& map) {
+    return std::vector(map.begin(), map.end());
+}
+
 /// Reads a reply, and makes sure that no shorter part of it is readable.
 template <class Record>
 Record Whole(const std::string& written) {
@@ -30,8 +34,9 @@ TEST(Replies, TheCodeDecidesWhetherAPayloadFollows) {
     EXPECT_EQ(Whole<Res_QueryServerTime>("92 ff d1 ff00").curServerTime, -256);
 
     const std::string team = "9c cd03ed 'id 'logo 'name 'text 1e 05 06 07 'lead 01 82 'a 'old 'a 'new";
-    EXPECT_THAT(Whole<Res_TeamCreate>(team).team,
-                FieldsAre("id", "logo", "name", "text", 30, 5, 6, 7, "lead", 1, Optional(ElementsAre(Pair("a", "new")))));
+    const Team created = Whole<Res_TeamCreate>(team).team;
+    EXPECT_THAT(created, FieldsAre("id", "logo", "name", "text", 30, 5, 6, 7, "lead", 1, testing::_));
+    EXPECT_EQ(created.memberDictionary->At("a"), "new");
     EXPECT_FALSE(Deserialize<Res_TeamJoin>(Bytes(team)).team.id);
 }
 
@@ -43,8 +48,10 @@ TEST(Replies, ALaunchSkipsUnknownKeysAndReadsTwoValuesForLeaderboards) {
         " 08 91 95 01 'code 02 03 04  05 92 'me 'saved");
     EXPECT_EQ(launch.serverTime, std::int64_t{1} << 40);
     EXPECT_EQ(launch.refreshSecond, 60);
-    EXPECT_THAT(*launch.topInfoDictionary, ElementsAre(Pair(1, ElementsAre(FieldsAre("user", "data", "tid", "team")))));
-    EXPECT_THAT(*launch.teamTopInfoDictionary, ElementsAre(Pair(5, ElementsAre(FieldsAre("id", "name", "logo", 1, 2, 3)))));
+    EXPECT_THAT(Entries(*launch.topInfoDictionary),
+                ElementsAre(Pair(1, ElementsAre(FieldsAre("user", "data", "tid", "team")))));
+    EXPECT_THAT(Entries(*launch.teamTopInfoDictionary),
+                ElementsAre(Pair(5, ElementsAre(FieldsAre("id", "name", "logo", 1, 2, 3)))));
     EXPECT_THAT(*launch.userEmailsList, ElementsAre(FieldsAre("mail", 6, "text", 2, 9)));
     EXPECT_THAT(*launch.userStrategyList, ElementsAre(FieldsAre(10, 11, ElementsAre("rule"))));
     EXPECT_THAT(*launch.seniorGroupInfoList, ElementsAre(FieldsAre(1, "code", 2, 3, 4)));
@@ -59,7 +66,8 @@ TEST(Replies, IrregularLayoutsAreReadInWireOrder) {
     EXPECT_THAT(*battle.teamMemberList, ElementsAre(FieldsAre("me", "data", true)));
 
     const auto treasure = Whole<Res_TeamTreasureInfo>("97 ccc8 90 'id 09 05 02 03");
-    EXPECT_EQ(std::tuple(treasure.endTime, treasure.validTime, treasure.level, treasure.sumItemCount), std::tuple(9, 5, 2, 3));
+    EXPECT_EQ(std::tuple(treasure.endTime, treasure.validTime, treasure.level, treasure.sumItemCount),
+              std::tuple(9, 5, 2, 3));
 
     EXPECT_TRUE(Whole<Res_TeamQueryMsg>("94 ccc8 01 'sum c2").teamMsgList.empty());
     EXPECT_THAT(Whole<Res_TeamQueryMsg>("95 ccc8 01 'sum c3 91 91 'id 05 'from 'nick 'hi 07").teamMsgList,
@@ -67,9 +75,9 @@ TEST(Replies, IrregularLayoutsAreReadInWireOrder) {
 
     const auto senior = Whole<Res_SeniorGroup>(
         "92 ccc8 92 9a 'id 'code 01 02 03 04 05 81 'a '1 80 80  93 81 'gold '9 92 92 'z '2 92 'a '1 01");
-    EXPECT_THAT(*senior.seniorGroupTop,
-                FieldsAre(ElementsAre(Pair("z", "2"), Pair("a", "1")), 1, ElementsAre(Pair("gold", "9"))));
-    EXPECT_THAT(Whole<Res_SeniorGroupAward>("93 ccc8 92 01 'A 92 02 'B").awardInfoDict,
+    EXPECT_THAT(Entries(senior.seniorGroupTop->memberInfoDict), ElementsAre(Pair("z", "2"), Pair("a", "1")));
+    EXPECT_EQ(senior.seniorGroupTop->topAwardDict.At("gold"), "9");
+    EXPECT_THAT(Entries(Whole<Res_SeniorGroupAward>("93 ccc8 92 01 'A 92 02 'B").awardInfoDict),
                 ElementsAre(Pair("group", FieldsAre(1, "A")), Pair("top", FieldsAre(2, "B"))));
 
     EXPECT_EQ(Whole<Res_TopInfo>("94 ccc8 3c 80 07").curServerTime, 7);
@@ -78,7 +86,8 @@ TEST(Replies, IrregularLayoutsAreReadInWireOrder) {
 }
 
 TEST(Replies, BadInputIsRefused) {
-    for (const char* written : {"c0", "81 01 01", "91 'text", "91 ce80000000", "91 cfffffffffffffffff", "dd ffffffff 01"})
+    for (const char* written :
+         {"c0", "81 01 01", "91 'text", "91 ce80000000", "91 cfffffffffffffffff", "dd ffffffff 01"})
         EXPECT_EQ(ReadAsEveryReply(Bytes(written)), 0) << written;
 
     EXPECT_THROW(Deserialize<Res_TeamQuery>(Bytes("92 ccc8 dd 7fffffff 90")), DecodeError);

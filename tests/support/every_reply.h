@@ -19,5 +19,6 @@ inline int ReadAsEveryReply(std::string_view bytes) {
                  Res_TeamJoin(), Res_TeamCreate(), Res_TeamQuery(), Res_TeamChat(), Res_TeamQueryMsg(),
                  Res_TeamAddAdmin(), Res_QueryUserTeamData(), Res_TeamBattleInfo(), Res_TeamTreasureInfo(),
                  Res_GroupInfo(), Res_SeniorGroup(), Res_SeniorGroupAward(), Res_TopInfo(), Res_FameInfo(),
-                 Res_CreateTransaction(), Res_QueryTransaction(), Res_QueryMultiTransaction(), Res_WeChatQuerySession());
+                 Res_CreateTransaction(), Res_QueryTransaction(), Res_QueryMultiTransaction(),
+                 Res_WeChatQuerySession());
 }
