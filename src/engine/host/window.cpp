@@ -125,8 +125,11 @@ Window::Window(const std::string& title) : display(Display::OpenWindow(title, Sc
 
 Window::~Window() = default;
 
-void Window::Run() {
-    const std::function<void()> draw = [this] { display->Draw(); };
+void Window::Run(const std::function<void()>& onDrawn) {
+    const std::function<void()> draw = [&] {
+        display->Draw();
+        if (onDrawn) onDrawn();
+    };
     FramePacer pacer(Now());
     while (true) {
         std::this_thread::sleep_for(std::chrono::duration<double>(pacer.SecondsToNextStep(Now())));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,8 +33,8 @@ public:
     explicit Window(const std::string& title);
     ~Window();
 
-    /// Returns when the window is closed.
-    void Run();
+    /// Returns when the window is closed. `onDrawn` follows every frame that is drawn.
+    void Run(const std::function<void()>& onDrawn = {});
 
 private:
     struct Desktop;

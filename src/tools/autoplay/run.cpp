@@ -93,7 +93,7 @@ private:
         return std::nullopt;
     }
 
-    /// The player knows no pattern for some moves, such as a square on its own. The game does not reshuffle while
+    /// The player does not see some moves, such as a match with a locked piece. The game does not reshuffle while
     /// there is one, and a person would follow the hint.
     void PlayHint() {
         lastHint = result.frames;

@@ -41,6 +41,8 @@ public:
     // For testers (demo_tester.cpp)
 
     void ToggleTesterPanel();
+    /// The game always steps 60 times a second, so the frame rate counts only the frames that a window draws.
+    void OnFrameDrawn() { ++tester.frameCount; }
     void SetPlayerType(int index);
     /// Shows what is left of the goals in the window that announced them.
     void ShowCurrentTargetInfo();

@@ -53,7 +53,6 @@ void EliminateDemo::UpdateTesterPanel() {
 }
 
 void EliminateDemo::UpdateReadouts() {
-    ++tester.frameCount;
     tester.timeCount += Time::Delta();
     if (tester.timeCount > kReadoutSeconds) {
         tester.FPS->text = fmt::format("FPS:{:.0f}", static_cast<float>(tester.frameCount) / kReadoutSeconds);

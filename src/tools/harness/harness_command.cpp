@@ -32,7 +32,7 @@ class HarnessCommand : public Command {
             harness->SetLevel(level->number);
             harness->Show();
         }
-        window.Run();
+        window.Run([harness] { harness->OnFrameDrawn(); });
     }
 
     std::int64_t started = std::chrono::system_clock::now().time_since_epoch() / std::chrono::milliseconds(1);
