@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/controller/planning/prop_kinds.h"
+
 namespace core {
 
 /// How much of what a segment asked for the rehearsals could plan.
@@ -12,6 +14,12 @@ enum class GenerateState { None, Part, Whole };
 
 /// What became of the special pieces planned for one move.
 struct EliminateStrategyGeneratePropInforItem {
+    /// Fills in the state, the flags and the numbers.
+    void Compare(const PropOrder& planned, const ByKind<int>& madeProps, int madeMatches);
+    /// For the log.
+    std::string Describe() const;
+    std::string Summary() const;
+
     int step = 0;  ///< The moves used by then.
     std::string strategyName;
     RehearsalState rehearsalState = RehearsalState::None;

@@ -2,21 +2,44 @@
 
 #include <string>
 
-#include "core/prelude.h"
+#include "core/board/enums.h"
+#include "core/controller/planning/prop_kinds.h"
 
 namespace core {
+
+struct DifficultySettings;
+class GoalWorkHistory;
+
+/// The level on show, as qualification sees it.
+struct QualifyingLevel {
+    int number = 0;
+    LevelDifficulty difficulty = LevelDifficulty::Normal;
+    // The draws from 0 to 1 that a segment's rates must reach.
+    float rate = 0;  ///< For the strategy and the player type alike.
+    float subRate = 0;
+    float difficultyRate = 0;
+};
+
+/// The state of play just after a move.
+struct MoveSituation {
+    int movesUsed = 0;
+    int movesTotal = 0;
+    int movesLeft = 0;
+    ByKind<int> notGenerateSteps{};  ///< The moves since each kind was last made.
+};
 
 /// A rule for planning special pieces: for which players and levels, at which moments, and what to plan then.
 struct PropSegment {
     /// The kinds of special piece, from the greatest. Tables by kind follow this order.
     enum class PropType { Exchange, Bomb, Horizon, Vertical, Missile };
-    static constexpr int kKindCount = 5;
 
     /// From x to y, both included.
     using Range = Vec2;
 
     /// Decided once for each level. The rates are chances.
     struct Qualification {
+        bool Admits(const DifficultySettings& player, const QualifyingLevel& level) const;
+
         void Fields(auto& field) {
             field("number", number);
             field("strategyNormalRate", strategyRates[0]);
@@ -60,6 +83,9 @@ struct PropSegment {
 
     /// Decided after each move. An empty list, or a step of -1, sets no condition.
     struct Condition {
+        bool HoldsAt(const MoveSituation& now, const GoalWorkHistory& work) const;
+        bool IsEnoughStepNotGenerateProp(const MoveSituation& now) const;
+
         void Fields(auto& field) {
             field("targetRates", targetRates);
             field("targetLeftNumbers", targetLeftNumbers);
@@ -86,7 +112,7 @@ struct PropSegment {
         int stepGap = -1;
         List<Range> stepLeft;
         /// By kind: the moves that must have passed without one being made.
-        Array<int, kKindCount> notGenerateSteps{-1, -1, -1, -1, -1};
+        ByKind<int> notGenerateSteps{-1, -1, -1, -1, -1};
         bool clearNotGenerateStepCount = true;
     };
 
@@ -95,6 +121,10 @@ struct PropSegment {
             Range range{};          ///< How many to plan.
             List<PropType> gather;  ///< The kinds to bring near them.
         };
+
+        // Each draws its counts from the ranges.
+        PropOrder DrawFirstPhase() const;
+        PropOrder DrawSecondPhase() const;
 
         void Fields(auto& field) {
             field("exchangeRange", kinds[0].range);
@@ -122,11 +152,11 @@ struct PropSegment {
             field("depth", depth);
         }
 
-        Array<Kind, kKindCount> kinds{};       ///< Pieces that the cascade makes.
-        Range matchRange{};                    ///< Plain matches.
-        Array<Kind, kKindCount> interKinds{};  ///< Pieces that are then left one swap away.
-        Range times{10, 20};                   ///< The rehearsals that it may take.
-        Range depth{10, 20};                   ///< The cascade steps of each.
+        ByKind<Kind> kinds{};       ///< Pieces that the cascade makes.
+        Range matchRange{};         ///< Plain matches.
+        ByKind<Kind> interKinds{};  ///< Pieces that are then left one swap away.
+        Range times{10, 20};        ///< The rehearsals that it may take.
+        Range depth{10, 20};        ///< The cascade steps of each.
     };
 
     void Fields(auto& field) {
