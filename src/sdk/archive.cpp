@@ -11,10 +11,11 @@
 #include "sdk/client.h"
 #include "sdk/http_tools.h"
 
-namespace sdk::OssiluneSdk {
+namespace sdk {
 namespace {
 
 using engine::HttpResponse;
+using OssiluneSdk::Log;
 
 constexpr int kUploadTimeoutMilliseconds = 30'000;
 constexpr std::string_view kNotInitialised = "the client is not initialised";
@@ -41,8 +42,8 @@ std::string QuotableName(std::string_view name) {
     return safe;
 }
 
-engine::HttpRequest Upload_Request(std::string url, std::string file, std::string_view fileName,
-                                   const HttpTools::Parameters& fields) {
+engine::HttpRequest MultipartRequest(std::string url, std::string file, std::string_view fileName,
+                                     const HttpTools::Parameters& fields) {
     const std::string boundary = Boundary();
     const std::string part = "--" + boundary + "\r\nContent-Disposition: form-data; name=";
     std::string after;
@@ -121,23 +122,50 @@ Outcome<Res_DownloadArchive> FinishDownload(const HttpResponse& response, const 
 
 }  // namespace
 
+namespace HttpTools {
+
+std::optional<std::string> Upload_Request(std::string url, std::string filePath, std::string_view fileName,
+                                          std::string_view userId, std::string_view projectId,
+                                          std::string_view uploadCode, engine::Action<Text> done) {
+    Log("### UploadArchive start reading archive file...");
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(filePath, ignored) || !std::ifstream(filePath))
+        return "cannot read the archive";
+
+    const Parameters fields = {{"userId", std::string(userId)},
+                               {"projectId", std::string(projectId)},
+                               {"uploadCode", std::string(uploadCode)}};
+    const auto finish = [done](HttpResponse response) { done(UploadReplyLine(response)); };
+    Log("### UploadArchive start send request...");
+    Client::Current().http.Send(MultipartRequest(std::move(url), std::move(filePath), fileName, fields),
+                                engine::Action<HttpResponse>::Unowned(finish));
+    return std::nullopt;
+}
+
+void Download_Archive(std::string url, const Parameters& param, std::string downloadTo,
+                      engine::Action<HttpResponse> done) {
+    Client::Current().http.Send({.method = "POST",
+                                 .url = std::move(url),
+                                 .headers = {{"Content-Type", "application/json"}},
+                                 .body = FormatPostParameters(param, "application/json"),
+                                 .downloadTo = std::move(downloadTo)},
+                                std::move(done));
+}
+
+}  // namespace HttpTools
+
+namespace OssiluneSdk {
+
 void UploadArchive(std::string_view userId, std::string_view filePath, std::string_view fileName,
                    std::string_view uploadCode, engine::Action<Outcome<Res_UploadArchive>> done) {
     const auto config = Client::RequireConfig();
     if (!config) return done({.error = std::string(kNotInitialised)});
 
-    Log("### UploadArchive start reading archive file...");
-    const std::string file = fmt::format("{}{}", filePath, fileName);
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(file, ignored) || !std::ifstream(file))
-        return done({.error = "cannot read the archive"});
-
-    const HttpTools::Parameters fields = {
-        {"userId", std::string(userId)}, {"projectId", config->projectId}, {"uploadCode", std::string(uploadCode)}};
-    const auto finish = [done](HttpResponse response) { done({ParseUploadReply(UploadReplyLine(response))}); };
-    Log("### UploadArchive start send request...");
-    Client::Current().http.Send(Upload_Request(config->requestUrl + "v1/uploadArchive", file, fileName, fields),
-                                engine::Action<HttpResponse>::Unowned(finish));
+    const auto finish = [done](const Text& line) { done({ParseUploadReply(line)}); };
+    const std::optional<std::string> failure = HttpTools::Upload_Request(
+        config->requestUrl + "v1/uploadArchive", fmt::format("{}{}", filePath, fileName), fileName, userId,
+        config->projectId, uploadCode, engine::Action<Text>::Unowned(finish));
+    if (failure) done({.error = *failure});
 }
 
 void DownloadArchive(std::string_view userId, std::string_view downloadPath, std::string_view fileName,
@@ -151,13 +179,10 @@ void DownloadArchive(std::string_view userId, std::string_view downloadPath, std
         if (!outcome.value) Log(outcome.error);
         done(outcome);
     };
-    const HttpTools::Parameters fields = {{"projectId", config->projectId}, {"userId", std::string(userId)}};
-    Client::Current().http.Send({.method = "POST",
-                                 .url = config->requestUrl + "v1/downloadArchive",
-                                 .headers = {{"Content-Type", "application/json"}},
-                                 .body = HttpTools::FormatPostParameters(fields, "application/json"),
-                                 .downloadTo = file->path},
+    HttpTools::Download_Archive(config->requestUrl + "v1/downloadArchive",
+                                {{"projectId", config->projectId}, {"userId", std::string(userId)}}, file->path,
                                 engine::Action<HttpResponse>::Unowned(finish));
 }
 
-}  // namespace sdk::OssiluneSdk
+}  // namespace OssiluneSdk
+}  // namespace sdk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "engine/net/http.h"
@@ -18,6 +19,7 @@ public:
     static std::shared_ptr<const SdkConfig> RequireConfig();
 
     engine::HttpClient http;
+    std::atomic<int> requestTimeoutSeconds = SdkConfig::kUsualTimeOutSeconds;
 
     std::mutex mutex;  ///< Guards all below.
     std::shared_ptr<SdkConfig> config;

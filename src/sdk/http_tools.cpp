@@ -72,8 +72,9 @@ std::string Encode(std::string_view data, std::uint8_t mask) {
 void SendPost(std::string url, std::string_view bytes, ReplyHandler handler) {
     const auto config = OssiluneSdk::GetSDKConfig();
     const std::uint8_t mask = config->bodyMask;
-    const int seconds =
-        config->requestTimeOutSecond > 0 ? config->requestTimeOutSecond : SdkConfig::kUsualTimeOutSeconds;
+    SetRequestTimeout(config->requestTimeOutSecond > 0 ? config->requestTimeOutSecond
+                                                       : SdkConfig::kUsualTimeOutSeconds);
+    const int seconds = Client::Current().requestTimeoutSeconds;
     const auto unmask = [mask, handler = std::move(handler)](HttpResponse response) {
         if (!response.Arrived()) LogNetworkFailure(response.failure);
         handler(response.Succeeded() ? std::optional(Encode(response.body, mask)) : std::nullopt);
@@ -82,8 +83,12 @@ void SendPost(std::string url, std::string_view bytes, ReplyHandler handler) {
                                  .url = std::move(url),
                                  .headers = {{"Content-Type", "application/x-msgpack"}},
                                  .body = Encode(bytes, mask),
-                                 .timeoutMilliseconds = std::min(seconds, kLongestTimeOutSeconds) * 1000},
+                                 .timeoutMilliseconds = seconds * 1000},
                                 engine::Action<HttpResponse>::Unowned(unmask));
+}
+
+void SetRequestTimeout(int second) {
+    Client::Current().requestTimeoutSeconds = std::clamp(second, 1, kLongestTimeOutSeconds);
 }
 
 void LogNetworkFailure(std::string_view reason) {

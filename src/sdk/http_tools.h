@@ -15,6 +15,8 @@ using TextCompletion = engine::Action<Outcome<std::string>>;
 std::string Encode(std::string_view data, std::uint8_t mask);
 /// Posts a MessagePack body, masked, within the configured time-out. The client must be initialised.
 void SendPost(std::string url, std::string_view bytes, ReplyHandler handler);
+/// The time-out of every MessagePack request from now on, for the whole exchange.
+void SetRequestTimeout(int second);
 void LogNetworkFailure(std::string_view reason);
 
 /// A GET with the parameters in its query, or else a POST, as yet without a body. An empty content type means a form.
@@ -30,6 +32,16 @@ void HttpRequest(std::string_view getOrPost, std::string_view url, const engine:
 std::string FormatPostParameters(const Parameters& parameters, std::string_view contentType);
 std::string FormatGetParametersToUrl(std::string_view url, const Parameters& parameters);
 void FormatRequestHeaders(const engine::HttpHeaders& headers, engine::HttpRequest& request);
+
+/// Uploads a file as a multipart form, streamed, and hears the first line of the reply: empty after a failed exchange,
+/// absent when the reply has no body. Returns why it could not begin, in which case `done` is not called.
+std::optional<std::string> Upload_Request(std::string url, std::string filePath, std::string_view fileName,
+                                          std::string_view userId, std::string_view projectId,
+                                          std::string_view uploadCode, engine::Action<Text> done);
+/// Posts the parameters as JSON and streams the reply's body into a file, which it replaces. A reply with an error
+/// status is a reply too.
+void Download_Archive(std::string url, const Parameters& param, std::string downloadTo,
+                      engine::Action<engine::HttpResponse> done);
 
 /// These two fail on an error status.
 void HttpGet(std::string_view url, TextCompletion done);

@@ -9,6 +9,7 @@
 
 #include "bytes.h"
 #include "engine/scene/world.h"
+#include "sdk/client.h"
 #include "sdk/http_tools.h"
 
 namespace sdk {
@@ -138,6 +139,7 @@ private:
 };
 
 TEST_F(ClientTest, SignsIn) {
+    config->requestTimeOutSecond = 0;
     Init(config);
     AnswerWith(200, Masked(Bytes("92 ccc8 92 'u1 '{}")));
     EXPECT_EQ(Login()->serverUserInfo->data, "{}");
@@ -146,6 +148,7 @@ TEST_F(ClientTest, SignsIn) {
     EXPECT_EQ(request.path, "/ossiluneServer/v2/userLogin");
     EXPECT_EQ(request.get_header_value("Content-Type"), "application/x-msgpack");
     EXPECT_EQ(Masked(request.body), Bytes("a1 70 a2 75 31 a3 31 2e 30 d2 00 00 00 02"));
+    EXPECT_EQ(Client::Current().requestTimeoutSeconds, 15);  // as none was set
     EXPECT_THAT(log, testing::IsSupersetOf({"### Req_UserLogin Serialize", "### Res_UserLogin Deserialize"}));
 }
 
@@ -165,6 +168,12 @@ TEST_F(ClientTest, BodiesAreInWireOrderWhereThatDiffersFromTheArguments) {
              Launch("u", LaunchParams{{}, {1}, {}}, {});
          },
          "v5/launch", "'p 'u 'EN d200000002 d200000001 90"},
+        {[] {
+             Launch("u", LaunchParams{{1, 2, 3, 4, 6}, {1, 2, 3, 4, 5}, {}}, {});
+         },
+         "v5/launch",
+         "'p 'u 'EN d200000002 d200000001 95 d200000001 d200000002 d200000003 d200000004 d200000006"
+         " 95 d200000001 d200000002 d200000003 d200000004 d200000005 90"},
         {[] { EmailQuery("u", {}); }, "v2/queryUserEmail", "'p 'u 'en"},
         {[] {
              EmailMultiComplete("u", {"a", "b"}, "", {});
@@ -175,6 +184,11 @@ TEST_F(ClientTest, BodiesAreInWireOrderWhereThatDiffersFromTheArguments) {
          },
          "v1/editTeam", "'p 'u 'l 'd d200000002 d20000001e"},
         {[] { TeamSearch("name", {}); }, "v2/searchTeam", "'p d200000002 'name"},
+        {[] { TeamQueryMsg("u", "", {}); }, "v2/queryTeamMsg", "'p 'u '"},
+        {[] {
+             TeamCreate("u", CreateTeamParams{"l", "n", "d", 1, 20, ""}, {});
+         },
+         "v1/createTeam", "'p 'u 'l 'n 'd d200000001 d200000014 '"},
         {[] { CompleteTeamTreasure("t", "u", {}); }, "v1/completeTeamTreasure", "'p 'u 't"},
         {[] { QueryHistoryTeamTreasureInfo("t", "u", {}); }, "v1/queryHistoryTeamTreasureInfo", "'p 't 'u"},
         {[] {
@@ -182,6 +196,11 @@ TEST_F(ClientTest, BodiesAreInWireOrderWhereThatDiffersFromTheArguments) {
          },
          "v3/joinGroup", "'p d200000002 'u d300000000000003e8 d300000000000007d0 '{} d200000003 d200000001"},
         {[] { SeniorGroupJoin(4, "u", "data", {}); }, "v1/joinSeniorGroup", "'p d200000002 'u 'data d200000004"},
+        {[] { QueryTopInfo("u", {}, {}); }, "v4/queryTopInfo", "'p 'u d200000002 90"},
+        {[] {
+             QueryConfigInfo("u", {{1, "x"}, {3, "y"}}, {});
+         },
+         "v1/queryConfigInfo", "'p d200000002 d200000001 '1.0 'u 'EN 92 92 d200000001 'x 92 d200000003 'y"},
     };
     Init(config);
     for (const auto& [send, path, body] : kRequests) {
@@ -242,7 +261,15 @@ TEST_F(ClientTest, ACompletionIsSkippedOnceItsOwnerIsGoneOrTheGameHasQuit) {
     UserLogin("u1", Completion<Res_UserLogin>::Unowned(fail));
     DownloadArchive("u1", folder, "save", {});
     RunUntil([this] { return RequestCount() == 3; });
+
+    // Frames go on while the requests wait, and quitting does not wait for them.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < 100; ++frame) engine::World::Step();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+    const Clock::time_point quit = Clock::now();
     world.reset();
+    EXPECT_LT(Clock::now() - quit, std::chrono::milliseconds(500));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
