@@ -262,14 +262,11 @@ TEST_F(ClientTest, ACompletionIsSkippedOnceItsOwnerIsGoneOrTheGameHasQuit) {
     DownloadArchive("u1", folder, "save", {});
     RunUntil([this] { return RequestCount() == 3; });
 
-    // Frames go on while the requests wait, and quitting does not wait for them.
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
+    // Frames go on while the requests wait, and quitting does not wait for them: with a time-out of a day, either
+    // would hang here. How quickly both happen is measured in the benchmarks.
     for (int frame = 0; frame < 100; ++frame) engine::World::Step();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
-    const Clock::time_point quit = Clock::now();
+    EXPECT_EQ(RequestCount(), 3);
     world.reset();
-    EXPECT_LT(Clock::now() - quit, std::chrono::milliseconds(500));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
