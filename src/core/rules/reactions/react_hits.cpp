@@ -107,6 +107,8 @@ bool EliminateReact::DestroyOneItemDefinitely(Ref<EliminateItem> destroyItem, Fl
         case ItemType::LinkListener2:
         case ItemType::SlotsListener:
         case ItemType::PiggyBank:
+            if (shouldReact && destroyItem->CanDestroy(ItemType::All)) hitAsItself();
+            return false;
         case ItemType::Phonograph:
         case ItemType::PhonographLeft:
         case ItemType::PhonographUp:

@@ -91,7 +91,8 @@ void EliminateReact::Rearrange(const List<EliminateRefreshInfo>& shuffleList) {
     // Backwards, because the surplus pieces come last and must go before their cells are taken.
     for (const EliminateRefreshInfo& move : std::views::reverse(shuffleList)) {
         if (!move.toG) {
-            DestroyOneItemDefinitely(move.item, &flights, true, reactionIndex);
+            // One that will not go would stay behind in a cell that another piece is about to take.
+            if (!DestroyOneItemDefinitely(move.item, &flights, true, reactionIndex)) ForceDestroyOneItem(move.item);
         } else if (move.fromG) {
             move.fromG->RemoveItem(move.item, true);
             move.toG->ReplaceItem(move.item, false, true, true);
