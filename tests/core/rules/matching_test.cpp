@@ -11,7 +11,8 @@ protected:
     /// Where a piece of the type first appears. It may fall on from there.
     std::optional<Spot> WhereBorn(ItemType type) {
         for (int frame = 0; frame < 120; ++frame, game.Step()) {
-            if (const auto cells = CellsOf(type); !cells.empty()) return Spot(cells.begin()->first, cells.begin()->second);
+            if (const auto cells = CellsOf(type); !cells.empty())
+                return Spot(cells.begin()->first, cells.begin()->second);
         }
         return std::nullopt;
     }
@@ -136,7 +137,8 @@ TEST_F(Matching, TheShuffleBoosterMostlyLaysOutABombShape) {
         bool hasBomb = false;
         bool hasMove = false;
         for (const ItemType colour : core::kMatchTypes) {
-            const core::RowMasks states = core::RowMasks::Where([&](core::Cell cell) { return At(after, cell) == colour; });
+            const core::RowMasks states =
+                core::RowMasks::Where([&](core::Cell cell) { return At(after, cell) == colour; });
             for (const core::Cell start : core::kAllCells) {
                 hasBomb = hasBomb || core::kMatchShapes[core::kBombGroup].FirstFit(states, start);
                 hasMove = hasMove || states.HoldsAnyMatch() ||

@@ -15,11 +15,22 @@ struct Firing {
 };
 
 const Firing kFirings[] = {
-    {"missile", '+', ' '},      {"vertical line", '|', ' '}, {"horizontal line", '=', ' '}, {"bomb", '*', ' '},
-    {"colour ball", '@', ' '},  {"three missiles", '+', '+'}, {"missile and line", '+', '|'},
-    {"missile and row", '+', '='}, {"missile and bomb", '+', '*'}, {"missile and ball", '+', '@'},
-    {"cross", '|', '='},        {"two columns", '|', '|'},    {"line and bomb", '=', '*'},
-    {"line and ball", '|', '@'}, {"two bombs", '*', '*'},     {"bomb and ball", '*', '@'},
+    {"missile", '+', ' '},
+    {"vertical line", '|', ' '},
+    {"horizontal line", '=', ' '},
+    {"bomb", '*', ' '},
+    {"colour ball", '@', ' '},
+    {"three missiles", '+', '+'},
+    {"missile and line", '+', '|'},
+    {"missile and row", '+', '='},
+    {"missile and bomb", '+', '*'},
+    {"missile and ball", '+', '@'},
+    {"cross", '|', '='},
+    {"two columns", '|', '|'},
+    {"line and bomb", '=', '*'},
+    {"line and ball", '|', '@'},
+    {"two bombs", '*', '*'},
+    {"bomb and ball", '*', '@'},
     {"two balls", '@', '@'},
 };
 
@@ -80,6 +91,38 @@ TEST_F(Reactions, ALineWithABombFiresThreeRowsAndThreeColumnsAlsoAtTheEdge) {
               AllBut(6, 9, [](int h, int w) { return (h == 0 && w == 0) || h >= 4 || std::abs(w - 4) <= 1; }));
 }
 
+struct Timing {
+    const char* name;
+    int rows;
+    std::initializer_list<std::pair<Spot, char>> specials;
+    Spot watched;
+    int frames;  ///< From the moment it is set off until the watched box is struck.
+};
+
+const Timing kTimings[] = {
+    {"the far end of a line", 2, {{"a2", '='}}, "i2", 27},            // 0.45 s
+    {"the top of a column", 12, {{"b1", '|'}}, "b12", 37},            // 0.61 s
+    {"the corner of a bomb", 9, {{"e5", '*'}}, "c3", 14},             // 0.22 s
+    {"beside two bombs", 12, {{"e6", '*'}, {"e7", '*'}}, "e8", 117},  // 1.9 s and 0.05 for the step
+};
+
+TEST_F(Reactions, EachStrikesItsCellsOnTime) {
+    for (const Timing& timing : kTimings) {
+        SCOPED_TRACE(timing.name);
+        PlayStill(Boxes(timing.rows, timing.specials));
+        const auto& [first, second] = std::pair(*timing.specials.begin(), *std::prev(timing.specials.end()));
+        const core::EliminateReactInfo react =
+            game.Manager()->Combine(Piece(first.first), timing.specials.size() > 1 ? Piece(second.first) : nullptr);
+        React().PropReactions({react}, -1);
+        int frames = 0;
+        while (frames < 300 && Piece(timing.watched) && !Piece(timing.watched)->IsDying()) {
+            game.Step();
+            ++frames;
+        }
+        EXPECT_NEAR(frames, timing.frames, 1);
+    }
+}
+
 TEST_F(Reactions, ThreeMissilesGoForThreeDifferentTargets) {
     PlayStill(Diagonals(7, 9, {{"e1", '+'}, {"e2", '+'}, {"a7", '1'}, {"i7", '1'}, {"i4", '1'}}));
     Swap("e2", "e1");
@@ -138,6 +181,63 @@ TEST_F(Reactions, AGoalPieceCountsWhenItArrivesAtItsIcon) {
     EXPECT_EQ(Goal(Match1), 10);
     Settle();
     EXPECT_EQ(Goal(Match1), 6);
+}
+
+}  // namespace
+
+namespace {
+
+struct Stop {
+    const char* name;
+    void (*stop)(core::EliminateManager& manager, engine::Ref<core::EliminateItem> ball);
+};
+
+const Stop kStops[] = {
+    {"gone", [](core::EliminateManager& manager,
+                engine::Ref<core::EliminateItem> ball) { manager.reactions->ForceDestroyOneItem(ball); }},
+    {"swapping", [](core::EliminateManager&, engine::Ref<core::EliminateItem> ball) { ball->SetSwitching(true); }},
+    {"bonus over", [](core::EliminateManager& manager,
+                      engine::Ref<core::EliminateItem>) { manager.isWin = manager.isWinBonusTimeEnd = true; }},
+};
+
+TEST_F(Reactions, AColourBallThatDoesNotGoOffLetsGoOfItsColours) {
+    for (const Stop& stop : kStops) {
+        SCOPED_TRACE(stop.name);
+        PlayStill(Diagonals(6, 9, {{"e3", '@'}, {"a1", '|'}}));
+        const core::EliminateReactInfo react = game.Manager()->Combine(Piece("e3"), nullptr);
+        const ItemType colour = react.exchangeTypes[0];
+        ASSERT_NE(colour, None);
+
+        int completions = 0;
+        React().Start(React().DelayPropReaction(0.5f, react, false, false, -1, Counter(completions)));
+        EXPECT_NE(Rule().GetGridsMaxMatchTypes(None)[0], colour);
+        stop.stop(*game.Manager(), Piece("e3"));
+        game.Step(60);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(Rule().GetGridsMaxMatchTypes(None)[0], colour);
+        game.Manager()->isWin = game.Manager()->isWinBonusTimeEnd = false;
+    }
+}
+
+TEST_F(Reactions, WithoutAPageEveryReactionStillCompletesOnce) {
+    PlayStill(Diagonals(5, 5, {{"c3", '+'}}));
+    core::EliminateManager& manager = *game.Manager();
+    const engine::Ref<core::EliminatePage> page = manager.currentPage;
+    const engine::Ref<core::EliminateGrid> grid = Grid("c3");
+
+    int completions = 0;
+    manager.currentPage = nullptr;
+    React().HorizonReaction(2, 2, true, false, Counter(completions));
+    React().VerticalReaction(2, 2, true, false, Counter(completions));
+    React().BombReaction(2, 2, {0, 0}, true, false, -1, Counter(completions));
+    React().MissleReaction(grid, core::EliminateReactType::missle, false, Counter(completions));
+    React().MissleReaction(grid, core::EliminateReactType::trippleMissle, false, Counter(completions));
+    React().Start(React().UICrossReaction(grid, nullptr, Counter(completions)));
+    React().Start(React().UILineReaction(grid, false, Counter(completions)));
+    manager.currentPage = page;
+
+    game.Step(60);
+    EXPECT_EQ(completions, 7);
 }
 
 }  // namespace

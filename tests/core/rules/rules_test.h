@@ -19,9 +19,10 @@ protected:
 
     /// The same, without waiting for the board to rest, so that nothing has happened on it yet.
     void ShowStill(std::string_view board, std::string_view more = "", std::string_view goals = "{orange: 99}") {
-        const std::string sketch = fmt::format("moves: 20\nspawn: none\nslide: false\ngaps: closed\ngoals: {}\n{}\n"
-                                               "board: [{}]",
-                                               goals, more, board);
+        const std::string sketch = fmt::format(
+            "moves: 20\nspawn: none\nslide: false\ngaps: closed\ngoals: {}\n{}\n"
+            "board: [{}]",
+            goals, more, board);
         ASSERT_EQ(game.Show(tools::LevelChoice::FromSketch(sketch)), core::LoadingState::OK);
     }
 

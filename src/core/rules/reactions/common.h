@@ -17,6 +17,9 @@ namespace core::reactions {
 using namespace EliminateConstant;
 
 inline constexpr float kNoDelay = -1;
+/// What a countdown may have left and still be over. Frame times do not add up exactly, and without it a delay of a
+/// whole number of frames would now and then take one more.
+inline constexpr float kTimeSlack = 1e-4f;
 inline constexpr float kHitDelay = EliminateItem::kDelayDestroyTime;
 /// A fall lock that holds until a shorter one replaces it.
 inline constexpr float kUntilReleased = std::numeric_limits<float>::max();

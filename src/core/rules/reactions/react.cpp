@@ -116,7 +116,7 @@ bool EliminateReact::IsLowPerformance() const {
 }
 
 Routine EliminateReact::BusyFor(float seconds, bool EliminateReact::*flag) {
-    while (seconds > 0) {
+    while (seconds > kTimeSlack) {
         seconds -= Time::Delta();
         this->*flag = true;
         co_await NextFrame();

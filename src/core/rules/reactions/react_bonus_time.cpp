@@ -138,7 +138,7 @@ void EliminateReact::SetInteractionToProps(const Board<bool>& canGenerateMap) {
 
 Routine EliminateReact::DelayChangePropAndReaction(float preDelay, float delay, ItemType propType,
                                                    EliminateReactType reactType, Ref<EliminateGrid> replaceGrid) {
-    while (preDelay > 0 && !manager->isWinBonusTimeEnd) {
+    while (preDelay > kTimeSlack && !manager->isWinBonusTimeEnd) {
         preDelay -= Time::Delta();
         isWinPropReact = true;
         co_await NextFrame();
@@ -186,7 +186,8 @@ Routine EliminateReact::DelayInteractionPropReaction(float delay, EliminateReact
                                                      List<PieceHandle> earlier) {
     const PieceHandle prop(reactInfo.propItem);
     const auto isStillThere = [](const PieceHandle& piece) { return piece.Alive() != nullptr; };
-    while (prop.Alive() && ((delay > 0 && std::ranges::any_of(earlier, isStillThere)) || prop.Alive()->IsFalling())) {
+    while (prop.Alive() &&
+           ((delay > kTimeSlack && std::ranges::any_of(earlier, isStillThere)) || prop.Alive()->IsFalling())) {
         delay -= Time::Delta();
         isWinPropReact = true;
         co_await NextFrame();

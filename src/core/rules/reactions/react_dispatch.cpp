@@ -56,7 +56,7 @@ Routine EliminateReact::DelayPropReaction(float delay, EliminateReactInfo react,
 }
 
 Routine EliminateReact::WaitToFire(PieceHandle prop, float delay) {
-    while (prop.Alive() && (delay > 0 || prop.Alive()->IsFalling())) {
+    while (prop.Alive() && (delay > kTimeSlack || prop.Alive()->IsFalling())) {
         delay -= Time::Delta();
         isWinPropReact = true;
         somethingFlying = true;

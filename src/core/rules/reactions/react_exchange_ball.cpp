@@ -137,7 +137,8 @@ private:
             item->ExchangeShine();
             ++shineCount;
             react.Start(Shoot(shared_from_this(), item));
-            for (float left = kShineTimeGap * Random::Range(kShineGapMinFactor, kShineGapMaxFactor); left > 0;) {
+            for (float left = kShineTimeGap * Random::Range(kShineGapMinFactor, kShineGapMaxFactor);
+                 left > kTimeSlack;) {
                 left -= Time::Delta();
                 HoldBoard();
                 co_await NextFrame();
