@@ -8,7 +8,7 @@ using enum core::EliminateItemType;
 
 class Hits : public RulesTest {};
 
-TEST_F(Hits, APieceWhoseMasterIgnoresEveryHitIsNotHitForEver) {
+TEST_F(Hits, APieceThatTakesNoHitIsLeftAsItWas) {
     // An uncharged lightning takes no hits at all.
     PlayStill("'ZZ-------', 'ZZ-bg-r--', 'ZZzbgrg|-'",
               "legend: {Z: {piece: ChargeLightning, count: 1}, z: ChargeLightningBattery}", "{ChargeLightning: 2}");

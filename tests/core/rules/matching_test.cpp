@@ -156,3 +156,44 @@ TEST_F(Matching, TheShuffleBoosterMostlyLaysOutABombShape) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Pairing {
+    const char* name;
+    Spot to;
+    Spot from;
+    core::EliminateReactType react;
+    Spot acting;
+};
+
+// On "'+*|g', '=@rg', 'ggrb'": a missile, a bomb and a vertical line above, a horizontal line and a colour ball below.
+const Pairing kPairings[] = {
+    {"missile onto bomb", "b3", "a3", core::EliminateReactType::bombMissle, "a3"},
+    {"bomb onto missile", "a3", "b3", core::EliminateReactType::bombMissle, "a3"},
+    {"bomb onto line", "c3", "b3", core::EliminateReactType::lineBomb, "c3"},
+    {"line onto missile", "a3", "a2", core::EliminateReactType::horizonMissle, "a3"},
+    {"ball onto line", "a2", "b2", core::EliminateReactType::lineBall, "b2"},
+    {"ball onto red", "c2", "b2", core::EliminateReactType::exchangeBall, "b2"},
+    {"red onto ball", "b2", "c2", core::EliminateReactType::exchangeBall, "b2"},
+};
+
+TEST_F(Matching, TheCombinationTableSaysWhatAPairDoesAndWhichActs) {
+    PlayStill("'+*|g', '=@rg', 'ggrb'");
+    for (const Pairing& pairing : kPairings) {
+        SCOPED_TRACE(pairing.name);
+        const core::EliminateReactInfo react = game.Manager()->Combine(Piece(pairing.to), Piece(pairing.from));
+        EXPECT_EQ(react.reactType, pairing.react);
+        EXPECT_EQ(react.propItem, Piece(pairing.acting));
+    }
+
+    // A colour ball takes the colour that it is swapped with, though green is commoner.
+    EXPECT_EQ(game.Manager()->Combine(Piece("b2"), Piece("c2")).exchangeTypes[0], Match1);
+    EXPECT_EQ(game.Manager()->Combine(Piece("b2"), Piece("d2")).exchangeTypes[0], Match2);
+
+    // A partner that is busy counts for nothing.
+    Piece("a3")->LockItem();
+    EXPECT_EQ(game.Manager()->Combine(Piece("b3"), Piece("a3")).reactType, core::EliminateReactType::bomb);
+}
+
+}  // namespace
