@@ -1,5 +1,6 @@
 // Pieces that are hit until they go, and what happens when they will not.
 
+#include "core/rules/piece_handle.h"
 #include "rules_test.h"
 
 namespace {
@@ -42,6 +43,25 @@ TEST_F(Hits, APieceThatWillNotGiveWayIsRemovedByForceAndCredited) {
         EXPECT_EQ(Goal(DoughNut), 1);
         EXPECT_EQ(Count(DoughNut), 0);
     }
+}
+
+TEST_F(Hits, AHandleLetsGoOfAPieceThatThePoolHasHandedOutAgain) {
+    PlayStill("'grb|', 'rgrb'");
+    React().ReplaceOnePropToGrid(Grid("a1"), Bomb, true);  // From the pool, to which it will go back.
+    const engine::Ref<core::EliminateItem> piece = Piece("a1");
+    const core::PieceHandle handle(piece);
+    EXPECT_EQ(handle.Alive(), piece);
+
+    React().ForceDestroyOneItem(piece);
+    game.Step(300);
+    engine::Ref<core::EliminateItem> again;
+    for (int i = 0; i < 1000 && !(again && &*again == &*piece); ++i) {
+        again = core::EliminateItem::Take(game.Manager(), Bomb);
+    }
+    ASSERT_TRUE(again && &*again == &*piece);
+    Grid("c2")->ReplaceItem(again, true, false, true);
+    EXPECT_FALSE(handle.Alive());
+    EXPECT_EQ(core::PieceHandle(again).Alive(), again);
 }
 
 }  // namespace
