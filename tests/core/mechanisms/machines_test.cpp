@@ -1,6 +1,9 @@
 // The large pieces that are emptied, charged or filled. Nothing is spawned on these boards, and the vertical lines at
 // their right edges are moves that touch nothing else.
 
+#include "core/board/animator.h"
+#include "engine/animation/animator.h"
+#include "engine/assets/templates.h"
 #include "support/level_test.h"
 
 namespace {
@@ -180,6 +183,23 @@ TEST_F(Machines, AFullRocketClearsItsRowAndLeavesAJigsawInItsWay) {
     EXPECT_EQ(Goal(Bottles), 1);
     EXPECT_EQ(Goal(ObstacleFive), 6);  // The two in the row, and one beside the match.
     EXPECT_EQ(Count(JigsawListener), 4);
+}
+
+// The launch waits until the rocket is far enough away to be out of sight, and its clip sets the pace.
+TEST_F(Machines, EveryLaunchedRocketFliesFarEnoughToEndItsLaunch) {
+    const engine::Ref<engine::Node> effect = engine::Instantiate(engine::Templates::Require("ef_crocket"));
+    effect->SetActive(true);
+    ASSERT_EQ(effect->ChildCount(), 20);
+    for (int i = 0; i < effect->ChildCount(); ++i) {
+        const engine::Ref<engine::Node> rocket = effect->Child(i);
+        rocket->SetActive(true);
+        core::EliminateAnimator::Play(rocket->GetComponent<engine::Animator>(), "shoot");
+    }
+    game.Step(3 * 60);
+    for (int i = 0; i < effect->ChildCount(); ++i) {
+        const engine::Ref<engine::Node> rocket = effect->Child(i);
+        EXPECT_GE(glm::distance(rocket->Position(), rocket->Find("rotate/anima")->Position()), 18.0f) << rocket->Name();
+    }
 }
 
 }  // namespace

@@ -269,6 +269,16 @@ board: [GG-rg-K--, GG-gr-5-|]
     EXPECT_EQ(Count(Cookie2) + 9 - Goal(Cookie2), 3);
 }
 
+TEST_F(ObstaclesTest, ABearGeneratorThrowsNoMoreBearsThanItIsGiven) {
+    PlayStill("goals: {DoughNut: 9}\nlegend: {G: BearGenerator}\nboard: [GG-rg----, GG-gr-5-|]");
+    game.Manager()->GenerateBears(Piece("a1"), {DoughNut1});
+    game.Step(60);
+    Settle();
+    EXPECT_EQ(Count(DoughNut1), 1);
+    EXPECT_EQ(Count(DoughNut), 0);
+    EXPECT_EQ(Goal(DoughNut), 9);
+}
+
 TEST_F(ObstaclesTest, ABottleAndARocketBoxStrikeThreeGoals) {
     for (const ItemType box : {MagicBottle, Rocket}) {
         SCOPED_TRACE(core::NameOf(box));

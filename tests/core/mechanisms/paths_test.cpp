@@ -3,6 +3,8 @@
 // Most boards here have no spawners and keep a few upright rockets in columns of their own: a tap on one is a move that
 // touches nothing else.
 
+#include "core/board/level_data.h"
+#include "core/mechanisms/wind/wind.h"
 #include "support/level_test.h"
 
 namespace {
@@ -142,6 +144,25 @@ wind: {blows: up, every: 5}
     EXPECT_EQ(TypeAt("a3"), Vertical);
     game.Step(5 * 60);
     EXPECT_EQ(TypeAt("a1"), Vertical);
+}
+
+// A wind map may be smaller than the board, and may leave a cell without a way to blow.
+TEST_F(PathsTest, WindTurnsOnlyTheCellsThatItsMapGivesAWay) {
+    using Direction = core::EliminateDirection;
+    PlayStill("goals: {red: 9}\nboard: [rgb, gbr]");
+    const core::GridTable& grids = *game.Manager()->GetCurrentGrids();
+    core::EliminateWindData wind{.existWind = true, .H0 = {{{Direction::Up, Direction::None}}}};
+
+    const engine::Ref<engine::Node> root = engine::Node::Create("wind");
+    const auto blower = root->AddComponent<core::EliminateWind>();
+    blower->InitialWind(wind, {}, grids, game.Manager(), root);
+    ASSERT_TRUE(blower->WindChangeDirection(grids));
+    EXPECT_EQ(Grid("a1")->GetCurrentDirection(), Direction::Up);
+    EXPECT_EQ(Grid("b1")->GetCurrentDirection(), Direction::None);
+    for (const Spot kept : {"c1", "a2", "b2", "c2"}) EXPECT_EQ(Grid(kept)->GetCurrentDirection(), Direction::Down);
+
+    ASSERT_TRUE(blower->WindChangeDirection(grids));
+    for (const Spot cell : {"a1", "b1", "c1", "a2"}) EXPECT_EQ(Grid(cell)->GetCurrentDirection(), Direction::Down);
 }
 
 TEST_F(PathsTest, AGrassGeneratorDrawsEachBandInOnceForABlastAndFinallyThrowsGrass) {

@@ -127,10 +127,10 @@ Routine EliminateMagnet::PlayShrinkAnimation(bool isStart) {
     while (side.destroyCount > 0 && LifeCount() > 0) co_await ShrinkOneCell(isStart);
     side.movingHead->GetNode()->SetActive(false);
 
-    // When the heads meet, the one that arrives last does the rest.
-    if (LifeCount() > 0 || other.shrinking) {
+    // When the heads meet, the one that arrives last does the rest, and until then neither rests.
+    if (LifeCount() > 0) {
         RestHead(side);
-    } else {
+    } else if (!other.shrinking) {
         co_await SnapTogether();
     }
 }
