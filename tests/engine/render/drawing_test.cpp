@@ -94,6 +94,12 @@ protected:
         return static_cast<float>(count) / ((high.x - low.x) * (high.y - low.y));
     }
 
+    /// Takes the frame, and keeps it as NAME.png in the folder that ZODOZ_TEST_SHOTS names, if any, for people to see.
+    void Capture(std::string_view name) {
+        frame = display->Capture();
+        if (const char* folder = std::getenv("ZODOZ_TEST_SHOTS")) frame.SavePng(fmt::format("{}/{}.png", folder, name));
+    }
+
     std::unique_ptr<Display> display = Display::OpenOffScreen();
     Bitmap frame;
 };
@@ -172,7 +178,7 @@ subject:
   children:
     heart: {position: [-2, 4], SpriteRenderer: {sprite: pieces/match1}}
     emoji: {position: [0, 4], SpriteRenderer: {sprite: "emoji:🍏"}}
-    sparks: {position: [2, 4], ParticleSystem: {sprites: [pieces/match4], loop: true, rate: 60, speed: 0.5, size: 0.3}}
+    sparks: {position: [2, 4], ParticleSystem: {sprites: [pieces/match4], loop: true, rate: 60, speed: 1.5, size: 0.3}}
     text$(y):
       for: [{y: 2, text: Hello}, {y: 1, text: Привет}, {y: 0, text: 你好}]
       position: [0, $(y)]
@@ -192,12 +198,12 @@ subject:
         SCOPED_TRACE(size.x);
         Screen::SetSize(size);
         camera->orthographicSize = 3.6f / camera->Aspect();
-        Step(5);
+        Step(30);  // Long enough for the sparks to spread.
         const RenderTexturePtr stencil = RenderTexture::ScreenSized();
         camera->RenderTo(*stencil, LayerBit("Hole"));
         const Ref<Node> cut = scene->Find("cut");
         cut->GetComponent<Renderer>()->OwnMaterial()->SetTexture("_MaskTex", stencil);
-        frame = display->Capture();
+        Capture(fmt::format("pictures_{}x{}", size.x, size.y));
 
         EXPECT_GT(At(-2, 4).r, 2 * At(-2, 4).g);
         EXPECT_GT(At(0, 4).g, At(0, 4).r + 20);
