@@ -24,12 +24,27 @@ struct DriverCall {};
     throw std::runtime_error(fmt::format("{}: {}", what, SDL_GetError()));
 }
 
+/// The video drivers to try for a window, unless the user chose some: those that can show one, and Wayland only when a
+/// compositor is announced, because asking for one that is not there prints to standard error before failing.
+std::string WindowDrivers() {
+    if (SDL_getenv("SDL_VIDEODRIVER")) return {};
+    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view driver = SDL_GetVideoDriver(i);
+        if (driver == "offscreen" || driver == "dummy" || driver == "evdev" || (driver == "wayland" && !wayland)) continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+    }
+    return drivers;
+}
+
 /// SDL's video subsystem, for as long as this lives.
 struct Video {
     explicit Video(bool offScreen) {
-        if (offScreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        const std::string drivers = offScreen ? "offscreen" : WindowDrivers();
+        if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
         const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-        if (offScreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (!drivers.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (result != 0) Fail(offScreen ? "cannot draw off screen" : "there is no display to open a window on");
     }
     Video(const Video&) = delete;
