@@ -109,5 +109,15 @@ TEST(FramePacerTest, MakesUpASlowFrameButNotALongPause) {
     EXPECT_NEAR(pacer.SecondsToNextStep(30), Time::kStep, 1e-6);
 }
 
+TEST(MemoryWatchTest, WarnsOnceAsMemoryRunsShortAndAgainOnlyAfterItRecovered) {
+    // Available memory, in hundredths of the whole, and whether that reading warns.
+    const std::pair<double, bool> kReadings[] = {
+        {50, false}, {4, true}, {3, false}, {8, false}, {4, false}, {20, false}, {1, true}, {-1, false},
+    };
+    MemoryWatch watch;
+    for (const auto& [available, warns] : kReadings) EXPECT_EQ(watch.IsNoticeDue(available, 100), warns) << available;
+    EXPECT_FALSE(MemoryWatch().IsNoticeDue(1, 0));
+}
+
 }  // namespace
 }  // namespace engine

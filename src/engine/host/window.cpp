@@ -1,6 +1,7 @@
 #include "engine/host/window.h"
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include <SDL.h>
@@ -31,15 +32,44 @@ void FitToDesktop(SDL_Window* window) {
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
-void DescribeMachine() {
+void DescribeMachine(const Display& display) {
     Device::Facts& facts = Device::Info();
+    facts.graphicsVendorId = display.GraphicsVendorId();
     facts.model = "Desktop";
     facts.operatingSystem = SDL_GetPlatform();
     facts.processorCount = SDL_GetCPUCount();
     facts.systemMemoryMegabytes = SDL_GetSystemRAM();
 }
 
+/// Once a second is soon enough to hear of a shortage, and costs nothing to speak of.
+constexpr double kSecondsBetweenMemoryChecks = 1;
+
+/// What /proc/meminfo says of available and total memory, in bytes; zeros when it cannot be read.
+std::pair<double, double> ReadMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    double available = 0, total = 0;
+    std::string key;
+    double kilobytes = 0;
+    std::string unit;
+    while (meminfo >> key >> kilobytes >> unit) {
+        if (key == "MemAvailable:") available = kilobytes * 1024;
+        if (key == "MemTotal:") total = kilobytes * 1024;
+    }
+    return {available, total};
+}
+
 }  // namespace
+
+bool MemoryWatch::IsNoticeDue(double availableBytes, double totalBytes) {
+    if (!(totalBytes > 0) || !(availableBytes >= 0)) return false;
+    const double share = availableBytes / totalBytes;
+    if (low) {
+        low = share <= kRecoveredShare;
+        return false;
+    }
+    low = share < kLowShare;
+    return low;
+}
 
 int FramePacer::StepsDue(double now) {
     if (now < nextStep) return 0;
@@ -107,18 +137,27 @@ struct Window::Desktop : Object {
         report(display.WindowToScreen(Vec2(event.x, event.y) * Vec2(width, height)), finger);
     }
 
+    void WatchMemory(double now) {
+        if (now < nextMemoryCheck) return;
+        nextMemoryCheck = now + kSecondsBetweenMemoryChecks;
+        const auto [available, total] = ReadMemory();
+        if (memory.IsNoticeDue(available, total)) Device::LowMemory().Emit();
+    }
+
     bool IsVisible() const {
         return !(SDL_GetWindowFlags(display.Window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
     }
 
     Display& display;
     SDL_GameController* pad = nullptr;
+    MemoryWatch memory;
+    double nextMemoryCheck = 0;
     bool closed = false;
 };
 
 Window::Window(const std::string& title) : display(Display::OpenWindow(title, Screen::Width(), Screen::Height())) {
     FitToDesktop(display->Window());
-    DescribeMachine();
+    DescribeMachine(*display);
     speaker = Speaker::Open();
     desktop = std::make_unique<Desktop>(*display);
 }
@@ -135,6 +174,7 @@ void Window::Run(const std::function<void()>& onDrawn) {
         std::this_thread::sleep_for(std::chrono::duration<double>(pacer.SecondsToNextStep(Now())));
         desktop->Poll();
         if (desktop->closed) return;
+        desktop->WatchMemory(Now());
         for (int steps = pacer.StepsDue(Now()); steps > 0; --steps)
             World::Step(steps == 1 && desktop->IsVisible() ? draw : nullptr);
     }

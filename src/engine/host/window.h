@@ -26,6 +26,21 @@ private:
     double nextStep;
 };
 
+/// A desktop system does not warn a program that memory runs short, so the window watches what is still available and
+/// gives the low-memory notice itself: once as it falls below a twentieth of the whole, and again only after it has
+/// risen above a tenth.
+class MemoryWatch {
+public:
+    static constexpr double kLowShare = 0.05;
+    static constexpr double kRecoveredShare = 0.1;
+
+    /// Whether the notice is due now. Readings that make no sense change nothing.
+    bool IsNoticeDue(double availableBytes, double totalBytes);
+
+private:
+    bool low = false;
+};
+
 /// A desktop window onto the current world, which feeds it input and steps it in real time.
 class Window {
 public:

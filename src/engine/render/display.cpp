@@ -1,5 +1,7 @@
 #include "engine/render/display.h"
 
+#include <cctype>
+
 #include <SDL.h>
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -32,7 +34,8 @@ std::string WindowDrivers() {
     std::string drivers;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string_view driver = SDL_GetVideoDriver(i);
-        if (driver == "offscreen" || driver == "dummy" || driver == "evdev" || (driver == "wayland" && !wayland)) continue;
+        const bool showsWindows = driver != "offscreen" && driver != "dummy" && driver != "evdev";
+        if (!showsWindows || (driver == "wayland" && !wayland)) continue;
         drivers += (drivers.empty() ? "" : ",") + std::string(driver);
     }
     return drivers;
@@ -136,6 +139,22 @@ Bitmap Display::Capture() {
 
 int Display::DrawCalls() const {
     return state->drawCalls;
+}
+
+int Display::GraphicsVendorId() const {
+    const auto text = [](GLenum name) {
+        const auto* chars = reinterpret_cast<const char*>(glGetString(name));
+        std::string lower = chars ? chars : "";
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return lower;
+    };
+    const std::string names = text(GL_VENDOR) + " " + text(GL_RENDERER);
+    const std::pair<const char*, int> kVendors[] = {
+        {"intel", 0x8086}, {"amd", 0x1002}, {"radeon", 0x1002}, {"nvidia", 0x10de}, {"nouveau", 0x10de},
+    };
+    for (const auto& [name, id] : kVendors)
+        if (names.find(name) != std::string::npos) return id;
+    return 0;
 }
 
 SDL_Window* Display::Window() const {

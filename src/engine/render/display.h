@@ -31,6 +31,9 @@ public:
     /// The draw calls of the last frame, without those that filled render textures.
     int DrawCalls() const;
 
+    /// The PCI vendor of the graphics device as its driver names it (0x8086, 0x1002, 0x10de), or 0 when unknown.
+    int GraphicsVendorId() const;
+
     SDL_Window* Window() const;
     /// From the coordinates of the window's pointer events to the Screen's pixels, whose origin is the bottom left.
     Vec2 WindowToScreen(Vec2 point) const;
