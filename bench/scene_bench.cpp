@@ -15,6 +15,7 @@ void FrameOver3000RestingNodes(benchmark::State& state) {
     for (int i = 0; i < 3000; ++i) Instantiate(Templates::Require("resting"));
     World::Step();
     for (auto _ : state) World::Step();
+    state.counters["nodes"] = static_cast<double>(World::Roots().size());
 }
 BENCHMARK(FrameOver3000RestingNodes)->Unit(benchmark::kMicrosecond);
 
