@@ -50,6 +50,7 @@ TEST_F(TemplatesTest, AFaultIsOneLineWithItsFileAndLine) {
         {"subject: {Toggle: {checkmark: \"@subject\"}}", "test.yaml:1: \"subject\" refers to itself"},
         {"subject: {Button: {onClick: Explode}}", "test.yaml:1: no component has the method \"Explode\""},
         {"subject: {Animator: {states: {a: {tracks: {arm.x: 1}}}}}", "test.yaml:1: the track \"arm.x\" names no node"},
+        {"subject: {Dropdown: {options: [a, b]}}", "test.yaml:1: a dropdown needs a label, a list and an item"},
     };
     for (const auto& [yaml, fault] : kFaults)
         EXPECT_THAT([&] { Spawn(yaml); }, testing::ThrowsMessage<ContentError>(testing::StrEq(fault)));

@@ -112,6 +112,16 @@ void InputField::Show() {
     if (placeholder) placeholder->SetActive(text.empty() && !editing);
 }
 
+void Dropdown::Validate(const Value& definition) {
+    Button::Validate(definition);
+    if (!label || !list || !item) definition.Fail("a dropdown needs a label, a list and an item");
+    if (!item->GetComponent<Button>() || !item->GetComponent<RectTransform>() ||
+        !item->GetComponentInChildren<Text>(true)) {
+        definition.Fail("a dropdown's item must be a button with a rectangle and a text");
+    }
+    if (selected < 0 || selected >= options.Count()) definition.Fail("a dropdown must select one of its options");
+}
+
 void Dropdown::OnCreate() {
     const Vec2 pitch(0, -item->GetComponent<RectTransform>()->Size().y);
     for (int index = 0; index < options.Count(); ++index) {

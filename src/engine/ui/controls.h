@@ -30,9 +30,9 @@ protected:
     /// What a kind of control does with a click, before the listeners hear of it.
     virtual void Activate() {}
     void OnDisable() override { ShowPressed(false); }
+    void Validate(const Value& definition) override { onClick.Validate(OwnNode(), definition); }
 
 private:
-    void Validate(const Value& definition) override { onClick.Validate(OwnNode(), definition); }
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
     void OnPointerClick(const PointerEvent& event) override;
@@ -118,6 +118,7 @@ public:
     Signal<int> changed;
 
 private:
+    void Validate(const Value& definition) override;
     void OnCreate() override;
     void OnDisable() override;
     void Update() override;
