@@ -56,10 +56,17 @@ TEST_F(TemplatesTest, AFaultIsOneLineWithItsFileAndLine) {
         EXPECT_THAT([&] { Spawn(yaml); }, testing::ThrowsMessage<ContentError>(testing::StrEq(fault)));
 }
 
-TEST(ContentTest, APathCannotLeaveTheContent) {
+TEST_F(TemplatesTest, APathCannotLeaveTheContent) {
     EXPECT_TRUE(Content::Read("art/palette.yaml"));
     for (const char* path : {"../CMakeLists.txt", "art/../art/palette.yaml", "/etc/passwd"})
         EXPECT_FALSE(Content::Read(path)) << path;
+
+    // Names of templates are resource paths too, even where a document defines them.
+    Templates::Define("/rooted: {}\nup/../over: {}", "test.yaml");
+    for (const char* path : {"/rooted", "up/../over"}) {
+        EXPECT_FALSE(Templates::Exists(path) || Templates::Load(path)) << path;
+        EXPECT_THROW(Templates::Require(path), ContentError) << path;
+    }
 }
 
 }  // namespace

@@ -23,10 +23,6 @@ const std::array<fs::path, 2>& Roots() {
     return roots;
 }
 
-bool StaysInside(std::string_view path) {
-    return !path.starts_with('/') && path.find("..") == path.npos && path.find('\0') == path.npos;
-}
-
 std::optional<fs::path> Locate(std::string_view path) {
     if (!StaysInside(path)) return std::nullopt;
     for (const fs::path& root : Roots()) {
@@ -37,6 +33,10 @@ std::optional<fs::path> Locate(std::string_view path) {
 }
 
 }  // namespace
+
+bool StaysInside(std::string_view path) {
+    return !path.starts_with('/') && path.find("..") == path.npos && path.find('\0') == path.npos;
+}
 
 std::optional<std::string> Read(std::string_view path) {
     const std::optional<fs::path> file = Locate(path);

@@ -9,6 +9,9 @@
 /// Paths are relative with forward slashes; one with ".." or a leading "/" finds nothing.
 namespace engine::Content {
 
+/// False for a path with ".." or a leading "/", which finds nothing here or anywhere that resource paths are used.
+bool StaysInside(std::string_view path);
+
 std::optional<std::string> Read(std::string_view path);
 bool Exists(std::string_view path);
 /// Every file below a folder whose name ends in `suffix`, as sorted paths.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/assets/content.h"
 #include "engine/assets/definitions.h"
 #include "engine/host/log.h"
 #include "engine/scene/node.h"
@@ -96,10 +97,11 @@ Library& TheLibrary() {
 }  // namespace
 
 bool Exists(std::string_view path) {
-    return TheLibrary().definitions.Contains(path);
+    return Content::StaysInside(path) && TheLibrary().definitions.Contains(path);
 }
 
 const Value& Definition(std::string_view name) {
+    if (!Content::StaysInside(name)) throw ContentError(fmt::format("nothing is defined as \"{}\"", name));
     return TheLibrary().definitions.Get(name);
 }
 
