@@ -21,6 +21,8 @@ constexpr TypeTable<std::string_view> kIcons = {
     {Grass, "eliminate/items/bottom/04grass/target_grass"},
     {Scallop, "eliminate/items/middle/27diamond_ring/target_diamond_ring"},
     {Train, "eliminate/items/middle/09train/target_train"},
+    {Diaper1, "eliminate/items/middle/13diaper/target_diaper"},
+    {Virus, "eliminate/items/middle/15virus/target_virus"},
     {DoughNut, "eliminate/items/middle/07doughnut/target_doughnut"},
     {Cookie2, "eliminate/items/middle/05cookie/target_cookie"},
     {Letter, "eliminate/items/bottom/03jelly_bear/target_jelly_bear"},
