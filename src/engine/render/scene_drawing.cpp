@@ -1,6 +1,8 @@
 #include "engine/render/scene_drawing.h"
 
 #include <deque>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/host/device.h"
 #include "engine/host/log.h"
@@ -34,10 +36,61 @@ struct Entry {
     CanvasState canvas{};
 };
 
+/// What a kind of component means to the drawing. Asking the type system for every component of every node in every
+/// frame would cost more than all the rest of the drawing, so each kind is asked once.
+struct Roles {
+    bool renderer = false;
+    bool camera = false;
+    bool graphic = false;
+    bool sortingGroup = false;
+    bool canvas = false;
+    bool canvasGroup = false;
+    bool rectMask = false;
+};
+
+const Roles& RolesOf(const Component& component) {
+    thread_local std::unordered_map<const std::type_info*, Roles> known;
+    const auto [found, isNew] = known.try_emplace(&typeid(component));
+    if (isNew) {
+        found->second = {.renderer = dynamic_cast<const Renderer*>(&component) != nullptr,
+                         .camera = dynamic_cast<const Camera*>(&component) != nullptr,
+                         .graphic = dynamic_cast<const Graphic*>(&component) != nullptr,
+                         .sortingGroup = dynamic_cast<const SortingGroup*>(&component) != nullptr,
+                         .canvas = dynamic_cast<const Canvas*>(&component) != nullptr,
+                         .canvasGroup = dynamic_cast<const CanvasGroup*>(&component) != nullptr,
+                         .rectMask = dynamic_cast<const RectMask*>(&component) != nullptr};
+    }
+    return found->second;
+}
+
+/// The components of a node that shape how it and those below it are drawn: for each kind the first one, when it is
+/// enabled.
+struct Shapers {
+    explicit Shapers(const Node& node) {
+        for (const auto& component : node.Components()) {
+            const Roles& roles = RolesOf(*component);
+            Take(sortingGroup, roles.sortingGroup, *component);
+            Take(canvas, roles.canvas, *component);
+            Take(canvasGroup, roles.canvasGroup, *component);
+            Take(rectMask, roles.rectMask, *component);
+        }
+    }
+
+    template <class T>
+    static void Take(std::optional<const T*>& first, bool isOne, const Component& component) {
+        if (!isOne || first) return;
+        first = component.Enabled() ? static_cast<const T*>(&component) : nullptr;
+    }
+
+    std::optional<const SortingGroup*> sortingGroup;
+    std::optional<const Canvas*> canvas;
+    std::optional<const CanvasGroup*> canvasGroup;
+    std::optional<const RectMask*> rectMask;
+};
+
 template <class T>
-const T* Enabled(const Node& node) {
-    const T* component = node.GetComponent<T>().Get();
-    return component && component->Enabled() ? component : nullptr;
+const T* Enabled(const std::optional<const T*>& first) {
+    return first.value_or(nullptr);
 }
 
 std::optional<Rect> Clipped(std::optional<Rect> clip, const Node& node) {
@@ -88,26 +141,31 @@ private:
 
     void Gather(const Node& node, Group* renderers, Group* graphics, CanvasState state) {
         if (!node.ActiveSelf()) return;
-        if (const auto* group = Enabled<SortingGroup>(node)) renderers = OpenGroup(*renderers, Ranked(node, *group));
-        if (const auto* canvas = Enabled<Canvas>(node)) {
+        const Shapers shapers(node);
+        if (const auto* group = Enabled(shapers.sortingGroup)) renderers = OpenGroup(*renderers, Ranked(node, *group));
+        if (const auto* canvas = Enabled(shapers.canvas)) {
             graphics = OpenGroup(*renderers, Ranked(node, *canvas));
             if (!state.root) state.root = canvas;
         }
-        if (const auto* fade = graphics ? Enabled<CanvasGroup>(node) : nullptr) state.alpha *= fade->alpha;
+        if (const auto* fade = graphics ? Enabled(shapers.canvasGroup) : nullptr) state.alpha *= fade->alpha;
 
         for (const auto& component : node.Components()) {
             if (!component->Enabled()) continue;
-            if (const auto* renderer = dynamic_cast<const Renderer*>(component.get())) {
+            const Roles& roles = RolesOf(*component);
+            if (roles.renderer) {
+                const auto* renderer = static_cast<const Renderer*>(component.get());
                 renderers->emplace_back(Ranked(node, *renderer)).renderer = renderer;
-            } else if (const auto* camera = dynamic_cast<const Camera*>(component.get())) {
-                cameras.push_back(camera);
-            } else if (const auto* graphic = dynamic_cast<const Graphic*>(component.get())) {
-                if (graphics && state.alpha > 0)
-                    graphics->push_back({.node = &node, .graphic = graphic, .canvas = state});
+            } else if (roles.camera) {
+                cameras.push_back(static_cast<const Camera*>(component.get()));
+            } else if (roles.graphic) {
+                if (graphics && state.alpha > 0) {
+                    graphics->push_back(
+                        {.node = &node, .graphic = static_cast<const Graphic*>(component.get()), .canvas = state});
+                }
             }
         }
 
-        if (graphics && Enabled<RectMask>(node)) state.clip = Clipped(state.clip, node);
+        if (graphics && Enabled(shapers.rectMask)) state.clip = Clipped(state.clip, node);
         for (const auto& child : node.Children()) Gather(*child, renderers, graphics, state);
     }
 
