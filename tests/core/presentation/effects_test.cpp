@@ -47,5 +47,30 @@ TEST_F(EffectsTest, EveryEffectEndsAndPlaysJustAsLongWhenReused) {
     }
 }
 
+TEST_F(EffectsTest, AfterALongCascadeEveryEffectIsBackInThePool) {
+    tools::Game game;
+    ASSERT_EQ(game.Show(tools::LevelChoice::FromSketch(R"(
+moves: 9
+goals: {CoverIce1: 40}
+legend: {X: CoverIce1}
+board: |
+  X X X X X X X X
+  X X X X X X X X
+  X X X @ @ X X X
+  X X X X X X X X
+  X X X X X X X X
+)")),
+              LoadingState::OK);
+    ASSERT_TRUE(game.Settle().settled);
+    const auto shown = [&] { return game.Manager()->GetEffectRoot()->GetComponentsInChildren<EliminateParticle>(); };
+    game.Swap({2, 3}, {2, 4});
+    Step(20);
+    EXPECT_FALSE(shown().empty());
+    ASSERT_TRUE(game.Settle().settled);
+
+    Step(300);
+    for (const auto& effect : shown()) ADD_FAILURE() << effect->GetNode()->Name() << " is not back in the pool";
+}
+
 }  // namespace
 }  // namespace core

@@ -11,6 +11,7 @@
 #include "engine/host/device.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/text.h"
+#include "support/log_capture.h"
 #include "support/world_test.h"
 #include "tools/driver/game.h"
 
@@ -74,6 +75,24 @@ TEST_F(ScreenTest, AGoalRunsDownEndsInATickAndComesBack) {
     screen->FreshTarget(ItemType::ObstacleOne, 1, false);
     EXPECT_FALSE(Shown("top/slide/goals/two1/ok"));
     EXPECT_TRUE(Shown("top/slide/goals/two1/number"));
+}
+
+TEST_F(ScreenTest, ALevelWithFiveGoalsIsRefusedAndTheNextOneShows) {
+    tools::LevelChoice level =
+        tools::LevelChoice::FromSketch("moves: 4\ngoals: {red: 5, green: 5, blue: 5, yellow: 5}\nboard: [rgby, gbyr]");
+    constexpr std::string_view kFourGoals = "1=5+2=5+3=5+4=5";
+    const size_t goals = level.text->find(kFourGoals);
+    ASSERT_NE(goals, std::string::npos);
+    level.text->insert(goals + kFourGoals.size(), "+5=5");
+    level.number = tools::LevelChoice::kGuestNumber - 1;  // The good level must not be taken for the one refused.
+    {
+        const LogCapture log;
+        EXPECT_EQ(game.Show(level), LoadingState::LEVEL_DATA_ERROR);
+    }
+    EXPECT_FALSE(game.Manager()->gamingUI);
+
+    Show("red: 5, green: 5, blue: 5, yellow: 5");
+    EXPECT_TRUE(Shown("top/slide/goals/four4"));
 }
 
 TEST_F(ScreenTest, ThreeMovesWorryTheBearUntilMoreAreCountedUp) {
