@@ -3,6 +3,7 @@
 #include "engine/assets/templates.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "tools/check/effect_check.h"
 #include "tools/check/level_check.h"
 
 namespace tools {
@@ -20,6 +21,7 @@ engine::List<std::string> CheckContent() {
         }
     }
     faults.Append(CheckLevels());
+    if (faults.empty()) faults.Append(CheckEffects());  // Only sound templates can be shown.
     return faults;
 }
 

@@ -1,20 +1,11 @@
 #include "core/controller/manager.h"
 #include "core/presentation/particle.h"
 #include "support/world_test.h"
+#include "tools/check/effect_check.h"
 #include "tools/driver/game.h"
 
 namespace core {
 namespace {
-
-/// The beginnings of the names of the effects that are given back by whoever took them.
-constexpr std::string_view kHeldFamilies[] = {"ef_ex_shoot", "ef_ex_pop",       "ef_exfade", "ef_extwo",
-                                              "ef_steprop",  "ef_mbottle_tail", "ef_crocket"};
-
-bool EndsByItself(const std::string& name) {
-    const auto isOfFamily = [&](std::string_view family) { return name.starts_with(family); };
-    return name.starts_with("ef_") && name != "ef_ex" && name != "ef_ex_hit" &&
-           std::ranges::none_of(kHeldFamilies, isOfFamily);
-}
 
 using EffectsTest = WorldTest;
 
@@ -28,7 +19,7 @@ TEST_F(EffectsTest, EveryEffectEndsAndPlaysJustAsLongWhenReused) {
     const auto playAll = [&] {
         OrderedMap<std::string, Ref<Node>> shown;
         for (const std::string& name : engine::Templates::Names()) {
-            if (EndsByItself(name)) shown[name] = game.Manager()->ShowBaseParticle(name, Vec3(0))->GetNode();
+            if (tools::EndsByItself(name)) shown[name] = game.Manager()->ShowBaseParticle(name, Vec3(0))->GetNode();
         }
         OrderedMap<std::string, int> frames;
         for (int frame = 0; frame < kLongestFrames; ++frame) {
