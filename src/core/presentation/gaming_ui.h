@@ -15,6 +15,25 @@ struct EliminateTargetData;
 /// owner of the moves left and of each goal's count. Its concerns are spread over the files in hud/.
 class EliminateGamingUI : public Component {
 public:
+    /// Stretches the parts of an effect to a length given in pixels. Each part is optional.
+    struct FixTextLengthObject {
+        void FixLength(float length) const;
+
+        void Fields(auto& field) {
+            field("lengthOf1Pixel", lengthOf1Pixel);
+            field("particleWithStartSize", particleWithStartSize);
+            field("particleWithShapeSize", particleWithShapeSize);
+            field("imageWithWidth", imageWithWidth);
+            field("spriteWithXScale", spriteWithXScale);
+        }
+
+        float lengthOf1Pixel = 1;
+        Ref<engine::ParticleSystem> particleWithStartSize;
+        Ref<engine::ParticleSystem> particleWithShapeSize;
+        Ref<engine::RectTransform> imageWithWidth;
+        Ref<Node> spriteWithXScale;
+    };
+
     /// Sets the screen up and slides it in. Throws for more than `kMaxTargets` goals.
     void Initialize(const List<EliminateTargetData>& targetData, int moveCount, Ref<EliminateManager> owner,
                     Ref<engine::Camera> camera, Ref<EliminateCoverUI> cover);

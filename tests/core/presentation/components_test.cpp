@@ -1,10 +1,13 @@
 #include "core/presentation/activity_send.h"
+#include "core/presentation/gaming_ui.h"
 #include "core/presentation/mini_game/baby_spine.h"
 #include "core/presentation/object_mover.h"
 #include "core/presentation/sorting_order.h"
+#include "engine/animation/particle_system.h"
 #include "engine/animation/skeleton.h"
 #include "engine/animation/trail_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/rect_transform.h"
 #include "support/world_test.h"
 
 namespace core {
@@ -102,6 +105,36 @@ TEST_F(ComponentsTest, EveryArrivalReportsItsBoostersAndThenEnds) {
         Step(200);
         EXPECT_EQ(events, "send end");
     }
+}
+
+TEST_F(ComponentsTest, AStretchedEffectTakesItsLengthInEachPartThatItHas) {
+    const Ref<Node> root = Spawn(R"(
+subject:
+  children:
+    sparks: {ParticleSystem: {}}
+    ring: {ParticleSystem: {}}
+    bar: {RectTransform: {size: [10, 26]}}
+    strip: {}
+)");
+    root->Find("strip")->SetLocalScale({1, 3, 5});
+    EliminateGamingUI::FixTextLengthObject stretch{
+        .lengthOf1Pixel = 0.5f,
+        .particleWithStartSize = root->Find("sparks")->GetComponent<engine::ParticleSystem>(),
+        .particleWithShapeSize = root->Find("ring")->GetComponent<engine::ParticleSystem>(),
+        .imageWithWidth = root->Find("bar")->GetComponent<engine::RectTransform>(),
+        .spriteWithXScale = root->Find("strip")};
+    stretch.FixLength(40);
+    EXPECT_EQ(stretch.particleWithStartSize->size.min, 20);
+    EXPECT_EQ(stretch.particleWithStartSize->size.max, 20);
+    EXPECT_EQ(stretch.particleWithStartSize->shapeRadius, 0);
+    EXPECT_EQ(stretch.particleWithShapeSize->shapeRadius, 20);
+    EXPECT_EQ(stretch.imageWithWidth->SizeDelta(), Vec2(20, 26));
+    EXPECT_EQ(stretch.spriteWithXScale->LocalScale(), Vec3(20, 3, 1));
+
+    EliminateGamingUI::FixTextLengthObject barOnly;
+    barOnly.imageWithWidth = stretch.imageWithWidth;
+    barOnly.FixLength(7);
+    EXPECT_EQ(stretch.imageWithWidth->SizeDelta(), Vec2(7, 26));
 }
 
 TEST_F(ComponentsTest, ClothCoversTheSlotOfItsNameUntilItIsChanged) {

@@ -4,6 +4,7 @@
 #include "core/controller/manager.h"
 #include "core/presentation/text/outline_extension.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/particle_system.h"
 #include "engine/host/device.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -22,6 +23,14 @@ void Recolor(Color& color, Color hue) {
 }
 
 }  // namespace
+
+void EliminateGamingUI::FixTextLengthObject::FixLength(float length) const {
+    const float scaled = lengthOf1Pixel * length;
+    if (particleWithStartSize) particleWithStartSize->size = {scaled, scaled};
+    if (particleWithShapeSize) particleWithShapeSize->shapeRadius = scaled;
+    if (imageWithWidth) imageWithWidth->SetSizeDelta({scaled, imageWithWidth->SizeDelta().y});
+    if (spriteWithXScale) spriteWithXScale->SetLocalScale({scaled, spriteWithXScale->LocalScale().y, 1});
+}
 
 void hud::SlideGroup::RecordOffsets() {
     offsets.clear();
