@@ -13,6 +13,9 @@ using engine::Vertex;
 
 constexpr std::string_view kOutlineShader = "text_outline";
 
+/// The outlines that are enabled, in the order in which they joined.
+using LiveOutlines = List<OutlineExtension*>;
+
 /// One side of a triangle, in the node's space and in the picture.
 struct Edge {
     Edge(const Vertex& from, const Vertex& to) : span(to.position - from.position), uvSpan(to.uv - from.uv) {}
@@ -65,6 +68,31 @@ void OutlineExtension::InitOutline() {
         graphic->SetMaterial(material);
     }
     FixOutlineWidth();
+}
+
+void OutlineExtension::OnEnable() {
+    LiveOutlines& live = World::Shared<LiveOutlines>();
+    if (!live.Contains(this)) live.push_back(this);
+}
+
+void OutlineExtension::OnFirstFrame() {
+    InitOutline();
+    OnEnable();
+    RefreshAllOutline();
+}
+
+void OutlineExtension::OnDisable() {
+    World::Shared<LiveOutlines>().Remove(this);
+}
+
+void OutlineExtension::RefreshAllOutline() {
+    for (OutlineExtension* outline : LiveOutlines(World::Shared<LiveOutlines>())) {
+        if (!outline->GetNode()->ActiveInHierarchy()) continue;
+        if (const auto graphic = outline->GetNode()->GetComponent<engine::Graphic>()) {
+            graphic->SetEnabled(false);
+            graphic->SetEnabled(true);
+        }
+    }
 }
 
 void OutlineExtension::FixOutlineWidth() {

@@ -17,6 +17,8 @@ public:
     void FixOutlineWidth();
     void ModifyMesh(std::vector<engine::Vertex>& triangles) override;
     static void ProcessVertices(std::span<engine::Vertex> triangles, Color color, float width);
+    /// Has every enabled outline's text switched off and on again, so that all of them are built anew.
+    static void RefreshAllOutline();
 
     void Fields(auto& field) {
         field("OutlineColor", outlineColor);
@@ -27,7 +29,10 @@ public:
     float outlineWidth = 0;
 
 private:
-    void OnFirstFrame() override { InitOutline(); }
+    void OnEnable() override;
+    void OnFirstFrame() override;
+    void OnDisable() override;
+    void OnDestroy() override { OnDisable(); }
 
     float fixedOutlineWidth = 0;
 };
