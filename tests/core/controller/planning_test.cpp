@@ -135,7 +135,9 @@ protected:
         }));
     }
 
-    void Plan(std::string_view generate) {
+    void Plan(std::string_view generate,
+              const std::string& level = "moves: 30\ngoals: {red: 200}\ncolours: 4\nboard: [" + Rows(9, ".........") +
+                                         "]") {
         auto strategy = std::make_shared<core::EliminateDynamicStrategy>(
             Load<core::EliminateDynamicStrategy>(fmt::format(R"(
 props:
@@ -146,7 +148,7 @@ props:
 )",
                                                              generate)));
         facade.SetDynamicStrategy(core::DynamicStrategy::None, 0, std::move(strategy));
-        Play("moves: 30\ngoals: {red: 200}\ncolours: 4\nboard: [" + Rows(9, ".........") + "]");
+        Play(level);
     }
 
     /// Makes a swap whose own match is a plain line of three, so that any special piece comes of the cascade.
@@ -234,6 +236,17 @@ TEST_F(PlanningTest, APlannedBombFormsFromFallingPieces) {
     EXPECT_LE(playSixMoves(), 2);
     EXPECT_TRUE(facade.GetDynamicStrategyPropExcuteState().empty());
     facade.SetDynamicStrategyPropEnable(true);
+}
+
+// A column whose portal leads back to its own top: the pieces stop there, since a spawner feeds the top, but the roads
+// of the rehearsal run round in a circle.
+TEST_F(PlanningTest, ARoadInACircleIsRehearsedToAnEnd) {
+    Plan("{bombRange: [1, 1], matchRange: [1, 2], times: [10, 20], depth: [10, 20]}",
+         "moves: 30\ngoals: {red: 200}\ncolours: 4\nportals: {from: a1 e1, to: a6 e6}\nspawners: [{at: a6 e6}]\nboard: "
+         "[" +
+             Rows(6, ".....") + "]");
+    for (int move = 0; move < 4; ++move) MovePlainly();
+    EXPECT_EQ(heard.Count(), 4);
 }
 
 }  // namespace
