@@ -109,6 +109,18 @@ TEST_F(LevelLifeTest, AMoveIsRefusedWhenThoseUnderWayUseUpTheMovesLeft) {
     EXPECT_EQ(Goal(ItemType::Match1), 6);
 }
 
+// The pieces on the right are free while those on the left still fall.
+TEST_F(LevelLifeTest, AMoveMadeDuringACascadeCounts) {
+    Play("moves: 15\ngoals: {red: 30}\nslide: false\nboard: [yby-bgb, byr-gby, rrg-yyb]");
+    game.Swap(Spot("c1"), Spot("c2"));
+    for (int frame = 0; frame < 120 && Count(ItemType::Match1) == 3; ++frame) game.Step();
+    ASSERT_FALSE(game.Manager()->IsAwaitingMove());
+    game.Swap(Spot("g1"), Spot("g2"));
+    Settle();
+    EXPECT_EQ(facade.GetInteractionUsedCount(), 2);
+    EXPECT_EQ(MovesLeft(), 13);
+}
+
 TEST_F(LevelLifeTest, AShuffleThatCannotBeMadeIsNotSpent) {
     Play(fmt::format("moves: 5\ngoals: {{ObstacleOne: 3}}\n{}board: [111]", kStill));
     const auto count = [&] {
