@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <thread>
@@ -50,6 +51,8 @@ class AutoplayCommand : public Command {
         line.Add("--times", times, "The play count, which picks among a level's variants");
         line.Add("--jobs", jobs, "The processes to play in; by default one for each core");
         line.Add("--json", json, "Print a line of JSON for each run instead of the table");
+        line.Add("--strategy", strategyText,
+                 "The dynamic difficulty: none, hard, easy or almostwin, and :LEVEL for one of its levels (0 first)");
     }
 
     void Run() override {
@@ -58,6 +61,7 @@ class AutoplayCommand : public Command {
         Require(times >= 1, "--times must be at least 1");
         Require(jobs >= 1 && jobs <= kMostJobs, fmt::format("--jobs must be from 1 to {}", kMostJobs));
         Require(seed <= INT_MAX - runs, "--seed is too large");
+        ChooseStrategy();
         ChooseLevels();
         Require(runs <= kMostRuns / levels.Count(), fmt::format("at most {} runs in all", kMostRuns));
         PlayAll();
@@ -74,8 +78,21 @@ class AutoplayCommand : public Command {
         for (int number = *first; number <= *last; ++number) AddLevel({number}, fmt::format("level {}", number));
     }
 
+    void ChooseStrategy() {
+        if (strategyText.empty()) return;
+        static constexpr std::string_view kNames[] = {"none", "hard", "easy", "almostwin"};
+        const std::size_t colon = strategyText.find(':');
+        const std::string_view name = std::string_view(strategyText).substr(0, colon);
+        const auto named = std::ranges::find(kNames, name);
+        const std::optional<int> level = colon == std::string::npos ? 0 : ParseInteger(strategyText.substr(colon + 1));
+        Require(named != std::end(kNames) && level && *level >= 0,
+                "--strategy needs none, hard, easy or almostwin, and may add :LEVEL");
+        strategy = core::DynamicStrategyInfo{core::DynamicStrategy(named - std::begin(kNames)), *level};
+    }
+
     /// Refuses a level that does not load, before any is played.
-    void AddLevel(const LevelChoice& level, const std::string& name) {
+    void AddLevel(LevelChoice level, const std::string& name) {
+        level.strategy = strategy;
         level.RequireLoads(name, times);
         levels.push_back(level);
     }
@@ -135,6 +152,8 @@ class AutoplayCommand : public Command {
     int times = 1;
     int jobs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostJobs);
     bool json = false;
+    std::string strategyText;
+    std::optional<core::DynamicStrategyInfo> strategy;
     List<LevelChoice> levels;
 };
 

@@ -86,6 +86,7 @@ LoadingState Game::Show(const LevelChoice& level, int times, LevelDifficulty dif
     won = lossReported = false;
 
     level.Offer();
+    if (level.strategy) core.SetDynamicStrategy(level.strategy->type, level.strategy->level);
     const LoadingState state = core.Show(level.number, times, difficulty);
     if (state != LoadingState::OK) return state;
     core.SetMusicAndSound(true, true);

@@ -24,6 +24,8 @@ struct LevelChoice {
 
     int number = 1;
     std::optional<std::string> text{};
+    /// Set before the level is shown; without one, whatever the core has stays in force.
+    std::optional<core::DynamicStrategyInfo> strategy{};
 };
 
 struct PieceState {

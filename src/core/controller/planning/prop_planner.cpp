@@ -194,10 +194,10 @@ ShapeState Planner::JudgeShape(const EliminateReactInfo& shape, const GridTable&
     const ItemType colour = shape.matchItems[0]->GetItemType();
     if (colour != planned->matchType) return ShapeState::Wrong;
 
-    // The planned shape cannot come about once another colour has settled in it.
+    // The planned shape cannot come about once another colour has settled in it, and is not on its way out.
     for (int i = 0; i < planned->CellCount(); ++i) {
         const Ref<EliminateItem> item = At(grids, planned->CellAt(i))->GetMatchItem();
-        if (item && !item->IsItemBusy() && item->GetItemType() != colour) return ShapeState::Wrong;
+        if (item && !item->IsDying() && !item->IsItemBusy() && item->GetItemType() != colour) return ShapeState::Wrong;
     }
 
     CellSet found;
