@@ -15,9 +15,10 @@ protected:
     void PlayColumn(int height, std::string_view spawner) {
         std::string board;
         for (int row = height; row > 1; --row) board += "_----, ";
-        Play(fmt::format("moves: 20\ngoals: {{orange: 99}}\nboard: [{}_yyby]\nspawn: none\n"
-                         "spawners: [{{at: a{}, {}}}]\n",
-                         board, height, spawner));
+        Play(
+            fmt::format("moves: 20\ngoals: {{orange: 99}}\nboard: [{}_yyby]\nspawn: none\n"
+                        "spawners: [{{at: a{}, {}}}]\n",
+                        board, height, spawner));
     }
 
     /// The column from the bottom up.
