@@ -124,6 +124,9 @@ TEST(LevelText, DamageIsRefusedWithWhatAndWhere) {
         {"0~0.5~", "0~nan~", "not a number"},
         {"111`333", "111`33", "the wind's rows"},
         {"=bb`ab`", "=bm`ab`", "tutorial step 0: a cell to touch lies off the page"},
+        {"Swap these.", "Swap th\xff" "ese.", "tutorial step 0: its text is not UTF-8"},
+        {"Swap these.", "Swap th\xc3", "tutorial step 0: its text is not UTF-8"},
+        {"Swap these.", "Swap th\xed\xa0\x80" "ese.", "tutorial step 0: its text is not UTF-8"},
     };
     for (const auto& [sound, damaged, fault] : kDamage) {
         std::string text = kLevel;
