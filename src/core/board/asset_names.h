@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/board/enums.h"
 #include "core/board/item_type.h"
@@ -22,6 +23,9 @@ std::string_view GetParticleName(ItemType itemType, bool isDying, int lifeCount)
 
 /// The resource path of the goal icon.
 std::string_view TargetPath(ItemType itemType, bool isBabyTarget);
+
+/// Every name that the four lookups above give for any type, each once, so that content checks can find them all.
+std::vector<std::string_view> EveryAssetName();
 
 // The screen and its effects
 inline constexpr std::string_view UI_WHOLE = "eui";

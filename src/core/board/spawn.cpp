@@ -162,14 +162,23 @@ ItemType EliminateSpawn::DrawType() {
 /// `None` when every type is at its limit.
 ItemType EliminateSpawn::Draw(List<Choice>& from, ItemType excluded, ItemType alsoExcluded) {
     int total = 0;
+    bool scanned = false;
     for (Choice& choice : from) {
+        // A type that is due at once ends the scan; those after it sit this draw out.
+        if (scanned) {
+            choice.frozen = true;
+            continue;
+        }
         const int onPage = manager->GetItemCount(choice.type);
         choice.frozen = choice.type == excluded || choice.type == alsoExcluded ||
                         (choice.sameTimeThreshold >= 1 && onPage >= choice.sameTimeThreshold) ||
                         (choice.lessThanTargetCount && onPage >= manager->TargetCount(choice.type, false));
         if (choice.frozen) continue;
-        if (onPage < choice.mustExistThreshold) return choice.type;
         total += choice.rate;
+        if (onPage < choice.mustExistThreshold) {
+            if (choice.type != None) return choice.type;
+            scanned = true;
+        }
     }
     if (total <= 0) return None;
 

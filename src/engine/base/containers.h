@@ -67,7 +67,8 @@ struct Array {
     constexpr const T* begin() const { return items; }
     constexpr const T* end() const { return items + N; }
     constexpr void fill(const T& value) { std::fill(begin(), end(), value); }
-    friend constexpr bool operator==(const Array&, const Array&) = default;
+    // Written out, since a defaulted one may not be constexpr over elements whose comparison is not.
+    friend constexpr bool operator==(const Array& a, const Array& b) { return std::equal(a.begin(), a.end(), b.begin()); }
 
 private:
     static constexpr std::size_t Checked(long index) {

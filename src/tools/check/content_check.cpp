@@ -1,5 +1,6 @@
 #include "tools/check/content_check.h"
 
+#include "core/board/asset_names.h"
 #include "engine/assets/templates.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
@@ -19,6 +20,10 @@ engine::List<std::string> CheckContent() {
             const auto told = [&](const std::string& fault) { return fault.starts_with(error.what()); };
             if (std::ranges::none_of(faults, told)) faults.push_back(fmt::format("{} (in \"{}\")", error.what(), name));
         }
+    }
+    for (const std::string_view name : core::EliminateConstant::EveryAssetName()) {
+        if (!engine::Templates::Exists(name))
+            faults.push_back(fmt::format("the core asks for \"{}\", which is missing", name));
     }
     faults.Append(CheckLevels());
     if (faults.empty()) faults.Append(CheckEffects());  // Only sound templates can be shown.

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "core/board/level_data.h"
+#include "support/log_capture.h"
 #include "support/world_test.h"
+#include "tools/driver/game.h"
 
 namespace core {
 namespace {
@@ -103,6 +105,7 @@ TEST(LevelText, DamageIsRefusedWithWhatAndWhere) {
         {"46$1bc0", "269$1bc0", "a part of it lies on a hole"},
         {"46$1bc0", "55$1bc0", "a part of it lies off the page"},
         {"46$1bc0", "39$1bc0", "it collects nothing"},
+        {"46$1bc0", "63$1bc0", "Generator4 at row 1, column 2: Generator4 cannot lie on a cell"},
         {"$1$1(24$5(1$", "$1$1(24$5$", "spawner: lists of unequal length"},
         {"$1$1(24$5(1$", "$1$1(24$5(-1$", "a rate is -1"},
         {"$1$1(24$5(1$", "$1$1(43$5(1$", "Random is not a piece"},
@@ -121,6 +124,9 @@ TEST(LevelText, DamageIsRefusedWithWhatAndWhere) {
         {"0~0.5~", "0~nan~", "not a number"},
         {"111`333", "111`33", "the wind's rows"},
         {"=bb`ab`", "=bm`ab`", "tutorial step 0: a cell to touch lies off the page"},
+        {"Swap these.", "Swap th\xff" "ese.", "tutorial step 0: its text is not UTF-8"},
+        {"Swap these.", "Swap th\xc3", "tutorial step 0: its text is not UTF-8"},
+        {"Swap these.", "Swap th\xed\xa0\x80" "ese.", "tutorial step 0: its text is not UTF-8"},
     };
     for (const auto& [sound, damaged, fault] : kDamage) {
         std::string text = kLevel;
@@ -137,6 +143,18 @@ TEST(LevelText, NoDamageEscapesAsAnotherKindOfFailure) {
             EXPECT_NO_THROW(FaultOf(std::string(kLevel).replace(at, 1, 1, c)));
         }
     }
+}
+
+using HandWrittenLevel = WorldTest;
+
+TEST_F(HandWrittenLevel, PlaysTwoVariantsWithoutAnError) {
+    const LogCapture log;
+    tools::Game game;
+    for (const int times : {1, 2}) {
+        ASSERT_EQ(game.Show({tools::LevelChoice::kGuestNumber, kLevel}, times), LoadingState::OK);
+        EXPECT_TRUE(game.Settle().settled);
+    }
+    EXPECT_THAT(log.errors, testing::IsEmpty());
 }
 
 using RandomPieces = WorldTest;

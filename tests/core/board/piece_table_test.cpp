@@ -78,6 +78,26 @@ TEST(PieceTable, NothingCountsTwice) {
     }
 }
 
+TEST(PieceTable, PiecesThatCreditTheirOwnGoalsInCodeHaveNoneInTheTable) {
+    List<ItemType> types{Train, Letter, WaferBiscuits, Bulb, ChickenTarget, Fragstone};
+    for (int type = int(CandyStripeHardUp); type <= int(CandyStripeSoftRight); ++type) {
+        if (!EliminateConstant::GetItemAssetName(ItemType{type}, false).empty()) types.push_back(ItemType{type});
+    }
+    for (const ItemType type : types) {
+        for (const ItemType goal : RulesOf(type).targetType) EXPECT_EQ(goal, None) << NameOf(type);
+    }
+}
+
+TEST(PieceTable, SpecialPiecesNeverMatchATrainHasOneLifeAndMachinesOutliveTheirHits) {
+    for (const ItemType special : {Missle, Vertical, Horizon, Bomb, Exchange}) {
+        EXPECT_FALSE(RulesOf(special).enableMatch) << NameOf(special);
+    }
+    EXPECT_EQ(RulesOf(Train).totalLifeCount, 1);
+    for (const ItemType machine : {Generator3, PiggyBank, BubbleMachine, Popcorn, PopsicleBucket, IronBoxCandy}) {
+        EXPECT_TRUE(RulesOf(machine).enableLifeLoop) << NameOf(machine);
+    }
+}
+
 TEST(PieceTable, ACoverThatLetsItsPieceMatchGivesWayToTheMatch) {
     // Otherwise the same match would be found for ever.
     for (const ItemType type : TypesWithTemplates()) {

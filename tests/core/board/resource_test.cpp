@@ -40,14 +40,14 @@ protected:
 };
 
 TEST_F(Resources, TheHostsLevelsComeBeforeShippedOnesAndThePlayersOwnFirst) {
-    const int shipped = MovesOf(1, PlayerType::C);
-    EXPECT_THAT(asked, ElementsAre("Level/c/1.txt", "Level/main/1.txt"));
-    files["Level/main/1.txt"] = Level(shipped + 1) + "\n";
-    EXPECT_EQ(MovesOf(1, PlayerType::C), shipped + 1);
-    files["Level/c/1.txt"] = Level(shipped + 2);
-    EXPECT_EQ(MovesOf(1, PlayerType::C), shipped + 2);
-    EXPECT_EQ(MovesOf(1, PlayerType{8}), shipped + 1);
-    EXPECT_EQ(MovesOf(1, PlayerType::C, 2), 7);
+    const int shipped = MovesOf(57, PlayerType::C);
+    EXPECT_THAT(asked, ElementsAre("Level/c/57.txt", "Level/main/57.txt"));
+    files["Level/main/57.txt"] = Level(shipped + 1) + "\n";
+    EXPECT_EQ(MovesOf(57, PlayerType::C), shipped + 1);
+    files["Level/c/57.txt"] = Level(shipped + 2);
+    EXPECT_EQ(MovesOf(57, PlayerType::C), shipped + 2);
+    EXPECT_EQ(MovesOf(57, PlayerType{8}), shipped + 1);
+    EXPECT_EQ(MovesOf(57, PlayerType::C, 2), 7);
 }
 
 TEST_F(Resources, AMissingOrDamagedLevelLogsOneLine) {

@@ -95,7 +95,31 @@ void CheckStepCells(std::string_view what, const List<int>& rows, const List<int
     for (int i = 0; i < rows.Count(); ++i) OnBoard(what, {rows[i], columns[i]});
 }
 
+/// Whether a text is well-formed UTF-8, which is all that the screen can show.
+bool IsUtf8(std::string_view text) {
+    constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+
 void CheckStep(const TutoralWave& step) {
+    if (!IsUtf8(step.info)) Fail("its text is not UTF-8");
     CheckStepCells("a cell to touch", step.interactGridsH, step.interactGridsW);
     CheckStepCells("a cell to show", step.showGridsH, step.showGridsW);
     CheckStepCells("a cell for missiles", step.missleGridH, step.missleGridW);

@@ -26,6 +26,12 @@ bool FitsAsListener(ItemType listener, ItemType controller) {
            IsBetween(listener, FishBiscuitBoxListener, FishBiscuitBoxMoveListener);
 }
 
+/// The page makes these itself; every other piece needs a template to be shown.
+bool IsMadeByThePage(ItemType type) {
+    using enum EliminateItemType;
+    return type == None || type == Random || type == TrainPathListener || type == Jigsaw;
+}
+
 void CheckPrizes(const List<int>& prizes) {
     using enum EliminateItemType;
     if (prizes.empty()) Fail("there is no prize");
@@ -95,6 +101,9 @@ void PieceChecker::CheckController(const EliminateItemData& piece) {
 
 void PieceChecker::CheckOnCell(const EliminateItemData& piece, Cell cell) {
     CheckCommon(piece);
+    if (!IsMadeByThePage(piece.itemType) && EliminateConstant::GetItemAssetName(piece.itemType, false).empty()) {
+        Fail(fmt::format("{} cannot lie on a cell", NameOf(piece.itemType)));
+    }
     const PieceShape shape = ShapeOf(piece.itemType);
     const bool readsOwnPlace = shape.kind == Kind::Path || shape.kind == Kind::Panel || shape.kind == Kind::Rocket ||
                                piece.collectData.collectType != ItemType::None;

@@ -55,7 +55,7 @@ Ref<EliminateItem> EliminateItem::Take(Ref<EliminateManager> manager, ItemType t
 }
 
 void EliminateItem::KeepTemplateValues() {
-    if (!original) original = std::make_unique<Original>(*this, lifeSprites);
+    if (!original) original.reset(new Original{*this, lifeSprites});
 }
 
 void EliminateItem::RestoreTemplateValues() {

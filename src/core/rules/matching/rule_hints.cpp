@@ -36,7 +36,8 @@ std::optional<EliminateHintInfo> FindOneTypeMatchHint(const MatchAfterSwitchGrou
         for (const MatchAfterSwitchInfo& pattern : group.patterns) starts |= states.Starts(pattern.shape, h);
         for (; starts; starts &= starts - 1) {
             const Cell start{h, std::countr_zero(starts)};
-            for (const MatchAfterSwitchInfo& pattern : std::views::reverse(group.patterns)) {
+            for (auto it = group.patterns.rbegin(); it != group.patterns.rend(); ++it) {
+                const MatchAfterSwitchInfo& pattern = *it;
                 if (EliminateRule::Fits(pattern, start, states, grids, canSwitch)) {
                     return HintOf(pattern, start, group.syntheticType, grids);
                 }

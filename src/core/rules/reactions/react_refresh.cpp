@@ -89,7 +89,8 @@ void EliminateReact::Rearrange(const List<EliminateRefreshInfo>& shuffleList) {
     const int reactionIndex = ReactionCount();
     FlyList flights;
     // Backwards, because the surplus pieces come last and must go before their cells are taken.
-    for (const EliminateRefreshInfo& move : std::views::reverse(shuffleList)) {
+    for (auto it = shuffleList.rbegin(); it != shuffleList.rend(); ++it) {
+        const EliminateRefreshInfo& move = *it;
         if (!move.toG) {
             // One that will not go would stay behind in a cell that another piece is about to take.
             if (!DestroyOneItemDefinitely(move.item, &flights, true, reactionIndex)) ForceDestroyOneItem(move.item);
