@@ -135,6 +135,13 @@ void CellValuer::ResetMaximum() {
     for (const auto& row : priority) maximum = std::max(maximum, std::ranges::max(row));
 }
 
+void CellValuer::ResetMaximumOverCells() {
+    maximum = std::numeric_limits<int>::min();
+    for (const Cell cell : kAllCells) {
+        if (At(grids, cell)) maximum = std::max(maximum, PriorityOf(cell));
+    }
+}
+
 // The pieces of one cell
 
 int CellValuer::CountOneGridPriority(Cell cell) {
@@ -235,12 +242,16 @@ void CellValuer::RaiseFallPath(const Footing& footing, int weight) {
     }
 }
 
-// Payloads. Cells out of reach add nothing to a line or an area.
+// Payloads. A hole adds nothing to a line or an area. A cell that the tutorial keeps missiles from weighs on a line
+// with its value, so that the line through the fewest of them wins. The best of the lines is then looked for among
+// the cells alone: a hole in a line without such cells would otherwise come out on top, and leave the missile to a
+// random cell. Within an area such a cell adds nothing, since the cell that a tutorial step lists has nothing but them
+// round it, and the bomb would go elsewhere.
 
 void CellValuer::AddPayload(ItemType payload) {
     switch (payload) {
-        case ItemType::Vertical: AddLinePayload(&Cell::w); break;
-        case ItemType::Horizon: AddLinePayload(&Cell::h); break;
+        case ItemType::Vertical: AddLinePayload(&Cell::w); return ResetMaximumOverCells();
+        case ItemType::Horizon: AddLinePayload(&Cell::h); return ResetMaximumOverCells();
         case ItemType::Bomb: AddBombPayload(); break;
         default: return;
     }
@@ -251,7 +262,7 @@ void CellValuer::AddPayload(ItemType payload) {
 void CellValuer::AddLinePayload(int Cell::*line) {
     Array<int, std::max(kRows, kColumns)> sums{};
     for (const Cell cell : kAllCells) {
-        if (InReach(cell)) sums[cell.*line] += PriorityOf(cell);
+        if (At(grids, cell)) sums[cell.*line] += PriorityOf(cell);
     }
     for (auto share = shares.begin(); share != shares.end(); ++share) {
         const bool countedAlready = std::any_of(shares.begin(), share, [&](const LimitedShare& earlier) {

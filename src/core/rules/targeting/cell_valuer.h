@@ -46,6 +46,7 @@ private:
     bool InReach(Cell cell) const;
     int& PriorityOf(Cell cell) { return priority[cell.h][cell.w]; }
     void ResetMaximum();
+    void ResetMaximumOverCells();
 
     int CountOneGridPriority(Cell cell);
     bool IsWanted(Ref<EliminateItem> item) const;
