@@ -75,6 +75,9 @@ public:
     /// called when either piece dies on the way.
     void Switch(Ref<EliminateGrid> fromG, Ref<EliminateGrid> toG, bool isUniDirection, float delay, bool isSwitchBack,
                 Callback onComplete);
+    /// The animation of a swap, which ends one frame after it has called `onComplete`.
+    Routine SwitchTween(Ref<EliminateGrid> fromG, Ref<EliminateGrid> toG, bool isUniDirection, float delay,
+                        bool isSwitchBack, Callback onComplete);
     /// A swap that moved a special piece and also made a match.
     void SyntheticAndPropReactions(const EliminateReactInfo& propReact, const EliminateReactInfo& syntheticReact);
 
@@ -294,8 +297,6 @@ private:
     void OnGridDestroy(Cell cell);
 
     // react_swap.cpp
-    Routine SwitchTween(Ref<EliminateGrid> fromG, Ref<EliminateGrid> toG, bool isUniDirection, float delay,
-                        bool isSwitchBack, Callback onComplete);
     /// Runs a match later, with those of its pieces that are still there.
     Callback DeferredMatch(const EliminateReactInfo& react);
 

@@ -47,6 +47,25 @@ TEST_F(Reactions, EverySpecialPieceAndEveryPairCompletesOnce) {
     }
 }
 
+TEST_F(Reactions, ASwapEndsOneFrameAfterItHasArrived) {
+    PlayStill("'rgb', 'gbr', 'br|'");
+    const auto moving = Piece("a1");
+    int completions = 0;
+    const engine::RoutineHandle swap =
+        React().Start(React().SwitchTween(Grid("a1"), Grid("b1"), false, -1, false, Counter(completions)));
+    int frames = 0;
+    for (; frames < 60 && completions == 0; ++frames) {
+        EXPECT_TRUE(swap.IsRunning());
+        game.Step();
+    }
+    EXPECT_NEAR(frames, 12, 1);  // 0.2 s
+    EXPECT_EQ(moving->GetNode()->Position(), Grid("b1")->Position());
+    EXPECT_TRUE(swap.IsRunning());
+    game.Step();
+    EXPECT_FALSE(swap.IsRunning());
+    EXPECT_EQ(completions, 1);
+}
+
 TEST_F(Reactions, ALineCrossesHolesAndEndsOnAStopper) {
     PlayStill("'=r-rGrr', 'gbgb-b|'", "legend: {G: GemStone2}");
     Tap("a2");

@@ -103,11 +103,12 @@ Routine EliminateReact::SwitchTween(Ref<EliminateGrid> fromG, Ref<EliminateGrid>
     if (moving.DiedOnTheWay() || other.DiedOnTheWay()) {
         moving.MoveTo(fromPos);
         other.MoveTo(toPos);
-        co_return;
+    } else {
+        moving.MoveTo(toPos);
+        if (!isUniDirection) other.MoveTo(fromPos);
+        onComplete();
     }
-    moving.MoveTo(toPos);
-    if (!isUniDirection) other.MoveTo(fromPos);
-    onComplete();
+    co_await NextFrame();
 }
 
 void EliminateReact::SyntheticAndPropReactions(const EliminateReactInfo& propReact,
