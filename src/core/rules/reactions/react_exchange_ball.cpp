@@ -115,16 +115,25 @@ private:
         return candidates;
     }
 
-    Routine ShootAll() {
-        co_await ShootColour(0);
-        if (info.exchangeTypes[1] == ItemType::None) co_return;
-        co_await react.BusyFor(Config().exchangeBallTwoTypeGap, &EliminateReact::somethingFlying);
-        co_await ShootColour(1);
+    Ref<EliminateItem> Pick(int typeIndex) const {
+        const List<Ref<EliminateItem>> candidates = Candidates(typeIndex);
+        return candidates.empty() ? nullptr : PickAtRandom(candidates);
     }
 
-    Routine ShootColour(int typeIndex) {
-        for (auto candidates = Candidates(typeIndex); !candidates.empty(); candidates = Candidates(typeIndex)) {
-            const Ref<EliminateItem> item = PickAtRandom(candidates);
+    Routine ShootAll() {
+        co_await ShootColour(0, Pick(0));
+        if (info.exchangeTypes[1] == ItemType::None) co_return;
+        // The first piece of the second colour is chosen before the pause, and shot after it.
+        const PieceHandle first = Pick(1);
+        const bool hasFirst = static_cast<bool>(first.Alive());
+        co_await react.BusyFor(Config().exchangeBallTwoTypeGap, &EliminateReact::somethingFlying);
+        if (!hasFirst) co_return;
+        co_await ShootColour(1, first.Alive() ? first.Alive() : Pick(1));
+    }
+
+    /// Shoots `item` first, then the rest of the colour.
+    Routine ShootColour(int typeIndex, Ref<EliminateItem> item) {
+        for (; item; item = Pick(typeIndex)) {
             ++pickCounts[typeIndex];
             isExchangeShoot[item->parentGrid->hIndex][item->parentGrid->wIndex] = true;
             react.isReactionForDynamicStrategy = true;
@@ -171,6 +180,7 @@ private:
 
         co_await Delay(kShotLinger);
         react.ReleaseEffect(shot);
+        co_await NextFrame();
     }
 
     void OnShotLanded(Ref<EliminateItem> item) {
