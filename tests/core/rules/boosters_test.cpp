@@ -2,6 +2,7 @@
 
 #include "core/presentation/gaming_ui.h"
 #include "core/presentation/particle.h"
+#include "engine/host/device.h"
 #include "rules_test.h"
 
 namespace {
@@ -157,6 +158,38 @@ TEST_F(Boosters, TheSweepsOfTheBoostersLeaveTheBoard) {
         } else {
             EXPECT_LT(arm.alongY ? reach.low.y : reach.low.x, arm.alongY ? corner.y : corner.x);
         }
+    }
+}
+
+struct Window {
+    const char* name;
+    engine::Vec2 size;
+};
+
+const Window kWindows[] = {
+    {"9:16", {540, 960}}, {"9:20", {540, 1200}},         {"3:4", {768, 1024}},
+    {"16:9", {1920, 1080}}, {"21:9", {2560, 1080}}, {"32:9", {3840, 1080}},
+};
+
+TEST_F(Boosters, TheRowSweepStrikesEachCellAsItsBroomPassesItOnEveryWindow) {
+    for (const Window& window : kWindows) {
+        SCOPED_TRACE(window.name);
+        engine::Screen::SetSize(window.size);
+        PlayStill("'111111111', '|11111111'");
+        int completions = 0;
+        React().Start(React().UILineReaction(Grid("a2"), true, Counter(completions)));
+
+        // A broom that stops short leaves the rest of the row to be struck at once.
+        std::vector<int> struckAt(9, -1);
+        for (int frame = 0; frame < 600 && completions == 0; ++frame) {
+            game.Step();
+            for (int w = 0; w < 9; ++w) {
+                const auto box = Piece(Spot(1, w));
+                if (struckAt[w] < 0 && (!box || box->IsDying())) struckAt[w] = frame;
+            }
+        }
+        EXPECT_EQ(completions, 1);
+        for (int w = 1; w < 9; ++w) EXPECT_GT(struckAt[w], struckAt[w - 1]) << "column " << w;
     }
 }
 
