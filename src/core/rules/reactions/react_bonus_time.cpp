@@ -95,12 +95,16 @@ private:
 List<Placement> PlanPlacements(const Board<bool>& usable, int moves) {
     CoverMap map(usable);
     List<Placement> plan;
-    while (plan.Count() < moves) {
+    List<BonusKind> kinds(kBonusKinds.begin(), kBonusKinds.end());
+    while (!kinds.empty() && plan.Count() < moves) {
+        const int drawn = Random::Range(0, kinds.Count());
         const std::optional<Cell> cell = map.PickUncovered();
-        if (!cell) break;
-        const BonusKind kind = kBonusKinds[Random::Range(0, kBonusKinds.Count())];
-        plan.push_back({*cell, kind});
-        map.Cover(*cell, kind.type);
+        if (!cell) {
+            kinds.RemoveAt(drawn);
+            continue;
+        }
+        plan.push_back({*cell, kinds[drawn]});
+        map.Cover(*cell, kinds[drawn].type);
     }
 
     const int unplaced = moves - plan.Count();
@@ -192,7 +196,9 @@ Routine EliminateReact::DelayInteractionPropReaction(float delay, EliminateReact
         isWinPropReact = true;
         co_await NextFrame();
     }
-    if (prop.Alive()) Start(DelayPropReaction(kNoDelay, reactInfo, false, true, kNoReactionIndex));
+    if (!prop.Alive()) co_return;
+    Start(DelayPropReaction(kNoDelay, reactInfo, false, true, kNoReactionIndex));
+    co_await NextFrame();
 }
 
 int EliminateReact::PropCoveredCoinCount() const {

@@ -116,6 +116,7 @@ Routine EliminateReact::UICrossReaction(Ref<EliminateGrid> grid, Ref<Node> effec
         co_await NextFrame();
     }
     onComplete();
+    co_await NextFrame();
 }
 
 Routine EliminateReact::UILineReaction(Ref<EliminateGrid> grid, bool isHorizon, Callback onComplete) {
@@ -149,6 +150,7 @@ Routine EliminateReact::UILineReaction(Ref<EliminateGrid> grid, bool isHorizon, 
     co_await NextFrame();
     onComplete();
     isReactionForDynamicStrategy = true;
+    co_await NextFrame();
 }
 
 bool EliminateReact::IsWholeGridsExistGrass() const {

@@ -207,7 +207,7 @@ void EliminateReact::OnOneMissleFlyComplete(Ref<EliminateGrid> toG, Vec3 targetP
     const EliminateReactInfo react = manager->Combine(toG->GetMatchItem(), nullptr);
     if (react.reactType != EliminateReactType::none && !toG->GetTopCoverItem()) {
         if (shouldSpreadGrass) toG->SpreadGrass();
-        Start(DelayPropReaction(kNoDelay, react, false, false, kNoReactionIndex));
+        Start(DelayPropReaction(kNoDelay, react, false, false, ReactionCount()));
         return;
     }
 

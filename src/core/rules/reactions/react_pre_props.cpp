@@ -152,6 +152,7 @@ Routine EliminateReact::MovePropToGrid(List<SentProp> props) {
     }
     for (const SentProp& prop : props) ReplaceOnePropToGrid(prop.grid, prop.type, true);
     manager->EnableInteraction(true);
+    co_await NextFrame();
 }
 
 void EliminateReact::VideoPropToGrid(const List<Ref<EliminateGrid>>& replaceGrids, const List<ItemType>& prePropTypes,

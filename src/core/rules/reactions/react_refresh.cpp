@@ -83,6 +83,7 @@ Routine EliminateReact::Refreshing(List<EliminateRefreshInfo> shuffleList) {
     }
     isRefreshing = false;
     manager->OnRefreshComplete();
+    co_await NextFrame();
 }
 
 void EliminateReact::Rearrange(const List<EliminateRefreshInfo>& shuffleList) {

@@ -62,6 +62,7 @@ Routine EliminateReact::RuinBallReaction(EliminateReactInfo reactInfo, float del
     co_await Delay(kEffectLinger);
     ReleaseEffect(effect);
     ReleaseEffect(countPop);
+    co_await NextFrame();
 }
 
 Routine EliminateReact::ChargeRuinBall(float seconds, int totalCharge, Ref<Node> countPop) {
