@@ -60,8 +60,10 @@ Routine EliminateChargeLightning::FlyBattery(Vec3 start) {
 
     const Vec3 end = collectTargetTrans->Position();
     const float speed = collectLightSpeed / (glm::distance(start, end) + kWayPadding);
-    for (float progress = 0; progress < 1; progress += Time::Delta() * speed) {
+    // The step of each frame is that frame's own time, taken before the light waits for the next one.
+    for (float progress = 0; progress < 1;) {
         light->SetPosition(engine::Lerp(start, end, collectCurve.Evaluate(progress)));
+        progress += Time::Delta() * speed;
         isCollecting = true;
         co_await NextFrame();
     }

@@ -9,7 +9,9 @@ ENGINE_COMPONENT(EliminateUnderWaterEffect);
 
 void EliminateUnderWaterEffect::UpdateScreenTexture(const engine::Texture& texture) {
     if (particleRenderers.empty()) {
-        particleRenderers = OwnNode().Find("effect")->GetComponentsInChildren<engine::Renderer>(true);
+        if (const Ref<Node> effect = OwnNode().Find("effect")) {
+            particleRenderers = effect->GetComponentsInChildren<engine::Renderer>(true);
+        }
     }
     for (const Ref<engine::Renderer>& renderer : particleRenderers) {
         if (const engine::MaterialPtr& material = renderer->SharedMaterial()) material->SetTexture("_MaskTex", texture);
