@@ -341,6 +341,7 @@ private:
     struct Original {
         PieceRules rules;
         List<engine::Sprite> lifeSprites;
+        List<ItemType> icereamTypes;
     };
 
     /// What has happened to the piece during the move in hand.
@@ -435,6 +436,7 @@ private:
 
     // piece/setup.cpp
     void ClearState();
+    bool KeepsLifeWhenPlacedAgain() const;
     void InitialAnimator();
     void InitialSpine(std::string_view path);
     void InitialPromptGlowRenderer();
@@ -542,6 +544,7 @@ private:
     int useCount = 0;
     bool removed = false;   ///< It has left the board, though its last animation may still be playing.
     bool released = false;  ///< It lies in the pool.
+    bool initialized = false;  ///< It has been set up since it came from the pool.
     bool bornFallLock = false;
     bool isWaterBalloonSyntheticDestroy = false;
     ItemType dyeType = ItemType::None;

@@ -52,4 +52,24 @@ TEST_F(PieceTest, ADyeBagHitByWhatIsNoColourKeepsItsOwn) {
     }
 }
 
+TEST_F(PieceTest, APooledIceCreamForgetsTheScoopsOfItsLastUse) {
+    Play(R"(
+moves: 20
+goals: {orange: 99}
+spawn: none
+legend: {I: {piece: Icecream, colours: [red, green, blue, yellow, purple]}}
+board: [II---, II---, ryyby]
+)");
+    const auto parlour = Piece({2, 0})->GetItemController();
+    ASSERT_TRUE(parlour);
+    const core::List<ItemType> scoops{Match1, Match3, Match4, Match1, Match3, Match4};  // The template's.
+    ASSERT_NE(parlour->icereamTypes, scoops);
+
+    parlour->ForceDestroy(-1, -1);
+    game.Step(60);
+    const auto again = core::EliminateItem::Take(game.Manager(), Icecream);
+    ASSERT_EQ(again, parlour) << "the pool hands out what was released";
+    EXPECT_EQ(again->icereamTypes, scoops);
+}
+
 }  // namespace

@@ -31,6 +31,7 @@ void EliminateItem::SeparateScoops() {
 /// The state holds a bit for each colour of each scoop, the first scoop's first colour highest.
 void EliminateItem::SetIcereamTypes(std::int64_t typeState) {
     SeparateScoops();
+    KeepTemplateValues();
     int bit = kScoops * kScoopColours;
     for (int i = 0; i < std::min(kScoops, icecreamShowGOs.Count()); ++i) {
         for (int colour = 1; colour <= kScoopColours; ++colour) {

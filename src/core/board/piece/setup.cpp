@@ -55,7 +55,7 @@ Ref<EliminateItem> EliminateItem::Take(Ref<EliminateManager> manager, ItemType t
 }
 
 void EliminateItem::KeepTemplateValues() {
-    if (!original) original.reset(new Original{*this, lifeSprites});
+    if (!original) original.reset(new Original{*this, lifeSprites, icereamTypes});
 }
 
 void EliminateItem::RestoreTemplateValues() {
@@ -64,6 +64,7 @@ void EliminateItem::RestoreTemplateValues() {
     if (original) {
         static_cast<PieceRules&>(*this) = std::move(original->rules);
         lifeSprites = std::move(original->lifeSprites);
+        icereamTypes = std::move(original->icereamTypes);
         original.reset();
     }
     if (IsLoopingGenerator()) SetShowChildActive("close", false);
@@ -81,6 +82,7 @@ void EliminateItem::RestoreTemplateValues() {
 
 void EliminateItem::OnRelease() {
     released = true;
+    initialized = false;
     RemoveFromController();
     if (spineAnimator) spineAnimator->OnRelease();
     StopListeningForGoal();
@@ -122,18 +124,24 @@ void EliminateItem::InitialItem(Ref<EliminateGrid> parent) {
     SetLifeDestroySprite();
     InitialCompanions();
     for (const Ref<Node>& look : lifeShowGOs) RelayEventsFrom(look);
+    initialized = true;
 }
 
 void EliminateItem::ClearState() {
     dying = falling = switching = conveying = animating = itemLock = exchangeShine = false;
     isPoped = removed = bornFallLock = isWaterBalloonSyntheticDestroy = false;
-    lifeIndex = totalLifeCount - 1;
+    // These keep what is left of them when they are put down again; the pool has given a new one all its lives.
+    if (!initialized || !KeepsLifeWhenPlacedAgain()) lifeIndex = totalLifeCount - 1;
     dyeType = ItemType::None;
     move = {};
     bubble = {};
     train.pathIndex = pathGrids.Count();
     train.stepsOwed = 0;
     train.walking = false;
+}
+
+bool EliminateItem::KeepsLifeWhenPlacedAgain() const {
+    return itemType == ItemType::Popcorn || itemType == ItemType::IronBoxCandy || itemType == ItemType::WhackAMole;
 }
 
 void EliminateItem::InitialAnimator() {
