@@ -275,6 +275,8 @@ public:
     /// After each move the piece changes places with `bubbleChangeItem`; `isSetRound` spares it the move in hand.
     void SetBubbleItem(Ref<Node> bubbleGO, Ref<EliminateItem> bubbleChangeItem, bool isSetRound);
     bool ExistBubbleItem() const { return static_cast<bool>(bubble.item); }
+    /// The piece that a bubble swaps with this one, hidden while this one shows.
+    Ref<EliminateItem> BubbleItem() const { return bubble.item; }
 
     void Fields(auto& field) {
         PieceRules::Fields(field);
