@@ -190,7 +190,7 @@ private:
     struct Hint {
         std::optional<EliminateHintInfo> info;
         RoutineHandle routine;
-        bool hasRoutine = false;  ///< One was started and not hidden since, whether or not it still runs.
+        bool hasRoutine = false;         ///< One was started and not hidden since, whether or not it still runs.
         List<Ref<EliminateItem>> posed;  ///< The pieces that it has moved, wherever they are by now.
     };
 

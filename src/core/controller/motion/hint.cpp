@@ -51,7 +51,8 @@ void EliminateMove::ResetHintInfo() {
     hint.hasRoutine = false;
     List<Ref<EliminateItem>> pieces = std::exchange(hint.posed, {});
     if (hint.info) {
-        for (const Ref<EliminateGrid>& grid : hint.info->otherGrids) pieces.push_back(grid ? grid->GetMatchItem() : nullptr);
+        for (const Ref<EliminateGrid>& grid : hint.info->otherGrids)
+            pieces.push_back(grid ? grid->GetMatchItem() : nullptr);
         pieces.push_back(hint.info->switchFromGrid ? hint.info->switchFromGrid->GetMatchItem() : nullptr);
     }
     for (const Ref<EliminateItem>& item : pieces) {
