@@ -132,6 +132,21 @@ TEST_F(Harness, SaysWhyALevelDoesNotStart) {
     EXPECT_TRUE(Core().GetManager()->IsShowing());
 }
 
+// The core reads its table of difficulties when its loading is over, which a level started at once must wait for.
+TEST_F(Harness, ALevelStartedAtOnceHasItsOwnDifficulty) {
+    harness->SetLevel(30);
+    harness->Show();
+    AwaitBoard();
+    EXPECT_EQ(Core().GetLevelBasicInfor().difficulty, core::LevelDifficulty::SuperHard);
+}
+
+TEST(Game, ShowsALevelWithItsOwnDifficultyFromTheStart) {
+    const engine::World world({.draws = false});
+    tools::Game game;
+    ASSERT_EQ(game.Show(tools::LevelChoice{30}), core::LoadingState::OK);
+    EXPECT_EQ(core::Eliminate::Instance().GetLevelBasicInfor().difficulty, core::LevelDifficulty::SuperHard);
+}
+
 TEST_F(Harness, TestsLevelAfterLevelUnattended) {
     const LogCapture log;
     tools::AIMatching::GetInstance()->plan.autoTestLevels = 2;

@@ -72,4 +72,13 @@ void ControllerMove::FinishFall() {
     ForEachOther([](const Part& part) { part.item->FinishFall(); });
 }
 
+void ControllerMove::SettleUncarried() {
+    ForEachOther([](const Part& part) {
+        if (!part.item->IsConveying()) part.item->GetNode()->SetPosition(part.item->parentGrid->Position());
+    });
+    // Where the first part is carried to.
+    if (controller && parts[0].item && parts[0].item->parentGrid)
+        controller->GetNode()->SetPosition(parts[0].item->parentGrid->Position() + controllerOffset);
+}
+
 }  // namespace core

@@ -20,6 +20,8 @@ public:
     void UpdatePosition();
     void LeaveFrom(float speed);
     void FinishFall();
+    /// The parts that no belt carries are shown in their cells: a belt has taken the rest in the middle of a step.
+    void SettleUncarried();
 
 private:
     friend class ControllerRoute;

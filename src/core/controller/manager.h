@@ -114,7 +114,10 @@ public:
     bool ShouldCheckFall() { return std::exchange(requests.shouldCheckFall, false); }
     bool IsLastCheckFall() { return std::exchange(requests.isLastCheckFall, false); }
     void MissleLockChanged() { requests.isMissleLockChanged = true; }
-    bool IsMissleLockChanged() { return std::exchange(requests.isMissleLockChanged, false); }
+    bool IsMissleLockChanged() {
+        requests.isMissleLockChangedLast = std::exchange(requests.isMissleLockChanged, false);
+        return requests.isMissleLockChangedLast;
+    }
     /// Asks for matches, a hint and, failing one, a reshuffle.
     void CheckGridsReactions();
     void OnOneItemFallFinish() { CheckGridsReactions(); }
@@ -440,6 +443,7 @@ private:
         bool shouldCheckFall = false;
         bool isLastCheckFall = false;  ///< The pass is the extra one that follows a rest, and ignores any plan.
         bool isMissleLockChanged = false;
+        bool isMissleLockChangedLast = false;  ///< What the mover heard when it last asked.
         bool shouldHint = false;
         bool shouldRefresh = false;
         bool shouldRefreshGrassShow = false;

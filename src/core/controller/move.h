@@ -147,6 +147,8 @@ public:
     /// Shows the last hint again, after the usual wait.
     void ReShowHint();
     void HideHint();
+    /// Stops the hint and puts back the pieces that stand in its cells.
+    void ResetHintInfo();
 
     void Fields(auto& field) {
         field("switchCurve", switchCurve);
@@ -188,6 +190,7 @@ private:
     struct Hint {
         std::optional<EliminateHintInfo> info;
         RoutineHandle routine;
+        bool hasRoutine = false;         ///< One was started and not hidden since, whether or not it still runs.
         List<Ref<EliminateItem>> posed;  ///< The pieces that it has moved, wherever they are by now.
     };
 

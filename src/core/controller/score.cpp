@@ -1,6 +1,7 @@
 #include "core/controller/score.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace core {
@@ -15,20 +16,72 @@ constexpr int kMaxNormalStars = 3;
 /// A match, by what it leaves: nothing, a missile or a line, or a bomb or a colour ball.
 enum Grade { kPlain, kLesser, kGreater };
 
+constexpr int kOneMatch[3] = {30, 60, 90};
 constexpr int kTwoMatches[3][3] = {{90, 150, 210}, {150, 180, 240}, {210, 240, 270}};
 constexpr int kMatchWithProp[3] = {60, 120, 180};
 
-std::optional<Grade> GradeOf(const EliminateReactInfo& react) {
-    if (react.reactType != React::synthetic) return std::nullopt;
-    switch (react.syntheticType) {
-        case ItemType::None: return kPlain;
-        case ItemType::Missle:
+/// A move is known by a key: its first half names itself, and a second half adds its own name further up.
+constexpr int kSecondBase = 10000;
+constexpr int kFirstMatchKeys[] = {110, 120, 130, 140, 150};
+constexpr Grade kMatchGrades[] = {kPlain, kLesser, kLesser, kGreater, kGreater};
+constexpr int kSingleProps[] = {3, 5, 6, 10, 14};  // missle, horizon, vertical, bomb, exchangeBall
+
+/// 110 to 150 for a match by what it leaves; 0 for a match that leaves anything else.
+int MatchKey(ItemType syntheticType) {
+    switch (syntheticType) {
+        case ItemType::None: return 110;
+        case ItemType::Missle: return 120;
         case ItemType::Vertical:
-        case ItemType::Horizon: return kLesser;
-        case ItemType::Bomb:
-        case ItemType::Exchange: return kGreater;
-        default: return std::nullopt;
+        case ItemType::Horizon: return 130;
+        case ItemType::Bomb: return 140;
+        case ItemType::Exchange: return 150;
+        default: return 0;
     }
+}
+
+int MoveKey(const List<EliminateReactInfo>& reacts) {
+    const EliminateReactInfo& first = reacts[0];
+    int key = first.reactType == React::synthetic ? MatchKey(first.syntheticType) : static_cast<int>(first.reactType);
+    if (reacts.Count() > 1) {
+        const EliminateReactInfo& second = reacts[1];
+        key += second.reactType == React::synthetic ? MatchKey(second.syntheticType) * kSecondBase
+                                                    : static_cast<int>(second.reactType) * kSecondBase;
+    }
+    return key;
+}
+
+std::optional<Grade> FirstMatchGrade(int key) {
+    const auto found = std::ranges::find(kFirstMatchKeys, key);
+    if (found == std::end(kFirstMatchKeys)) return std::nullopt;
+    return kMatchGrades[found - std::begin(kFirstMatchKeys)];
+}
+
+std::optional<Grade> SecondMatchGrade(int key) {
+    return key % kSecondBase == 0 ? FirstMatchGrade(key / kSecondBase) : std::nullopt;
+}
+
+bool IsSingleProp(int reactType) {
+    return std::ranges::find(kSingleProps, reactType) != std::end(kSingleProps);
+}
+
+/// The score of a move by its key; nothing for a key that the table does not hold. A special piece alone scores
+/// later, when it goes off.
+std::optional<int> MoveScore(int key) {
+    const int low = key % kSecondBase;
+    const int high = key - low;
+    if (high == 0) {
+        if (const std::optional<Grade> grade = FirstMatchGrade(low)) return kOneMatch[*grade];
+        if (low >= static_cast<int>(React::missle) && low <= static_cast<int>(React::bombBall)) return 0;
+        return std::nullopt;
+    }
+    const std::optional<Grade> first = FirstMatchGrade(low);
+    if (const std::optional<Grade> second = SecondMatchGrade(high)) {
+        if (first) return kTwoMatches[*first][*second];
+        if (IsSingleProp(low)) return kMatchWithProp[*second];
+        return std::nullopt;
+    }
+    if (first && IsSingleProp(high / kSecondBase)) return kMatchWithProp[*first];
+    return std::nullopt;
 }
 
 int MatchScore(ItemType syntheticType) {
@@ -65,47 +118,6 @@ int ReactionScore(React type) {
     }
 }
 
-bool IsSingleProp(React type) {
-    return type == React::missle || type == React::horizon || type == React::vertical || type == React::bomb ||
-           type == React::exchangeBall;
-}
-
-/// Nothing for a move that the tables do not know. A special piece alone scores later, when it goes off.
-std::optional<int> MoveScore(const List<EliminateReactInfo>& reacts) {
-    const EliminateReactInfo& first = reacts[0];
-    const std::optional<Grade> firstGrade = GradeOf(first);
-    if (reacts.Count() == 1) {
-        if (firstGrade) return MatchScore(first.syntheticType);
-        return first.reactType >= React::missle ? std::optional(0) : std::nullopt;
-    }
-
-    const EliminateReactInfo& second = reacts[1];
-    const std::optional<Grade> secondGrade = GradeOf(second);
-    if (firstGrade && secondGrade) return kTwoMatches[*firstGrade][*secondGrade];
-    if (firstGrade && IsSingleProp(second.reactType)) return kMatchWithProp[*firstGrade];
-    if (secondGrade && IsSingleProp(first.reactType)) return kMatchWithProp[*secondGrade];
-    return std::nullopt;
-}
-
-/// Names one half of a move in the log: 110 to 150 for a match, otherwise the reaction's number.
-int KeyOf(const EliminateReactInfo& react) {
-    if (react.reactType != React::synthetic) return static_cast<int>(react.reactType);
-    switch (react.syntheticType) {
-        case ItemType::None: return 110;
-        case ItemType::Missle: return 120;
-        case ItemType::Vertical:
-        case ItemType::Horizon: return 130;
-        case ItemType::Bomb: return 140;
-        case ItemType::Exchange: return 150;
-        default: return 0;
-    }
-}
-
-int MoveKey(const List<EliminateReactInfo>& reacts) {
-    constexpr int kSecondBase = 10000;
-    return KeyOf(reacts[0]) + (reacts.Count() > 1 ? KeyOf(reacts[1]) * kSecondBase : 0);
-}
-
 }  // namespace
 
 void EliminateScore::InitializeScore(const List<int>& levelScores, LevelDifficulty levelDifficulty) {
@@ -126,8 +138,9 @@ void EliminateScore::ResetCounter() {
 
 void EliminateScore::CountInteractionScore(const List<EliminateReactInfo>& reacts) {
     ResetCounter();
-    const std::optional<int> points = MoveScore(reacts);
-    if (!points) Log::Info("<color=red>当前操作被判定为未知操作，么有分数，操作映射下标为{0}</color>", MoveKey(reacts));
+    const int key = MoveKey(reacts);
+    const std::optional<int> points = MoveScore(key);
+    if (!points) Log::Info("<color=red>当前操作被判定为未知操作，么有分数，操作映射下标为{0}</color>", key);
     Add(points.value_or(0));
 }
 

@@ -1,6 +1,7 @@
 #include "tools/driver/game.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -74,7 +75,13 @@ void LevelChoice::RequireLoads(const std::string& name, int times) const {
 
 Game::Game() {
     Eliminate& core = Eliminate::Instance();
-    core.InitialEliminate({});
+    if (!core.GetManager()) {
+        // As a host would, waits for the start-up loading: the core reads its level tables at its end.
+        const auto isLoaded = std::make_shared<bool>(false);
+        core.InitialEliminate(
+            LoadingProgress::Unowned([isLoaded](float, bool isComplete) { *isLoaded = *isLoaded || isComplete; }));
+        while (!*isLoaded) World::Step();
+    }
     core.AddGetLocalizationTextEvent(HostText);
     core.AddGameWinnedEvent(Bind([this](int) { won = true; }));
     core.AddGameLosedEvent(Bind([this](const List<Ref<Node>>&, const List<int>&) { lossReported = true; }));

@@ -1,5 +1,7 @@
 #include "tools/harness/demo.h"
 
+#include <utility>
+
 #include "engine/assets/content.h"
 #include "engine/assets/templates.h"
 #include "engine/ui/rect_transform.h"
@@ -74,7 +76,13 @@ void EliminateDemo::OnFirstFrame() {
 
 void EliminateDemo::ListenToCore() {
     Eliminate& game = Eliminate::Instance();
-    game.InitialEliminate(Bind(ResouceLoading));
+    isCoreReady = game.GetManager() != nullptr;
+    game.InitialEliminate(Bind([this](float progress, bool isComplete) {
+        ResouceLoading(progress, isComplete);
+        if (!isComplete || isCoreReady) return;
+        isCoreReady = true;
+        if (std::exchange(isShowWaiting, false)) Show();
+    }));
     game.SetTotalLevelNumber(settings.totalLevelNumber);
     game.AddBackButtonClickEvent(Bind([this] { Close(); }));
     game.AddGameWinnedEvent(Bind([this](int bonusCount) { OnGameWinned(bonusCount); }));
@@ -205,6 +213,10 @@ void EliminateDemo::Show() {
     const std::optional<Choice> choice = ReadChoice();
     if (!choice) return SetStatus("关卡输入不正确");
     if (isLoading) return;
+    if (!isCoreReady) {
+        isShowWaiting = true;
+        return;
+    }
 
     tester.runtimeLevelShow->text = levelSelect.levelNumberText->GetText() + "关";
     const auto onLoading = Bind([this, choice = *choice](float progress, bool isComplete) {

@@ -290,6 +290,9 @@ private:
     RewardChest chest;
 
     bool isLoading = false;
+    /// The core reads its level tables when its start-up loading is over; a level shown before then waits for it.
+    bool isCoreReady = false;
+    bool isShowWaiting = false;
     std::optional<int> runningLevel;
     bool enableSound = true;
     bool enableMusic = true;

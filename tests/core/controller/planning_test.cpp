@@ -249,4 +249,12 @@ TEST_F(PlanningTest, ARoadInACircleIsRehearsedToAnEnd) {
     EXPECT_EQ(heard.Count(), 4);
 }
 
+// What a collector still needs counts as work on its goal, once for the whole collector.
+TEST_F(LevelTest, GoalWorkCountsWhatCollectorsStillNeed) {
+    Play(
+        "moves: 30\nspawn: none\nslide: false\ngoals: {red: 9, orange: 99}\nlegend: {K: [None, {piece: Collector, "
+        "collects: red, count: 3}]}\nboard: ['y_bg---', 'KKrg--|', 'KKyb--|']");
+    EXPECT_EQ(core::GoalWork(*game.Manager()->GetCurrentGrids(), game.Manager()->gamingUI).Of(ItemType::Match1), 9 + 3);
+}
+
 }  // namespace

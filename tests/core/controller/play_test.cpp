@@ -1,5 +1,7 @@
 // How pieces fall into the cells that a move empties, and how the in-level tutorial leads the first play.
 
+#include <cmath>
+
 #include "support/level_test.h"
 
 namespace {
@@ -53,6 +55,38 @@ TEST_F(PlayTest, ACellWalledOffFromItsSpawnerIsFedByItsNeighbours) {
     Play("moves: 15\ngoals: {ObstacleFive: 1}\ncolours: [blue]\nslide: false\nboard: [rg5-|]\nwalls: {above: a1}");
     Hammer("a1");
     EXPECT_EQ(TypeAt("a1"), Match3);
+}
+
+// A belt that moves while a penguin is half-way through a portal takes it whole, and the whole of it comes to rest.
+TEST_F(PlayTest, ABeltThatTakesAPenguinInAPortalEndsTheFallOfAllItsParts) {
+    PlayStill(R"(
+legend: {P: Penguin}
+board: [PP-------, PP-------, 11-------, ----__---, ----11---, ----__--|]
+portals: {from: a5 b5, to: e2 f2}
+pieces: [{piece: ConveyerBelt, path: e2 f2}]
+)");
+    Hammer("e2");
+    EXPECT_EQ(TypeAt("a5"), PenguinListener) << "it waits for the other exit";
+    game.Choose(core::PropType::Hammer);
+    game.Tap(Spot("f2"));
+
+    bool conveyed = false;
+    for (int frame = 0; frame < 600 && !conveyed; ++frame) {
+        game.Step();
+        const auto part = Piece("e2");
+        if (!part || part->GetItemType() != PenguinListener) continue;
+        if (std::abs(part->Position().x - Grid("e2")->Position().x) < 0.5f) continue;
+        conveyed = game.Manager()->GetCurrentPage()->Convey();
+    }
+    ASSERT_TRUE(conveyed) << "the penguin never passed the portal";
+    Settle();
+    EXPECT_EQ(Count(PenguinListener), 4);
+    for (const tools::PieceState& part : game.Pieces()) {
+        if (part.type != PenguinListener) continue;
+        const auto piece = Piece({part.h, part.w});
+        EXPECT_FALSE(piece->IsConveying());
+        EXPECT_EQ(piece->Position(), Grid({part.h, part.w})->Position());
+    }
 }
 
 constexpr std::string_view kTaught = R"(

@@ -37,6 +37,11 @@ TEST(Score, PaysForAMoveByWhatItMakes) {
         {"the same, match first", {Match(ItemType::Bomb), Prop(React::vertical)}, 180},
         {"a combination pays only when it goes off", {Prop(React::lineBomb)}, 0},
         {"a pair that cannot occur", {Prop(React::cross), Match()}, 0},
+        // The second half names only what the table can tell apart: a second match that leaves something else, or a
+        // second entry without a reaction, adds nothing to the key.
+        {"a match and a match of no known kind", {Match(ItemType::Bomb), Match(ItemType::Letter)}, 90},
+        {"a special piece and nothing", {Prop(React::bomb), Prop(React::none)}, 0},
+        {"a match of no known kind first", {Match(ItemType::Letter), Match()}, 0},
     };
     for (const auto& [name, move, points] : kMoves) {
         EliminateScore score;

@@ -194,10 +194,12 @@ void EliminateManager::FinishSwap(const PendingSwap& swap) {
     if (hasMatch != hasProp) {
         for (const Ref<EliminateGrid>& grid : grids) mover->TryExitMove(grid);
     }
+    // A match that also sets off a special piece sounds its combo before the cells take their dye.
+    if (hasMatch && hasProp) PlayComboSound();
     for (const Ref<EliminateGrid>& grid : grids) {
         if (const Ref<EliminateItem> dyed = grid->DyeItem()) GridDye(dyed);
     }
-    if (hasMatch) PlayComboSound();
+    if (hasMatch && !hasProp) PlayComboSound();
     moves.lastCell = CellOf(*swap.toG);
 }
 

@@ -94,9 +94,10 @@ bool EliminateManager::IsWinLooping() {
 bool EliminateManager::SkipBonusOnTap() {
     if (!tapToContinueEnable || flow.winForbidInteractionCountDown > 0 || !interaction->WinInteraction()) return false;
 
-    const int forProps = rules->CountGridsPropBonus();
-    const int forLuck = Random::Range(0, 5);
-    gamingUI->SetBonusCount(gamingUI->BonusCount() + forProps + gamingUI->InteractionCountDown() + forLuck);
+    // The counter takes each share as it is reckoned: the pieces left, the moves left, then a little luck.
+    gamingUI->SetBonusCount(gamingUI->BonusCount() + rules->CountGridsPropBonus());
+    gamingUI->SetBonusCount(gamingUI->BonusCount() + gamingUI->InteractionCountDown());
+    gamingUI->SetBonusCount(gamingUI->BonusCount() + Random::Range(0, 5));
     isWinBonusTimeEnd = true;
     return true;
 }

@@ -72,6 +72,15 @@ public:
         ForEachFollower([](Traveller& follower) { follower->FinishFall(); });
     }
 
+    /// A belt has taken the leader, which it now carries on. What it does not carry stops where the board has it.
+    void HandOverToBelt() {
+        FinishFall();
+        if (controller) controller->SettleUncarried();
+        ForEachFollower([](Traveller& follower) {
+            if (!follower->IsConveying()) follower->GetNode()->SetPosition(follower->parentGrid->Position());
+        });
+    }
+
     /// The leader is lost. Followers that outlive it would otherwise count as falling for ever.
     void Disband() {
         ForEachFollower([](Traveller& follower) {
@@ -177,7 +186,7 @@ Routine EliminateMove::OneItemFall(FallOrder order) {
         for (int legIndex = 0; legIndex < (step.portal ? 2 : 1) && item.IsPresent(); ++legIndex) {
             BeginLeg(leg, item->Position(), step, legIndex);
             while (!leg.HasArrived() && item.IsPresent()) {
-                if (item->IsConveying()) co_return convoy.FinishFall();  // A belt has taken it.
+                if (item->IsConveying()) co_return convoy.HandOverToBelt();
                 convoy.MoveTo(leg.nextPosition);
                 leg.Advance(item->Position());
                 isSomethingFalling = true;

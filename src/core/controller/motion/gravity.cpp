@@ -260,6 +260,7 @@ List<Ref<EliminateItem>> EliminateMove::Spawn(Ref<EliminateGrid> grid, const Gri
 
     std::array sides = direction == Up || direction == Down ? std::array{Left, Right} : std::array{Up, Down};
     if (FlipCoin()) std::swap(sides[0], sides[1]);
+    if (direction == None) return {};
     for (const EliminateDirection side : sides) {
         const Ref<EliminateGrid> neighbour = At(grids, CellOf(*grid) + StepOf(side));
         if (grid->ExistClapBoard(side) || !neighbour) continue;

@@ -30,19 +30,32 @@ Vec3 NudgeOf(const EliminateHintInfo& info) {
 
 void EliminateMove::ShowHint(std::optional<EliminateHintInfo> hintInfo, float delay) {
     if (manager->isWin) return;
-    HideHint();
+    ResetHintInfo();
     hint.info = std::move(hintInfo);
     hint.routine = Start(ShowHintCoroutine(delay));
+    hint.hasRoutine = true;
 }
 
 void EliminateMove::ReShowHint() {
     hint.routine.Stop();
     hint.routine = Start(ShowHintCoroutine(kHintDelay));
+    hint.hasRoutine = true;
 }
 
 void EliminateMove::HideHint() {
+    if (hint.hasRoutine) ResetHintInfo();
+}
+
+void EliminateMove::ResetHintInfo() {
     hint.routine.Stop();
-    for (const Ref<EliminateItem>& item : std::exchange(hint.posed, {})) {
+    hint.hasRoutine = false;
+    List<Ref<EliminateItem>> pieces = std::exchange(hint.posed, {});
+    if (hint.info) {
+        for (const Ref<EliminateGrid>& grid : hint.info->otherGrids)
+            pieces.push_back(grid ? grid->GetMatchItem() : nullptr);
+        pieces.push_back(hint.info->switchFromGrid ? hint.info->switchFromGrid->GetMatchItem() : nullptr);
+    }
+    for (const Ref<EliminateItem>& item : pieces) {
         if (!item) continue;
         item->ResetWaveTransform();
         item->HidePromptGlow();
@@ -60,27 +73,37 @@ Routine EliminateMove::ShowHintCoroutine(float delay) {
         if (!item) co_return;
         if (IsColour(*item)) pulsing.push_back(item);
     }
-    if (!IsColour(*moving)) co_return HideHint();  // Special pieces draw the eye as it is.
 
-    hint.posed.push_back(moving);
+    // A special piece draws the eye as it is: the hint ends in its first frame, its partners at their first pulse.
+    const bool isMoving = IsColour(*moving);
+    if (isMoving) hint.posed.push_back(moving);
     hint.posed.Append(pulsing);
     const Vec3 nudge = NudgeOf(*hint.info);
     float pulse = 1;
-    for (float progress = 0; moving;) {
-        moving->waveTransform->SetLocalPosition(nudge * curves.hintMove.Evaluate(progress));
-        moving->waveTransform->SetLocalScale({pulse, pulse, 1});
+    for (float progress = 0;;) {
+        bool isOver = !isMoving || !moving;
+        if (isMoving && moving) {
+            moving->waveTransform->SetLocalPosition(nudge * curves.hintMove.Evaluate(progress));
+            moving->waveTransform->SetLocalScale({pulse, pulse, 1});
+        } else {
+            HideHint();
+        }
 
         pulse = curves.hintScale.Evaluate(progress);
         for (const Ref<EliminateItem>& item : pulsing) {
-            if (!item) co_return HideHint();
-            item->waveTransform->SetLocalScale({pulse, pulse, 1});
+            if (item) {
+                item->waveTransform->SetLocalScale({pulse, pulse, 1});
+            } else {
+                isOver = true;
+                HideHint();
+            }
         }
+        if (isOver) co_return;
 
         progress += Time::Delta() * kCyclesPerSecond;
         if (progress > 1) progress = 0;
         co_await NextFrame();
     }
-    HideHint();
 }
 
 }  // namespace core

@@ -117,10 +117,20 @@ int GoalWork::WithThoseToCome(ItemType goal, Tally onPage, int livesEach) const 
     return onPage.lives + livesEach * std::max(0, TargetCount(goal) - onPage.pieces);
 }
 
+/// Collectors are reached through the pieces they stand over: a piece on its own collects nothing.
 int GoalWork::CountCollect(ItemType collectType) const {
+    List<Ref<EliminateItem>> controllers;
+    for (const Cell cell : kAllCells) {
+        const Ref<EliminateGrid> grid = At(grids, cell);
+        if (!grid) continue;
+        for (const Ref<EliminateItem>& item : grid->GetAllItems()) {
+            if (item && item->GetItemController() && !controllers.Contains(item->GetItemController()))
+                controllers.push_back(item->GetItemController());
+        }
+    }
     int count = 0;
-    for (const Ref<EliminateItem>& piece : WholePieces()) {
-        if (piece->CollectType() == collectType) count += piece->LifeIndex() + 1;
+    for (const Ref<EliminateItem>& controller : controllers) {
+        if (controller->CollectType() == collectType) count += controller->LifeIndex() + 1;
     }
     return count;
 }
