@@ -1,6 +1,8 @@
 #include "core/board/grid.h"
 #include "core/board/grid_background.h"
+#include "core/board/item.h"
 #include "core/board/page/displays.h"
+#include "core/controller/manager.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace core {
@@ -27,6 +29,16 @@ constexpr CornerParts kCorners[] = {
     {{-1, 1}, &Tile::outBottomRight, &Tile::bottomRight, &Tile::rightDown, &Tile::inBottomRight},
 };
 
+/// The picture of a piece of this type at full life, or null when there is no such piece.
+engine::Sprite PictureOf(const EliminatePage& page, ItemType type) {
+    const Ref<Node> sample = page.GetManager()->GetInstance(EliminateConstant::GetItemAssetName(type, false), false);
+    if (!sample) return nullptr;
+    const Ref<EliminateItem> item = sample->GetComponent<EliminateItem>();
+    sample->SetActive(false);
+    sample->Destroy();
+    return item ? item->GetMaxSprite() : nullptr;
+}
+
 }  // namespace
 
 BackgroundDisplay::BackgroundDisplay(const PageNodes& nodes)
@@ -43,6 +55,13 @@ void BackgroundDisplay::LayDyeMarkers() {
         marker->SetLocalScale({1, 1, 1});
         marker->SetLocalEulerAngles({});
         marker->Find("show")->GetComponent<engine::SpriteRenderer>()->sortingOrder = cell.w - kColumns * cell.h;
+        // The marker shows the piece that the cell eats, so that a player can tell one dye cell from another.
+        if (const Ref<Node> eats = marker->Find("show/eats")) {
+            const engine::Sprite picture = PictureOf(page, grid->varyType);
+            for (const Ref<engine::SpriteRenderer>& pip : eats->GetComponentsInChildren<engine::SpriteRenderer>()) {
+                pip->sprite = picture;
+            }
+        }
     }
 }
 
