@@ -41,6 +41,11 @@ void EliminateSpawn::InitialSpawner(Ref<EliminateManager> levelManager, Ref<Elim
     certainTypes = spwanData.centernTypes;
     breakTripple = spwanData.breakTripple;
     ShowIcons(spwanData.showSpawnTypes);
+    // Pieces that come in sideways or upwards are shown their way, unless the hopper already shows it.
+    if (const Ref<Node> mouth = GetNode()->Find("mouth")) {
+        mouth->SetEulerAngles({0, 0, MarkerAngle(direction)});
+        mouth->SetActive(direction != EliminateDirection::Down && spwanData.showSpawnTypes.empty());
+    }
     TakeApartDifferentLayer(spwanData);
 
     for (const Choice& choice : choices) {
