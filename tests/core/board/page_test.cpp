@@ -4,7 +4,9 @@
 
 #include "core/board/grid.h"
 #include "core/board/item.h"
+#include "core/board/spawn.h"
 #include "core/controller/manager.h"
+#include "engine/render/sprite_renderer.h"
 #include "support/level_examples.h"
 #include "support/world_test.h"
 #include "tools/driver/game.h"
@@ -103,6 +105,53 @@ pages:
     ASSERT_EQ(game.Manager()->currentPage->PageIndex(), 1);
     EXPECT_THAT((List<ItemType>{PieceAt({0, 0})->itemType, PieceAt({1, 0})->itemType, PieceAt({2, 0})->itemType}),
                 ElementsAre(Match1, Match3, Match2));
+}
+
+TEST_F(Page, DyeMarkersShowWhatTheirCellEatsAndSpawnersShowWhichWayTheyFeed) {
+    EliminatePage& page = Show(R"(
+board: [rg., ..., ...]
+gravity: [vvv, <<<, <<<]
+cells: [{at: a1, consumes: red}, {at: b1, consumes: blue}, {at: a3, consumes: Bomb}])");
+    const Ref<Node> dyeRoot = page.GetNode()->FindDescendant("gridDyeRoot");
+    ASSERT_TRUE(dyeRoot);
+    const auto markerAt = [&](Cell cell) -> Ref<Node> {
+        const Vec3 where = At(page.grids, cell)->Position();
+        for (int i = 0; i < dyeRoot->ChildCount(); ++i) {
+            if (glm::distance(dyeRoot->Child(i)->Position(), where) < 0.01f) return dyeRoot->Child(i);
+        }
+        return nullptr;
+    };
+    const auto pictures = [&](Cell cell) {
+        List<std::string> names;
+        const Ref<Node> marker = markerAt(cell);
+        if (!marker) return names;
+        for (const auto& pip : marker->Find("show/eats")->GetComponentsInChildren<engine::SpriteRenderer>())
+            names.push_back(pip->sprite ? pip->sprite.Name() : "");
+        return names;
+    };
+    EXPECT_EQ(dyeRoot->ChildCount(), 3);
+    // The middle and the four corners all show the piece that the cell eats, whatever kind of piece it is.
+    for (const auto& [cell, type] : {std::pair{Cell{0, 0}, Match1}, {Cell{0, 1}, Match3}, {Cell{2, 0}, Bomb}}) {
+        const Ref<Node> sample = game.Manager()->GetInstance(EliminateConstant::GetItemAssetName(type, false), false);
+        const std::string expected = sample->GetComponent<EliminateItem>()->GetMaxSprite().Name();
+        sample->Destroy();
+        EXPECT_THAT(pictures(cell), testing::AllOf(testing::SizeIs(5), testing::Each(expected)));
+    }
+
+    // The lip of a spawner turns with the way its pieces go; one that feeds downwards stays plain.
+    const auto lip = [&](EliminateDirection feeds) -> Ref<Node> {
+        for (const Cell cell : kAllCells) {
+            const Ref<EliminateGrid> grid = At(page.grids, cell);
+            if (grid && grid->GetCurrentDirection() == feeds && grid->ExistSpawner()) {
+                return grid->GetSpawner()->GetNode()->Find("mouth");
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(lip(EliminateDirection::Left) && lip(EliminateDirection::Down));
+    EXPECT_TRUE(lip(EliminateDirection::Left)->ActiveSelf());
+    EXPECT_NEAR(lip(EliminateDirection::Left)->EulerAngles().z, -90, 0.01);
+    EXPECT_FALSE(lip(EliminateDirection::Down)->ActiveSelf());
 }
 
 }  // namespace
