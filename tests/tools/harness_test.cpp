@@ -66,6 +66,15 @@ protected:
         Game::Step(4);
     }
 
+    static void TapCell(int h, int w) {
+        AwaitBoard();
+        const auto manager = Core().GetManager();
+        const engine::Vec2 point = manager->baseCamera->WorldToScreenPoint(manager->GetGridPosition(h, w));
+        engine::Input::Press(point);
+        engine::Input::Release(point);
+        Game::Step(4);
+    }
+
     static void StartAutomaticTest(std::string_view runs, bool goesOn) {
         Press("menu/testing");
         Press("auto/toggle");
@@ -97,6 +106,47 @@ TEST_F(Harness, LeadsAPersonThroughALossAndAWin) {
     Press("win/panel/again");
     EXPECT_TRUE(IsShown("screen/pre"));
     EXPECT_FALSE(Core().GetManager()->IsShowing());
+}
+
+// A tapped special piece stays the board's chosen cell, so a release that the board never saw pressed would move it:
+// here, into the bombs beside it, towards wherever the window's button lies.
+TEST_F(Harness, KeepsTheBoardFromTheTapsOnItsWindows) {
+    const auto level = [](int moves) {
+        return *tools::LevelChoice::FromSketch(fmt::format("moves: {}\nspawn: none\ngoals: {{red: 99}}\ncolours: 4\n"
+                                                           "board: |\n  . . . . . .\n  * . . . . .\n  * * . . . .\n"
+                                                           "  = . . . . .\n",
+                                                           moves))
+                    .text;
+    };
+    const auto tab = [] {
+        engine::Input::PressKey(engine::Key::Tab);
+        Game::Step();
+    };
+    struct Case {
+        std::string_view window;
+        int moves;
+        std::function<void()> open;
+        std::vector<std::string_view> presses;
+        int movesLeft;
+    };
+    const std::vector<Case> cases{
+        {"loss", 1, [] { RunUntil([] { return IsShown("screen/lose"); }); }, {"offer/buy"}, 5},
+        {"testers' panel", 2, tab, {"tester/panel/close"}, 1},
+        {"goals", 2, tab, {"during/goals", "pre/panel/close"}, 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.window);
+        Core().SetLoadLevelABData([text = level(test.moves)](const std::string&) { return text; });
+        Press("menu/start/play");
+        Press("choices/start/play");
+        TapCell(0, 0);
+        test.open();
+        for (const std::string_view button : test.presses) Press(button);
+        AwaitBoard();
+        Game::Step(60);
+        EXPECT_EQ(Core().GetInteractionLeftCount(), test.movesLeft);
+        harness->Close();
+    }
 }
 
 TEST_F(Harness, HandsOutTheChosenBoostersOnce) {

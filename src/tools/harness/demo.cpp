@@ -4,6 +4,7 @@
 
 #include "engine/assets/content.h"
 #include "engine/assets/templates.h"
+#include "engine/host/input.h"
 #include "engine/ui/rect_transform.h"
 #include "tools/host_texts.h"
 #include "tools/parse_integer.h"
@@ -102,6 +103,18 @@ void EliminateDemo::ListenToCore() {
 void EliminateDemo::Update() {
     UpdateReadouts();
     UpdateTesterPanel();
+    HoldBoard();
+}
+
+// The board reads the fingers itself, beneath every window, and would take a press on a window for a move. So it is
+// held while a window lies over it, and until the finger that closed the window has been lifted: the board would
+// otherwise see a release whose press it never saw, and act on the cell that it last chose.
+void EliminateDemo::HoldBoard() {
+    const bool covered = std::ranges::any_of(Array<Ref<Node>, 4>{pre.root, win.root, lose.root, tester.root},
+                                             [](const Ref<Node>& window) { return window->ActiveSelf(); });
+    const bool fingerDown = !engine::Input::Touches().empty();
+    const bool holds = runningLevel && (covered || (holdsBoard && fingerDown));
+    if (std::exchange(holdsBoard, holds) != holds && runningLevel) Eliminate::Instance().SetInteraction(!holds);
 }
 
 Routine EliminateDemo::AfterPause(void (EliminateDemo::*step)()) {

@@ -232,7 +232,6 @@ private:
         int frameCount = 0;
         float timeCount = 0;
         float scoreUpdatePeriod = 0.5f;
-        bool holdsBoard = false;
     };
 
     struct RewardChest {
@@ -258,6 +257,7 @@ private:
     void ListenToCore();
     void HideAll();
     void ShowLevelSelectWindow();
+    void HoldBoard();
     void ShowArrows();
     void SetStatus(std::string text);
     std::optional<Choice> ReadChoice() const;
@@ -293,6 +293,7 @@ private:
     /// The core reads its level tables when its start-up loading is over; a level shown before then waits for it.
     bool isCoreReady = false;
     bool isShowWaiting = false;
+    bool holdsBoard = false;
     std::optional<int> runningLevel;
     bool enableSound = true;
     bool enableMusic = true;

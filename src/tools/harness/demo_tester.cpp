@@ -45,11 +45,6 @@ void EliminateDemo::UpdateTesterPanel() {
     if (engine::Input::KeyPressed(engine::Key::Tab)) ToggleTesterPanel();
     if (engine::Input::KeyPressed(engine::Key{'q'})) LogWhetherOneMoveWins();
     chest.videoTimeCountDown = chest.videoTimeCountDown < 0 ? -1 : chest.videoTimeCountDown - Time::Delta();
-
-    // The board reads the pointer itself, and would take a click on a window above it for a move.
-    const bool coversBoard = runningLevel && (tester.root->ActiveSelf() || pre.root->ActiveSelf());
-    if (std::exchange(tester.holdsBoard, coversBoard) != coversBoard && runningLevel)
-        Eliminate::Instance().SetInteraction(!coversBoard);
 }
 
 void EliminateDemo::UpdateReadouts() {
