@@ -103,11 +103,31 @@ TEST_F(Reactions, ABombCoversFiveByFiveAndTwoBombsNineByNine) {
     EXPECT_TRUE(left == AllBut(12, 9, cleared(5)) || left == AllBut(12, 9, cleared(6)));
 }
 
+struct LineBombAt {
+    const char* name;
+    int rows;
+    Spot line, bomb;
+    Spot centre;  ///< Where its rows and columns cross: moved inwards at an edge.
+    Spot spare;   ///< The spare line piece, out of reach.
+};
+
+const LineBombAt kLineBombs[] = {
+    {"mid-board", 9, "e5", "f5", "e5", "a1"},
+    {"top edge", 6, "e6", "f6", "e5", "a1"},
+    {"bottom edge", 9, "e1", "f1", "e2", "a9"},
+    {"left edge", 9, "a5", "a6", "b5", "i9"},
+    {"right edge, in a corner", 9, "i1", "i2", "h2", "a9"},
+};
+
 TEST_F(Reactions, ALineWithABombFiresThreeRowsAndThreeColumnsAlsoAtTheEdge) {
-    PlayStill(Boxes(6, {{"e6", '='}, {"f6", '*'}}));
-    Swap("f6", "e6");
-    EXPECT_EQ(CellsOf(ObstacleOne),
-              AllBut(6, 9, [](int h, int w) { return (h == 0 && w == 0) || h >= 4 || std::abs(w - 4) <= 1; }));
+    for (const LineBombAt& at : kLineBombs) {
+        SCOPED_TRACE(at.name);
+        PlayStill(Boxes(at.rows, {{"a1", '1'}, {at.spare, '|'}, {at.line, '='}, {at.bomb, '*'}}));
+        Swap(at.bomb, at.line);
+        EXPECT_EQ(CellsOf(ObstacleOne), AllBut(at.rows, 9, [&](int h, int w) {
+                      return Spot(h, w) == at.spare || std::abs(h - at.centre.h) <= 1 || std::abs(w - at.centre.w) <= 1;
+                  }));
+    }
 }
 
 struct Timing {

@@ -5,6 +5,7 @@
 #include "core/controller/manager.h"
 #include "core/presentation/gaming_ui.h"
 #include "core/rules/judgement/goal_survey.h"
+#include "core/rules/line_bomb.h"
 #include "core/rules/piece_kinds.h"
 #include "core/rules/react.h"
 
@@ -155,9 +156,9 @@ bool CrossClears(Trial trial, const GoalSurvey& survey, Cell cell) {
     return trial.AlmostJudge();
 }
 
-bool SwapClears(Trial trial, const GoalSurvey& survey, Cell cell, Cell neighbor, const EliminateReactInfo& react) {
+bool SwapClears(Trial trial, const GoalSurvey& survey, const GridTable& grids, Cell cell, Cell neighbor,
+                const EliminateReactInfo& react) {
     const bool existGrass = At(survey.places, cell).hasGrass || At(survey.places, neighbor).hasGrass;
-    const auto [h, w] = cell;
     trial.MarkReacted(cell);
     trial.MarkReacted(neighbor);
     switch (react.reactType) {
@@ -165,11 +166,13 @@ bool SwapClears(Trial trial, const GoalSurvey& survey, Cell cell, Cell neighbor,
         case EliminateReactType::bigBomb:
             trial.AlmostChainReaction(Area::Around(cell, kBigBombRadius), existGrass);
             break;
-        case EliminateReactType::lineBomb:
+        case EliminateReactType::lineBomb: {
+            const auto [h, w] = LineBombCentre(grids, cell);
             trial.AlmostChainReaction({{0, w - 1}, {kRows - 1, w + 1}}, existGrass);
             trial.AlmostChainReaction({{h - 1, 0}, {h + 1, w - 2}}, existGrass);
             trial.AlmostChainReaction({{h - 1, w + 2}, {h + 1, kColumns - 1}}, existGrass);
             break;
+        }
         case EliminateReactType::exchangeBall:
             for (const ItemType colour : react.exchangeTypes) trial.HitGoalsOfColour(colour, existGrass);
             break;
@@ -209,7 +212,7 @@ std::optional<UIPropType> EliminateReact::ExistSomeReactionClearAllTarget(Ref<El
             const Cell neighbor = cell + StepOf(side);
             if (!pieceAt(cell) || !pieceAt(neighbor)) continue;
             const EliminateReactInfo react = manager->Combine(pieceAt(cell), pieceAt(neighbor));
-            if (SwapClears(untried, *survey, cell, neighbor, react)) return UIPropType::None;
+            if (SwapClears(untried, *survey, grids, cell, neighbor, react)) return UIPropType::None;
         }
     }
     return std::nullopt;

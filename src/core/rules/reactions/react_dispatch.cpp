@@ -1,5 +1,6 @@
 // Sets special pieces off, whoever asks for it.
 
+#include "core/rules/line_bomb.h"
 #include "core/rules/reactions/common.h"
 
 namespace core {
@@ -116,11 +117,13 @@ Routine EliminateReact::LineBombReaction(EliminateReactInfo react, Callback onCo
     co_await Delay(kLineBombChargeSeconds);
 
     const Callback onLineComplete = AfterAll(kLineBombLines, onComplete);
+    const GridTable* grids = manager->GetCurrentGrids();
+    const Cell lines = grids ? LineBombCentre(*grids, CellOf(centre)) : CellOf(centre);
     const auto fire = [&](bool isRow, int offset, bool shouldPlaySound) {
         if (isRow) {
-            HorizonReaction(centre->hIndex + offset, centre->wIndex, shouldPlaySound, false, onLineComplete);
+            HorizonReaction(lines.h + offset, centre->wIndex, shouldPlaySound, false, onLineComplete);
         } else {
-            VerticalReaction(centre->hIndex, centre->wIndex + offset, shouldPlaySound, false, onLineComplete);
+            VerticalReaction(centre->hIndex, lines.w + offset, shouldPlaySound, false, onLineComplete);
         }
     };
     fire(alongRow, 0, false);
