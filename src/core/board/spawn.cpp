@@ -242,11 +242,17 @@ List<Ref<EliminateItem>> EliminateSpawn::WinnedSpwan(Ref<EliminateGrid> spawnedT
     return {};
 }
 
+/// A bonus colour that this spawner spawns, so that the bonus phase brings no colour new to the level; any of the
+/// five when it spawns none of them.
 ItemType EliminateSpawn::DrawBonusColour() const {
-    const int count = kWinnedItemTypes.Count();
-    const int avoided = std::ranges::find(kWinnedItemTypes, RepeatedColour()) - kWinnedItemTypes.begin();
-    const int drawn = core::Random::Range(0, avoided < count ? count - 1 : count);
-    return kWinnedItemTypes[drawn < avoided ? drawn : drawn + 1];
+    List<ItemType> colours;
+    for (const ItemType colour : kWinnedItemTypes) {
+        const auto choice = std::ranges::find(choices, colour, &Choice::type);
+        if (choice != choices.end() && choice->rate > 0) colours.push_back(colour);
+    }
+    if (colours.empty()) colours.assign(kWinnedItemTypes.begin(), kWinnedItemTypes.end());
+    if (colours.size() > 1) std::erase(colours, RepeatedColour());
+    return colours[core::Random::Range(0, static_cast<int>(colours.size()))];
 }
 
 }  // namespace core

@@ -93,6 +93,18 @@ TEST_F(Boosters, ATapThatSkipsTheBonusPhasePlacesNothingMore) {
     EXPECT_EQ(SpecialsMade(), made);
 }
 
+TEST_F(Boosters, TheBonusPhaseOfAFourColourLevelBringsNoOtherColour) {
+    Play("moves: 12\ncolours: 4\ngoals: {red: 3}\nboard: ['gbrgy', 'rrgby', 'bygyb']");
+    game.Swap(Spot("c3"), Spot("c2"));
+    core::EliminateManager& manager = *game.Manager();
+    for (int frame = 0; frame < 3600 && !(manager.isWin && manager.isWinBonusTimeEnd); ++frame) {
+        game.Step();
+        ASSERT_EQ(Count(Match5) + Count(Match6), 0) << "frame " << frame;
+    }
+    EXPECT_TRUE(manager.isWinBonusTimeEnd);
+    EXPECT_GE(SpecialsMade(), 5);
+}
+
 TEST_F(Boosters, MovesThatFindNoCellAreDroppedSoThatTheBonusPhaseEnds) {
     PlayStill(Diagonals(3, 3, {{"a1", '|'}}));
     game.Manager()->gamingUI->SetInteractionCountDown(3);
