@@ -3,6 +3,8 @@
 // Most boards here have no spawners and keep a few upright rockets in columns of their own: a tap on one is a move that
 // touches nothing else.
 
+#include <set>
+
 #include "core/board/level_data.h"
 #include "core/mechanisms/wind/wind.h"
 #include "support/level_test.h"
@@ -70,6 +72,39 @@ pieces: [{piece: ConveyerBelt, path: a1 c1}]
 )");
     Tap("e1");
     EXPECT_EQ(Goal(DoughNut), 1);
+}
+
+TEST_F(PathsTest, ABeltThatStepsDuringASwapCarriesTheSwappedPieceAndLeavesTheOtherInItsCell) {
+    // The belt runs a1 to c1; a1 is empty, so the step brings nothing into b1. Columns g to i keep a move open.
+    PlayStill(R"(
+goals: {red: 9}
+board: ["-g----gbr", "_rb-||rrg"]
+pieces: [{piece: ConveyerBelt, path: a1 c1}]
+)");
+    const engine::Ref<core::EliminateItem> carried = Piece("b1");
+    game.Tap(Spot("e1"));
+    game.Swap(Spot("b1"), Spot("b2"));
+    ASSERT_TRUE(carried->IsSwitching());
+    // This move ends the one before it, whose belt step now takes the piece from under the swap.
+    game.Tap(Spot("f1"));
+    ASSERT_TRUE(carried->IsConveying());
+    EXPECT_EQ(Piece("c1"), carried);
+    EXPECT_EQ(Piece("b1"), nullptr);
+    Settle();
+
+    // The swap is void. The second move's step has since taken the red to the start, and the green, which fell to b1,
+    // on to the end.
+    EXPECT_EQ(game.Moves(), 18);
+    EXPECT_EQ(TypeAt("a1"), Match1);
+    EXPECT_EQ(TypeAt("c1"), Match2);
+    EXPECT_EQ(TypeAt("b2"), None);
+    std::set<const core::EliminateItem*> seen;
+    for (const Spot cell : {"a1", "b1", "c1", "b2"}) {
+        if (!Piece(cell)) continue;
+        EXPECT_TRUE(seen.insert(Piece(cell).Get()).second) << "a piece in two cells";
+        EXPECT_EQ(Piece(cell)->GetContainGrid(), Grid(cell));
+        EXPECT_EQ(Piece(cell)->Position(), Grid(cell)->Position());
+    }
 }
 
 TEST_F(PathsTest, AMilkConveyerOfFourTakesEightHitsAndCreditsFour) {

@@ -20,24 +20,28 @@ std::string_view SwitchEffect(Cell step) {
     return {};
 }
 
-/// One of the two pieces of a swap. One that dies on the way is left alone from then on.
+/// One of the two pieces of a swap, and the cell that it starts from. One that dies on the way, or that a belt
+/// carries off its cell, is left alone from then on.
 class Swapper {
 public:
-    explicit Swapper(Ref<EliminateItem> item) : piece(item), wasAlive(IsAlive()) {}
+    explicit Swapper(Ref<EliminateGrid> grid) : grid(grid), piece(grid->GetMatchItem()), wasAlive(IsAlive()) {}
 
     bool DiedOnTheWay() const { return wasAlive && !IsAlive(); }
+    /// A belt that steps while the swap runs takes the piece to its next cell.
+    bool WasCarriedOff() const { return IsAlive() && grid->GetMatchItem() != piece.Alive(); }
 
     void SetSwitching(bool isSwitching) const {
         if (IsAlive()) piece.Alive()->SetSwitching(isSwitching);
     }
 
     void MoveTo(Vec3 position) const {
-        if (IsAlive()) piece.Alive()->GetNode()->SetPosition(position);
+        if (IsAlive() && !WasCarriedOff()) piece.Alive()->GetNode()->SetPosition(position);
     }
 
 private:
     bool IsAlive() const { return static_cast<bool>(piece.Alive()); }
 
+    Ref<EliminateGrid> grid;
     PieceHandle piece;
     bool wasAlive;
 };
@@ -75,8 +79,8 @@ void EliminateReact::Switch(Ref<EliminateGrid> fromG, Ref<EliminateGrid> toG, bo
 
 Routine EliminateReact::SwitchTween(Ref<EliminateGrid> fromG, Ref<EliminateGrid> toG, bool isUniDirection, float delay,
                                     bool isSwitchBack, Callback onComplete) {
-    const Swapper moving(fromG->GetMatchItem());
-    const Swapper other(toG->GetMatchItem());
+    const Swapper moving(fromG);
+    const Swapper other(toG);
     co_await BusyFor(delay, &EliminateReact::switching);
 
     const Vec3 fromPos = fromG->Position();
@@ -100,7 +104,8 @@ Routine EliminateReact::SwitchTween(Ref<EliminateGrid> fromG, Ref<EliminateGrid>
     switching = true;
     moving.SetSwitching(false);
     other.SetSwitching(false);
-    if (moving.DiedOnTheWay() || other.DiedOnTheWay()) {
+    // Without both pieces in their cells there is nothing to exchange: what is left goes back where it was.
+    if (moving.DiedOnTheWay() || other.DiedOnTheWay() || moving.WasCarriedOff() || other.WasCarriedOff()) {
         moving.MoveTo(fromPos);
         other.MoveTo(toPos);
     } else {
