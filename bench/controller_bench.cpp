@@ -6,22 +6,12 @@
 #include "core/controller/manager.h"
 #include "core/controller/planning/prop_planner.h"
 #include "core/rules/rule.h"
+#include "full_level.h"
 #include "tools/driver/game.h"
 
 namespace {
 
-/// Every cell of a page holds something, in up to three layers.
-constexpr std::string_view kFullLevel = R"(
-moves: 30
-goals: {red: 50, UFO: 2, ObstacleFive: 3}
-legend: {X: UFO}
-board: [........., ........., ........., ..XX.XX.., ..XX.XX.., iiiiiiiii,
-        ........., ........., ........., "123454321", ........., .........]
-pieces:
-  - {piece: UnderGrass2, at: a1-i3}
-  - {piece: Locker1, at: a8 c8 e8 g8 i8}
-exits: ends
-)";
+using bench::kFullLevel;
 
 /// Building a level from its data, with the templates and pictures already loaded. The budget is 10 ms.
 void ShowAFullLevel(benchmark::State& state) {
