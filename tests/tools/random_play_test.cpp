@@ -22,6 +22,12 @@ int ActionsPerLevel() {
     return text ? std::max(1, std::atoi(text)) : 12;
 }
 
+/// Which round: every round plays other touches and deals other pieces. Set ZODOZ_RANDOM_ROUND for another than 0.
+int Round() {
+    const char* text = std::getenv("ZODOZ_RANDOM_ROUND");
+    return text ? std::max(0, std::atoi(text)) : 0;
+}
+
 int LevelCount() {
     return static_cast<int>(engine::Content::Files("levels/main", ".yaml").size());
 }
@@ -42,9 +48,9 @@ protected:
 
     void PlayLevel(int level) {
         SCOPED_TRACE(fmt::format("level {}", level));
-        const engine::World world({.seed = tools::WorldSeed(level, 0), .draws = false});
+        const engine::World world({.seed = tools::WorldSeed(level, Round()), .draws = false});
         tools::Game game;
-        std::mt19937 random(static_cast<unsigned>(level));
+        std::mt19937 random(static_cast<unsigned>(level + 1000 * Round()));
         const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
         const auto anyCell = [&] { return Cell{static_cast<int>(random() % 12), static_cast<int>(random() % 9)}; };
 
