@@ -77,7 +77,9 @@ private:
         const bool isSpent = movesMade >= kGiveUpFactor * result.moves;
         player->isTestStopping = isSpent;
         if (!game.Lost() && !game.Manager()->IsAwaitingMove()) {
-            if (Since(lastRest) >= kPatienceFrames) return RunEnding::Stalled;
+            const Ref<EliminateManager> manager = game.Manager();
+            const bool isBonus = manager->IsInWinState() && !manager->IsWinBonusEnd();
+            if (Since(lastRest) >= (isBonus ? Game::kLongestBonus : kPatienceFrames)) return RunEnding::Stalled;
             return std::nullopt;
         }
 

@@ -109,12 +109,16 @@ void Game::Step(int frames) {
 
 Game::Settling Game::Settle() const {
     int rested = 0;
-    for (int frames = 0; frames < kLongestSettle; ++frames) {
+    int busy = 0;
+    int bonus = 0;
+    for (int frames = 0;; ++frames) {
         if (won || Lost() || rested == kFramesOfRest || !Manager()->IsShowing()) return {true, frames};
+        if (busy == kLongestSettle || bonus == kLongestBonus) return {false, frames};
+        const Ref<core::EliminateManager> manager = Manager();
+        ++(manager->IsInWinState() && !manager->IsWinBonusEnd() ? bonus : busy);
         World::Step();
         rested = Manager()->IsAwaitingMove() ? rested + 1 : 0;
     }
-    return {false, kLongestSettle};
 }
 
 Vec2 Game::ScreenPoint(Cell cell) const {

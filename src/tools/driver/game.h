@@ -43,6 +43,9 @@ class Game : public engine::Object {
 public:
     static constexpr int kBoosterStock = 99;
     static constexpr int kLongestSettle = 60 * 60;
+    /// After a win the leftover specials fire and make new ones, wave after wave: a player may tap to cut it short,
+    /// and left alone it can run beyond a minute.
+    static constexpr int kLongestBonus = 5 * 60 * 60;
 
     struct Settling {
         bool settled = false;
@@ -55,7 +58,8 @@ public:
     core::LoadingState Show(const LevelChoice& level, int times = 1,
                             core::LevelDifficulty difficulty = core::LevelDifficulty::NotSet);
     static void Step(int frames = 1);
-    /// Runs until the board rests and takes input, or the end of the level is reported.
+    /// Runs until the board rests and takes input, or the end of the level is reported. The phase after a win has an
+    /// allowance of its own.
     Settling Settle() const;
 
     // Each gesture runs the few frames that it takes.
