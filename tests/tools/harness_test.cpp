@@ -108,6 +108,21 @@ TEST_F(Harness, LeadsAPersonThroughALossAndAWin) {
     EXPECT_FALSE(Core().GetManager()->IsShowing());
 }
 
+TEST_F(Harness, ShowsAGoalWithEveryPictureOfItsIcon) {
+    const std::string text =
+        *tools::LevelChoice::FromSketch("moves: 1\nspawn: none\ngoals: {DoughNut: 1}\nboard: [rrgr-rrgd]").text;
+    Core().SetLoadLevelABData([text](const std::string&) { return text; });
+    Press("menu/start/play");
+    RunUntil([] { return IsShown("pre/panel/goals/goal1/icon"); });
+
+    // The doughnut's bear sits in a ring of its own.
+    const auto drawn =
+        Node::FindInScene("screen")->Find("pre/panel/goals/goal1/icon")->GetComponentsInChildren<engine::Image>();
+    const auto icon = Core().GetManager()->GetTargetInstance(core::ItemType::DoughNut)->Find("show");
+    EXPECT_EQ(drawn.Count(), icon->GetComponentsInChildren<engine::Image>().Count());
+    EXPECT_GE(drawn.Count(), 2);
+}
+
 // A tapped special piece stays the board's chosen cell, so a release that the board never saw pressed would move it:
 // here, into the bombs beside it, towards wherever the window's button lies.
 TEST_F(Harness, KeepsTheBoardFromTheTapsOnItsWindows) {

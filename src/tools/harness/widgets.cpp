@@ -16,10 +16,14 @@ void GoalRow::Show(const List<Ref<Node>>& icons, const List<int>& counts) {
         slot.root->SetActive(i < shown);
         if (i >= shown) continue;
 
-        const Ref<engine::Image> picture = icons[i] ? icons[i]->GetComponentInChildren<engine::Image>(true) : nullptr;
         slot.root->SetLayoutPosition({pitch * static_cast<float>(2 * i + 1 - shown) / 2, 0, 0});
-        slot.icon->sprite = picture ? picture->sprite : engine::Sprite();
-        slot.icon->GetNode()->SetActive(static_cast<bool>(picture));
+        // A goal's icon may be several pictures (a doughnut round its bear, a pair of special pieces), so the
+        // whole icon is copied. The last level's copy is hidden at once, as it is only destroyed at the frame's end.
+        for (int child = 0; child < slot.icon->ChildCount(); ++child) {
+            slot.icon->Child(child)->SetActive(false);
+            slot.icon->Child(child)->Destroy();
+        }
+        if (icons[i]) engine::Instantiate(icons[i], slot.icon);
         slot.count->text = counts[i] > 0 ? std::to_string(counts[i]) : "";
         slot.done->SetActive(counts[i] <= 0);
     }

@@ -11,7 +11,7 @@ namespace tools {
 /// A level's goals side by side, centred, each with its picture and what is left of it.
 class GoalRow : public engine::Component {
 public:
-    /// The icons are the core's; only their pictures are taken.
+    /// The icons are the core's, templates or live nodes; each is copied into its slot.
     void Show(const engine::List<engine::Ref<engine::Node>>& icons, const engine::List<int>& counts);
 
     void Fields(auto& field) {
@@ -29,7 +29,7 @@ private:
         }
 
         engine::Ref<engine::Node> root;
-        engine::Ref<engine::Image> icon;
+        engine::Ref<engine::Node> icon;  ///< Holds the copy of the goal's icon.
         engine::Ref<engine::Text> count;
         engine::Ref<engine::Node> done;  ///< Takes the place of a count of zero.
     };
