@@ -265,6 +265,25 @@ pieces: [{piece: Train, path: a2 a1 c1}]
     EXPECT_EQ(Goal(Train), 8);
 }
 
+TEST_F(PathsTest, ATapOnAWalkingTrainDoesNotLetTheBoardRestBeforeItArrives) {
+    // The rocket over c1 hits the track, and the train sets off from a2.
+    PlayStill(R"(
+goals: {Train: 9}
+board: [.-|-, ...-]
+pieces: [{piece: Train, path: a2 a1 c1}]
+)");
+    game.Tap(Spot("c2"));
+    while (TypeAt("a1") != Train) game.Step();
+    const engine::Ref<core::EliminateItem> train = Piece("a1");
+    game.Tap(Spot("a1"));
+    for (int frame = 0; train->Position() != Grid("a1")->Position(); ++frame) {
+        ASSERT_LT(frame, 120) << "the train never arrived";
+        ASSERT_FALSE(game.Manager()->IsAwaitingMove()) << "at frame " << frame << " of the step";
+        game.Step();
+    }
+    Settle();
+}
+
 TEST_F(PathsTest, ALinkerCountsEachCupAndStaysUntilTheLast) {
     PlayStill(R"(
 goals: {Linker: 9}

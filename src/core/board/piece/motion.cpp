@@ -53,7 +53,8 @@ void EliminateItem::OnBornLockDone() {
 }
 
 void EliminateItem::DisableAnimator() {
-    animating = bornFallLock;
+    // A tap on a walking train or its track, or a refused swap, ends in "idle" too: the walk still holds the train.
+    animating = bornFallLock || train.walking;
     if (!bornFallLock && !falling && !dying) animator.SetEnable(false);
 }
 
