@@ -95,6 +95,9 @@ public:
     bool IsLastStateIdle() const { return lastStateIsIdle; }
     /// Whether the last frame found nothing left to happen, and listened for a move. Asking changes nothing.
     bool IsAwaitingMove() const;
+    /// Whether the last frame found no piece falling, moving or still to come, whether or not it took input. Asking
+    /// changes nothing.
+    bool IsBoardStill() const;
     bool IsRefreshing(bool shouldReset);
     void OnRefreshComplete();
     void PlayComboSound();

@@ -139,6 +139,47 @@ TEST_F(LevelLifeTest, AShuffleThatCannotBeMadeIsNotSpent) {
     EXPECT_EQ(Goal(ItemType::ObstacleOne), 3);
 }
 
+// The wind turns while the shuffle is on its way, and the pieces fall the length of their column.
+TEST_F(LevelLifeTest, AShuffleWaitsForThePiecesThatTheWindSetsFalling) {
+    Play(
+        fmt::format("moves: 5\ngoals: {{red: 50}}\nwind: {{blows: up, every: 3}}\n{}"
+                    "board: [___, ___, ___, ___, ___, ___, ___, ___, ___, rgb, gbr, brg]",
+                    kStill));
+    const auto pieces = [&] {
+        std::vector<engine::Ref<core::EliminateItem>> found;
+        for (int h = 0; h < 12; ++h)
+            for (int w = 0; w < 3; ++w)
+                if (const auto piece = Piece({h, w})) found.push_back(piece);
+        return found;
+    };
+    const auto anyFalling = [&] { return std::ranges::any_of(pieces(), &core::EliminateItem::IsFalling); };
+    // Once the first gust has carried the pieces up, the next comes three seconds after it.
+    int frames = 0;
+    for (; !anyFalling() && frames < 600; ++frames) game.Step();
+    for (frames = 0; anyFalling(); ++frames) game.Step();
+    game.Step(3 * 60 - 20 - frames);
+    ASSERT_FALSE(anyFalling());
+
+    game.Choose(core::PropType::Shuffle);
+    game.Tap(Spot("b1"));
+    bool shuffled = false;
+    for (int frame = 0; frame < 300; ++frame) {
+        game.Step();
+        if (!game.Manager()->IsRefreshing(false)) continue;
+        shuffled = true;
+        ASSERT_FALSE(anyFalling()) << "a reshuffle while pieces fall, " << frame << " frames after the tap";
+    }
+    Settle();
+    EXPECT_TRUE(shuffled);
+    for (int h = 0; h < 12; ++h) {
+        for (int w = 0; w < 3; ++w) {
+            if (const auto piece = Piece({h, w})) {
+                EXPECT_TRUE(piece->GetContainGrid() == Grid({h, w})) << h << "," << w;
+            }
+        }
+    }
+}
+
 /// Plays a few moves as the game's hint suggests, and answers the board after each.
 core::List<core::List<tools::PieceState>> PlayHinted(tools::Game& game, int moves) {
     core::List<core::List<tools::PieceState>> seen;

@@ -133,9 +133,12 @@ bool EliminateManager::TakesInput() {
 }
 
 bool EliminateManager::IsAwaitingMove() const {
-    return mover && flow.isAtRest && flow.isListening && !moves.interactSucceed && !requests.shouldCheckFall &&
-           !requests.shouldCheckGridReaction && flow.waitToGenerateCount == 0 && !mover->IsSomethingFalling(false) &&
-           !gamingUI->IsPropReacting();
+    return IsBoardStill() && flow.isListening && !moves.interactSucceed && !gamingUI->IsPropReacting();
+}
+
+bool EliminateManager::IsBoardStill() const {
+    return mover && flow.isAtRest && !requests.shouldCheckFall && !requests.shouldCheckGridReaction &&
+           flow.waitToGenerateCount == 0 && !mover->IsSomethingFalling(false);
 }
 
 bool EliminateManager::IsPageBusyWithNoFlyingInfo() {

@@ -131,9 +131,12 @@ void EliminateGamingUI::UseShuffle(Ref<EliminateGrid> grid) {
 
 Routine EliminateGamingUI::DelayShuffle(bool shouldSpend) {
     co_await Delay(kShuffleDelay);
+    // The wind or a cascade may have set pieces going since the tap. A piece that falls on while the reshuffle takes
+    // it from the cell where it was would be left behind in the cell that it reached.
+    while (!manager->IsBoardStill() && !manager->isWin) co_await NextFrame();
     manager->ShakeScreen(ScreenShakeArea::UI_Prop4, true, true);
-    // A board that cannot be reshuffled costs the player nothing.
-    if (manager->ShuffleButtonEvent() && shouldSpend) {
+    // A board that cannot be reshuffled, or a level won in the meantime, costs the player nothing.
+    if (!manager->isWin && manager->ShuffleButtonEvent() && shouldSpend) {
         SpendProp(PropType::Shuffle);
         ChangePropCountShow(PropType::Shuffle);
     }
