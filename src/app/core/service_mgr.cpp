@@ -1,0 +1,38 @@
+#include "app/core/service_mgr.h"
+
+#include "engine/host/log.h"
+#include "engine/scene/component.h"
+#include "engine/scene/world.h"
+
+namespace app {
+
+ServiceMgr& ServiceMgr::Instance() {
+    return engine::World::Shared<ServiceMgr>();
+}
+
+Service* ServiceMgr::Add(const std::type_info& type, std::unique_ptr<Service> service) {
+    std::string name = engine::detail::ShortTypeName(type);
+    for (auto& [existing, held] : services) {
+        if (existing == name) {
+            engine::Log::Error("service重复注册：{}", name);
+            return held.get();
+        }
+    }
+    return services.emplace_back(std::move(name), std::move(service)).second.get();
+}
+
+Service* ServiceMgr::Find(const std::type_info& type, bool logMissing) {
+    const std::string name = engine::detail::ShortTypeName(type);
+    for (auto& [existing, held] : services)
+        if (existing == name) return held.get();
+    if (logMissing) engine::Log::Error("尝试获取的service不存在：{}", name);
+    return nullptr;
+}
+
+std::vector<std::string> ServiceMgr::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, service] : services) names.push_back(name);
+    return names;
+}
+
+}  // namespace app

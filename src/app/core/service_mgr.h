@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace app {
+
+/// The base of every service: a plain object that holds one area of game logic or player state. The boot creates
+/// each once, registers it and calls its `Init` in a fixed order; the soft restart calls `Init` again on the same
+/// object. A service with nothing to set up has no `Init`.
+class Service {
+public:
+    virtual ~Service() = default;
+};
+
+/// The registry of services, by the simple name of their class. It owns them for the life of the world and never
+/// removes or replaces one.
+class ServiceMgr {
+public:
+    static ServiceMgr& Instance();
+
+    /// A second service of the same simple name is refused with a logged error; the first stays.
+    template <class T>
+    T* Register(std::unique_ptr<T> service) {
+        return static_cast<T*>(Add(typeid(T), std::move(service)));
+    }
+
+    /// The service registered under T's simple name; null with a logged error when there is none. A service of
+    /// another class under that name throws `std::bad_cast`.
+    template <class T>
+    T* Get() {
+        Service* found = Find(typeid(T), true);
+        if (!found) return nullptr;
+        return &dynamic_cast<T&>(*found);
+    }
+
+    template <class T>
+    bool IsServiceExist() {
+        return Find(typeid(T), false) != nullptr;
+    }
+
+    /// The simple names of the registered services, in the order of registration.
+    std::vector<std::string> Names() const;
+
+private:
+    Service* Add(const std::type_info& type, std::unique_ptr<Service> service);
+    Service* Find(const std::type_info& type, bool logMissing);
+
+    std::vector<std::pair<std::string, std::unique_ptr<Service>>> services;
+};
+
+/// `ServiceMgr::Instance().Get<T>()`, shorter.
+template <class T>
+T* GetService() {
+    return ServiceMgr::Instance().Get<T>();
+}
+
+}  // namespace app
