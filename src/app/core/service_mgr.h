@@ -13,6 +13,7 @@ namespace app {
 class Service {
 public:
     virtual ~Service() = default;
+    virtual void Init() {}
 };
 
 /// The registry of services, by the simple name of their class. It owns them for the life of the world and never

@@ -8,6 +8,7 @@ namespace {
 
 struct Keyboard {
     List<Key> pressed;
+    List<Key> released;
     std::string typed;
 };
 
@@ -49,6 +50,10 @@ bool Input::KeyPressed(Key key) {
     return State().keyboard.pressed.Contains(key);
 }
 
+bool Input::KeyReleased(Key key) {
+    return State().keyboard.released.Contains(key);
+}
+
 const std::string& Input::TypedText() {
     return State().keyboard.typed;
 }
@@ -76,13 +81,18 @@ void Input::PressKey(Key key) {
     State().reportedKeyboard.pressed.push_back(key);
 }
 
+void Input::ReleaseKey(Key key) {
+    State().reportedKeyboard.released.push_back(key);
+}
+
 void Input::Type(std::string_view text) {
     State().reportedKeyboard.typed += text;
 }
 
 bool Input::HasPending() {
     const InputState& state = State();
-    return !state.reported.empty() || !state.reportedKeyboard.pressed.empty() || !state.reportedKeyboard.typed.empty();
+    return !state.reported.empty() || !state.reportedKeyboard.pressed.empty() ||
+           !state.reportedKeyboard.released.empty() || !state.reportedKeyboard.typed.empty();
 }
 
 void Input::BeginFrame() {

@@ -25,6 +25,8 @@ struct Input {
     static std::span<const Touch> Touches();
     /// Whether the key went down in this frame.
     static bool KeyPressed(Key key);
+    /// Whether the key came up in this frame.
+    static bool KeyReleased(Key key);
     /// The text typed in this frame.
     static const std::string& TypedText();
 
@@ -34,6 +36,7 @@ struct Input {
     static void Release(Vec2 position, int finger = 0);
     static void CancelTouches();
     static void PressKey(Key key);
+    static void ReleaseKey(Key key);
     static void Type(std::string_view text);
     /// Whether reported events still wait for their frame.
     static bool HasPending();

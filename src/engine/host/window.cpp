@@ -102,6 +102,7 @@ struct Window::Desktop : Object {
                 case SDL_QUIT: closed = true; break;
                 case SDL_APP_LOWMEMORY: Device::LowMemory().Emit(); break;
                 case SDL_KEYDOWN: Input::PressKey(Key{event.key.keysym.sym}); break;
+                case SDL_KEYUP: Input::ReleaseKey(Key{event.key.keysym.sym}); break;
                 case SDL_TEXTINPUT: Input::Type(event.text.text); break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;

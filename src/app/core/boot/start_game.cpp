@@ -1,0 +1,249 @@
+#include "app/core/boot/start_game.h"
+
+#include <clocale>
+
+#include "app/core/boot/service_catalogue.h"
+#include "app/core/message_center.h"
+#include "app/core/temporary_data.h"
+#include "engine/host/input.h"
+#include "engine/host/log.h"
+#include "engine/scene/node.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kBootNodeName = "_StartGame";
+
+// The services of the game, in the order in which the boot makes and registers them. A service of the meta game
+// registers its factory under its name (service_catalogue.h); the boot makes those that the program holds.
+const std::vector<std::string_view> kRegistrationOrder = {
+    "LevelConfigServices",          "ABCDTagServices",           "AllLevelData",
+    "UnlimitedProps",               "GiftConfigureData",         "LifeServices",
+    "GuideMrg",                     "InAppPurchaseServices",     "AdvertisingServices",
+    "ThirdOrderActivityServices",   "TurntableActivityServices", "BeginnerPackServices",
+    "PopUpServices",                "EliminateServices",         "ServerService",
+    "FreeAdvertisingServices",      "LevelChestServices",        "StarChestServices",
+    "MysteryBoxServices",           "RemoveAdsServices",         "WinCoinADSServices",
+    "EndlessTreasureServices",      "DailyBonusServices",        "LevelStrategyServices",
+    "LeaderboardServices",          "ResurrectionActivityServices", "SpecialGiftBagServices",
+    "BgItemMgr",                    "CloudArchiveService",       "TeamServices",
+    "DFAAlgorithm",                 "LevelResurreclServices",    "ScreenSafeAreaServices",
+    "MainIconServices",             "HomeScreenProcessServices", "StrategyInfoServices",
+    "CollectActivityServices",      "PassCheckServices",         "VipServices",
+    "RacingActivityServices",       "LeaderboardInterfaceService", "HeadServices",
+    "TeamTreasureServices",         "HotAirBalloonScervices",    "MagmaActivityServices",
+    "IndividualCompetitionServices", "RegimentalWarfareActivityServices", "GroupServices",
+    "TeamBattleServices",           "FailureCollectTips",        "MainUIServices",
+    "EmailServices",                "UserDataUpdateServices",
+};
+
+// The first initialisation pass. Services that have no `Init` (groups, team battles and treasures, the main screen's
+// service) are not in it, the strategy records are only cleared, and the user-data upload starts only with a soft
+// restart.
+const std::vector<std::string_view> kInitialisationOrder = {
+    "HeadServices.Init",
+    "AllLevelData.Init",
+    "LevelConfigServices.Init",
+    "StrategyInfoServices.Clear",
+    "LevelConfigServices.TakeLevelUpdateData",
+    "ABCDTagServices.Init",
+    "ServerService.Init",
+    "UnlimitedProps.Init",
+    "GiftConfigureData.Init",
+    "LeaderboardInterfaceService.Init",
+    "GuideMrg.Init",
+    "InAppPurchaseServices.Init",
+    "AdvertisingServices.Init",
+    "ThirdOrderActivityServices.Init",
+    "TurntableActivityServices.Init",
+    "BeginnerPackServices.Init",
+    "FreeAdvertisingServices.Init",
+    "LevelChestServices.Init",
+    "StarChestServices.Init",
+    "MysteryBoxServices.Init",
+    "RemoveAdsServices.Init",
+    "WinCoinADSServices.Init",
+    "EndlessTreasureServices.Init",
+    "DailyBonusServices.Init",
+    "LevelStrategyServices.Init",
+    "LeaderboardServices.Init",
+    "ResurrectionActivityServices.Init",
+    "SpecialGiftBagServices.Init",
+    "BgItemMgr.Init",
+    "LevelResurreclServices.Init",
+    "DFAAlgorithm.InitFilter",
+    "ScreenSafeAreaServices.Init",
+    "TeamServices.Init",
+    "MainIconServices.Init",
+    "HomeScreenProcessServices.Init",
+    "CollectActivityServices.Init",
+    "CloudArchiveService.Init",
+    "CloudArchiveService.StartUploadWork",
+    "PassCheckServices.Init",
+    "VipServices.Init",
+    "RacingActivityServices.Init",
+    "HotAirBalloonScervices.Init",
+    "MagmaActivityServices.Init",
+    "IndividualCompetitionServices.Init",
+    "RegimentalWarfareActivityServices.Init",
+    "PopUpServices.Init",
+    "EliminateServices.Init",
+    "LifeServices.Init",
+    "FailureCollectTips.Init",
+    "EmailServices.Init",
+    "Account.Init",
+};
+
+// The soft restart's pass over the services that hold player state. The solo crown competition and the avatar
+// service are initialised again too, beside their siblings, so that the bus listeners that their `Init` adds come
+// back after the bus was cleared; so is the core bridge's language listener.
+const std::vector<std::string_view> kAfreshOrder = {
+    "StrategyInfoServices.Clear",
+    "HeadServices.Init",
+    "AllLevelData.Init",
+    "ABCDTagServices.Init",
+    "UnlimitedProps.Init",
+    "GiftConfigureData.Init",
+    "LeaderboardInterfaceService.Init",
+    "GuideMrg.Init",
+    "ThirdOrderActivityServices.Init",
+    "TurntableActivityServices.Init",
+    "BeginnerPackServices.Init",
+    "FreeAdvertisingServices.Init",
+    "LevelChestServices.Init",
+    "StarChestServices.Init",
+    "MysteryBoxServices.Init",
+    "RemoveAdsServices.Init",
+    "WinCoinADSServices.Init",
+    "EndlessTreasureServices.Init",
+    "DailyBonusServices.Init",
+    "LevelStrategyServices.Init",
+    "LeaderboardServices.Init",
+    "ResurrectionActivityServices.Init",
+    "SpecialGiftBagServices.Init",
+    "CloudArchiveService.Init",
+    "CloudArchiveService.StartUploadWork",
+    "BgItemMgr.Init",
+    "LevelResurreclServices.Init",
+    "ScreenSafeAreaServices.Init",
+    "TeamServices.Init",
+    "MainIconServices.Init",
+    "HomeScreenProcessServices.Init",
+    "CollectActivityServices.Init",
+    "PassCheckServices.Init",
+    "VipServices.Init",
+    "RacingActivityServices.Init",
+    "HotAirBalloonScervices.Init",
+    "MagmaActivityServices.Init",
+    "IndividualCompetitionServices.Init",
+    "RegimentalWarfareActivityServices.Init",
+    "EliminateServices.AddLanguageListener",
+    "LifeServices.Init",
+    "FailureCollectTips.Init",
+    "UserDataUpdateServices.Init",
+};
+
+/// Runs a step that some part of the program provides, and says so once when none does.
+void Step(std::string_view name) {
+    if (!ServiceCatalogue::Run(name)) engine::Log::Info("boot: no part of this program provides {}", name);
+}
+
+}  // namespace
+
+ENGINE_COMPONENT(StartGame);
+
+StartGame& StartGame::Boot(bool testMode) {
+    const engine::Ref<engine::Node> node = engine::Node::Create(std::string(kBootNodeName));
+    // Inactive until the switch is set, since the component's creation reads it.
+    node->SetActive(false);
+    StartGame& boot = *node->AddComponent<StartGame>();
+    boot.TestModeInEditor = testMode;
+    node->SetActive(true);
+    return boot;
+}
+
+StartGame* StartGame::GetInstance() {
+    const engine::Ref<engine::Node> node = engine::Node::FindInScene(std::string(kBootNodeName));
+    if (!node) return nullptr;
+    const engine::Ref<StartGame> boot = node->GetComponent<StartGame>();
+    return boot ? boot.Get() : nullptr;
+}
+
+engine::Node* StartGame::SingletonParent() {
+    StartGame* boot = GetInstance();
+    return boot ? &boot->OwnNode() : nullptr;
+}
+
+const std::vector<std::string_view>& StartGame::RegistrationOrder() { return kRegistrationOrder; }
+const std::vector<std::string_view>& StartGame::InitialisationOrder() { return kInitialisationOrder; }
+const std::vector<std::string_view>& StartGame::AfreshOrder() { return kAfreshOrder; }
+
+void StartGame::OnCreate() {
+    TemporaryData::Instance().IsDebugMode = TestModeInEditor;
+    // Numbers and dates are written and read by the invariant rules, whatever the device's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    Step("TestModeInEditor.Create");
+}
+
+void StartGame::OnFirstFrame() {
+    Step("DataMgr.Init");
+    Step("Account.SetLastLoggedInUserInfo");
+    for (const std::string_view manager : {"ExcelMgr", "SoundMgr", "TimeMgr"}) Step(std::string(manager) + ".Create");
+    Step("TimeMgr.Init");
+    for (const std::string_view manager : {"ObjectPoolMgr", "AnimationMrg", "PlexiScreen", "ResourcesMgr"})
+        Step(std::string(manager) + ".Create");
+    Step("LanguageMgr.InitDicLauguageCache");
+    Step("UIMgr.InitUIFormsPathData");
+    InitLoad();
+}
+
+void StartGame::InitLoad() {
+    Step("StartGame.InitTrack");
+    Step("StartGame.InitTrackAddMsgListener");
+    RegisterServices();
+    InitServices();
+    Step("StartGame.InitTrack2");
+    Step("UIMgr.ShowLoagingUIForm");
+    Step("Native.closeSplashView");
+    Step("StartGame.SaveEnterVersionOnFirstLaunchOfDay");
+    Step("BackButtonClickCommond.Execute");
+    Step("Account.Init");
+    Step("FacebookLogin.SubscribeFriendsUpload");
+}
+
+void StartGame::RegisterServices() {
+    for (const std::string_view name : kRegistrationOrder)
+        if (!ServiceCatalogue::Create(name)) engine::Log::Info("boot: this program has no {}", name);
+}
+
+void StartGame::InitServices() {
+    for (const std::string_view operation : kInitialisationOrder) Step(operation);
+}
+
+void StartGame::Afresh() {
+    MessageCenter::ClearALLMsgListener();
+    Step("StartGame.InitTrackAddMsgListener");
+    Step("UIMgr.CloseAndDestroyAllForms");
+    Step("ResourcesMgr.Clear");
+    Step("AnimationMrg.RemoveAll");
+    Step("Eliminate.Close");
+    TemporaryData::Instance().IsInLevel = false;
+    Step("TimeMgr.ClearTimers");
+    for (const std::string_view operation : kAfreshOrder) Step(operation);
+    // Clearing the timers stopped the count of minutes played; it goes on from here.
+    Step("StartGame.StartOnlineMinutes");
+}
+
+void StartGame::Update() {
+    // Releasing V wins the level being played: a tester's shortcut, only in debug mode.
+    const TemporaryData& play = TemporaryData::Instance();
+    if (play.IsDebugMode && play.IsInLevel && engine::Input::KeyReleased(engine::Key{'v'}))
+        Step("EliminateServices.WinByTester");
+}
+
+void StartGame::OnDestroy() {
+    MessageCenter::SendMessage("Message_Update_End_Game");
+}
+
+}  // namespace app

@@ -1,0 +1,86 @@
+// The game: `zodoz-ivid [--size WxH] [--data DIR] [--server URL] [--clock ISO] [--test-mode] [--language L]`.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <CLI/CLI.hpp>
+
+#include "app/core/app_settings.h"
+#include "app/core/boot/start_game.h"
+#include "app/core/date_time.h"
+#include "engine/host/window.h"
+#include "engine/scene/world.h"
+
+namespace {
+
+std::filesystem::path DefaultDataFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::filesystem::path(data) / "zodoz-ivid";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "zodoz-ivid";
+    return "zodoz-ivid";
+}
+
+struct Options {
+    std::string size = "720x1280";
+    std::string data;
+    std::string server;
+    std::string clock;
+    std::string language;
+    bool testMode = false;
+};
+
+engine::Vec2 ParseSize(const std::string& text) {
+    int width = 0, height = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%5dx%5d%c", &width, &height, &rest) != 2 || width < 64 || height < 64 ||
+        width > 4096 || height > 4096)
+        throw CLI::ValidationError("--size", "expected WxH, each from 64 to 4096");
+    return {width, height};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App cli("Zodoz Ivid, a match-3 puzzle game.", "zodoz-ivid");
+    cli.add_option("--size", options.size, "The window's size in pixels")->type_name("WxH");
+    cli.add_option("--data", options.data, "Where the game keeps its save and downloads");
+    cli.add_option("--server", options.server, "A backend to play against, instead of the one inside the game");
+    cli.add_option("--clock", options.clock, "Start the calendar at this moment (ISO 8601, UTC)");
+    cli.add_flag("--test-mode", options.testMode, "Turn on the testers' panel and shortcuts");
+    cli.add_option("--language", options.language, "Act as a device set to this language (fr, de, zh_TW, ...)");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return cli.exit(error);
+    }
+
+    try {
+        std::int64_t started =
+            std::chrono::system_clock::now().time_since_epoch() / std::chrono::milliseconds(1);
+        if (!options.clock.empty()) {
+            const auto moment = app::DateTime::Parse(options.clock);
+            if (!moment) throw std::runtime_error("--clock: not an ISO 8601 moment: " + options.clock);
+            started = moment->UnixMilliseconds();
+        }
+        const engine::World world({.seed = static_cast<std::uint64_t>(started),
+                                   .screenSize = ParseSize(options.size),
+                                   .unixMilliseconds = started});
+        app::AppSettings& settings = app::Settings();
+        settings.dataFolder = options.data.empty() ? DefaultDataFolder() : std::filesystem::path(options.data);
+        std::filesystem::create_directories(settings.dataFolder);
+        if (!options.server.empty()) settings.serverUrl = options.server;
+        if (!options.language.empty()) settings.language = options.language;
+        settings.testMode = options.testMode;
+
+        engine::Window window("Zodoz Ivid");
+        app::StartGame::Boot(options.testMode);
+        window.Run();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zodoz-ivid: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
