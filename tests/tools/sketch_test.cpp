@@ -89,6 +89,8 @@ TEST(Sketch, AFaultIsNamedWithItsLine) {
         {"board: [.., ..]\npieces: {piece: Magnet, path: a1 b2}", "share no row or column"},
         {"board: .\nspawn: {pieces: [UFO]}", "sketch: variant 0: page 0: cell at row 0, column 0"},
         {"pages: [{board: .}, {board: .}]", "a page needs goals"},
+        {"board: .\xff\xfe", "'?' is not in the legend"},
+        {"board: [--, --]", "the board has no cell that can hold a piece"},
     };
     for (const auto& [keys, fault] : kFaults) {
         const auto compile = [keys = keys] { PageOf(keys); };

@@ -15,6 +15,7 @@ struct State {
     std::recursive_mutex mutex;
     spdlog::logger logger{"game", std::make_shared<spdlog::sinks::stderr_color_sink_st>()};
     Listener listener;
+    Rewrite rewrite;
     std::atomic<Level> lowest = Level::Info;
     std::atomic<int> errors = 0;
 };
@@ -32,11 +33,18 @@ void Write(Level level, std::string_view line) {
     if (level == Level::Error) ++log.errors;
 
     const std::lock_guard lock(log.mutex);
+    std::string rewritten;
+    if (log.rewrite) line = rewritten = log.rewrite(line);
     if (log.listener) {
         log.listener(level, line);
     } else if (level >= log.lowest) {
         log.logger.log(kLevels[static_cast<int>(level)], line);
     }
+}
+
+Rewrite SetRewrite(Rewrite rewrite) {
+    const std::lock_guard lock(TheLog().mutex);
+    return std::exchange(TheLog().rewrite, std::move(rewrite));
 }
 
 void SetLevel(Level level) {

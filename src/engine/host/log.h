@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include <fmt/core.h>
@@ -20,6 +21,10 @@ int ErrorCount();
 using Listener = std::function<void(Level, std::string_view)>;
 /// While a listener is set it takes every line in place of standard error. Returns the previous one.
 Listener SetListener(Listener listener);
+
+using Rewrite = std::function<std::string(std::string_view)>;
+/// While set, every line passes through it before it reaches the listener or standard error. Returns the previous one.
+Rewrite SetRewrite(Rewrite rewrite);
 
 template <class... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {

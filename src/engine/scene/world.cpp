@@ -6,6 +6,7 @@
 #include "engine/base/random.h"
 #include "engine/host/device.h"
 #include "engine/host/input.h"
+#include "engine/host/log.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/pointer.h"
 
@@ -52,15 +53,22 @@ World::World(WorldOptions options) {
 }
 
 World::~World() {
-    current->scene.DestroyAll();
-    while (!current->sharedInOrderMade.empty()) {
-        auto [index, object] = std::move(current->sharedInOrderMade.back());
-        current->sharedInOrderMade.pop_back();
-        object.reset();
-        current->sharedByIndex[index] = nullptr;
+    try {
+        current->scene.DestroyAll();
+        while (!current->sharedInOrderMade.empty()) {
+            auto [index, object] = std::move(current->sharedInOrderMade.back());
+            current->sharedInOrderMade.pop_back();
+            object.reset();
+            current->sharedByIndex[index] = nullptr;
+        }
+        current->scene.DestroyAll();
+        delete std::exchange(current, nullptr);
+    } catch (const std::exception& error) {
+        // Tearing down allocates, and may fail when memory has run out, often while an exception that says so is on
+        // its way out. What is left is abandoned, so that the process can still report that one failure and end.
+        current = nullptr;
+        Log::Error("the game could not be torn down: {}", error.what());
     }
-    current->scene.DestroyAll();
-    delete std::exchange(current, nullptr);
 }
 
 void World::Step(const std::function<void()>& draw) {

@@ -42,24 +42,55 @@ void Touch(Vec2 from, Vec2 to) {
 
 }  // namespace
 
+namespace {
+
+struct GuestNumbers {
+    int next = LevelChoice::kGuestNumber;
+};
+
+int NextGuestNumber() {
+    // Read before any world, as the automatic player reads its one file, a level has the first number.
+    return World::Exists() ? World::Shared<GuestNumbers>().next++ : LevelChoice::kGuestNumber;
+}
+
+/// Reads a whole file, refusing one past `most` bytes (such as /dev/zero) without reading further.
+std::string ReadLevelFile(const std::string& path, std::size_t most) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + path);
+    std::string text;
+    char chunk[64 * 1024];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > most) throw std::runtime_error(fmt::format("{} is longer than a level can be", path));
+    }
+    return text;
+}
+
+}  // namespace
+
 LevelChoice LevelChoice::Parse(const std::string& numberOrFile) {
     const bool isNumber = !numberOrFile.empty() && numberOrFile.find_first_not_of("0123456789") == std::string::npos;
     if (isNumber && numberOrFile.size() < 10) return {std::stoi(numberOrFile)};
 
-    std::ifstream file(numberOrFile, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + numberOrFile);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return {kGuestNumber, numberOrFile.ends_with(".yaml") ? CompileSketch(text.str(), numberOrFile) : text.str()};
+    const std::string text = ReadLevelFile(numberOrFile, kLongestLevelFile);
+    LevelChoice choice;
+    choice.number = NextGuestNumber();
+    choice.text = numberOrFile.ends_with(".yaml") ? CompileSketch(text, numberOrFile) : text;
+    choice.source = numberOrFile;
+    return choice;
 }
 
 LevelChoice LevelChoice::FromSketch(std::string_view sketch) {
-    return {kGuestNumber, CompileSketch(sketch, "sketch")};
+    return {NextGuestNumber(), CompileSketch(sketch, "sketch")};
+}
+
+std::string LevelChoice::Path() const {
+    return fmt::format("Level/main/{}.txt", number);
 }
 
 void LevelChoice::Offer() const {
     Eliminate::Instance().SetLoadLevelABData([choice = *this](const std::string& path) {
-        return path == fmt::format("Level/main/{}.txt", choice.number) ? choice.text.value_or("") : "";
+        return path == choice.Path() ? choice.text.value_or("") : "";
     });
 }
 
@@ -80,7 +111,12 @@ Game::Game() {
         const auto isLoaded = std::make_shared<bool>(false);
         core.InitialEliminate(
             LoadingProgress::Unowned([isLoaded](float, bool isComplete) { *isLoaded = *isLoaded || isComplete; }));
-        while (!*isLoaded) World::Step();
+        // A load that fails logs its error and never completes; memory running out is the usual cause.
+        const int errorsBefore = Log::ErrorCount();
+        while (!*isLoaded) {
+            World::Step();
+            if (Log::ErrorCount() != errorsBefore) throw std::runtime_error("the game's resources could not be loaded");
+        }
     }
     core.AddGetLocalizationTextEvent(HostText);
     core.AddGameWinnedEvent(Bind([this](int) { won = true; }));
@@ -94,7 +130,26 @@ LoadingState Game::Show(const LevelChoice& level, int times, LevelDifficulty dif
 
     level.Offer();
     if (level.strategy) core.SetDynamicStrategy(level.strategy->type, level.strategy->level);
-    const LoadingState state = core.Show(level.number, times, difficulty);
+    LoadingState state;
+    if (level.source) {
+        // What the core says of a level from elsewhere names the user's file, not the core's own path for it.
+        const std::string internal = level.Path();
+        const Log::Rewrite previous = Log::SetRewrite([&](std::string_view line) {
+            std::string renamed(line);
+            for (std::size_t at = 0; (at = renamed.find(internal, at)) != std::string::npos; at += level.source->size())
+                renamed.replace(at, internal.size(), *level.source);
+            return renamed;
+        });
+        try {
+            state = core.Show(level.number, times, difficulty);
+        } catch (...) {
+            Log::SetRewrite(previous);
+            throw;
+        }
+        Log::SetRewrite(previous);
+    } else {
+        state = core.Show(level.number, times, difficulty);
+    }
     if (state != LoadingState::OK) return state;
     core.SetMusicAndSound(true, true);
     core.SetUIPropUsable(true, true, true, true);

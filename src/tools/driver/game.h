@@ -16,14 +16,21 @@ struct LevelChoice {
 
     /// Makes the core find this level under `number`.
     void Offer() const;
+    /// The path under which the core asks for this level's text.
+    std::string Path() const;
     /// Tries the level in a world of its own, so there must be no other. Throws one line that says what is wrong.
     void RequireLoads(const std::string& name, int times = 1) const;
 
-    /// Beyond every shipped level, so that no table of theirs applies to a level from elsewhere.
+    /// Beyond every shipped level, so that no table of theirs applies to a level from elsewhere. Each level from
+    /// elsewhere that a world reads takes the next number from here, so that the core never mistakes one for another.
     static constexpr int kGuestNumber = 9999;
+    /// A level file longer than this is refused unread: the longest shipped level is a few kilobytes.
+    static constexpr std::size_t kLongestLevelFile = 4 << 20;
 
     int number = 1;
     std::optional<std::string> text{};
+    /// Where the text came from, for what the core says of it.
+    std::optional<std::string> source{};
     /// Set before the level is shown; without one, whatever the core has stays in force.
     std::optional<core::DynamicStrategyInfo> strategy{};
 };

@@ -54,9 +54,11 @@ void ReadPieces(const Section& settings, PageDraft& draft) {
     draft.size = picture.size;
 
     // Every cell starts with a random piece, which the first piece laid in the middle layer replaces.
+    int cells = 0;
     for (const Cell cell : core::kAllCells) {
         const char symbol = At(picture.symbols, cell);
         if (!symbol || symbol == kHole) continue;
+        ++cells;
         core::EliminateGridData& grid = draft.grids[cell.h][cell.w].emplace();
         grid.hIndex = cell.h;
         grid.wIndex = cell.w;
@@ -67,6 +69,7 @@ void ReadPieces(const Section& settings, PageDraft& draft) {
         random.gridW = cell.w;
     }
 
+    if (cells == 0) board.Fail("the board has no cell that can hold a piece");
     LayPicture(board, settings, draft);
     for (const std::string_view layer : {"under", "over"}) {
         for (const Value* layerPicture : settings.Each(layer)) LayPicture(*layerPicture, settings, draft);

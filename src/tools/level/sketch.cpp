@@ -107,6 +107,27 @@ core::EliminateLevelCoverData ReadCover(const Value& document) {
     return cover;
 }
 
+/// Keeps whole UTF-8 characters and printable ASCII, and shows every other byte as "?", as the level reader does.
+std::string Printable(std::string_view text) {
+    std::string printable;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+        bool whole = length > 1 && at + length <= text.size();
+        for (std::size_t i = 1; whole && i < length; ++i) whole = (static_cast<unsigned char>(text[at + i]) >> 6) == 0x2;
+        if (length == 1 && lead >= ' ' && lead <= '~') {
+            printable += text[at++];
+        } else if (whole) {
+            printable += text.substr(at, length);
+            at += length;
+        } else {
+            printable += '?';
+            ++at;
+        }
+    }
+    return printable;
+}
+
 /// Runs one of the game's own steps, naming the file in any fault that it finds.
 auto InFile(std::string_view file, auto step) {
     try {
@@ -119,9 +140,14 @@ auto InFile(std::string_view file, auto step) {
 }  // namespace
 
 core::EliminateLevelCoverData ReadSketch(std::string_view sketch, std::string_view file) {
-    core::EliminateLevelCoverData cover = ReadCover(Value::Parse(sketch, file));
-    InFile(file, [&] { cover.Validate(); });
-    return cover;
+    try {
+        core::EliminateLevelCoverData cover = ReadCover(Value::Parse(sketch, file));
+        InFile(file, [&] { cover.Validate(); });
+        return cover;
+    } catch (const engine::ContentError& error) {
+        // A fault may quote the sketch, whose bytes can be anything: only printable text reaches the terminal.
+        throw engine::ContentError(Printable(error.what()));
+    }
 }
 
 std::string CompileSketch(std::string_view sketch, std::string_view file) {

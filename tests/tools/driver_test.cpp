@@ -1,0 +1,44 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/log_capture.h"
+#include "tools/driver/driver.h"
+
+namespace tools {
+namespace {
+
+using testing::HasSubstr;
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+TEST(Driver, ReadsEveryLevelFileAfreshAndNamesItWhenItIsRefused) {
+    const engine::World world({.draws = false});
+    Driver driver;
+    const std::string shortFile = WriteFile("driver_short.txt", "x");
+    const std::string otherFile = WriteFile("driver_other.txt", "still not a level");
+    const std::string goodFile = WriteFile("driver_good.yaml", "board: [rgb, gbr, brg]\ngoals: {red: 3}\nmoves: 5");
+    LogCapture log;
+    EXPECT_EQ(driver.Execute("level " + shortFile), R"({"state":"LEVEL_DATA_ERROR"})");
+    EXPECT_EQ(driver.Execute("level " + otherFile), R"({"state":"LEVEL_DATA_ERROR"})");
+    ASSERT_EQ(log.errors.size(), 2u);
+    EXPECT_THAT(log.errors[0], HasSubstr(shortFile));
+    EXPECT_THAT(log.errors[1], HasSubstr(otherFile));
+    EXPECT_THAT(log.errors[1], testing::Not(HasSubstr("Level/main/")));
+    EXPECT_EQ(driver.Execute("level " + goodFile), R"({"state":"OK"})");
+}
+
+TEST(Driver, RefusesAFileTooLongForALevelWithoutReadingItAll) {
+    const engine::World world({.draws = false});
+    Driver driver;
+    EXPECT_THAT(driver.Execute("level /dev/zero"), HasSubstr("/dev/zero is longer than a level can be"));
+}
+
+}  // namespace
+}  // namespace tools
