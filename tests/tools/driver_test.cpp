@@ -42,3 +42,25 @@ TEST(Driver, RefusesAFileTooLongForALevelWithoutReadingItAll) {
 
 }  // namespace
 }  // namespace tools
+
+namespace tools {
+namespace {
+
+TEST(GameDriver, BootsTheWholeGameAndRestartsItOnTheSameDataFolder) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "driver_game";
+    std::filesystem::remove_all(data);
+    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = 1'798'000'000'000});
+    EXPECT_THAT(driver.Execute("tree _StartGame"), HasSubstr("\"path\":\"_StartGame\""));
+    EXPECT_EQ(driver.Execute("restart"), "{}");
+    EXPECT_THAT(driver.Execute("tree _StartGame"), HasSubstr("\"path\":\"_StartGame\""));
+    EXPECT_TRUE(std::filesystem::is_directory(data));
+}
+
+TEST(GameDriver, RestartIsOnlyForTheWholeGame) {
+    const engine::World world({.draws = false});
+    Driver driver;
+    EXPECT_THAT(driver.Execute("restart"), HasSubstr("only the whole game restarts"));
+}
+
+}  // namespace
+}  // namespace tools

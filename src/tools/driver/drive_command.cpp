@@ -1,25 +1,62 @@
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 
+#include "app/core/date_time.h"
 #include "tools/commands.h"
 #include "tools/driver/driver.h"
 
 namespace tools {
 namespace {
 
+std::filesystem::path GameDataFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::filesystem::path(data) / "zodoz-ivid";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "zodoz-ivid";
+    return "zodoz-ivid";
+}
+
 class DriveCommand : public Command {
     void Declare(CommandLine& line) override {
         line.Add("--seed", seed, "The seed of the game's generator");
         line.Add("--size", size, "The size of the screen in pixels");
+        line.Add("--game", wholeGame, "Boot the whole game, not only the core");
+        line.Add("--data", data, "With --game: the game's data folder");
+        line.Add("--clock", clock, "With --game: start the calendar at this moment (ISO 8601, UTC)");
     }
 
     void Run() override {
+        if (wholeGame) {
+            GameOptions options{.dataFolder = data.empty() ? GameDataFolder() : std::filesystem::path(data),
+                                .unixMilliseconds = StartOfCalendar(),
+                                .seed = static_cast<std::uint64_t>(seed),
+                                .screenSize = size};
+            Driver driver(std::move(options));
+            Serve(driver);
+            return;
+        }
         const engine::World world({.seed = static_cast<std::uint64_t>(seed), .screenSize = size});
         Driver driver;
+        Serve(driver);
+    }
+
+    static void Serve(Driver& driver) {
         for (std::string line; std::getline(std::cin, line);) std::cout << driver.Execute(line) << std::endl;
+    }
+
+    std::int64_t StartOfCalendar() const {
+        if (clock.empty())
+            return std::chrono::system_clock::now().time_since_epoch() / std::chrono::milliseconds(1);
+        const auto moment = app::DateTime::Parse(clock);
+        if (!moment) throw std::runtime_error("--clock: not an ISO 8601 moment: " + clock);
+        return moment->UnixMilliseconds();
     }
 
     int seed = 1;
     engine::Vec2 size = engine::WorldOptions().screenSize;
+    bool wholeGame = false;
+    std::string data;
+    std::string clock;
 };
 
 }  // namespace

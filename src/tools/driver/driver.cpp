@@ -62,6 +62,7 @@ struct Driver::Commands {
             {"board", "", 0, 0, &Commands::Board},
             {"tree", "[NODE/PATH]", 0, 9, &Commands::Tree},
             {"shot", "FILE.png", 1, 9, &Commands::Shot},
+            {"restart", "", 0, 0, &Commands::Restart},
         };
         for (const auto& command : kCommands) {
             if (words.empty() || words[0] != command.name) continue;
@@ -69,7 +70,8 @@ struct Driver::Commands {
                 throw std::runtime_error(fmt::format("usage: {} {}", command.name, command.usage));
             return (this->*command.run)();
         }
-        throw std::runtime_error("unknown command; try level, step, settle, swap, tap, click, board, tree or shot");
+        throw std::runtime_error(
+            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart");
     }
 
     int Number(int word, int least, int most) const {
@@ -149,6 +151,19 @@ struct Driver::Commands {
         return {{"nodes", nodes}};
     }
 
+    GameSession& Session() const {
+        if (!driver.session) throw std::runtime_error("only the whole game restarts: drive --game");
+        return *driver.session;
+    }
+
+    Json Restart() {
+        // The old world's display goes with it.
+        driver.display.reset();
+        Session().Restart();
+        driver.game = std::make_unique<Game>(Game::Watching{});
+        return Json::object();
+    }
+
     Json Shot() {
         if (!driver.display) driver.display = engine::Display::OpenOffScreen();
         driver.display->SavePng(Path());
@@ -160,7 +175,12 @@ struct Driver::Commands {
     List<std::string> words;
 };
 
-Driver::Driver() : errorsBefore(Log::ErrorCount()) {}
+Driver::Driver() : game(std::make_unique<Game>()), errorsBefore(Log::ErrorCount()) {}
+
+Driver::Driver(GameOptions options)
+    : session(std::make_unique<GameSession>(std::move(options))),
+      game(std::make_unique<Game>(Game::Watching{})),
+      errorsBefore(Log::ErrorCount()) {}
 
 Driver::~Driver() = default;
 
@@ -168,7 +188,7 @@ std::string Driver::Execute(const std::string& line) {
     std::istringstream words(line);
     Json answer;
     try {
-        answer = Commands{*this, game, List<std::string>(std::istream_iterator<std::string>(words), {})}.Run();
+        answer = Commands{*this, *game, List<std::string>(std::istream_iterator<std::string>(words), {})}.Run();
     } catch (const std::exception& error) {
         answer = {{"error", error.what()}};
     }

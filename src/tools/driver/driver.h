@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/driver/game.h"
+#include "tools/driver/game_session.h"
 
 namespace engine {
 class Display;
@@ -11,10 +12,12 @@ class Display;
 
 namespace tools {
 
-/// Plays the game in the current world by text commands (docs/tools.md).
+/// Plays by text commands (docs/tools.md): the core alone in the current world, or the whole game in a world of
+/// its own.
 class Driver {
 public:
     Driver();
+    explicit Driver(GameOptions game);
     ~Driver();
 
     /// Runs one command, and answers with one line of JSON.
@@ -23,7 +26,8 @@ public:
 private:
     struct Commands;
 
-    Game game;
+    std::unique_ptr<GameSession> session;      ///< The whole game, when the driver plays it.
+    std::unique_ptr<Game> game;
     std::unique_ptr<engine::Display> display;  ///< Opened for the first picture.
     int errorsBefore;
 };

@@ -123,6 +123,14 @@ Game::Game() {
     core.AddGameLosedEvent(Bind([this](const List<Ref<Node>>&, const List<int>&) { lossReported = true; }));
 }
 
+Game::Game(Watching) : hosting(false) {}
+
+bool Game::Won() const {
+    if (hosting) return won;
+    const Ref<EliminateManager> manager = Manager();
+    return manager && manager->IsInWinState();
+}
+
 LoadingState Game::Show(const LevelChoice& level, int times, LevelDifficulty difficulty) {
     Eliminate& core = Eliminate::Instance();
     if (Manager()->IsShowing()) core.Close();
@@ -167,7 +175,8 @@ Game::Settling Game::Settle() const {
     int busy = 0;
     int bonus = 0;
     for (int frames = 0;; ++frames) {
-        if (won || Lost() || rested == kFramesOfRest || !Manager()->IsShowing()) return {true, frames};
+        if (!Manager()) return {true, frames};
+        if (Won() || Lost() || rested == kFramesOfRest || !Manager()->IsShowing()) return {true, frames};
         if (busy == kLongestSettle || bonus == kLongestBonus) return {false, frames};
         const Ref<core::EliminateManager> manager = Manager();
         ++(manager->IsInWinState() && !manager->IsWinBonusEnd() ? bonus : busy);
@@ -235,7 +244,8 @@ int Game::Score() const {
 }
 
 bool Game::Lost() const {
-    return lossReported && Manager()->isLose;
+    const Ref<EliminateManager> manager = Manager();
+    return (lossReported || !hosting) && manager && manager->isLose;
 }
 
 }  // namespace tools

@@ -59,7 +59,11 @@ public:
         int frames = 0;
     };
 
+    /// Hosts the core in the current world, as the harness does.
     Game();
+    /// Only watches the core, which the whole game hosts: its callbacks stay the game's.
+    struct Watching {};
+    explicit Game(Watching);
 
     /// Closes any level, and shows this one with a full stock of boosters.
     core::LoadingState Show(const LevelChoice& level, int times = 1,
@@ -84,13 +88,14 @@ public:
     engine::OrderedMap<core::ItemType, int> Targets() const;
     int Moves() const;
     int Score() const;
-    bool Won() const { return won; }
+    bool Won() const;
     /// True from the report of a loss until moves are added.
     bool Lost() const;
 
 private:
     engine::Vec2 ScreenPoint(core::Cell cell) const;
 
+    bool hosting = true;
     bool won = false;
     bool lossReported = false;
 };

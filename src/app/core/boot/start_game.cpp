@@ -8,6 +8,7 @@
 #include "engine/host/input.h"
 #include "engine/host/log.h"
 #include "engine/scene/node.h"
+#include "engine/scene/world.h"
 
 namespace app {
 
@@ -144,9 +145,26 @@ const std::vector<std::string_view> kAfreshOrder = {
     "UserDataUpdateServices.Init",
 };
 
-/// Runs a step that some part of the program provides, and says so once when none does.
+/// The steps and services that this program does not hold, said in one line at the end of a pass.
+struct Absent {
+    std::vector<std::string> names;
+
+    void Report(std::string_view pass) {
+        if (names.empty()) return;
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        engine::Log::Info("{}: not in this program: {}", pass, list);
+        names.clear();
+    }
+};
+
+Absent& TheAbsent() {
+    return engine::World::Shared<Absent>();
+}
+
+/// Runs a step that some part of the program provides.
 void Step(std::string_view name) {
-    if (!ServiceCatalogue::Run(name)) engine::Log::Info("boot: no part of this program provides {}", name);
+    if (!ServiceCatalogue::Run(name)) TheAbsent().names.emplace_back(name);
 }
 
 }  // namespace
@@ -210,11 +228,12 @@ void StartGame::InitLoad() {
     Step("BackButtonClickCommond.Execute");
     Step("Account.Init");
     Step("FacebookLogin.SubscribeFriendsUpload");
+    TheAbsent().Report("boot");
 }
 
 void StartGame::RegisterServices() {
     for (const std::string_view name : kRegistrationOrder)
-        if (!ServiceCatalogue::Create(name)) engine::Log::Info("boot: this program has no {}", name);
+        if (!ServiceCatalogue::Create(name)) TheAbsent().names.emplace_back(name);
 }
 
 void StartGame::InitServices() {
@@ -233,6 +252,7 @@ void StartGame::Afresh() {
     for (const std::string_view operation : kAfreshOrder) Step(operation);
     // Clearing the timers stopped the count of minutes played; it goes on from here.
     Step("StartGame.StartOnlineMinutes");
+    TheAbsent().Report("soft restart");
 }
 
 void StartGame::Update() {

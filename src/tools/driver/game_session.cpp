@@ -1,0 +1,39 @@
+#include "tools/driver/game_session.h"
+
+#include "app/core/app_settings.h"
+#include "app/core/boot/start_game.h"
+#include "engine/scene/world.h"
+
+namespace tools {
+
+GameSession::GameSession(GameOptions options) : options(std::move(options)) {
+    Boot();
+}
+
+GameSession::~GameSession() = default;
+
+void GameSession::Boot() {
+    world = std::make_unique<engine::World>(engine::WorldOptions{.seed = options.seed,
+                                                                 .screenSize = options.screenSize,
+                                                                 .draws = true,
+                                                                 .unixMilliseconds = options.unixMilliseconds});
+    app::AppSettings& settings = app::Settings();
+    settings.dataFolder = options.dataFolder;
+    settings.testMode = options.testMode;
+    std::filesystem::create_directories(options.dataFolder);
+    app::StartGame::Boot(options.testMode);
+    // The boot runs on the first frame.
+    engine::World::Step();
+}
+
+std::int64_t GameSession::UnixMilliseconds() const {
+    return engine::Time::UnixMilliseconds();
+}
+
+void GameSession::Restart() {
+    options.unixMilliseconds = UnixMilliseconds();
+    world.reset();
+    Boot();
+}
+
+}  // namespace tools
