@@ -3,6 +3,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/animation/tween.h"
 #include "engine/base/random.h"
 #include "engine/host/device.h"
 #include "engine/host/input.h"
@@ -86,6 +87,7 @@ void World::Step(const std::function<void()>& draw) {
     scene.Tick(Scene::kUpdate);
     scene.ResumeRoutines();
     scene.Tick(Scene::kAnimate);
+    Tweens::Advance();
     scene.Tick(Scene::kLateUpdate);
     if (draw) draw();
     scene.ResumeEndOfFrameWaits();

@@ -62,7 +62,7 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// Runs one frame: posted work, input, first-frame hooks, updates, routines, clips, late updates, `draw`,
+    /// Runs one frame: posted work, input, first-frame hooks, updates, routines, clips, tweens, late updates, `draw`,
     /// end-of-frame waits, destruction.
     static void Step(const std::function<void()>& draw = {});
 
