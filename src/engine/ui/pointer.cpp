@@ -12,9 +12,17 @@
 namespace engine {
 namespace {
 
-/// The handler that each finger pressed.
+/// What one finger is doing.
+struct Gesture {
+    Ref<PointerHandler> pressed;  ///< Null once a drag let it go.
+    Ref<PointerHandler> dragged;
+    Ref<Node> pressedNode;
+    Vec2 pressPosition{};
+    Vec2 lastPosition{};
+};
+
 struct Gestures {
-    OrderedMap<int, Ref<PointerHandler>> held;
+    OrderedMap<int, Gesture> held;
 };
 
 /// Walks the scene in tree order and keeps the graphic under a point that is drawn last.
@@ -82,11 +90,49 @@ Ref<PointerHandler> HandlerAt(Ref<Node> node) {
     return nullptr;
 }
 
-void Deliver(const Touch& touch, Ref<PointerHandler> handler, const PointerEvent& event) {
-    if (touch.phase == TouchPhase::Began) return handler->OnPointerDown(event);
-    if (touch.phase == TouchPhase::Moved) return handler->OnPointerDrag(event);
-    handler->OnPointerUp(event);
-    if (touch.phase == TouchPhase::Ended && HandlerAt(event.hit) == handler) handler->OnPointerClick(event);
+/// The first handler from `node` upwards that takes a drag.
+Ref<PointerHandler> DragTaker(Ref<Node> node, Vec2 travel) {
+    for (; node; node = node->Parent()) {
+        for (const auto& component : node->Components()) {
+            auto* handler = dynamic_cast<PointerHandler*>(component.get());
+            if (handler && handler->IsActiveAndEnabled() && handler->TakesDrag(travel)) return handler;
+        }
+    }
+    return nullptr;
+}
+
+bool Usable(const Ref<PointerHandler>& handler) {
+    return handler && handler->IsActiveAndEnabled();
+}
+
+void StartDrag(Gesture& gesture, const PointerEvent& event) {
+    const Vec2 travel = event.position - gesture.pressPosition;
+    if (gesture.dragged || glm::length(travel) < PointerHandler::kDragThreshold * Canvas::ScaleFactor()) return;
+    gesture.dragged = DragTaker(gesture.pressedNode, travel);
+    if (!gesture.dragged) return;
+    if (gesture.pressed != gesture.dragged) {
+        if (Usable(gesture.pressed)) gesture.pressed->OnPointerUp(event);
+        gesture.pressed = nullptr;
+    }
+    gesture.dragged->OnBeginDrag(event);
+}
+
+void Deliver(const Touch& touch, Gesture& gesture, const PointerEvent& event) {
+    const Ref<PointerHandler> pressed = Usable(gesture.pressed) ? gesture.pressed : nullptr;
+    if (touch.phase == TouchPhase::Began) {
+        if (pressed) pressed->OnPointerDown(event);
+        return;
+    }
+    if (touch.phase == TouchPhase::Moved) {
+        StartDrag(gesture, event);
+        if (Usable(gesture.dragged)) return gesture.dragged->OnDrag(event);
+        if (pressed) pressed->OnPointerDrag(event);
+        return;
+    }
+    if (Usable(gesture.dragged)) gesture.dragged->OnEndDrag(event);
+    if (!pressed || gesture.pressed == gesture.dragged) return;
+    pressed->OnPointerUp(event);
+    if (touch.phase == TouchPhase::Ended && HandlerAt(event.hit) == pressed) pressed->OnPointerClick(event);
 }
 
 }  // namespace
@@ -106,17 +152,24 @@ Rect Pointer::ScreenRect(const Node& node) {
 void Pointer::Dispatch() {
     for (const Touch& touch : Input::Touches()) {
         auto& held = World::Shared<Gestures>().held;
-        if (touch.phase == TouchPhase::Stationary || (touch.phase != TouchPhase::Began && !held[touch.finger]))
+        if (touch.phase == TouchPhase::Stationary || (touch.phase != TouchPhase::Began && !held.Contains(touch.finger)))
             continue;
 
-        const PointerEvent event{touch.position, Raycast(touch.position)};
-        if (touch.phase == TouchPhase::Began) held[touch.finger] = HandlerAt(event.hit);
-        const Ref<PointerHandler> handler = held[touch.finger];
-        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) held.Remove(touch.finger);
+        const Ref<Node> hit = Raycast(touch.position);
+        if (touch.phase == TouchPhase::Began)
+            held[touch.finger] = {HandlerAt(hit), nullptr, hit, touch.position, touch.position};
+        Gesture gesture = held[touch.finger];
+        const PointerEvent event{touch.position, hit, gesture.pressPosition, touch.position - gesture.lastPosition};
+        gesture.lastPosition = touch.position;
         try {
-            if (handler && handler->IsActiveAndEnabled()) Deliver(touch, handler, event);
+            Deliver(touch, gesture, event);
         } catch (const std::exception& error) {
             ReportFailure("a pointer event", error);
+        }
+        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+            held.Remove(touch.finger);
+        } else {
+            held[touch.finger] = gesture;
         }
     }
 }
