@@ -17,6 +17,7 @@ struct InputState {
     List<Touch> reported;
     Keyboard keyboard;
     Keyboard reportedKeyboard;
+    bool textWanted = false;
 };
 
 InputState& State() {
@@ -87,6 +88,14 @@ void Input::ReleaseKey(Key key) {
 
 void Input::Type(std::string_view text) {
     State().reportedKeyboard.typed += text;
+}
+
+void Input::SetTextInput(bool wanted) {
+    State().textWanted = wanted;
+}
+
+bool Input::TextInputWanted() {
+    return State().textWanted;
 }
 
 bool Input::HasPending() {

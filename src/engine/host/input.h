@@ -17,8 +17,18 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-/// A key that prints is its lower-case character, as in `Key{'q'}`.
-enum class Key : int { Backspace = 8, Tab = 9, Enter = 13, Escape = 27 };
+/// A key that prints is its lower-case character, as in `Key{'q'}`. The others have the desktop's numbers.
+enum class Key : int {
+    Backspace = 8,
+    Tab = 9,
+    Enter = 13,
+    Escape = 27,
+    Delete = 127,
+    Right = 0x4000004f,
+    Left = 0x40000050,
+    Home = 0x4000004a,
+    End = 0x4000004d,
+};
 
 struct Input {
     /// This frame's touches. Each shows one phase a frame: a press and release that arrive together take two frames.
@@ -38,6 +48,9 @@ struct Input {
     static void PressKey(Key key);
     static void ReleaseKey(Key key);
     static void Type(std::string_view text);
+    /// Asks the host for typed text, which on a phone shows the keyboard; a field asks while it is being edited.
+    static void SetTextInput(bool wanted);
+    static bool TextInputWanted();
     /// Whether reported events still wait for their frame.
     static bool HasPending();
 

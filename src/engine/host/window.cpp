@@ -88,7 +88,7 @@ struct Window::Desktop : Object {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-        SDL_StartTextInput();
+        SDL_StopTextInput();
         Device::Vibrated().Add(Bind([this](int milliseconds) {
             if (pad) SDL_GameControllerRumble(pad, 0x6000, 0x6000, static_cast<Uint32>(milliseconds));
         }));
@@ -97,6 +97,7 @@ struct Window::Desktop : Object {
     ~Desktop() override { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
 
     void Poll() {
+        FollowTextInput();
         for (SDL_Event event; SDL_PollEvent(&event);) {
             switch (event.type) {
                 case SDL_QUIT: closed = true; break;
@@ -115,6 +116,17 @@ struct Window::Desktop : Object {
                     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::CancelTouches();
                     break;
             }
+        }
+    }
+
+    /// Typed text arrives only while a field asks for it.
+    void FollowTextInput() {
+        if (Input::TextInputWanted() == typing) return;
+        typing = Input::TextInputWanted();
+        if (typing) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
         }
     }
 
@@ -154,6 +166,7 @@ struct Window::Desktop : Object {
     MemoryWatch memory;
     double nextMemoryCheck = 0;
     bool closed = false;
+    bool typing = false;
 };
 
 Window::Window(const std::string& title) : display(Display::OpenWindow(title, Screen::Width(), Screen::Height())) {

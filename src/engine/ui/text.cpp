@@ -32,6 +32,16 @@ float Text::UsedFontSize() const {
     return fit.size;
 }
 
+float Text::CaretX(std::size_t bytes) const {
+    TextRequest request = Request(UsedFontSize());
+    request.wrapWidth = 0;
+    const float whole = TextLayout::Of(request).size.x;
+    request.text.resize(std::min(bytes, request.text.size()));
+    const Rect area = LocalRect();
+    const float start = area.min.x + (area.Size().x - whole) * AnchorPoint(alignment).x;
+    return start + TextLayout::Of(request).size.x;
+}
+
 void Text::Populate(std::vector<Vertex>& triangles) const {
     const Rect area = LocalRect();
     const Vec2 anchor = area.min + area.Size() * AnchorPoint(alignment);

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-/// A text in the node's rectangle. It may hold `<color=#rrggbb>` and `<b>` tags.
+/// A text in the node's rectangle. It may hold `<color=#rrggbb>` and `<b>` tags, unless `richText` is off: then it
+/// shows every character as it stands, as a player's name or a chat line must be shown.
 class Text : public Graphic {
 public:
     /// The width of the text at `fontSize` when nothing wraps.
@@ -14,6 +15,8 @@ public:
     float PreferredHeight() const;
     /// `fontSize`, or less with `bestFit`.
     float UsedFontSize() const;
+    /// Where, across the rectangle, a caret after the first `bytes` of a one-line text stands.
+    float CaretX(std::size_t bytes) const;
 
     void Fields(auto& field) {
         Graphic::Fields(field);

@@ -1,0 +1,228 @@
+#include "engine/ui/layout.h"
+
+#include <cmath>
+
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+namespace {
+
+/// A layout component lays out by itself only where nothing above it already does.
+bool LaidOutFromAbove(const Node& node) {
+    const Ref<Node> parent = node.Parent();
+    return parent && parent->GetComponent<LayoutGroup>() && parent->GetComponent<LayoutGroup>()->Enabled();
+}
+
+float Given(float value, float fallback) {
+    return value >= 0 ? value : fallback;
+}
+
+Vec2 Asked(const Node& node, bool least) {
+    const Ref<LayoutGroup> group = node.GetComponent<LayoutGroup>();
+    const Ref<Text> text = node.GetComponent<Text>();
+    const Ref<RectTransform> rect = node.GetComponent<RectTransform>();
+    Vec2 size = rect ? rect->Size() : Vec2();
+    if (group && group->Enabled()) {
+        size = least ? group->MinSize() : group->PreferredSize();
+    } else if (text && text->Enabled()) {
+        size = {text->PreferredWidth(), text->PreferredHeight()};
+    }
+    if (const Ref<LayoutElement> element = node.GetComponent<LayoutElement>()) {
+        if (least) return {Given(element->minWidth, size.x), Given(element->minHeight, size.y)};
+        return {Given(element->preferredWidth, size.x), Given(element->preferredHeight, size.y)};
+    }
+    return size;
+}
+
+float Flexible(const Node& node, int axis) {
+    const Ref<LayoutElement> element = node.GetComponent<LayoutElement>();
+    return element ? (axis == 0 ? element->flexibleWidth : element->flexibleHeight) : 0;
+}
+
+/// Puts a child with its top left corner at `corner`, measured from the top left of its parent, downwards.
+void PlaceAt(RectTransform& child, Vec2 corner, Vec2 size) {
+    child.SetAnchors({0, 1}, {0, 1});
+    child.SetSizeDelta(size);
+    const Vec2 pivot = child.Pivot();
+    child.SetAnchoredPosition({corner.x + pivot.x * size.x, -corner.y - (1 - pivot.y) * size.y});
+}
+
+void RebuildTree(Node& node) {
+    for (const auto& child : node.Children())
+        if (child->ActiveSelf()) RebuildTree(*child);
+    const Ref<LayoutGroup> group = node.GetComponent<LayoutGroup>();
+    const Ref<ContentSizeFitter> fitter = node.GetComponent<ContentSizeFitter>();
+    if (group && group->Enabled()) group->Arrange();
+    if (fitter && fitter->Enabled()) {
+        fitter->Fit();
+        // The children may take the new room.
+        if (group && group->Enabled()) group->Arrange();
+    }
+}
+
+}  // namespace
+
+ENGINE_COMPONENT(LayoutElement);
+ENGINE_COMPONENT(HorizontalLayoutGroup);
+ENGINE_COMPONENT(VerticalLayoutGroup);
+ENGINE_COMPONENT(GridLayoutGroup);
+ENGINE_COMPONENT(ContentSizeFitter);
+
+std::vector<RectTransform*> LayoutGroup::Children() const {
+    std::vector<RectTransform*> placed;
+    for (const auto& child : OwnNode().Children()) {
+        if (!child->ActiveSelf()) continue;
+        const Ref<LayoutElement> element = child->GetComponent<LayoutElement>();
+        if (element && element->ignoreLayout) continue;
+        if (const Ref<RectTransform> rect = child->GetComponent<RectTransform>()) placed.push_back(rect.Get());
+    }
+    return placed;
+}
+
+Rect LayoutGroup::Inner() const {
+    const Ref<RectTransform> own = OwnNode().GetComponent<RectTransform>();
+    const Vec2 size = own ? own->Size() : Vec2();
+    return {{padding.left, padding.top}, {size.x - padding.right, size.y - padding.bottom}};
+}
+
+void LayoutGroup::LateUpdate() {
+    if (!LaidOutFromAbove(OwnNode())) Layout::RebuildNow(OwnNode());
+}
+
+Vec2 LinearLayoutGroup::Measure(bool least) const {
+    const int across = 1 - axis;
+    Vec2 size{};
+    const std::vector<RectTransform*> children = Children();
+    for (RectTransform* child : children) {
+        const Vec2 asked = Asked(*child->GetNode(), least);
+        size[axis] += asked[axis];
+        size[across] = std::max(size[across], asked[across]);
+    }
+    if (!children.empty()) size[axis] += spacing * static_cast<float>(children.size() - 1);
+    return size + Vec2(padding.left + padding.right, padding.top + padding.bottom);
+}
+
+void LinearLayoutGroup::Arrange() {
+    std::vector<RectTransform*> children = Children();
+    if (children.empty()) return;
+    if (reverseArrangement) std::ranges::reverse(children);
+    const int across = 1 - axis;
+    const Rect inner = Inner();
+    const Vec2 room = inner.Size();
+    const bool control[2] = {controlChildWidth, controlChildHeight};
+    const bool expand[2] = {childForceExpandWidth, childForceExpandHeight};
+
+    // Across first, so that a text knows its width before it is asked for its height.
+    for (RectTransform* child : children) {
+        if (!control[across]) continue;
+        const float asked = Asked(*child->GetNode(), false)[across];
+        Layout::SetSize(*child, across, expand[across] ? room[across] : std::min(asked, room[across]));
+    }
+    std::vector<float> along;
+    float used = spacing * static_cast<float>(children.size() - 1);
+    float flexible = 0;
+    for (RectTransform* child : children) {
+        along.push_back(control[axis] ? Asked(*child->GetNode(), false)[axis] : child->Size()[axis]);
+        used += along.back();
+        flexible += expand[axis] ? std::max(Flexible(*child->GetNode(), axis), 1.0f) : Flexible(*child->GetNode(), axis);
+    }
+    const float left = room[axis] - used;
+    if (control[axis] && left > 0 && flexible > 0) {
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const float share = expand[axis] ? std::max(Flexible(*children[i]->GetNode(), axis), 1.0f)
+                                              : Flexible(*children[i]->GetNode(), axis);
+            along[i] += left * share / flexible;
+        }
+        used = room[axis];
+    }
+
+    // The alignment as fractions from the top left.
+    const Vec2 anchor = AnchorPoint(childAlignment);
+    const Vec2 align{anchor.x, 1 - anchor.y};
+    float at = inner.min[axis] + std::max(room[axis] - used, 0.0f) * align[axis];
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        RectTransform& child = *children[i];
+        Vec2 size = child.Size();
+        size[axis] = along[i];
+        Vec2 corner;
+        corner[axis] = at;
+        corner[across] = inner.min[across] + (room[across] - size[across]) * align[across];
+        PlaceAt(child, corner, size);
+        at += along[i] + spacing;
+    }
+}
+
+void GridLayoutGroup::Validate(const Value& definition) {
+    if (constraint != GridConstraint::Flexible && constraintCount < 1)
+        definition.Fail("a grid's constraintCount must be at least 1");
+}
+
+glm::ivec2 GridLayoutGroup::Shape(int count) const {
+    const auto rounded = [](int a, int b) { return (a + b - 1) / b; };
+    int columns = 1;
+    if (constraint == GridConstraint::FixedColumnCount) {
+        columns = constraintCount;
+    } else if (constraint == GridConstraint::FixedRowCount) {
+        columns = std::max(rounded(count, constraintCount), 1);
+    } else {
+        const float room = Inner().Size().x + spacing.x;
+        columns = std::max(static_cast<int>(std::floor((room + 1e-3f) / (cellSize.x + spacing.x))), 1);
+    }
+    return {columns, rounded(count, columns)};
+}
+
+Vec2 GridLayoutGroup::PreferredSize() const {
+    const glm::ivec2 shape = Shape(static_cast<int>(Children().size()));
+    const Vec2 cells(shape);
+    const Vec2 size = cells * cellSize + glm::max(cells - 1.0f, 0.0f) * spacing;
+    return size + Vec2(padding.left + padding.right, padding.top + padding.bottom);
+}
+
+void GridLayoutGroup::Arrange() {
+    const std::vector<RectTransform*> children = Children();
+    const glm::ivec2 shape = Shape(static_cast<int>(children.size()));
+    const Rect inner = Inner();
+    const Vec2 block = Vec2(shape) * cellSize + glm::max(Vec2(shape) - 1.0f, 0.0f) * spacing;
+    const Vec2 anchor = AnchorPoint(childAlignment);
+    const Vec2 start = inner.min + glm::max(inner.Size() - block, 0.0f) * Vec2(anchor.x, 1 - anchor.y);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Vec2 cell(static_cast<float>(static_cast<int>(i) % shape.x), static_cast<float>(static_cast<int>(i) / shape.x));
+        PlaceAt(*children[i], start + cell * (cellSize + spacing), cellSize);
+    }
+}
+
+void ContentSizeFitter::Fit() {
+    const Ref<RectTransform> rect = OwnNode().GetComponent<RectTransform>();
+    if (!rect) return;
+    const FitMode modes[2] = {horizontalFit, verticalFit};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (modes[axis] == FitMode::Unconstrained) continue;
+        const bool least = modes[axis] == FitMode::MinSize;
+        Layout::SetSize(*rect, axis, (least ? Layout::MinSize(OwnNode()) : Layout::PreferredSize(OwnNode()))[axis]);
+    }
+}
+
+void ContentSizeFitter::LateUpdate() {
+    if (!LaidOutFromAbove(OwnNode()) && !OwnNode().GetComponent<LayoutGroup>()) Layout::RebuildNow(OwnNode());
+}
+
+void Layout::RebuildNow(Node& root) {
+    RebuildTree(root);
+}
+
+Vec2 Layout::PreferredSize(const Node& node) {
+    return Asked(node, false);
+}
+
+Vec2 Layout::MinSize(const Node& node) {
+    return Asked(node, true);
+}
+
+void Layout::SetSize(RectTransform& rect, int axis, float size) {
+    Vec2 delta = rect.SizeDelta();
+    delta[axis] = size - (rect.Size()[axis] - delta[axis]);
+    rect.SetSizeDelta(delta);
+}
+
+}  // namespace engine
