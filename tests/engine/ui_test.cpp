@@ -5,6 +5,7 @@
 #include "engine/host/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/text.h"
 #include "support/world_test.h"
 
 namespace engine {
@@ -117,6 +118,131 @@ TEST(MemoryWatchTest, WarnsOnceAsMemoryRunsShortAndAgainOnlyAfterItRecovered) {
     MemoryWatch watch;
     for (const auto& [available, warns] : kReadings) EXPECT_EQ(watch.IsNoticeDue(available, 100), warns) << available;
     EXPECT_FALSE(MemoryWatch().IsNoticeDue(1, 0));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+class ControlsTest : public WorldTest {
+protected:
+    Vec2 MiddleOf(const char* path) const { return Pointer::ScreenRect(*screen->Find(path)).Center(); }
+
+    void Click(const char* path) const {
+        Input::Press(MiddleOf(path));
+        Input::Release(MiddleOf(path));
+        Step(2);
+    }
+
+    void TypeAndStep(std::string_view text) const {
+        Input::Type(text);
+        Step();
+    }
+
+    void PressAndStep(Key key) const {
+        Input::PressKey(key);
+        Step();
+    }
+
+    Ref<Node> screen = Spawn(R"(
+subject:
+  Canvas: {}
+  children:
+    sizes:
+      ToggleGroup: {}
+      children:
+        small: {RectTransform: {size: [100, 50]}, position: [-200, 300], Image: {}, Toggle: {isOn: true, group: ..}}
+        large: {RectTransform: {size: [100, 50]}, position: [200, 300], Image: {}, Toggle: {group: ..}}
+    volume:
+      RectTransform: {size: [400, 40]}
+      position: [0, 100]
+      Image: {}
+      Slider: {maxValue: 10, wholeNumbers: true, value: 5, fill: area/fill}
+      children:
+        area: {RectTransform: {anchor: [0, 0, 1, 1]}, children: {fill: {RectTransform: {anchor: [0, 0, 1, 1]}}}}
+    name:
+      RectTransform: {size: [400, 50]}
+      Image: {}
+      InputField: {characterLimit: 6, label: label, caretMark: caret}
+      children:
+        label: {RectTransform: {anchor: [0, 0, 1, 1]}, Text: {alignment: MiddleLeft, richText: false}}
+        caret: {RectTransform: {size: [3, 40]}, Image: {}}
+)");
+};
+
+TEST_F(ControlsTest, AToggleGroupKeepsOneOnAndASettingShownSilentlyTellsNobody) {
+    const Ref<Toggle> small = screen->Find("sizes/small")->GetComponent<Toggle>();
+    const Ref<Toggle> large = screen->Find("sizes/large")->GetComponent<Toggle>();
+    std::vector<std::string> heard;
+    small->changed.Add(Action<bool>::Unowned([&](bool on) { heard.push_back(on ? "small on" : "small off"); }));
+    Click("sizes/large");
+    EXPECT_TRUE(large->IsOn());
+    EXPECT_FALSE(small->IsOn());
+    Click("sizes/large");
+    EXPECT_TRUE(large->IsOn());
+    EXPECT_EQ(screen->Find("sizes")->GetComponent<ToggleGroup>()->ActiveToggle(), large);
+    small->SetOnWithoutNotify(true);
+    EXPECT_FALSE(large->IsOn());
+    EXPECT_THAT(heard, ElementsAre("small off"));
+}
+
+TEST_F(ControlsTest, ASliderFollowsTheFingerInWholeStepsAndShowsItsFill) {
+    const Ref<Slider> slider = screen->Find("volume")->GetComponent<Slider>();
+    std::vector<float> heard;
+    slider->changed.Add(Action<float>::Unowned([&](float value) { heard.push_back(value); }));
+    const Rect area = Pointer::ScreenRect(*screen->Find("volume"));
+    Input::Press({area.min.x + area.Size().x * 0.74f, area.Center().y});
+    Step();
+    Input::Move({area.max.x + 50, area.Center().y});
+    Step();
+    Input::Release({area.max.x + 50, area.Center().y});
+    Step();
+    EXPECT_THAT(heard, ElementsAre(7, 10));
+    slider->SetValueWithoutNotify(2.4f);
+    EXPECT_EQ(slider->GetValue(), 2);
+    EXPECT_EQ(Pointer::ScreenRect(*screen->Find("volume/area/fill")).Size().x, area.Size().x * 0.2f);
+}
+
+TEST_F(ControlsTest, TypingGoesInAtTheCaretUpToALimitInUtf16Units) {
+    const Ref<InputField> field = screen->Find("name")->GetComponent<InputField>();
+    std::vector<std::string> changes;
+    field->changed.Add(Action<const std::string&>::Unowned([&](const std::string& text) { changes.push_back(text); }));
+    Click("name");
+    EXPECT_TRUE(Input::TextInputWanted());
+    TypeAndStep("ab😀");
+    PressAndStep(Key::Home);
+    TypeAndStep("я");
+    PressAndStep(Key::Right);
+    PressAndStep(Key::Delete);
+    TypeAndStep("cdef");
+    EXPECT_EQ(field->GetText(), "яacd😀");
+    EXPECT_EQ(InputField::Utf16Length(field->GetText()), 6);
+    EXPECT_THAT(changes, ElementsAre("ab😀", "яab😀", "яa😀", "яacd😀"));
+    EXPECT_TRUE(screen->Find("name/caret")->ActiveSelf());
+
+    Input::PressKey(Key::Enter);
+    Step();
+    EXPECT_FALSE(field->IsEditing());
+    EXPECT_FALSE(Input::TextInputWanted());
+    EXPECT_FALSE(screen->Find("name/caret")->ActiveSelf());
+    EXPECT_EQ(InputField::Utf16Length("a关😀"), 4);
+}
+
+TEST_F(ControlsTest, AFilterThatRewritesTheTextOnEachChangeRunsUntilItChangesNothing) {
+    const Ref<InputField> field = screen->Find("name")->GetComponent<InputField>();
+    int runs = 0;
+    field->changed.Add(field->Bind([&](const std::string& text) {
+        ++runs;
+        const bool letters = std::ranges::all_of(text, [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+        if (!letters) field->SetText(text.substr(0, text.size() - 1));
+    }));
+    Click("name");
+    TypeAndStep("ab<!");
+    EXPECT_EQ(field->GetText(), "ab");
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(screen->Find("name/label")->GetComponent<Text>()->text, "ab");
 }
 
 }  // namespace
