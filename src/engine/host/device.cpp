@@ -7,8 +7,7 @@ namespace {
 
 struct Machine {
     Vec2 screenSize{};
-    float topInset = 0;
-    float bottomInset = 0;
+    Insets insets;
     Device::Facts facts;
     Signal<int> vibrated;
     Signal<> lowMemory;
@@ -30,12 +29,16 @@ void Screen::SetSize(Vec2 size) {
 
 Rect Screen::SafeArea() {
     const Machine& machine = TheMachine();
-    return {{0, machine.bottomInset}, machine.screenSize - Vec2(0, machine.topInset)};
+    const Insets& insets = machine.insets;
+    return {{insets.left, insets.bottom}, machine.screenSize - Vec2(insets.right, insets.top)};
 }
 
-void Screen::SetInsets(float top, float bottom) {
-    TheMachine().topInset = top;
-    TheMachine().bottomInset = bottom;
+Insets Screen::SafeInsets() {
+    return TheMachine().insets;
+}
+
+void Screen::SetInsets(Insets insets) {
+    TheMachine().insets = insets;
 }
 
 Device::Facts& Device::Info() {

@@ -7,6 +7,16 @@
 
 namespace engine {
 
+/// How far notches, rounded corners and system bars reach into the screen from each edge, in pixels.
+struct Insets {
+    friend bool operator==(const Insets&, const Insets&) = default;
+
+    float left = 0;
+    float right = 0;
+    float top = 0;
+    float bottom = 0;
+};
+
 /// The drawing surface, in pixels from its bottom left corner.
 struct Screen {
     static Vec2 Size();
@@ -16,7 +26,10 @@ struct Screen {
 
     /// The part that no notch or system bar covers; on a desktop, all of it.
     static Rect SafeArea();
-    static void SetInsets(float top, float bottom);
+    static Insets SafeInsets();
+    /// The host sets them from what the device tells; a test, as it likes.
+    static void SetInsets(Insets insets);
+    static void SetInsets(float top, float bottom) { SetInsets(Insets{0, 0, top, bottom}); }
 };
 
 /// What the game may know of the machine, and the few things that it may ask of it.

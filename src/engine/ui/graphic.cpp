@@ -6,6 +6,7 @@ namespace engine {
 
 ENGINE_COMPONENT(Shadow);
 ENGINE_COMPONENT(Outline);
+ENGINE_COMPONENT(VerticalGradient);
 
 Rect Graphic::LocalRect() const {
     const Ref<RectTransform> rectangle = OwnNode().GetComponent<RectTransform>();
@@ -39,6 +40,20 @@ void Shadow::AddCopies(std::vector<Vertex>& triangles, std::span<const Vec2> dir
 void Shadow::ModifyMesh(std::vector<Vertex>& triangles) {
     constexpr Vec2 kOnce[] = {{1, 1}};
     AddCopies(triangles, kOnce);
+}
+
+void VerticalGradient::ModifyMesh(std::vector<Vertex>& triangles) {
+    const Ref<Graphic> graphic = OwnNode().GetComponent<Graphic>();
+    if (triangles.empty() || !graphic) return;
+    const auto [lowest, highest] = std::ranges::minmax(triangles, {}, [](const Vertex& v) { return v.position.y; });
+    const float low = lowest.position.y;
+    const float span = highest.position.y - low;
+    const Color own = graphic->color;
+    for (Vertex& vertex : triangles) {
+        if (vertex.color != own) continue;
+        const Color shade = Lerp(bottom, top, span > 0 ? Clamp01((vertex.position.y - low) / span) : 1);
+        vertex.color = shade.WithAlpha(shade.a * vertex.color.a);
+    }
 }
 
 void Outline::ModifyMesh(std::vector<Vertex>& triangles) {

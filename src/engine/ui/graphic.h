@@ -52,6 +52,21 @@ protected:
     void AddCopies(std::vector<Vertex>& triangles, std::span<const Vec2> directions) const;
 };
 
+/// Colours the graphic from `top` at its highest vertex to `bottom` at its lowest. Only what is drawn in the graphic's
+/// own colour takes it, so that an outline, a shadow or a coloured word keeps its colour; its opacity multiplies.
+class VerticalGradient : public MeshEffect {
+public:
+    void ModifyMesh(std::vector<Vertex>& triangles) override;
+
+    void Fields(auto& field) {
+        field("top", top);
+        field("bottom", bottom);
+    }
+
+    Color top = kWhite;
+    Color bottom = kBlack;
+};
+
 /// Draws such copies all round. For a wide outline, a text's own `outlineWidth` is smoother and cheaper.
 class Outline : public Shadow {
 public:
