@@ -94,13 +94,14 @@ TEST_F(TweenTest, ADestroyedTargetIsSkippedWhileItsSequenceKeepsItsTime) {
         .Append(Tweens::Move(doomed, {50, 0, 0}, 0.1f))
         .Append(Tweens::Count(label, 0, 500, 0.1f))
         .OnComplete(Note("end"));
+    Tweens::Scale(Ref<Node>(), 2, 0.1f).OnComplete(Note("nobody"));
     Step(2);
     doomed->Destroy();
     Step(3);
     EXPECT_EQ(label->text, "0");
     Step(9);
     EXPECT_EQ(label->text, "500");
-    EXPECT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes.size(), 2u);
 }
 
 TEST_F(TweenTest, KillingByTargetStopsOnlyWhatMovesIt) {

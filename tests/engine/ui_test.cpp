@@ -86,6 +86,21 @@ TEST_F(UiTest, AFieldTakesTypingUntilAPressElsewhere) {
     EXPECT_EQ(screen->Find("choice")->GetComponent<Dropdown>()->Selected(), 1);
 }
 
+TEST_F(UiTest, ADropdownTakesItsChoicesFromCodeAndShowsTheSavedOneSilently) {
+    const Ref<Dropdown> dropdown = screen->Find("choice")->GetComponent<Dropdown>();
+    std::vector<int> heard;
+    dropdown->changed.Add(Action<int>::Unowned([&](int index) { heard.push_back(index); }));
+    dropdown->SetOptions({"English", "Deutsch", "Русский"});
+    dropdown->SelectWithoutNotify(2);
+    EXPECT_EQ(screen->Find("choice")->GetComponent<Text>()->text, "Русский");
+    Step();
+    EXPECT_FALSE(screen->Find("choice/list/one"));
+    Click("choice");
+    Click("choice/list/Deutsch");
+    EXPECT_THAT(heard, ElementsAre(1));
+    EXPECT_EQ(screen->Find("choice")->GetComponent<Text>()->text, "Deutsch");
+}
+
 TEST_F(UiTest, AFingerShowsOnePhaseAFrame) {
     Input::Press({1, 1});
     Input::Move({2, 2});

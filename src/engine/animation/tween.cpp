@@ -289,11 +289,11 @@ void Tween::Kill(bool complete) const {
 
 namespace detail {
 
-TweenCore& NewTween(float seconds, const Object* target) {
+TweenCore& NewTween(float seconds, const Object* target, bool needsTarget) {
     TweenCore& core = Registry().Make();
     core.duration = std::max(seconds, 0.0f);
     core.target = const_cast<Object*>(target);
-    core.targeted = target != nullptr;
+    core.targeted = needsTarget;
     return core;
 }
 
@@ -307,7 +307,7 @@ Tween TweenAccess::HandleOf(const TweenCore& core) {
 }  // namespace detail
 
 Tween Tweens::Delay(float seconds) {
-    return detail::TweenAccess::HandleOf(detail::NewTween(seconds, nullptr));
+    return detail::TweenAccess::HandleOf(detail::NewTween(seconds, nullptr, false));
 }
 
 Tween Tweens::Sequence() {
@@ -339,13 +339,18 @@ void Tweens::Advance() {
     for (std::size_t i = 0; i < count; ++i) {
         TweenCore* core = registry.roots[i].get();
         if (!core || core->killed) continue;
-        const float time = core->time + (core->realTime ? Time::UnscaledDelta() : Time::Delta());
-        Seek(*core, std::min(time, core->Length()));
-        if (core->killed || time < core->Length()) continue;
-        core->killed = true;
-        core->done = true;
-        const Callback completion = core->onComplete;
-        completion();
+        try {
+            const float time = core->time + (core->realTime ? Time::UnscaledDelta() : Time::Delta());
+            Seek(*core, std::min(time, core->Length()));
+            if (core->killed || time < core->Length()) continue;
+            core->killed = true;
+            core->done = true;
+            const Callback completion = core->onComplete;
+            completion();
+        } catch (const std::exception& error) {
+            core->killed = true;
+            ReportFailure("a tween", error);
+        }
     }
     std::erase_if(registry.roots, [](const auto& root) { return !root || root->killed; });
 }

@@ -61,8 +61,9 @@ struct TweenCore {
     bool killed = false;
 };
 
-/// Makes a tween that runs by itself from this frame on. A `target` that goes away stops its moving.
-TweenCore& NewTween(float seconds, const Object* target);
+/// Makes a tween that runs by itself from this frame on. With `needsTarget`, it moves nothing once `target` is gone,
+/// or from the start when there is none.
+TweenCore& NewTween(float seconds, const Object* target, bool needsTarget = true);
 
 struct TweenAccess {
     static Tween HandleOf(const TweenCore& core);

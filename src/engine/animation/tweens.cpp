@@ -115,7 +115,7 @@ Tween Tweens::Tint(Ref<Graphic> target, Color to, float seconds) {
 }
 
 Tween Tweens::Value(float from, float to, float seconds, Action<float> onValue) {
-    TweenCore& core = detail::NewTween(seconds, nullptr);
+    TweenCore& core = detail::NewTween(seconds, nullptr, false);
     const auto ends = std::make_shared<Ends<float>>(Ends<float>{from, to});
     core.begin = [ends, from, to](bool relative) { ends->to = relative ? from + to : to; };
     core.apply = [ends, onValue](float progress) {

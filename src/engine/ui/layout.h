@@ -47,7 +47,8 @@ public:
 };
 
 /// Places the active children of its node that have rectangles, on their top left anchors. It lays them out at the end
-/// of every frame, and at once through `Layout::RebuildNow`.
+/// of every frame, and at once through `Layout::RebuildNow`; so what moves a child inside it must move something below
+/// the child instead.
 class LayoutGroup : public Component {
 public:
     /// The size that the children ask for, with the padding.
