@@ -51,8 +51,10 @@ subject:
                     row: {RectTransform: {anchor: [0, 1, 1, 1], pivot: [0.5, 1], size: [0, 200]}, Image: {}, Button: {}}
 )");
     int clicks = 0;
-    Subscription clicked = screen->Find("pager/pages/list/rows/row")->GetComponent<Button>()->clicked.Add(
-        Action<>::Unowned([this] { ++clicks; }));
+    Subscription clicked =
+        screen->Find("pager/pages/list/rows/row")->GetComponent<Button>()->clicked.Add(Action<>::Unowned([this] {
+            ++clicks;
+        }));
 };
 
 TEST_F(ScrollViewTest, ADragGoesToTheListOrThePagerByItsDirectionAndNeverClicksTheRow) {

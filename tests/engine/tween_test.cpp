@@ -70,10 +70,8 @@ TEST_F(TweenTest, LoopsRestartOrSwingAndRunUntilKilled) {
     std::vector<float> seen;
     const Tween swing = Tweens::Value(0, 1, 0.05f, Action<float>::Unowned([&](float v) { seen.push_back(v); }))
                             .SetLoops(2, LoopType::Yoyo);
-    const Tween forever = Tweens::Sequence()
-                              .Append(Tweens::Move(panel, {10, 0, 0}, 0.05f))
-                              .AppendCallback(Note("lap"))
-                              .SetLoops(-1);
+    const Tween forever =
+        Tweens::Sequence().Append(Tweens::Move(panel, {10, 0, 0}, 0.05f)).AppendCallback(Note("lap")).SetLoops(-1);
     Step(6);
     EXPECT_FALSE(swing.IsActive());
     EXPECT_EQ(seen.back(), 0);

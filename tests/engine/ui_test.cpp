@@ -13,8 +13,11 @@ namespace {
 
 using testing::ElementsAre;
 
-class UiTest : public WorldTest {
+/// A screen whose controls a test taps.
+class ScreenTest : public WorldTest {
 protected:
+    explicit ScreenTest(std::string_view yaml) : screen(Spawn(yaml)) {}
+
     Vec2 MiddleOf(const char* path) const { return Pointer::ScreenRect(*screen->Find(path)).Center(); }
 
     void Click(const char* path) const {
@@ -23,7 +26,13 @@ protected:
         Step(2);
     }
 
-    Ref<Node> screen = Spawn(R"(
+    Ref<Node> screen;
+};
+
+class UiTest : public ScreenTest {
+protected:
+    UiTest()
+        : ScreenTest(R"(
 subject:
   Canvas: {}
   RectTransform: {}
@@ -44,7 +53,7 @@ subject:
           RectTransform: {}
           children: {item: {RectTransform: {size: [200, 50]}, position: [0, -50], Text: {}, Button: {}}}
     veil: {active: false, RectTransform: {anchor: [0, 0, 1, 1]}, Image: {}, CanvasGroup: {}}
-)");
+)") {}
 };
 
 TEST_F(UiTest, RectanglesKeepToTheirAnchorsAsTheScreenChanges) {
@@ -141,27 +150,10 @@ TEST(MemoryWatchTest, WarnsOnceAsMemoryRunsShortAndAgainOnlyAfterItRecovered) {
 namespace engine {
 namespace {
 
-class ControlsTest : public WorldTest {
+class ControlsTest : public ScreenTest {
 protected:
-    Vec2 MiddleOf(const char* path) const { return Pointer::ScreenRect(*screen->Find(path)).Center(); }
-
-    void Click(const char* path) const {
-        Input::Press(MiddleOf(path));
-        Input::Release(MiddleOf(path));
-        Step(2);
-    }
-
-    void TypeAndStep(std::string_view text) const {
-        Input::Type(text);
-        Step();
-    }
-
-    void PressAndStep(Key key) const {
-        Input::PressKey(key);
-        Step();
-    }
-
-    Ref<Node> screen = Spawn(R"(
+    ControlsTest()
+        : ScreenTest(R"(
 subject:
   Canvas: {}
   children:
@@ -184,7 +176,18 @@ subject:
       children:
         label: {RectTransform: {anchor: [0, 0, 1, 1]}, Text: {alignment: MiddleLeft, richText: false}}
         caret: {RectTransform: {size: [3, 40]}, Image: {}}
-)");
+    other: {RectTransform: {size: [400, 50]}, position: [0, -100], Image: {}, InputField: {}}
+)") {}
+
+    void TypeAndStep(std::string_view text) const {
+        Input::Type(text);
+        Step();
+    }
+
+    void PressAndStep(Key key) const {
+        Input::PressKey(key);
+        Step();
+    }
 };
 
 TEST_F(ControlsTest, AToggleGroupKeepsOneOnAndASettingShownSilentlyTellsNobody) {
@@ -243,6 +246,12 @@ TEST_F(ControlsTest, TypingGoesInAtTheCaretUpToALimitInUtf16Units) {
     EXPECT_FALSE(Input::TextInputWanted());
     EXPECT_FALSE(screen->Find("name/caret")->ActiveSelf());
     EXPECT_EQ(InputField::Utf16Length("a关😀"), 4);
+
+    // Moving from one field to another keeps the keyboard up.
+    Click("name");
+    Click("other");
+    EXPECT_FALSE(field->IsEditing());
+    EXPECT_TRUE(Input::TextInputWanted());
 }
 
 TEST_F(ControlsTest, AFilterThatRewritesTheTextOnEachChangeRunsUntilItChangesNothing) {
@@ -250,7 +259,8 @@ TEST_F(ControlsTest, AFilterThatRewritesTheTextOnEachChangeRunsUntilItChangesNot
     int runs = 0;
     field->changed.Add(field->Bind([&](const std::string& text) {
         ++runs;
-        const bool letters = std::ranges::all_of(text, [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+        const bool letters =
+            std::ranges::all_of(text, [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
         if (!letters) field->SetText(text.substr(0, text.size() - 1));
     }));
     Click("name");

@@ -154,7 +154,8 @@ void KillMoving(TweenCore& core, const Object* target, bool complete);
 void Finish(TweenCore& core, bool complete) {
     if (core.killed) return;
     if (complete) {
-        const float end = core.loops < 0 ? core.delay + core.duration * static_cast<float>(core.loop + 1) : core.Length();
+        const float end =
+            core.loops < 0 ? core.delay + core.duration * static_cast<float>(core.loop + 1) : core.Length();
         Seek(core, end);
     }
     core.killed = true;
@@ -330,7 +331,8 @@ void Tweens::KillAll() {
 }
 
 int Tweens::Count() {
-    return static_cast<int>(std::ranges::count_if(Registry().roots, [](const auto& root) { return root && !root->killed; }));
+    return static_cast<int>(
+        std::ranges::count_if(Registry().roots, [](const auto& root) { return root && !root->killed; }));
 }
 
 void Tweens::Advance() {

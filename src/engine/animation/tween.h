@@ -41,7 +41,7 @@ ENGINE_ENUM_NAMES(PathType, "Linear", "Smooth", "Bezier");
 namespace detail {
 struct TweenCore;
 struct TweenAccess;
-}
+}  // namespace detail
 
 /// Names a tween or a sequence. It reads as inactive once what it names has finished or was killed, and every setter
 /// then does nothing, so a form may keep one past its tween's end. The setters return the handle, to be chained right

@@ -33,6 +33,14 @@ Tween Between(const Object* target, T to, float seconds, Get get, Set set) {
     return TweenAccess::HandleOf(core);
 }
 
+/// A tween of what an object reads and writes through a pair of its functions.
+template <class O, class T>
+Tween Accessed(Ref<O> target, T to, float seconds, T (O::*get)() const, void (O::*set)(T)) {
+    return Between(
+        target.Get(), to, seconds, [target, get] { return ((*target).*get)(); },
+        [target, set](T value) { ((*target).*set)(value); });
+}
+
 /// The length of each stretch of a path and their sum, so that a linear path keeps one speed.
 struct Stretches {
     std::vector<Vec3> points;
@@ -41,13 +49,15 @@ struct Stretches {
     void Measure() {
         ends.clear();
         float length = 0;
-        for (std::size_t i = 1; i < points.size(); ++i) ends.push_back(length += glm::length(points[i] - points[i - 1]));
+        for (std::size_t i = 1; i < points.size(); ++i)
+            ends.push_back(length += glm::length(points[i] - points[i - 1]));
     }
 
     Vec3 At(float t) const {
         if (ends.empty() || ends.back() <= 0) return points.back();
         const float along = Clamp01(t) * ends.back();
-        const auto stretch = std::min<std::size_t>(std::ranges::lower_bound(ends, along) - ends.begin(), ends.size() - 1);
+        const auto stretch =
+            std::min<std::size_t>(std::ranges::lower_bound(ends, along) - ends.begin(), ends.size() - 1);
         const float start = stretch == 0 ? 0 : ends[stretch - 1];
         const float span = ends[stretch] - start;
         return Lerp(points[stretch], points[stretch + 1], span > 0 ? (along - start) / span : 1);
@@ -72,27 +82,19 @@ Vec3 RandomDirection() {
 }  // namespace
 
 Tween Tweens::Move(Ref<Node> target, Vec3 to, float seconds) {
-    return Between(
-        target.Get(), to, seconds, [target] { return target->LocalPosition(); },
-        [target](Vec3 value) { target->SetLocalPosition(value); });
+    return Accessed(target, to, seconds, &Node::LocalPosition, &Node::SetLocalPosition);
 }
 
 Tween Tweens::MoveAnchored(Ref<RectTransform> target, Vec2 to, float seconds) {
-    return Between(
-        target.Get(), to, seconds, [target] { return target->AnchoredPosition(); },
-        [target](Vec2 value) { target->SetAnchoredPosition(value); });
+    return Accessed(target, to, seconds, &RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition);
 }
 
 Tween Tweens::Scale(Ref<Node> target, Vec3 to, float seconds) {
-    return Between(
-        target.Get(), to, seconds, [target] { return target->LocalScale(); },
-        [target](Vec3 value) { target->SetLocalScale(value); });
+    return Accessed(target, to, seconds, &Node::LocalScale, &Node::SetLocalScale);
 }
 
 Tween Tweens::Rotate(Ref<Node> target, Vec3 to, float seconds) {
-    return Between(
-        target.Get(), to, seconds, [target] { return target->LocalEulerAngles(); },
-        [target](Vec3 value) { target->SetLocalEulerAngles(value); });
+    return Accessed(target, to, seconds, &Node::LocalEulerAngles, &Node::SetLocalEulerAngles);
 }
 
 Tween Tweens::Fade(Ref<CanvasGroup> target, float alpha, float seconds) {
@@ -111,7 +113,9 @@ Tween Tweens::Tint(Ref<Graphic> target, Color to, float seconds) {
     const auto asVector = [](Color color) { return Vec4(color.r, color.g, color.b, color.a); };
     return Between(
         target.Get(), asVector(to), seconds, [target, asVector] { return asVector(target->color); },
-        [target](Vec4 value) { target->color = {value.r, value.g, value.b, value.a}; });
+        [target](Vec4 value) {
+            target->color = {value.r, value.g, value.b, value.a};
+        });
 }
 
 Tween Tweens::Value(float from, float to, float seconds, Action<float> onValue) {

@@ -41,6 +41,17 @@ int Utf16Units(std::string_view character) {
     return character.size() >= 4 ? 2 : 1;
 }
 
+/// How many fields are being edited: text input stays on until the last one ends, whichever order they end in.
+struct Typists {
+    int editing = 0;
+};
+
+void CountTypist(int change) {
+    int& editing = World::Shared<Typists>().editing;
+    editing = std::max(editing + change, 0);
+    Input::SetTextInput(editing > 0);
+}
+
 /// Seconds that the caret shows, and then hides.
 constexpr float kCaretBlink = 0.5f;
 
@@ -204,10 +215,10 @@ void InputField::SetTextWithoutNotify(std::string value) {
 }
 
 void InputField::StartEditing() {
+    if (!editing) CountTypist(+1);
     editing = true;
     caret = text.size();
     blinkFrom = static_cast<float>(Time::RealNow());
-    Input::SetTextInput(true);
     Show();
 }
 
@@ -257,13 +268,14 @@ void InputField::Type() {
 
 void InputField::EndEditing() {
     if (!std::exchange(editing, false)) return;
-    Input::SetTextInput(false);
+    CountTypist(-1);
     Show();
     editEnded.Emit(text);
 }
 
 void InputField::Show() {
-    const bool blinkOn = editing && std::fmod(static_cast<float>(Time::RealNow()) - blinkFrom, 2 * kCaretBlink) < kCaretBlink;
+    const bool blinkOn =
+        editing && std::fmod(static_cast<float>(Time::RealNow()) - blinkFrom, 2 * kCaretBlink) < kCaretBlink;
     if (label) label->text = editing && !caretMark ? text.substr(0, caret) + "|" + text.substr(caret) : text;
     if (placeholder) placeholder->SetActive(text.empty() && !editing);
     if (!caretMark) return;

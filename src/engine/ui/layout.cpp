@@ -125,13 +125,14 @@ void LinearLayoutGroup::Arrange() {
     for (RectTransform* child : children) {
         along.push_back(control[axis] ? Asked(*child->GetNode(), false)[axis] : child->Size()[axis]);
         used += along.back();
-        flexible += expand[axis] ? std::max(Flexible(*child->GetNode(), axis), 1.0f) : Flexible(*child->GetNode(), axis);
+        flexible +=
+            expand[axis] ? std::max(Flexible(*child->GetNode(), axis), 1.0f) : Flexible(*child->GetNode(), axis);
     }
     const float left = room[axis] - used;
     if (control[axis] && left > 0 && flexible > 0) {
         for (std::size_t i = 0; i < children.size(); ++i) {
             const float share = expand[axis] ? std::max(Flexible(*children[i]->GetNode(), axis), 1.0f)
-                                              : Flexible(*children[i]->GetNode(), axis);
+                                             : Flexible(*children[i]->GetNode(), axis);
             along[i] += left * share / flexible;
         }
         used = room[axis];
@@ -187,7 +188,8 @@ void GridLayoutGroup::Arrange() {
     const Vec2 anchor = AnchorPoint(childAlignment);
     const Vec2 start = inner.min + glm::max(inner.Size() - block, 0.0f) * Vec2(anchor.x, 1 - anchor.y);
     for (std::size_t i = 0; i < children.size(); ++i) {
-        const Vec2 cell(static_cast<float>(static_cast<int>(i) % shape.x), static_cast<float>(static_cast<int>(i) / shape.x));
+        const Vec2 cell(static_cast<float>(static_cast<int>(i) % shape.x),
+                        static_cast<float>(static_cast<int>(i) / shape.x));
         PlaceAt(*children[i], start + cell * (cellSize + spacing), cellSize);
     }
 }

@@ -165,7 +165,8 @@ void ScrollView::LateUpdate() {
     const float delta = Time::UnscaledDelta();
     Vec2 position = content->AnchoredPosition();
     if (dragging) {
-        if (inertia) velocity = Lerp(velocity, (position - lastPosition) / delta, std::min(delta * kSpeedFollowing, 1.0f));
+        if (inertia)
+            velocity = Lerp(velocity, (position - lastPosition) / delta, std::min(delta * kSpeedFollowing, 1.0f));
         lastPosition = position;
         return;
     }

@@ -137,9 +137,8 @@ TEST_F(WidgetLookTest, AGradientColoursTheLettersButNotTheirRim) {
     EXPECT_GT(rims, 0);
     EXPECT_EQ(lowest.color, title->outlineColor);
     EXPECT_EQ(highest.color, title->outlineColor);
-    const auto shaded = std::ranges::count_if(triangles, [&](const Vertex& v) {
-        return v.color != title->outlineColor && v.color != title->color;
-    });
+    const auto shaded = std::ranges::count_if(
+        triangles, [&](const Vertex& v) { return v.color != title->outlineColor && v.color != title->color; });
     EXPECT_EQ(shaded + rims, static_cast<long>(triangles.size()));
 }
 
