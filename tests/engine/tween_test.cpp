@@ -41,7 +41,7 @@ TEST_F(TweenTest, APopupOpensThroughItsScalesOneStepAfterAnotherAndEndsAtExactly
     Step(6);
     EXPECT_EQ(panel->LocalScale(), Vec3(1));
     EXPECT_THAT(notes, ElementsAre("open@9"));
-    EXPECT_EQ(Tweens::Count(), 0);
+    EXPECT_EQ(Tweens::Running(), 0);
 }
 
 TEST_F(TweenTest, JoinedStepsRunTogetherAndCallbacksRunInOrderAtTheirPlace) {
@@ -83,6 +83,12 @@ TEST_F(TweenTest, LoopsRestartOrSwingAndRunUntilKilled) {
     const Vec3 stopped = panel->LocalPosition();
     Step(5);
     EXPECT_EQ(panel->LocalPosition(), stopped);
+
+    // Completing one that swings for ever leaves it at the end of the swing that it is in.
+    const Tween pulse = Tweens::Scale(panel, 2, 0.1f).SetLoops(-1, LoopType::Yoyo);
+    Step(8);
+    pulse.Kill(true);
+    EXPECT_EQ(panel->LocalScale(), Vec3(1));
 }
 
 TEST_F(TweenTest, ADestroyedTargetIsSkippedWhileItsSequenceKeepsItsTime) {
@@ -106,6 +112,7 @@ TEST_F(TweenTest, KillingByTargetStopsOnlyWhatMovesIt) {
     const Ref<Node> panel = subject->Find("panel");
     const Ref<Node> label = subject->Find("label");
     Tweens::Move(panel, {100, 0, 0}, 1).OnComplete(Note("panel"));
+    const Tween fading = Tweens::Fade(panel->GetComponent<CanvasGroup>(), 0, 1);
     const Tween sequence = Tweens::Sequence()
                                .Append(Tweens::Scale(label, 2, 0.1f))
                                .Append(Tweens::Scale(panel, 2, 0.1f))
@@ -114,6 +121,7 @@ TEST_F(TweenTest, KillingByTargetStopsOnlyWhatMovesIt) {
     Tweens::Kill(panel.Get(), true);
     EXPECT_EQ(panel->LocalPosition().x, 100);
     EXPECT_THAT(notes, ElementsAre("panel@1"));
+    EXPECT_FALSE(fading.IsActive());
     Step(15);
     EXPECT_EQ(label->LocalScale(), Vec3(2));
     EXPECT_EQ(panel->LocalScale(), Vec3(2));

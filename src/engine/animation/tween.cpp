@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/animation/tween_core.h"
+#include "engine/scene/node.h"
 
 #include "engine/scene/world.h"
 
@@ -154,9 +155,13 @@ void KillMoving(TweenCore& core, const Object* target, bool complete);
 void Finish(TweenCore& core, bool complete) {
     if (core.killed) return;
     if (complete) {
-        const float end =
-            core.loops < 0 ? core.delay + core.duration * static_cast<float>(core.loop + 1) : core.Length();
-        Seek(core, end);
+        // One that loops for ever ends with the loop that it is in.
+        if (core.loops < 0) {
+            const float active = std::max(core.time - core.delay, 0.0f);
+            const int leafLoop = core.duration > 0 ? static_cast<int>(active / core.duration) : 0;
+            core.loops = (core.sequence ? core.loop : leafLoop) + 1;
+        }
+        Seek(core, core.Length());
     }
     core.killed = true;
     if (complete && !core.done) {
@@ -166,7 +171,8 @@ void Finish(TweenCore& core, bool complete) {
 }
 
 void KillMoving(TweenCore& core, const Object* target, bool complete) {
-    if (core.target == target) return Finish(core, complete);
+    const auto* component = dynamic_cast<const Component*>(core.target.Get());
+    if (core.target == target || (component && component->GetNode() == target)) return Finish(core, complete);
     for (auto& child : core.children) KillMoving(*child.tween, target, complete);
 }
 
@@ -330,7 +336,7 @@ void Tweens::KillAll() {
         if (root) root->killed = true;
 }
 
-int Tweens::Count() {
+int Tweens::Running() {
     return static_cast<int>(
         std::ranges::count_if(Registry().roots, [](const auto& root) { return root && !root->killed; }));
 }

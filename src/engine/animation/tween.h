@@ -58,7 +58,8 @@ public:
 
     Tween& SetEase(Easing easing);
     Tween& SetDelay(float seconds);
-    /// Repeats `count` times, or for ever when it is -1. `Yoyo` runs every other loop backwards.
+    /// Repeats `count` times, or for ever when it is -1. `Yoyo` runs every other loop of a tween backwards; a sequence
+    /// always starts again from the values at its start.
     Tween& SetLoops(int count, LoopType type = LoopType::Restart);
     /// Runs on real time, which goes on while the game's time is slowed or stopped.
     Tween& SetRealTime(bool value = true);
@@ -121,11 +122,12 @@ struct Tweens {
     static Tween Delay(float seconds);
     static Tween Sequence();
 
-    /// Every tween and sequence whose target is `target`, and every step inside sequences that moves it.
+    /// Every tween and sequence whose target is `target` or one of its components, and every such step inside
+    /// sequences.
     static void Kill(const Object* target, bool complete = false);
     static void KillAll();
     /// Tweens and sequences running by themselves.
-    static int Count();
+    static int Running();
 
     /// Called by the world once a frame.
     static void Advance();

@@ -82,8 +82,12 @@ void TweenPlayer::Play() {
     }));
 }
 
-void TweenPlayer::Stop(bool complete) {
-    playing.Kill(complete);
+void TweenPlayer::Stop() {
+    playing.Kill();
+}
+
+void TweenPlayer::Finish() {
+    playing.Kill(true);
 }
 
 }  // namespace engine

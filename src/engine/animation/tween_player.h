@@ -60,8 +60,10 @@ struct TweenStep {
 class TweenPlayer : public Component {
 public:
     void Play();
-    /// Stops where it stands; with `complete`, at the end.
-    void Stop(bool complete = false);
+    /// Stops where it stands.
+    void Stop();
+    /// Stops at the end, as if it had played to it.
+    void Finish();
     bool IsPlaying() const { return playing.IsActive(); }
 
     void Fields(auto& field) {
@@ -76,6 +78,7 @@ public:
     void Methods(auto& method) {
         method("Play", &TweenPlayer::Play);
         method("Stop", &TweenPlayer::Stop);
+        method("Finish", &TweenPlayer::Finish);
     }
 
     List<TweenStep> steps;

@@ -284,7 +284,9 @@ void InputField::Show() {
         const Node& labelNode = *label->GetNode();
         const Vec3 local = caretMark->GetNode()->Parent()->InverseTransformPoint(
             labelNode.TransformPoint(Vec3(label->CaretX(caret), 0, 0)));
-        caretMark->GetNode()->SetLocalPosition({local.x, caretMark->GetNode()->LocalPosition().y, 0});
+        // Its left edge at the end of the letter before it.
+        const float x = local.x + caretMark->Size().x * caretMark->Pivot().x;
+        caretMark->GetNode()->SetLocalPosition({x, caretMark->GetNode()->LocalPosition().y, 0});
     }
 }
 

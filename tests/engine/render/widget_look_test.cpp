@@ -3,6 +3,7 @@
 #include "engine/host/device.h"
 #include "engine/render/display.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/grey.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
@@ -93,8 +94,9 @@ subject:
           RectTransform: {size: [480, 80]}
           position: [0, -210]
           Image: {sprite: ui/pill;fill=steel, type: Sliced}
-          InputField: {label: label, text: "Zodoz", characterLimit: 15}
+          InputField: {label: label, text: "Zodoz", characterLimit: 15, caretMark: caret}
           children:
+            caret: {active: false, RectTransform: {size: [4, 48]}, Image: {color: ink}}
             label: {RectTransform: {anchor: [0, 0, 1, 1], size: [-40, 0]}, Text: {fontSize: 36, bold: true, color: ink,
                                                                               alignment: MiddleLeft, richText: false}}
         buttons:
@@ -126,6 +128,30 @@ TEST_F(WidgetLookTest, AGreyButtonLosesItsColourAndGetsItBackWithItsOwnMaterial)
     Capture("widgets_again");
     EXPECT_EQ(At("panel/buttons/closed", {0.5f, 0.3f}), amber);
     EXPECT_FALSE(closed.GetComponent<Image>()->SharedMaterial());
+}
+
+TEST_F(WidgetLookTest, TheWidgetsKeepTheirPlacesOnSmallAndTallScreens) {
+    for (const Vec2 size : {Vec2(540, 960), Vec2(1080, 2400)}) {
+        SCOPED_TRACE(size.x);
+        Screen::SetSize(size);
+        Capture(fmt::format("widgets_{}", size.x));
+        const Rect panel = Pointer::ScreenRect(*screen->Find("panel"));
+        EXPECT_NEAR(panel.Size().x, 640 * size.x / 720, 1);
+        EXPECT_NEAR(panel.Center().y, size.y / 2, 1);
+        const glm::ivec3 play = At("panel/buttons/play", {0.5f, 0.3f});
+        EXPECT_GT(play.g, play.r + 60);
+    }
+}
+
+TEST_F(WidgetLookTest, TheCaretStandsAfterTheLetterBeforeIt) {
+    const Ref<InputField> field = screen->Find("panel/name")->GetComponent<InputField>();
+    field->StartEditing();
+    Capture("widgets_typing");
+    const Rect caret = Pointer::ScreenRect(*screen->Find("panel/name/caret"));
+    const Rect label = Pointer::ScreenRect(*screen->Find("panel/name/label"));
+    const float text = screen->Find("panel/name/label")->GetComponent<Text>()->PreferredWidth();
+    EXPECT_NEAR(caret.Center().x, label.min.x + text, 3);
+    EXPECT_EQ(At("panel/name/caret"), glm::ivec3(0x3a, 0x24, 0x50));
 }
 
 TEST_F(WidgetLookTest, AGradientColoursTheLettersButNotTheirRim) {
