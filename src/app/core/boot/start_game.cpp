@@ -5,6 +5,7 @@
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/message_center.h"
 #include "app/core/temporary_data.h"
+#include "engine/animation/tween.h"
 #include "engine/host/input.h"
 #include "engine/host/log.h"
 #include "engine/scene/node.h"
@@ -246,6 +247,8 @@ void StartGame::Afresh() {
     Step("UIMgr.CloseAndDestroyAllForms");
     Step("ResourcesMgr.Clear");
     Step("AnimationMrg.RemoveAll");
+    // The forms' tweens went with the forms.
+    engine::Tweens::KillAll();
     Step("Eliminate.Close");
     TemporaryData::Instance().IsInLevel = false;
     Step("TimeMgr.ClearTimers");
