@@ -108,6 +108,7 @@ public:
     static std::optional<json::Json> ReadGlobalJson(std::string_view key);
     /// Into the current user's store; `message` sends "Message_Save_Object_Data".
     static void WriteJson(std::string_view key, const json::Json& value, bool message);
+    static void SendSaveMessage(std::string_view key, const json::Json& value);
     static void WriteGlobalJson(std::string_view key, const json::Json& value);
     static void LogUnreadable(std::string_view key, std::string_view what);
 
@@ -160,8 +161,12 @@ T DataMgr::GetObjectData(std::string_view key, const T& defaultValue, std::strin
 
 template <class T>
 void DataMgr::SaveObjectData(std::string_view key, const T& value) {
-    if constexpr (std::is_same_v<T, DateTime>) WriteJson(std::string(key) + "Ticks", json::Json(value.Ticks()), true);
-    else WriteJson(key, json::Write(value), true);
+    if constexpr (std::is_same_v<T, DateTime>) {
+        WriteJson(std::string(key) + "Ticks", json::Json(value.Ticks()), false);
+        SendSaveMessage(key, json::Json(value.Ticks()));
+    } else {
+        WriteJson(key, json::Write(value), true);
+    }
 }
 
 template <class T>

@@ -240,7 +240,11 @@ std::optional<json::Json> DataMgr::ReadGlobalJson(std::string_view key) {
 
 void DataMgr::WriteJson(std::string_view key, const json::Json& value, bool message) {
     GetPreferences().SetObject(key, value);
-    if (message) MessageCenter::SendMessage(kSaveMessage, std::pair<std::string, json::Json>(key, value));
+    if (message) SendSaveMessage(key, value);
+}
+
+void DataMgr::SendSaveMessage(std::string_view key, const json::Json& value) {
+    MessageCenter::SendMessage(kSaveMessage, std::pair<std::string, json::Json>(key, value));
 }
 
 void DataMgr::WriteGlobalJson(std::string_view key, const json::Json& value) {
