@@ -37,6 +37,18 @@ struct LifeData {
     }
 };
 
+/// Records held as dictionary values keep only the text of their dates, however deep they lie.
+struct LifeHistory {
+    LifeData current;
+    std::vector<DateTime> refills;
+    std::map<int, LifeHistory> byLevel;
+    void Fields(auto& field) {
+        field("current", current);
+        field("refills", refills);
+        field("byLevel", byLevel);
+    }
+};
+
 /// A world on a data folder of its own, which a restart keeps, as the game's next launch on the same device would.
 class SaveStoreTest : public testing::Test {
 protected:
@@ -107,6 +119,15 @@ TEST_F(SaveStoreTest, RecordsAndDatesComeBackToTheTickAfterARestart) {
 
     app::DailyBonusData started;
     started.Wheel = 1;
+    LifeHistory history{{1, refill}, {refill}, {}};
+    history.byLevel[7] = LifeHistory{{2, refill}, {refill}, {{8, LifeHistory{{3, refill}, {}, {}}}}};
+    DataMgr::SaveObjectData("LifeHistory", history);
+    const Json saved = DataMgr::ReadJson("LifeHistory", {}).value();
+    EXPECT_EQ(saved["current"]["tiemTicks"], refill.Ticks());
+    EXPECT_EQ(saved["refillsTicks"][0], refill.Ticks());
+    EXPECT_EQ(saved["byLevel"]["7"].dump().find("Ticks"), std::string::npos) << saved["byLevel"].dump();
+    EXPECT_EQ(DataMgr::GetObjectData<LifeHistory>("LifeHistory").byLevel[7].byLevel[8].current.tiem, refill);
+
     // A daily bonus never claimed: seven false flags, and the date of tick 0 taken from the text.
     const auto bonus = DataMgr::GetObjectData(app::DailyBonusData::DAILY_BOUNS, started);
     EXPECT_EQ(bonus.receive, std::vector<bool>(7, false));

@@ -109,6 +109,10 @@ void Read(const Json& json, T& out);
 
 namespace detail {
 
+/// `mirrorDates` is false within the values of dictionaries, however deep.
+template <class T>
+Json WriteValue(const T& value, bool mirrorDates);
+
 /// Writes a record's fields into an object.
 struct FieldWriter {
     Json& object;
@@ -116,7 +120,7 @@ struct FieldWriter {
 
     template <class T>
     void operator()(std::string_view name, const T& value) {
-        object[std::string(name)] = Write(value);
+        object[std::string(name)] = WriteValue(value, mirrorDates);
         if (!mirrorDates) return;
         if constexpr (std::is_same_v<T, DateTime>) {
             object[std::string(name) + "Ticks"] = value.Ticks();
@@ -177,9 +181,6 @@ struct FieldReader {
 
 template <class T>
 concept IsRecordType = requires(T& record, FieldWriter& writer) { record.Fields(writer); };
-
-template <class T>
-Json WriteValue(const T& value, bool mirrorDates);
 
 }  // namespace detail
 
