@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "app/core/app_settings.h"
+#include "app/core/boot/start_game.h"
 #include "app/core/daily_bonus_data.h"
 #include "app/core/data_mgr.h"
 #include "app/core/message_center.h"
@@ -372,6 +373,16 @@ TEST_F(SaveStoreTest, LaunchRestoresTheLastUserAndCopiesTheDevicesDataToASecondU
     EXPECT_EQ(DataMgr::GetUserId(), DataMgr::LocalUserId);
     EXPECT_EQ(DataMgr::GetObjectData<int>("GameDataGold"), 100);
     EXPECT_TRUE(DataMgr::ContainsGlobalKey(DataMgr::DATA_ARCHIVE_CHECK_VERSION));
+}
+
+TEST_F(SaveStoreTest, TheBootOpensTheStoreOnItsFirstFrameAndRestoresTheLastUser) {
+    DataMgr::SaveGlobalObjectData(DataMgr::DATA_LAST_LOGIN_USER, Json{{"Userid", "u7"}});
+    world.reset();
+    world.emplace();
+    app::Settings().dataFolder = folder;
+    app::StartGame::Boot(false);
+    engine::World::Step();
+    EXPECT_EQ(DataMgr::GetUserId(), "u7");
 }
 
 /// A row's two looks, as the row-look switcher's template fills them.

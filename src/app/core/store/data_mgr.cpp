@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/core/app_settings.h"
+#include "app/core/boot/service_catalogue.h"
 #include "app/core/message_center.h"
 #include "app/core/store/old_versions.h"
 #include "app/core/store/preferences.h"
@@ -111,6 +112,8 @@ void CopyLocalArchiveOnce(const std::string& lastUserId) {
 }
 
 }  // namespace
+
+APP_BOOT_STEP("DataMgr.Init", [] { DataMgr::Init(); });
 
 void DataMgr::Init() {
     store::Database();
