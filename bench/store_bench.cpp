@@ -46,7 +46,8 @@ void SaveARecord(benchmark::State& state) {
             ++record.score;
             const auto start = std::chrono::steady_clock::now();
             app::DataMgr::SaveObjectData("DATA_LEVEL_RECORD_42", record);
-            calls.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            calls.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
         // The mean hides the shape: the median call is what a player's tap pays.
         std::ranges::nth_element(calls, calls.begin() + calls.size() / 2);

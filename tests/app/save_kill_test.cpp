@@ -83,7 +83,8 @@ TEST(SaveKillTest, EverySaveThatReturnedBeforeAKillIsThereAndWhole) {
         std::this_thread::sleep_for(std::chrono::microseconds(waitMicroseconds(random)));
         kill(child, SIGKILL);
         int lastSave = heard, lastReplace = 0;
-        while (read(channel[0], &heard, sizeof heard) == ssize_t(sizeof heard)) (heard > 0 ? lastSave : lastReplace) = std::abs(heard);
+        while (read(channel[0], &heard, sizeof heard) == ssize_t(sizeof heard))
+            (heard > 0 ? lastSave : lastReplace) = std::abs(heard);
         close(channel[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -55,7 +55,8 @@ class SaveStoreTest : public testing::Test {
 protected:
     SaveStoreTest()
         : folder(fs::path(testing::TempDir()) /
-                 fmt::format("zodoz-save-{}-{}", getpid(), testing::UnitTest::GetInstance()->current_test_info()->name())) {
+                 fmt::format("zodoz-save-{}-{}", getpid(),
+                             testing::UnitTest::GetInstance()->current_test_info()->name())) {
         fs::remove_all(folder);
         Restart();
     }
@@ -94,9 +95,10 @@ protected:
 
 TEST_F(SaveStoreTest, RecordsAndDatesComeBackToTheTickAfterARestart) {
     std::vector<std::pair<std::string, Json>> heard;
-    app::MessageCenter::AddMsgListener(DataMgr::kSaveMessage, app::ListenAs(this, "heard", [&](const app::Payload& payload) {
-        heard.push_back(std::any_cast<std::pair<std::string, Json>>(payload));
-    }));
+    app::MessageCenter::AddMsgListener(DataMgr::kSaveMessage,
+                                       app::ListenAs(this, "heard", [&](const app::Payload& payload) {
+                                           heard.push_back(std::any_cast<std::pair<std::string, Json>>(payload));
+                                       }));
     const DateTime refill(DateTime::FromParts(2026, 12, 29, 8, 30).Ticks() + 1234567);
     DataMgr::SaveObjectData("GameDataLife", LifeData{3, refill});
     const DateTime doubleUntil = DateTime::FromParts(2027, 1, 2, 6);
@@ -190,7 +192,7 @@ TEST_F(SaveStoreTest, AWholeSaveIsReplacedInOneStepOrNotAtAll) {
     {
         LogCapture log;
         EXPECT_TRUE(DataMgr::SetUserData(cloud));
-        EXPECT_EQ(std::ranges::count_if(log.lines, [](const std::string& line) { return line.find("跳过") != line.npos; }), 2);
+        EXPECT_THAT(log.lines, testing::Contains(HasSubstr("is skipped")).Times(2));
     }
     EXPECT_THAT(Keys(), ElementsAre("GameDataLife", "GameDataGold", "LauguageType"));
     EXPECT_EQ(DataMgr::GetObjectData<LifeData>("GameDataLife").tiem.Ticks(), claimed.Ticks());
@@ -224,9 +226,9 @@ TEST_F(SaveStoreTest, AnUnreadableValueAnswersTheDefaultWithOneLineAndCostsNothi
         const char* key;
         const char* text;
     } damaged[] = {
-        {"SettingVoice", "{not json"},             // not JSON at all
-        {"DataLevelHammer", "\"three\""},          // JSON of the wrong kind
-        {"DataCollectDoubleTicks", "\"soon\""},    // a date's ticks that are no number
+        {"SettingVoice", "{not json"},           // not JSON at all
+        {"DataLevelHammer", "\"three\""},        // JSON of the wrong kind
+        {"DataCollectDoubleTicks", "\"soon\""},  // a date's ticks that are no number
     };
     for (const auto& [key, text] : damaged) app::store::Database().Put(DataMgr::LocalUserId, key, text);
 
@@ -250,7 +252,8 @@ TEST_F(SaveStoreTest, AKeyMissingFromTheStoreIsCopiedForwardFromTheOlderLayouts)
     WriteArchive("u2", "GameDataGold", 40);
     WriteArchive(DataMgr::GlobalName, "Data_ABCD_Tag", "B");
     std::ofstream(folder / "Archives" / DataMgr::LocalUserId / "notes.txt") << "not an archive";
-    WriteRaw("INSERT INTO bare_prefs VALUES('GameDataGold', '120'), ('SettingMusic', 'false'), ('Time_Cheating', 'true')");
+    WriteRaw(
+        "INSERT INTO bare_prefs VALUES('GameDataGold', '120'), ('SettingMusic', 'false'), ('Time_Cheating', 'true')");
 
     // A store that is still empty lists the archive's keys, and the cloud save copies each forward on the way.
     EXPECT_THAT(Keys(), IsEmpty());
@@ -302,7 +305,8 @@ TEST_F(SaveStoreTest, ANameOrKeyFromOutsideFindsNoArchiveElsewhere) {
     // Archives that a careless path would reach: beside the users' folders, above them, and a user's own.
     WriteArchive("victim", "GameDataGold", 1);
     WriteArchive("victim", "secret", 2);
-    std::ofstream(folder / "Archives" / "GameDataGold.data") << app::prefs::ArchivePreferences::kHeader << "\n{\"GameDataGold\": 3}";
+    std::ofstream(folder / "Archives" / "GameDataGold.data")
+        << app::prefs::ArchivePreferences::kHeader << "\n{\"GameDataGold\": 3}";
     std::ofstream(folder / "GameDataGold.data") << app::prefs::ArchivePreferences::kHeader << "\n{\"GameDataGold\": 4}";
 
     app::prefs::ArchiveOldVersion archives(folder);

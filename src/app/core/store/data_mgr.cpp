@@ -71,13 +71,16 @@ void LoadCloudArchiveSettings() {
     ignored.clear();
     const std::optional<std::string> text = engine::Content::LoadText(DataMgr::kCloudArchiveSettings);
     if (!text) {
-        engine::Log::Error("存档设置缺失: {}", DataMgr::kCloudArchiveSettings);
+        engine::Log::Error("the cloud-save settings {} are missing: no key stays out of the cloud save",
+                           DataMgr::kCloudArchiveSettings);
         return;
     }
     try {
-        for (std::string& key : json::Parse<CloudArchiveSettings>(*text).IgnoreFieldList) ignored.insert(std::move(key));
+        const auto settings = json::Parse<CloudArchiveSettings>(*text);
+        ignored.insert(settings.IgnoreFieldList.begin(), settings.IgnoreFieldList.end());
     } catch (const json::ReadError& error) {
-        engine::Log::Error("存档设置无法读取: {} ({})", DataMgr::kCloudArchiveSettings, error.what());
+        engine::Log::Error("the cloud-save settings {} cannot be read, no key stays out of the cloud save ({})",
+                           DataMgr::kCloudArchiveSettings, error.what());
     }
 }
 
@@ -208,10 +211,11 @@ bool DataMgr::SetUserData(const json::Json& userData) {
         store.Delete();
         for (const auto& [key, value] : userData.items()) {
             if (IsBadKey(key)) {
-                engine::Log::Warning("覆盖存档跳过无效的键 [{}]: a save key may be neither empty nor hold \",\"", key);
+                engine::Log::Warning("the save key \"{}\" is skipped: a key may be neither empty nor hold \",\"", key);
                 continue;
             }
-            engine::Log::Info("覆盖：[{}]->[{}]", key, value.dump(-1, ' ', false, json::Json::error_handler_t::replace));
+            engine::Log::Info("覆盖：[{}]->[{}]", key,
+                              value.dump(-1, ' ', false, json::Json::error_handler_t::replace));
             store.SetObject(key, value);
         }
         transaction.Commit();

@@ -29,7 +29,7 @@ std::optional<json::Json> ReadArchiveFile(const fs::path& file) {
         if (!values.is_object()) throw std::runtime_error("not an object of keyed values");
         return values;
     } catch (const std::exception& error) {
-        engine::Log::Error("旧存档文件无法读取，按空存档处理: {} ({})", file.string(), error.what());
+        engine::Log::Error("the archive {} cannot be read and counts as empty ({})", file.string(), error.what());
         return std::nullopt;
     }
 }
@@ -51,7 +51,8 @@ void WriteArchiveFile(const fs::path& file, const json::Json& values) {
 }  // namespace
 
 bool ArchivePreferences::IsSafeName(std::string_view name) {
-    return !name.empty() && name != "." && name.find("..") == name.npos && name.find_first_of(std::string_view("/\\\0", 3)) == name.npos;
+    return !name.empty() && name != "." && name.find("..") == name.npos &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == name.npos;
 }
 
 ArchivePreferences::ArchivePreferences(std::string_view name, fs::path dataFolder) : Preferences(name) {
@@ -66,7 +67,10 @@ ArchivePreferences::Info* ArchivePreferences::InfoOf(std::string_view key) {
     if (folder.empty() || !IsSafeName(key)) return nullptr;
     auto found = _infos.find(key);
     if (found == _infos.end())
-        found = _infos.emplace(std::string(key), Info{folder / (std::string(key) + std::string(Suffix)), false, std::nullopt}).first;
+        found =
+            _infos
+                .emplace(std::string(key), Info{folder / (std::string(key) + std::string(Suffix)), false, std::nullopt})
+                .first;
     return &found->second;
 }
 
@@ -88,7 +92,8 @@ json::Json ArchivePreferences::GetObject(std::string_view key, const json::Json&
 
 void ArchivePreferences::SetObject(std::string_view key, const json::Json& value) {
     Info* info = InfoOf(key);
-    if (!info) throw SaveError("no archive can be named by the user \"" + Name() + "\" and key \"" + std::string(key) + "\"");
+    if (!info)
+        throw SaveError("no archive can be named by the user \"" + Name() + "\" and key \"" + std::string(key) + "\"");
     CacheArchiveFileIfNeed(*info);
     (*info->cached)[std::string(key)] = value;
     info->IsDirty = true;

@@ -60,7 +60,9 @@ public:
         SetObject(key, json::Write(value));
     }
 
-    std::string GetString(std::string_view key, const std::string& defaultValue = {}) { return GetObject(key, defaultValue); }
+    std::string GetString(std::string_view key, const std::string& defaultValue = {}) {
+        return GetObject(key, defaultValue);
+    }
     float GetFloat(std::string_view key, float defaultValue = 0) { return GetObject(key, defaultValue); }
     double GetDouble(std::string_view key, double defaultValue = 0) { return GetObject(key, defaultValue); }
     bool GetBool(std::string_view key, bool defaultValue = false) { return GetObject(key, defaultValue); }

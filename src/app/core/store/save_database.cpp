@@ -21,7 +21,8 @@ constexpr std::string_view kSchema = R"(
 )";
 
 [[noreturn]] void Fail(sqlite3* connection, std::string_view doing) {
-    throw SaveError(fmt::format("save store: {} failed: {}", doing, connection ? sqlite3_errmsg(connection) : "no memory"));
+    throw SaveError(
+        fmt::format("save store: {} failed: {}", doing, connection ? sqlite3_errmsg(connection) : "no memory"));
 }
 
 }  // namespace
@@ -49,7 +50,8 @@ public:
         int index = 1;
         for (std::string_view parameter : parameters) {
             // The texts outlive the run, so SQLite need not copy them.
-            if (sqlite3_bind_text(statement, index++, parameter.data(), int(parameter.size()), SQLITE_STATIC) != SQLITE_OK)
+            if (sqlite3_bind_text(statement, index++, parameter.data(), int(parameter.size()), SQLITE_STATIC) !=
+                SQLITE_OK)
                 Fail(connection, "binding a value");
         }
     }
@@ -85,7 +87,9 @@ SaveDatabase::SaveDatabase(const std::filesystem::path& folder) {
     if (!folder.empty()) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
-        if (error) throw SaveError(fmt::format("save store: cannot make the data folder {}: {}", folder.string(), error.message()));
+        if (error)
+            throw SaveError(
+                fmt::format("save store: cannot make the data folder {}: {}", folder.string(), error.message()));
         file = (folder / kFileName).string();
     }
     if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
