@@ -54,6 +54,7 @@ TEST(GameDriver, BootsTheWholeGameAndRestartsItOnTheSameDataFolder) {
     EXPECT_EQ(driver.Execute("restart"), "{}");
     EXPECT_THAT(driver.Execute("tree _StartGame"), HasSubstr("\"path\":\"_StartGame\""));
     EXPECT_TRUE(std::filesystem::is_directory(data));
+    EXPECT_EQ(driver.Execute("save GameDataGold"), R"({"value":null})");
 }
 
 TEST(GameDriver, RestartIsOnlyForTheWholeGame) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/core/data_mgr.h"
 #include "engine/render/display.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/canvas.h"
@@ -63,6 +64,7 @@ struct Driver::Commands {
             {"tree", "[NODE/PATH]", 0, 9, &Commands::Tree},
             {"shot", "FILE.png", 1, 9, &Commands::Shot},
             {"restart", "", 0, 0, &Commands::Restart},
+            {"save", "KEY", 1, 1, &Commands::Save},
         };
         for (const auto& command : kCommands) {
             if (words.empty() || words[0] != command.name) continue;
@@ -71,7 +73,7 @@ struct Driver::Commands {
             return (this->*command.run)();
         }
         throw std::runtime_error(
-            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart");
+            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart or save");
     }
 
     int Number(int word, int least, int most) const {
@@ -162,6 +164,13 @@ struct Driver::Commands {
         Session().Restart();
         driver.game = std::make_unique<Game>(Game::Watching{});
         return Json::object();
+    }
+
+    /// The current user's stored value of a key, as JSON; null when the store has none.
+    Json Save() {
+        Session();
+        const std::optional<Json> stored = app::DataMgr::ReadJson(words[1], {});
+        return {{"value", stored ? *stored : Json(nullptr)}};
     }
 
     Json Shot() {
