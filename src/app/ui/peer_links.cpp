@@ -1,0 +1,104 @@
+#include "app/ui/peer_links.h"
+
+#include "engine/assets/content.h"
+#include "engine/assets/templates.h"
+#include "engine/host/device.h"
+#include "engine/host/log.h"
+#include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace app::ui_links {
+namespace {
+
+struct SoundListener {
+    std::function<void(std::string_view)> listener;
+};
+
+struct TextSource {
+    std::function<std::optional<std::string>(int id)> source;
+};
+
+/// Splits one line of a table; the word list has no quoted commas, but a quoted field is read whole.
+std::vector<std::string> SplitCsvLine(std::string_view line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+            cells.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            cells.emplace_back();
+        } else if (c != '\r') {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+}  // namespace
+
+engine::Ref<engine::Node> InstantiateTemplate(std::string_view path) {
+    const engine::Ref<engine::Node> source = engine::Templates::Load(path);
+    if (!source) {
+        engine::Log::Error("there is no template \"{}\"", path);
+        return nullptr;
+    }
+    return engine::Instantiate(source);
+}
+
+void PlayUISound(std::string_view name) {
+    if (const auto& listener = engine::World::Shared<SoundListener>().listener) listener(name);
+}
+
+void SetUISoundListener(std::function<void(std::string_view)> listener) {
+    engine::World::Shared<SoundListener>().listener = std::move(listener);
+}
+
+void ShowText(int id, engine::Ref<engine::Text> text) {
+    const auto& source = engine::World::Shared<TextSource>().source;
+    if (id == 0 || !text || !source) return;
+    if (const std::optional<std::string> found = source(id)) text->text = *found;
+}
+
+void SetTextSource(std::function<std::optional<std::string>(int id)> source) {
+    engine::World::Shared<TextSource>().source = std::move(source);
+}
+
+std::vector<std::string> CensorshipWords() {
+    std::vector<std::string> words;
+    const auto table = engine::Content::LoadText("Censorship/Sheet1");
+    if (!table) return words;
+    std::size_t start = 0;
+    int contentColumn = -1;
+    while (start < table->size()) {
+        std::size_t end = table->find('\n', start);
+        if (end == std::string::npos) end = table->size();
+        const std::vector<std::string> cells = SplitCsvLine(std::string_view(*table).substr(start, end - start));
+        start = end + 1;
+        if (contentColumn < 0) {
+            const auto found = std::find(cells.begin(), cells.end(), "content");
+            if (found == cells.end()) return words;
+            contentColumn = static_cast<int>(found - cells.begin());
+        } else if (contentColumn < static_cast<int>(cells.size())) {
+            words.push_back(cells[contentColumn]);
+        }
+    }
+    return words;
+}
+
+engine::Ref<engine::Node> ScrollViewOf(const engine::Node& content) {
+    for (engine::Ref<engine::Node> above = content.Parent(); above; above = above->Parent())
+        if (above->GetComponent<engine::RectMask>() && above->GetComponent<engine::RectTransform>()) return above;
+    return nullptr;
+}
+
+engine::Rect SafeArea() {
+    return engine::Screen::SafeArea();
+}
+
+}  // namespace app::ui_links

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/scene/node.h"
+
+namespace engine {
+class Text;
+}
+
+// The few calls that the forms make into the resource loader, the sound manager, the tables and the screen. Each is
+// one function, so that it can follow its owner's code without the forms changing.
+namespace app::ui_links {
+
+/// A new copy of the template at a resource path, in the scene and kept out of any resource cache; null, with a
+/// logged error, when there is no such template.
+engine::Ref<engine::Node> InstantiateTemplate(std::string_view path);
+
+/// Plays a sound of the user interface by name ("UI_PopUp", "UI_Btn").
+void PlayUISound(std::string_view name);
+/// Hears every sound that `PlayUISound` plays while it is set, for tests and the sound manager.
+void SetUISoundListener(std::function<void(std::string_view)> listener);
+
+/// Writes the text of the current language with that id into `text`. An id of 0, or one without a text, leaves it.
+void ShowText(int id, engine::Ref<engine::Text> text);
+/// Where `ShowText` finds its texts until the language manager answers: an id to a text, or nothing.
+void SetTextSource(std::function<std::optional<std::string>(int id)> source);
+
+/// The `content` of every row of the `Censorship` table, in table order.
+std::vector<std::string> CensorshipWords();
+
+/// The scroll view that holds a list's content: for now the nearest node above it that clips to its rectangle.
+engine::Ref<engine::Node> ScrollViewOf(const engine::Node& content);
+
+/// The screen's safe area in pixels, from its bottom left.
+engine::Rect SafeArea();
+
+}  // namespace app::ui_links
