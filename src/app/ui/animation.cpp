@@ -70,8 +70,10 @@ bool AnimationBase::MaxDistanceDelta() {
 
 bool AnimationBase::UpDate(float time) {
     _useDuration += time;
-    if (_action) _action(_maxDistanceDelta, time);
-    if (_useDuration < _duration) return true;
+    const bool ending = _useDuration >= _duration;
+    // In its last frame a step lands on its end, whatever the rounding of the frames before.
+    if (_action) _action(_maxDistanceDelta, ending ? kLastFrame : time);
+    if (!ending) return true;
     if (!_Callback.empty()) GetCallback()();
     _useDuration = 0;
     return false;
@@ -88,6 +90,7 @@ std::function<void()> AnimationBase::GetCallback() const {
 }
 
 Vec3 AnimationBase::MoveTowards(Vec3 current, Vec3 end, float distance, float duration, float time) {
+    if (time == kLastFrame) return end;
     const float reach = duration > 0 ? distance / duration * time : std::numeric_limits<float>::infinity();
     const Vec3 way = end - current;
     const float remaining = glm::length(way);
@@ -246,7 +249,7 @@ AnimationStep DOLocalCurveMove(Ref<engine::Node> target, std::vector<Vec3> value
     auto elapsed = std::make_shared<float>(0);
     step->SetDo([target]() { return target ? target->LocalPosition() : Vec3(0); }, end, duration,
                 [target, points, duration, curve, elapsed](float, float time) {
-                    *elapsed = std::min(*elapsed + time, duration);
+                    *elapsed = time == AnimationBase::kLastFrame ? duration : std::min(*elapsed + time, duration);
                     if (target) target->SetLocalPosition(curve->GetPos(points, duration > 0 ? *elapsed / duration : 1));
                 });
     return Registered(step);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,6 +20,8 @@ public:
     using StartFunction = std::function<engine::Vec3()>;
     /// Moves the value by one frame, given the measured distance and the frame's time.
     using StepAction = std::function<void(float distance, float time)>;
+    /// The time that an action is given in its step's last frame: it then puts its value on the end.
+    static constexpr float kLastFrame = std::numeric_limits<float>::infinity();
 
     void SetDo(StartFunction starFunc, engine::Vec3 endValue, float duration, StepAction action);
     /// A step without a value of its own: a pause, or one that only calls back.

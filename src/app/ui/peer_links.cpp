@@ -42,13 +42,13 @@ std::vector<std::string> SplitCsvLine(std::string_view line) {
 
 }  // namespace
 
-engine::Ref<engine::Node> InstantiateTemplate(std::string_view path) {
+engine::Ref<engine::Node> InstantiateTemplate(std::string_view path, engine::Ref<engine::Node> parent) {
     const engine::Ref<engine::Node> source = engine::Templates::Load(path);
     if (!source) {
         engine::Log::Error("there is no template \"{}\"", path);
         return nullptr;
     }
-    return engine::Instantiate(source);
+    return engine::Instantiate(source, parent);
 }
 
 void PlayUISound(std::string_view name) {

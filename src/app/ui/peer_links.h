@@ -17,9 +17,9 @@ class Text;
 // one function, so that it can follow its owner's code without the forms changing.
 namespace app::ui_links {
 
-/// A new copy of the template at a resource path, in the scene and kept out of any resource cache; null, with a
-/// logged error, when there is no such template.
-engine::Ref<engine::Node> InstantiateTemplate(std::string_view path);
+/// A new copy of the template at a resource path, under `parent` or at the root of the scene, kept out of any
+/// resource cache; null, with a logged error, when there is no such template.
+engine::Ref<engine::Node> InstantiateTemplate(std::string_view path, engine::Ref<engine::Node> parent = nullptr);
 
 /// Plays a sound of the user interface by name ("UI_PopUp", "UI_Btn").
 void PlayUISound(std::string_view name);

@@ -68,6 +68,8 @@ void UIMgr::Setup() {
     _TraPopUp = VeskHelper::FindTheChildNode(*_TraCanvasTransfrom, SysDefine::SYS_POPUP_NODE);
     _TraUIScripts = VeskHelper::FindTheChildNode(*_TraCanvasTransfrom, SysDefine::SYS_SCRIPTMANAGER_NODE);
     if (_TraUIScripts) OwnNode().SetParent(_TraUIScripts, false);
+    loading = engine::Node::Create("_UIFormsLoading", _TraUIScripts);
+    loading->SetActive(false);
 }
 
 void UIMgr::AddFormPath(std::string_view uiFormName, std::string_view path) {
@@ -112,7 +114,7 @@ Ref<BaseUIForm> UIMgr::LoadFormsToAllUIFormsCatch(std::string_view uiFormName) {
 
 Ref<BaseUIForm> UIMgr::LoadUIForm(std::string_view uiFormName) {
     const std::string* path = _DicFormsPaths.Find(uiFormName);
-    const Ref<engine::Node> clone = path && !path->empty() ? ui_links::InstantiateTemplate(*path) : nullptr;
+    const Ref<engine::Node> clone = path && !path->empty() ? ui_links::InstantiateTemplate(*path, loading) : nullptr;
     if (!_TraCanvasTransfrom || !clone) {
         engine::Log::Error("_TraCanvasTransfrom==null Or goCloneUIPrefabs==null!! ,Plese Check!, 参数uiFormName={}",
                            uiFormName);
@@ -128,12 +130,12 @@ Ref<BaseUIForm> UIMgr::LoadUIForm(std::string_view uiFormName) {
         clone->Destroy();
         return nullptr;
     }
+    clone->SetActive(false);
     switch (form->_CurrentUIType.UIForms_Type) {
         case UIFormType::Normal: clone->SetParent(_TraNormal, false); break;
         case UIFormType::Fixed: clone->SetParent(_TraFixed, false); break;
         case UIFormType::PopUp: clone->SetParent(_TraPopUp, false); break;
     }
-    clone->SetActive(false);
     form->cached = true;
     if (!form->GetNode()->GetComponent<engine::Canvas>()) form->SetSortingOrder(0);
     _DicALLUIForms.Remove(uiFormName);

@@ -93,6 +93,8 @@ private:
     engine::Ref<engine::Node> _TraFixed;
     engine::Ref<engine::Node> _TraPopUp;
     engine::Ref<engine::Node> _TraUIScripts;
+    /// An inactive node that new forms are made under, so that none wakes before it is in its place.
+    engine::Ref<engine::Node> loading;
     std::vector<BackData> _StaCurrentUIForms;
 };
 
