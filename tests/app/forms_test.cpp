@@ -208,6 +208,47 @@ TEST_F(FormSession, AFormsMessagesLastUntilItIsDestroyedNotJustHidden) {
     EXPECT_EQ(app::MessageCenter::ListenerCount("Message_Updata_Data_Gold"), 0);
 }
 
+TEST_F(FormSession, ARelayedButtonStillPressesAndTellsEachOfItsHandlers) {
+    struct Row {
+        std::string id, files;
+    };
+    const std::vector<Row> rows{{"HomeForm", "HomeForm"}, {"HomeForm", "elsewhere"}};
+    Manager()->InitUIFormsPathData(&rows);  // the first path of a form stays
+    const auto home = Open<HomeForm>();
+    std::vector<std::string> heard;
+    const auto hear = [&](const char* what) {
+        return app::HandleAs(nullptr, what, [&heard, what](engine::Ref<engine::Node>) { heard.emplace_back(what); });
+    };
+    const auto relay = app::EventTriggerListener::Get(home->button);
+    relay->onDown = hear("down");
+    relay->onUp = hear("up");
+    relay->onEnter = hear("enter");
+    relay->onExit = hear("exit");
+    home->RigisterButtonObjectEvent(home->button, hear("click"));
+
+    const engine::Vec2 middle = engine::Pointer::ScreenRect(*home->button).Center();
+    const float rest = home->button->LocalScale().x;
+    engine::Input::Press(middle);
+    Step();
+    EXPECT_LT(home->button->LocalScale().x, rest);  // the button still shows that it is held
+    engine::Input::Release(middle);
+    Step();
+    EXPECT_EQ(home->button->LocalScale().x, rest);
+    EXPECT_EQ(heard, (Names{"enter", "down", "up", "exit", "click"}));
+    EXPECT_EQ(home->presses, 0);  // the new click handler took the place of the form's own
+
+    heard.clear();
+    app::BaseItem::RigisterButtonObjectEvent2(home->button, hear("click"));
+    app::BaseItem::RigisterButtonObjectEvent2(home->button, hear("again"));
+    Tap(*home->button);
+    EXPECT_EQ(std::ranges::count(heard, "click"), 2);
+    EXPECT_EQ(std::ranges::count(heard, "again"), 1);
+    app::BaseItem::RemoveButtonObjectEvent(home->button, hear("click").key);
+    heard.clear();
+    Tap(*home->button);
+    EXPECT_EQ(std::ranges::count(heard, "click"), 1);
+}
+
 TEST_F(FormSession, AFormThatCannotBeMadeIsLoggedAndNothingIsShown) {
     engine::Templates::Define("Plain: {extends: _ui_form}", "plain.yaml");
     Manager()->AddFormPath("Plain", "Plain");

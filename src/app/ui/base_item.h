@@ -51,12 +51,12 @@ public:
     virtual void Init() {}
 
     /// Replaces the click handlers of a button.
-    void RigisterButtonObjectEvent(engine::Ref<engine::Node> goButton, ObjectHandler delHandle);
+    static void RigisterButtonObjectEvent(engine::Ref<engine::Node> goButton, ObjectHandler delHandle);
     /// Adds a click handler to those that a button has.
-    void RigisterButtonObjectEvent2(engine::Ref<engine::Node> goButton, ObjectHandler delHandle);
-    void RemoveButtonObjectEvent(engine::Ref<engine::Node> goButton);
+    static void RigisterButtonObjectEvent2(engine::Ref<engine::Node> goButton, ObjectHandler delHandle);
+    static void RemoveButtonObjectEvent(engine::Ref<engine::Node> goButton);
     /// Takes off the last click handler with that identity.
-    void RemoveButtonObjectEvent(engine::Ref<engine::Node> goButton, const ListenerKey& delHandle);
+    static void RemoveButtonObjectEvent(engine::Ref<engine::Node> goButton, const ListenerKey& delHandle);
 
     /// Closes the form named after this item's class.
     void CloseUIForm();

@@ -23,12 +23,18 @@ public:
     /// The one manager, made with the root canvas on first use.
     static engine::Ref<UIMgr> GetInstance();
 
-    /// Learns each form's template from the rows of `UIFormsConfigInfo` (`id` -> `files`). A repeated id keeps its
-    /// first path; null does nothing.
-    template <class Row>
-    void InitUIFormsPathData(const std::vector<Row>* list) {
+    /// Learns each form's template from the rows of `UIFormsConfigInfo` (`id` -> `files`), given as rows or as
+    /// pointers to them. A repeated id keeps its first path; null does nothing.
+    template <class Rows>
+    void InitUIFormsPathData(const Rows* list) {
         if (!list) return;
-        for (const Row& row : *list) AddFormPath(row.id, row.files);
+        for (const auto& row : *list) {
+            if constexpr (std::is_pointer_v<std::remove_cvref_t<decltype(row)>>) {
+                if (row) AddFormPath(row->id, row->files);
+            } else {
+                AddFormPath(row.id, row.files);
+            }
+        }
     }
     void AddFormPath(std::string_view uiFormName, std::string_view path);
 
