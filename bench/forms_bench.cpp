@@ -66,7 +66,8 @@ void OpenAPopupForTheFirstTime(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(app::UIMgr::GetInstance()->ShowUIForms<BenchGiftForm>());
-        if (reading) firstEver = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (reading)
+            firstEver = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     // The very first opening in the process also reads the template's definitions.
     state.counters["with_reading_ms"] = firstEver;

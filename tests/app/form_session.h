@@ -58,12 +58,10 @@ private:
 };
 
 /// The forms that the sessions open, each a class of its own as every form is.
-#define SESSION_FORM(Name)                       \
-    class Name : public SessionForm {            \
-    public:                                      \
-        void Fields(auto& field) {               \
-            SessionForm::Fields(field);          \
-        }                                        \
+#define SESSION_FORM(Name)                                       \
+    class Name : public SessionForm {                            \
+    public:                                                      \
+        void Fields(auto& field) { SessionForm::Fields(field); } \
     }
 
 SESSION_FORM(HomeForm);

@@ -251,7 +251,9 @@ TEST_F(SlideSession, AShortListDoesNotMoveAndWideRowsShrinkToTheView) {
 TEST(UnitText, AmountsAndTimesReadAsTheScreensShowThem) {
     const engine::World world;
     engine::Templates::Define("label: {RectTransform: {}, Text: {text: before}}", "label.yaml");
-    const auto make = [] { return engine::Instantiate(engine::Templates::Require("label"))->GetComponent<engine::Text>(); };
+    const auto make = [] {
+        return engine::Instantiate(engine::Templates::Require("label"))->GetComponent<engine::Text>();
+    };
     constexpr int kCoins = 1, kHammer = 11, kUnlimitedLife = 4, kLine = 16;
     struct Case {
         int kind;
@@ -259,10 +261,10 @@ TEST(UnitText, AmountsAndTimesReadAsTheScreensShowThem) {
         const char* shop;
         const char* beginner;
     };
-    for (const Case& c : {Case{kCoins, 500, "X500", "500"}, Case{kHammer, 3, "X3", "X3"},
-                          Case{kUnlimitedLife, 7200, "2h", "2h"}, Case{kUnlimitedLife, 150, "2m", "2m"},
-                          Case{kUnlimitedLife, 59, "59s", "59s"}, Case{kUnlimitedLife, 0, "before", "before"},
-                          Case{kLine, 9, "before", "before"}}) {
+    for (const Case& c :
+         {Case{kCoins, 500, "X500", "500"}, Case{kHammer, 3, "X3", "X3"}, Case{kUnlimitedLife, 7200, "2h", "2h"},
+          Case{kUnlimitedLife, 150, "2m", "2m"}, Case{kUnlimitedLife, 59, "59s", "59s"},
+          Case{kUnlimitedLife, 0, "before", "before"}, Case{kLine, 9, "before", "before"}}) {
         const auto shop = make(), beginner = make();
         app::Unit::ShopItemUnit(shop, c.kind, c.seconds);
         app::Unit::BeginnerPackItemUnit(beginner, c.kind, c.seconds);

@@ -155,8 +155,10 @@ void SequenceAnimation::Next() {
         return;
     }
     if (_OnComplete) _OnComplete();
-    if (!_Loop) Kill();
-    else index = 0;
+    if (!_Loop)
+        Kill();
+    else
+        index = 0;
 }
 
 Ref<AnimationMrg> AnimationMrg::GetInstance() {
@@ -237,7 +239,9 @@ AnimationStep DOAnchoredMove(Ref<engine::Node> target, engine::Vec2 endValue, fl
     return NodeStep(
         target, Vec3(endValue, 0), duration,
         [](engine::Node& node) { return Vec3(engine::Vec2(node.LayoutPosition()), 0); },
-        [](engine::Node& node, Vec3 value) { node.SetLayoutPosition({value.x, value.y, node.LayoutPosition().z}); });
+        [](engine::Node& node, Vec3 value) {
+            node.SetLayoutPosition({value.x, value.y, node.LayoutPosition().z});
+        });
 }
 
 AnimationStep DOLocalCurveMove(Ref<engine::Node> target, std::vector<Vec3> value, float duration) {
@@ -271,14 +275,14 @@ AnimationStep DOCanvasGroupAlpha(Ref<engine::Node> target, float alpha, float du
     const auto groupOf = [target]() { return target ? target->GetComponent<engine::CanvasGroup>() : nullptr; };
     const float start = groupOf() ? groupOf()->alpha : 0;
     auto step = std::make_shared<AnimationBase>();
-    step->SetDo([start]() { return Vec3(start, 0, 0); }, Vec3(alpha, 0, 0), duration,
-                [groupOf, alpha, duration](float distance, float time) {
-                    if (const Ref<engine::CanvasGroup> group = groupOf()) {
-                        group->alpha =
-                            AnimationBase::MoveTowards(Vec3(group->alpha, 0, 0), Vec3(alpha, 0, 0), distance, duration,
-                                                       time).x;
-                    }
-                });
+    step->SetDo(
+        [start]() { return Vec3(start, 0, 0); }, Vec3(alpha, 0, 0), duration,
+        [groupOf, alpha, duration](float distance, float time) {
+            if (const Ref<engine::CanvasGroup> group = groupOf()) {
+                group->alpha =
+                    AnimationBase::MoveTowards(Vec3(group->alpha, 0, 0), Vec3(alpha, 0, 0), distance, duration, time).x;
+            }
+        });
     return Registered(step);
 }
 
@@ -292,7 +296,8 @@ AnimationStep DOScrollText(Ref<engine::Node> target, float MaxNum, float duratio
     step->SetDo([held]() { return Vec3(*held, 0, 0); }, Vec3(MaxNum, 0, 0), duration,
                 [text, held, MaxNum, duration](float distance, float time) {
                     if (!text) return;
-                    *held = AnimationBase::MoveTowards(Vec3(*held, 0, 0), Vec3(MaxNum, 0, 0), distance, duration, time).x;
+                    *held =
+                        AnimationBase::MoveTowards(Vec3(*held, 0, 0), Vec3(MaxNum, 0, 0), distance, duration, time).x;
                     text->text = std::to_string(static_cast<long>(*held));
                 });
     return Registered(step);

@@ -38,8 +38,7 @@ public:
     float Distance() const { return _maxDistanceDelta; }
 
     /// The value moved by one frame's share of `distance` towards `end`: exactly `end` once that is within reach.
-    static engine::Vec3 MoveTowards(engine::Vec3 current, engine::Vec3 end, float distance, float duration,
-                                    float time);
+    static engine::Vec3 MoveTowards(engine::Vec3 current, engine::Vec3 end, float distance, float duration, float time);
 
 private:
     float _maxDistanceDelta = 0;

@@ -80,9 +80,7 @@ private:
 class BaseSliderItem : public BaseItem {
 public:
     using BaseItem::Init;
-    virtual void Init(int id, int mMaxIndex, int mMaxShowCount) {
-        (void)id, (void)mMaxIndex, (void)mMaxShowCount;
-    }
+    virtual void Init(int id, int mMaxIndex, int mMaxShowCount) { (void)id, (void)mMaxIndex, (void)mMaxShowCount; }
 };
 
 }  // namespace app

@@ -39,7 +39,8 @@ void BaseUIForm::Hiding() {
 void BaseUIForm::Redisplay() {
     OwnNode().SetActive(true);
     UpdateSortingLayer();
-    if (IsPopUp()) PutMaskUnder(UIMgr::GetInstance()->CurrentShowUIFormsTopPopUp(), _CurrentUIType.UIForm_LucencyType, this);
+    if (IsPopUp())
+        PutMaskUnder(UIMgr::GetInstance()->CurrentShowUIFormsTopPopUp(), _CurrentUIType.UIForm_LucencyType, this);
 }
 
 void BaseUIForm::PutMaskUnder(engine::Ref<BaseUIForm> top, UIFormLucenyType look, engine::Ref<BaseUIForm> closer) {

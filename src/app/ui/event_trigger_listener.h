@@ -17,28 +17,32 @@ struct ObjectHandler {
 };
 
 template <class T, class C>
-requires std::derived_from<T, C>
-ObjectHandler Handle(T* target, void (C::*method)(engine::Ref<engine::Node>)) {
-    ListenerKey key{static_cast<C*>(target), &typeid(method), std::string(reinterpret_cast<const char*>(&method), sizeof method)};
+requires std::derived_from<T, C> ObjectHandler Handle(T* target, void (C::*method)(engine::Ref<engine::Node>)) {
+    ListenerKey key{static_cast<C*>(target), &typeid(method),
+                    std::string(reinterpret_cast<const char*>(&method), sizeof method)};
     if constexpr (std::is_base_of_v<engine::Object, C>) {
-        return {std::move(key), [owner = engine::Ref<C>(static_cast<C*>(target)), method](engine::Ref<engine::Node> pressed) {
+        return {std::move(key),
+                [owner = engine::Ref<C>(static_cast<C*>(target)), method](engine::Ref<engine::Node> pressed) {
                     if (C* self = owner.Get()) (self->*method)(pressed);
                 }};
     } else {
-        return {std::move(key), [self = static_cast<C*>(target), method](engine::Ref<engine::Node> pressed) { (self->*method)(pressed); }};
+        return {std::move(key), [self = static_cast<C*>(target), method](engine::Ref<engine::Node> pressed) {
+                    (self->*method)(pressed);
+                }};
     }
 }
 
 template <class T, class C>
-requires std::derived_from<T, C>
-ObjectHandler Handle(T* target, void (C::*method)()) {
-    ListenerKey key{static_cast<C*>(target), &typeid(method), std::string(reinterpret_cast<const char*>(&method), sizeof method)};
+requires std::derived_from<T, C> ObjectHandler Handle(T* target, void (C::*method)()) {
+    ListenerKey key{static_cast<C*>(target), &typeid(method),
+                    std::string(reinterpret_cast<const char*>(&method), sizeof method)};
     if constexpr (std::is_base_of_v<engine::Object, C>) {
         return {std::move(key), [owner = engine::Ref<C>(static_cast<C*>(target)), method](engine::Ref<engine::Node>) {
                     if (C* self = owner.Get()) (self->*method)();
                 }};
     } else {
-        return {std::move(key), [self = static_cast<C*>(target), method](engine::Ref<engine::Node>) { (self->*method)(); }};
+        return {std::move(key),
+                [self = static_cast<C*>(target), method](engine::Ref<engine::Node>) { (self->*method)(); }};
     }
 }
 

@@ -109,8 +109,10 @@ void WindowSortMgr::Init() {
 }
 
 void WindowSortMgr::UpdateSortingLayer(bool isForce) {
-    if (recorded && _SelfCanvas) m_CanvasLayerNum = _SelfCanvas->sortingOrder;
-    else if (!isForce) Init();
+    if (recorded && _SelfCanvas)
+        m_CanvasLayerNum = _SelfCanvas->sortingOrder;
+    else if (!isForce)
+        Init();
     for (std::size_t i = 0; i < _CanvasList.size(); ++i) {
         if (!_CanvasList[i]) continue;
         _CanvasList[i]->sortingOrder =

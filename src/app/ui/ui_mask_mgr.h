@@ -8,7 +8,7 @@
 namespace engine {
 class Camera;
 class Canvas;
-}
+}  // namespace engine
 
 namespace app {
 

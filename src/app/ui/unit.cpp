@@ -19,21 +19,21 @@ enum class KindGroup { Coins, Countable, TimedUnlimited, TimedDouble, NotShown }
 
 KindGroup GroupOf(int kind) {
     switch (kind) {
-        case 1: return KindGroup::Coins;  // CION
-        case 2:                           // LIFE
-        case 3:                           // STAR
-        case 5:                           // BOMB
-        case 6:                           // CUBE
-        case 7:                           // PLANES
-        case 11:                          // HAMMER
-        case 12:                          // HORIZ
-        case 13:                          // VERT
-        case 14:                          // DICE
-        case 15:                          // AddSteps
-        case 17: return KindGroup::Countable;  // REMOVEADS
-        case 4:                                // UNLIMITEDLIFE
-        case 8:                                // UNLIMITEDBOMB
-        case 9:                                // UNLIMITEDCUBE
+        case 1: return KindGroup::Coins;            // CION
+        case 2:                                     // LIFE
+        case 3:                                     // STAR
+        case 5:                                     // BOMB
+        case 6:                                     // CUBE
+        case 7:                                     // PLANES
+        case 11:                                    // HAMMER
+        case 12:                                    // HORIZ
+        case 13:                                    // VERT
+        case 14:                                    // DICE
+        case 15:                                    // AddSteps
+        case 17: return KindGroup::Countable;       // REMOVEADS
+        case 4:                                     // UNLIMITEDLIFE
+        case 8:                                     // UNLIMITEDBOMB
+        case 9:                                     // UNLIMITEDCUBE
         case 10: return KindGroup::TimedUnlimited;  // UNLIMITEDPLANES
         case 18: return KindGroup::TimedDouble;     // COLLECT_DOUBLE
         default: return KindGroup::NotShown;
@@ -149,39 +149,20 @@ void Unit::RacingItemUnit(TextRef text, Ref<engine::Node> limitless, TextRef lim
 
 void Unit::RegimentalWarfareItemUnit(TextRef text, TextRef noInfinite, Ref<engine::Node> limitless,
                                      TextRef limitlessText, int gameDataEnum, Seconds num, const Banners* banner) {
-    switch (GroupOf(gameDataEnum)) {
-        case KindGroup::Coins:
-            ShowTextNode(noInfinite, true);
-            Write(noInfinite, std::to_string(num));
-            ShowTextNode(text, false);
-            Write(text, std::to_string(num));
-            Shown(limitless, false);
-            Write(limitlessText, std::to_string(num));
-            ShowBanners(banner, true);
-            break;
-        case KindGroup::Countable:
-            ShowTextNode(noInfinite, false);
-            ShowTextNode(text, true);
-            Write(text, Count(num));
-            Shown(limitless, false);
-            ShowBanners(banner, false);
-            break;
-        case KindGroup::TimedUnlimited:
-            ShowTextNode(noInfinite, false);
-            ShowTextNode(text, false);
-            Shown(limitless, true);
-            WriteDuration(limitlessText, num);
-            ShowBanners(banner, true);
-            break;
-        case KindGroup::TimedDouble:
-            ShowTextNode(noInfinite, false);
-            ShowTextNode(text, true);
-            WriteDuration(text, num);
-            Shown(limitless, false);
-            ShowBanners(banner, true);
-            break;
-        case KindGroup::NotShown: break;
+    const KindGroup group = GroupOf(gameDataEnum);
+    if (group == KindGroup::NotShown) return;
+    if (group != KindGroup::Coins) {
+        ShowTextNode(noInfinite, false);
+        return RowUnit(text, limitless, limitlessText, gameDataEnum, num, banner, true);
     }
+    // Coins show in a text of their own and are written into the others too.
+    ShowTextNode(noInfinite, true);
+    Write(noInfinite, std::to_string(num));
+    ShowTextNode(text, false);
+    Write(text, std::to_string(num));
+    Shown(limitless, false);
+    Write(limitlessText, std::to_string(num));
+    ShowBanners(banner, true);
 }
 
 std::string Unit::ShowTimeText(Seconds num) {

@@ -36,9 +36,7 @@ public:
     /// Any enumeration of item kinds.
     template <class Kind>
     requires std::is_enum_v<Kind>
-    static void ShopItemUnit(TextRef text, Kind kind, Seconds num) {
-        ShopItemUnit(text, static_cast<int>(kind), num);
-    }
+    static void ShopItemUnit(TextRef text, Kind kind, Seconds num) { ShopItemUnit(text, static_cast<int>(kind), num); }
     template <class Kind>
     requires std::is_enum_v<Kind>
     static void BeginnerPackItemUnit(TextRef text, Kind kind, Seconds num) {
