@@ -249,6 +249,32 @@ TEST_F(FormSession, ARelayedButtonStillPressesAndTellsEachOfItsHandlers) {
     EXPECT_EQ(std::ranges::count(heard, "click"), 1);
 }
 
+TEST_F(FormSession, WhatLiesInsideAFormIsFoldedIntoItsBlockOfAHundred) {
+    engine::Templates::Define(R"(
+NoticeForm:
+  extends: _session_popup
+  with: {form: NoticeForm}
+  children:
+    badge: {Canvas: {sortingOrder: 5}, children: {again: {Canvas: {sortingOrder: 305}}}}
+    spark: {active: false, Canvas: {sortingOrder: -3}}
+)",
+                              "inside.yaml");
+    struct Case {
+        int form, badge, again, spark;
+    };
+    const auto notice = Open<NoticeForm>();
+    for (const Case& c : {Case{300, 305, 305, 397}, Case{250, 205, 205, 297}, Case{100, 105, 105, 197}}) {
+        notice->SetSortingOrder(c.form);
+        notice->UpdateSortingLayer();
+        const auto order = [&](const char* path) {
+            return notice->GetNode()->Find(path)->GetComponent<engine::Canvas>()->sortingOrder;
+        };
+        EXPECT_EQ(order("badge"), c.badge) << c.form;
+        EXPECT_EQ(order("badge/again"), c.again) << c.form;
+        EXPECT_EQ(order("spark"), c.spark) << c.form;  // inactive ones too, once folded at 97 by the first showing
+    }
+}
+
 TEST_F(FormSession, AFormThatCannotBeMadeIsLoggedAndNothingIsShown) {
     engine::Templates::Define("Plain: {extends: _ui_form}", "plain.yaml");
     Manager()->AddFormPath("Plain", "Plain");
