@@ -103,6 +103,15 @@ TEST_F(FormSession, PopupsOpenThroughTheirScalesAndEndAtExactlyOne) {
         EXPECT_EQ(form->GetNode()->LocalScale(), engine::Vec3(1));
         form->CloseUIForm(nullptr);
     }
+
+    // Opened again while it opens, a popup starts its opening over and still ends at one.
+    const auto gift = Open<GiftForm>();
+    Step(2);
+    EXPECT_EQ(Manager()->ShowUIForms<GiftForm>(), gift);
+    EXPECT_FLOAT_EQ(gift->GetNode()->LocalScale().x, 1.08f);
+    Step(30);
+    EXPECT_EQ(gift->GetNode()->LocalScale(), engine::Vec3(1));
+    EXPECT_EQ(gift->displays, 1);
 }
 
 TEST_F(FormSession, PopupsSoundAsTheyOpenAndCloseButNotAsTheyLoad) {

@@ -25,7 +25,8 @@ TEST_P(FormLook, APopupDarkensTheScreenBehindItAndShowsItsPanel) {
     engine::World::Step();
     const auto display = engine::Display::OpenOffScreen();
     const engine::Vec2 corner{GetParam().x * 0.05f, GetParam().y * 0.3f};
-    const int bare = Brightness(display->Capture(), corner);
+    const engine::Bitmap screen = display->Capture();
+    const int bare = Brightness(screen, corner);
 
     const auto gift = manager->ShowUIForms<GiftForm>();
     for (int frame = 0; frame < 30; ++frame) engine::World::Step();
@@ -37,6 +38,7 @@ TEST_P(FormLook, APopupDarkensTheScreenBehindItAndShowsItsPanel) {
     EXPECT_LT(panel.max.x, GetParam().x);
 
     if (const char* folder = std::getenv("ZODOZ_SHOTS")) {
+        screen.SavePng(fmt::format("{}/screen_{}x{}.png", folder, GetParam().x, GetParam().y));
         frame.SavePng(fmt::format("{}/popup_{}x{}.png", folder, GetParam().x, GetParam().y));
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/ui/animation.h"
 #include "app/ui/base_item.h"
 #include "app/ui/ui_types.h"
 
@@ -82,6 +84,9 @@ private:
     MessageHandlers messages;
     /// Set once the manager has cached the form, so that loading it makes no sound.
     bool cached = false;
+    /// The opening that is playing, which a new opening replaces.
+    std::weak_ptr<SequenceAnimation> openingSequence;
+    std::weak_ptr<AnimationBase> openingStep;
 };
 
 }  // namespace app

@@ -43,8 +43,14 @@ PrefabData* ObjectPoolMgr::Pool(std::string_view str) {
 }
 
 Ref<engine::Node> ObjectPoolMgr::Make(PrefabData& pool, std::string_view str) {
-    const Ref<engine::Node> made = ui_links::InstantiateTemplate(pool.Path);
-    if (made) made->SetName(std::string(str));
+    if (!making) {
+        making = engine::Node::Create("_making", GetNode());
+        making->SetActive(false);
+    }
+    const Ref<engine::Node> made = ui_links::InstantiateTemplate(pool.Path, making);
+    if (!made) return nullptr;
+    made->SetName(std::string(str));
+    Park(*made);
     return made;
 }
 
@@ -91,7 +97,6 @@ Ref<engine::Node> ObjectPoolMgr::PreloadingPrefab(std::string_view str, int num)
     while (static_cast<int>(pool->PrefabList.size()) < num) {
         const Ref<engine::Node> made = Make(*pool, str);
         if (!made) return nullptr;
-        Park(*made);
         pool->PrefabList.push_back(made);
     }
     return pool->PrefabList.empty() ? nullptr : pool->PrefabList.front();

@@ -43,6 +43,8 @@ private:
     void Park(engine::Node& obj);
 
     FormMap<PrefabData> _dictionary;
+    /// An inactive node that new objects are made under, so that none wakes before it is in its place.
+    engine::Ref<engine::Node> making;
 };
 
 }  // namespace app

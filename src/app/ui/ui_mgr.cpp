@@ -90,11 +90,14 @@ Ref<BaseUIForm> UIMgr::ShowForm(std::string_view uiFormName) {
 
 void UIMgr::PlayOpening(const Form& form) {
     engine::Node& node = *form->GetNode();
+    // Opening a shown popup again starts its opening over, rather than playing two at once.
+    if (const auto playing = form->openingSequence.lock()) playing->Kill();
+    if (const auto playing = form->openingStep.lock()) AnimationMrg::GetInstance()->RemoveAnimation(playing);
     switch (form->_CurrentUIType.UIForm_NormalAnimation) {
         case UIFormNormalAnimation::Enlarge:
             EnsureCanvasGroup(node);
             node.SetLocalScale(Flat(kEnlargeFrom));
-            ToolsAnimation::DOLocalScale(&node, Flat(1), kEnlargeSeconds);
+            form->openingStep = ToolsAnimation::DOLocalScale(&node, Flat(1), kEnlargeSeconds);
             break;
         case UIFormNormalAnimation::None: {
             EnsureCanvasGroup(node)->alpha = 1;
@@ -102,6 +105,7 @@ void UIMgr::PlayOpening(const Form& form) {
             const auto sequence = SequenceAnimation::New();
             for (const BounceStep& step : kBounce)
                 sequence->Append(ToolsAnimation::DOLocalScale(&node, Flat(step.scale), step.seconds));
+            form->openingSequence = sequence;
             break;
         }
     }
