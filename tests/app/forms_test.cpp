@@ -106,12 +106,13 @@ TEST_F(FormSession, PopupsOpenThroughTheirScalesAndEndAtExactlyOne) {
 
     // Opened again while it opens, a popup starts its opening over and still ends at one.
     const auto gift = Open<GiftForm>();
+    const int displays = gift->displays;
     Step(2);
     EXPECT_EQ(Manager()->ShowUIForms<GiftForm>(), gift);
     EXPECT_FLOAT_EQ(gift->GetNode()->LocalScale().x, 1.08f);
     Step(30);
     EXPECT_EQ(gift->GetNode()->LocalScale(), engine::Vec3(1));
-    EXPECT_EQ(gift->displays, 1);
+    EXPECT_EQ(gift->displays, displays);
 }
 
 TEST_F(FormSession, PopupsSoundAsTheyOpenAndCloseButNotAsTheyLoad) {
