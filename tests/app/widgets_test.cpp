@@ -8,6 +8,7 @@
 #include "app/ui/screen_utils.h"
 #include "app/ui/slide_list.h"
 #include "app/ui/unit.h"
+#include "engine/host/device.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -368,6 +369,11 @@ screen:
         EXPECT_FLOAT_EQ(app::CoordinateTransformation::DeviationOutViewHorizontal(*bubble, *screen), deviation) << x;
     }
     EXPECT_TRUE(app::CoordinateTransformation::IsVisibleFrom(*screen));
+    engine::Screen::SetInsets(120, 60);  // a notch and a bar, in pixels: 80 and 40 units of the canvas
+    const engine::Rect safe = app::PlexiScreen::GetInstance()->SafeArea();
+    EXPECT_FLOAT_EQ(safe.max.y, 640 - 80);
+    EXPECT_FLOAT_EQ(safe.min.y, -640 + 40);
+    EXPECT_FLOAT_EQ(safe.min.x, -360);
     EXPECT_EQ(app::VeskHelper::FindTheChildNode(*screen, "x"), screen->Find("x"));
     EXPECT_EQ(app::VeskHelper::FindTheChildNode(*screen, "y"), screen->Find("x/y"));
 }
