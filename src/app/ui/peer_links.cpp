@@ -40,6 +40,33 @@ std::vector<std::string> SplitCsvLine(std::string_view line) {
     return cells;
 }
 
+/// The named columns of a table's rows, in table order; nothing when the table or a column is missing.
+std::vector<std::vector<std::string>> ReadTable(std::string_view path, std::initializer_list<std::string_view> names) {
+    std::vector<std::vector<std::string>> rows;
+    const auto table = engine::Content::LoadText(path);
+    if (!table) return rows;
+    std::vector<std::size_t> columns;
+    std::size_t start = 0;
+    while (start < table->size()) {
+        std::size_t end = table->find('\n', start);
+        if (end == std::string::npos) end = table->size();
+        const std::vector<std::string> cells = SplitCsvLine(std::string_view(*table).substr(start, end - start));
+        start = end + 1;
+        if (columns.empty()) {
+            for (const std::string_view name : names) {
+                const auto found = std::find(cells.begin(), cells.end(), name);
+                if (found == cells.end()) return rows;
+                columns.push_back(static_cast<std::size_t>(found - cells.begin()));
+            }
+            continue;
+        }
+        if (cells.size() == 1 && cells[0].empty()) continue;
+        std::vector<std::string>& row = rows.emplace_back();
+        for (const std::size_t column : columns) row.push_back(column < cells.size() ? cells[column] : "");
+    }
+    return rows;
+}
+
 }  // namespace
 
 engine::Ref<engine::Node> InstantiateTemplate(std::string_view path, engine::Ref<engine::Node> parent) {
@@ -71,24 +98,15 @@ void SetTextSource(std::function<std::optional<std::string>(int id)> source) {
 
 std::vector<std::string> CensorshipWords() {
     std::vector<std::string> words;
-    const auto table = engine::Content::LoadText("Censorship/Sheet1");
-    if (!table) return words;
-    std::size_t start = 0;
-    int contentColumn = -1;
-    while (start < table->size()) {
-        std::size_t end = table->find('\n', start);
-        if (end == std::string::npos) end = table->size();
-        const std::vector<std::string> cells = SplitCsvLine(std::string_view(*table).substr(start, end - start));
-        start = end + 1;
-        if (contentColumn < 0) {
-            const auto found = std::find(cells.begin(), cells.end(), "content");
-            if (found == cells.end()) return words;
-            contentColumn = static_cast<int>(found - cells.begin());
-        } else if (contentColumn < static_cast<int>(cells.size())) {
-            words.push_back(cells[contentColumn]);
-        }
-    }
+    for (auto& row : ReadTable("Censorship/Sheet1", {"content"})) words.push_back(std::move(row[0]));
     return words;
+}
+
+std::vector<FormPathRow> FormPaths() {
+    std::vector<FormPathRow> paths;
+    for (auto& row : ReadTable("UIFormsConfigInfo/Sheet1", {"id", "files"}))
+        paths.push_back({std::move(row[0]), std::move(row[1])});
+    return paths;
 }
 
 engine::Ref<engine::Node> ScrollViewOf(const engine::Node& content) {

@@ -34,6 +34,13 @@ void SetTextSource(std::function<std::optional<std::string>(int id)> source);
 /// The `content` of every row of the `Censorship` table, in table order.
 std::vector<std::string> CensorshipWords();
 
+/// One row of the `UIFormsConfigInfo` table: a form's name and its template's resource path.
+struct FormPathRow {
+    std::string id;
+    std::string files;
+};
+std::vector<FormPathRow> FormPaths();
+
 /// The scroll view that holds a list's content: for now the nearest node above it that clips to its rectangle.
 engine::Ref<engine::Node> ScrollViewOf(const engine::Node& content);
 

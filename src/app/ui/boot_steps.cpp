@@ -1,0 +1,35 @@
+// What the boot asks of the forms, the pools, the animations, the screen and the word filter, by the names of its
+// steps.
+
+#include "app/core/boot/service_catalogue.h"
+#include "app/ui/animation.h"
+#include "app/ui/dfa_algorithm.h"
+#include "app/ui/object_pool_mgr.h"
+#include "app/ui/peer_links.h"
+#include "app/ui/screen_utils.h"
+#include "app/ui/ui_mgr.h"
+
+namespace app {
+namespace {
+
+[[maybe_unused]] const bool kWordFilterService = detail::AddServiceFactory<DFAAlgorithm>("DFAAlgorithm");
+
+}  // namespace
+
+APP_SERVICE_OPERATION(DFAAlgorithm, InitFilter);
+
+APP_BOOT_STEP("ObjectPoolMgr.Create", [] { ObjectPoolMgr::GetInstance(); });
+APP_BOOT_STEP("AnimationMrg.Create", [] { AnimationMrg::GetInstance(); });
+APP_BOOT_STEP("PlexiScreen.Create", [] { PlexiScreen::GetInstance(); });
+APP_BOOT_STEP("UIMgr.InitUIFormsPathData", [] {
+    const std::vector<ui_links::FormPathRow> rows = ui_links::FormPaths();
+    UIMgr::GetInstance()->InitUIFormsPathData(&rows);
+});
+// The soft restart keeps shown forms that ask to be deleted on close, as closing everything does.
+APP_BOOT_STEP("UIMgr.CloseAndDestroyAllForms", [] {
+    UIMgr::GetInstance()->CloseALLUIForms(true);
+    UIMgr::GetInstance()->DestroyALLUIForms(true);
+});
+APP_BOOT_STEP("AnimationMrg.RemoveAll", [] { AnimationMrg::GetInstance()->RemoveAll(); });
+
+}  // namespace app
