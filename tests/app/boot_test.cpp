@@ -13,12 +13,12 @@ std::vector<std::string>& Journal() {
     return journal;
 }
 
-#define RECORDING_SERVICE(Name)                                      \
-    class Name : public app::Service {                               \
-    public:                                                          \
-        Name() { Journal().push_back("new " #Name); }                \
-        void Init() override { Journal().push_back(#Name ".Init"); } \
-    };                                                               \
+#define RECORDING_SERVICE(Name)                                               \
+    class Name : public app::Service {                                        \
+    public:                                                                   \
+        Name() { Journal().push_back("new " #Name); }                         \
+        void Init() override { Journal().push_back(#Name ".Init"); }          \
+    };                                                                        \
     APP_SERVICE(Name)
 
 RECORDING_SERVICE(LevelConfigServices);
@@ -35,15 +35,10 @@ protected:
 TEST_F(BootTest, ServicesAreMadeInTheirOrderThenInitialisedInTheOther) {
     app::StartGame::Boot(false);
     Step();
-    const std::vector<std::string> expected = {"new LevelConfigServices",
-                                               "new AllLevelData",
-                                               "new HeadServices",
-                                               "new IndividualCompetitionServices",
-                                               "new UserDataUpdateServices",
-                                               "HeadServices.Init",
-                                               "AllLevelData.Init",
-                                               "LevelConfigServices.Init",
-                                               "IndividualCompetitionServices.Init"};
+    const std::vector<std::string> expected = {
+        "new LevelConfigServices", "new AllLevelData", "new HeadServices", "new IndividualCompetitionServices",
+        "new UserDataUpdateServices", "HeadServices.Init", "AllLevelData.Init", "LevelConfigServices.Init",
+        "IndividualCompetitionServices.Init"};
     EXPECT_EQ(Journal(), expected);
     EXPECT_EQ(app::ServiceMgr::Instance().Names(),
               (std::vector<std::string>{"LevelConfigServices", "AllLevelData", "DFAAlgorithm", "HeadServices",
