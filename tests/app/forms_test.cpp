@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/core/boot/start_game.h"
 #include "app/core/message_center.h"
+#include "app/ui/dfa_algorithm.h"
 #include "app/ui/peer_links.h"
 #include "engine/render/camera.h"
 #include "form_session.h"
@@ -47,6 +49,16 @@ TEST_F(FormSession, FormsStackAHundredApartAndAPopupGetsItsDarkMaskJustBelowIt) 
     EXPECT_EQ(Shown(), (Names{"HomeForm", "ShopForm"}));
     EXPECT_FALSE(Mask()->ActiveSelf());
     EXPECT_EQ(shop->presses, 0);
+
+    // An impenetrable popup is as dark.
+    engine::Templates::Define("GiftForm: {extends: _session_popup, with: {form: GiftForm, look: ImPenetrable}}",
+                              "impenetrable.yaml");
+    Manager()->DestroyALLUIForms(false);
+    Step();
+    Open<HomeForm>();
+    Open<GiftForm>();
+    EXPECT_EQ(MaskOrder(), 199);
+    EXPECT_FLOAT_EQ(MaskAlpha(), kDarkMask);
 }
 
 TEST_F(FormSession, TheMaskFollowsTheTopPopupAndTheCameraDeepensWithEachOne) {
@@ -283,6 +295,22 @@ NoticeForm:
         EXPECT_EQ(order("badge/again"), c.again) << c.form;
         EXPECT_EQ(order("spark"), c.spark) << c.form;  // inactive ones too, once folded at 97 by the first showing
     }
+}
+
+TEST_F(FormSession, TheBootMakesTheManagersAndTheSoftRestartClosesEveryForm) {
+    app::StartGame& boot = app::StartGame::Boot(false);
+    Step();
+    for (const char* manager : {"_StartGame/_ObjectPoolMgr", "_StartGame/_AnimationMrg", "_StartGame/_PlexiScreen"})
+        EXPECT_TRUE(engine::Node::FindInScene(manager)) << manager;
+    EXPECT_TRUE(app::ServiceMgr::Instance().IsServiceExist<app::DFAAlgorithm>());
+
+    Open<HomeForm>();
+    const auto gift = Open<GiftForm>();
+    boot.Afresh();
+    Step();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_FALSE(gift);
+    EXPECT_EQ(Manager()->ShowALLUIFormCount(), 0);
 }
 
 TEST_F(FormSession, AFormThatCannotBeMadeIsLoggedAndNothingIsShown) {

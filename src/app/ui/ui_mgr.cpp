@@ -50,8 +50,7 @@ Ref<UIMgr> UIMgr::GetInstance() {
     const Ref<engine::Node> node = engine::Node::Create("_UIManager");
     instance = node->AddComponent<UIMgr>();
     instance->Setup();
-    if (const Ref<engine::Node> boot = engine::Node::FindInScene(manager_nodes::kBootObject))
-        node->SetParent(boot, false);
+    manager_nodes::HangUnderBoot(*node);
     return instance;
 }
 
