@@ -16,33 +16,23 @@ struct ObjectHandler {
     std::function<void(engine::Ref<engine::Node>)> call;
 };
 
-template <class T, class C>
-requires std::derived_from<T, C> ObjectHandler Handle(T* target, void (C::*method)(engine::Ref<engine::Node>)) {
-    ListenerKey key{static_cast<C*>(target), &typeid(method),
-                    std::string(reinterpret_cast<const char*>(&method), sizeof method)};
+/// A handler made from a method that takes the pressed node, or nothing.
+template <class T, class C, class... Args>
+requires std::derived_from<T, C> &&(sizeof...(Args) <= 1) ObjectHandler Handle(T* target, void (C::*method)(Args...)) {
+    C* const self = target;
+    ListenerKey key{self, &typeid(method), std::string(reinterpret_cast<const char*>(&method), sizeof method)};
+    const auto call = [method](C* receiver, engine::Ref<engine::Node> pressed) {
+        if constexpr (sizeof...(Args) == 0)
+            (receiver->*method)();
+        else
+            (receiver->*method)(pressed);
+    };
     if constexpr (std::is_base_of_v<engine::Object, C>) {
-        return {std::move(key),
-                [owner = engine::Ref<C>(static_cast<C*>(target)), method](engine::Ref<engine::Node> pressed) {
-                    if (C* self = owner.Get()) (self->*method)(pressed);
+        return {std::move(key), [owner = engine::Ref<C>(self), call](engine::Ref<engine::Node> pressed) {
+                    if (C* receiver = owner.Get()) call(receiver, pressed);
                 }};
     } else {
-        return {std::move(key), [self = static_cast<C*>(target), method](engine::Ref<engine::Node> pressed) {
-                    (self->*method)(pressed);
-                }};
-    }
-}
-
-template <class T, class C>
-requires std::derived_from<T, C> ObjectHandler Handle(T* target, void (C::*method)()) {
-    ListenerKey key{static_cast<C*>(target), &typeid(method),
-                    std::string(reinterpret_cast<const char*>(&method), sizeof method)};
-    if constexpr (std::is_base_of_v<engine::Object, C>) {
-        return {std::move(key), [owner = engine::Ref<C>(static_cast<C*>(target)), method](engine::Ref<engine::Node>) {
-                    if (C* self = owner.Get()) (self->*method)();
-                }};
-    } else {
-        return {std::move(key),
-                [self = static_cast<C*>(target), method](engine::Ref<engine::Node>) { (self->*method)(); }};
+        return {std::move(key), [self, call](engine::Ref<engine::Node> pressed) { call(self, pressed); }};
     }
 }
 
