@@ -249,6 +249,34 @@ TEST_F(SlideSession, AShortListDoesNotMoveAndWideRowsShrinkToTheView) {
     EXPECT_EQ(slide->Rows()[0]->LocalScale(), Vec3(1));  // 560 fits within the view less its margin
 }
 
+TEST_F(SlideSession, ACopiedListScalesItsRowsToTheViewAndFollowsItToo) {
+    engine::Templates::Define(R"(
+cards:
+  RectTransform: {size: [600, 500]}
+  RectMask: {}
+  children:
+    content:
+      RectTransform: {pivot: [0, 1]}
+      SlideList: {Item: card, Dir: Down}
+      children:
+        card: {active: false, RectTransform: {size: [300, 100]}, SessionRow: {}}
+)",
+                              "cards.yaml");
+    const Ref<Node> cards = engine::Instantiate(engine::Templates::Require("cards"))->Find("content");
+    const Ref<app::SlideList> list = cards->GetComponent<app::SlideList>();
+    list->SetCount(20);
+    list->Init();
+    EXPECT_FLOAT_EQ(list->GetScale(), 2);
+    EXPECT_EQ(list->MaxShowCount(), 6);  // rows 200 high, two and a half in view, and four more
+    ASSERT_EQ(list->Rows().size(), 6u);
+    EXPECT_EQ(list->Rows()[0]->LocalScale(), Vec3(2));
+    cards->SetLocalPosition({0, 3500, 0});  // flung to the end
+    Step();
+    std::vector<int> entries;
+    for (const Ref<Node>& row : list->Rows()) entries.push_back(row->GetComponent<SessionRow>()->entry);
+    EXPECT_EQ(entries, Range(14, 6));
+}
+
 TEST(UnitText, AmountsAndTimesReadAsTheScreensShowThem) {
     const engine::World world;
     engine::Templates::Define("label: {RectTransform: {}, Text: {text: before}}", "label.yaml");
