@@ -160,6 +160,7 @@ TEST_F(FormSession, HandingOverComesBackStepByStepAndLeavesTheBackStackEmpty) {
 
 TEST_F(FormSession, TheBackKeyClosesTheTopFormAndAFormThatIgnoresItStays) {
     Manager()->ReturnKeyCloseUIForm();  // nothing shown: nothing happens
+    EXPECT_EQ(Manager()->CurrentShowUIFormsTopName(), "");
     const auto home = Open<HomeForm>();
     const auto profile = Open<ProfileForm>();  // keeps the order of its template, 100, as home has
     EXPECT_EQ(profile->SortingOrder(), 100);

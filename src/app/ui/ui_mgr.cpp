@@ -233,13 +233,13 @@ Ref<BaseUIForm> UIMgr::GetCurrentShowUIForm(std::string_view str) {
     return form ? *form : nullptr;
 }
 
-Ref<BaseUIForm> UIMgr::TopOf(bool popUpsOnly) {
-    Form best;
+std::pair<std::string, Ref<BaseUIForm>> UIMgr::TopOf(bool popUpsOnly) {
+    std::pair<std::string, Form> best;
     int highest = 0;
     for (const auto& [name, form] : _DicCurrentShowUIForms.Entries()) {
         if (!form || (popUpsOnly && !form->IsPopUp())) continue;
         if (form->SortingOrder() >= highest) {
-            best = form;
+            best = {name, form};
             highest = form->SortingOrder();
         }
     }
@@ -247,16 +247,15 @@ Ref<BaseUIForm> UIMgr::TopOf(bool popUpsOnly) {
 }
 
 Ref<BaseUIForm> UIMgr::CurrentShowUIFormsTop() {
-    return TopOf(false);
+    return TopOf(false).second;
 }
 
 std::string UIMgr::CurrentShowUIFormsTopName() {
-    const Form top = TopOf(false);
-    return top ? top->FormName() : std::string();
+    return TopOf(false).first;
 }
 
 Ref<BaseUIForm> UIMgr::CurrentShowUIFormsTopPopUp() {
-    return TopOf(true);
+    return TopOf(true).second;
 }
 
 std::vector<std::string> UIMgr::CurrentShowUIFormNames() const {

@@ -88,7 +88,8 @@ private:
     void EnterUIFormsAndHideOther(std::string_view uiFormName);
     void ExitUIForms(std::string_view uiFormName);
     void ExitUIFormsAndDisplayOther(std::string_view uiFormName);
-    Form TopOf(bool popUpsOnly);
+    /// The top shown form and the name under which it is shown.
+    std::pair<std::string, Form> TopOf(bool popUpsOnly);
     std::vector<std::string> Selected(FormMap<Form>& forms, bool closeDelete);
 
     FormMap<std::string> _DicFormsPaths;
