@@ -174,11 +174,12 @@ protected:
         engine::Templates::Define(R"(
 SessionRow: {RectTransform: {size: [560, 100]}, SessionRow: {}}
 list:
-  RectTransform: {size: [600, 500]}
-  RectMask: {}
+  RectTransform: {size: [600, 500], pivot: [0, 1]}
+  Image: {color: "#00000000"}
+  ScrollView: {content: content, vertical: true}
   children:
     content:
-      RectTransform: {pivot: [0, 1]}
+      RectTransform: {anchor: [0, 1, 1, 1], pivot: [0, 1]}
       SlideItemBase: {Item: "@SessionRow", Dir: Down}
 )",
                                   "slide.yaml");
@@ -252,11 +253,11 @@ TEST_F(SlideSession, AShortListDoesNotMoveAndWideRowsShrinkToTheView) {
 TEST_F(SlideSession, ACopiedListScalesItsRowsToTheViewAndFollowsItToo) {
     engine::Templates::Define(R"(
 cards:
-  RectTransform: {size: [600, 500]}
-  RectMask: {}
+  RectTransform: {size: [600, 500], pivot: [0, 1]}
+  ScrollView: {content: content, vertical: true}
   children:
     content:
-      RectTransform: {pivot: [0, 1]}
+      RectTransform: {anchor: [0, 1, 1, 1], pivot: [0, 1]}
       SlideList: {Item: card, Dir: Down}
       children:
         card: {active: false, RectTransform: {size: [300, 100]}, SessionRow: {}}

@@ -7,6 +7,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 
 namespace app::ui_links {
@@ -110,9 +111,10 @@ std::vector<FormPathRow> FormPaths() {
 }
 
 engine::Ref<engine::Node> ScrollViewOf(const engine::Node& content) {
-    for (engine::Ref<engine::Node> above = content.Parent(); above; above = above->Parent())
-        if (above->GetComponent<engine::RectMask>() && above->GetComponent<engine::RectTransform>()) return above;
-    return nullptr;
+    const engine::Ref<engine::Node> above = content.Parent();
+    const engine::Ref<engine::ScrollView> scroll = above ? above->GetComponentInParent<engine::ScrollView>() : nullptr;
+    if (!scroll) return nullptr;
+    return scroll->viewport ? scroll->viewport->GetNode() : scroll->GetNode();
 }
 
 engine::Rect SafeArea() {

@@ -41,7 +41,7 @@ struct FormPathRow {
 };
 std::vector<FormPathRow> FormPaths();
 
-/// The scroll view that holds a list's content: for now the nearest node above it that clips to its rectangle.
+/// The view of the scroll view that holds a list's content: its viewport, or the scroll view's own node.
 engine::Ref<engine::Node> ScrollViewOf(const engine::Node& content);
 
 /// The screen's safe area in pixels, from its bottom left.
