@@ -107,8 +107,9 @@ _session_popup:
             coin: {extends: _form_picture, with: {sprite: ui/form/coin, size: [180, 180]}, position: [0, 70]}
             amount:
               extends: _form_label
-              with: {size: [300, 80], fontSize: 64, rim: 4, rimColor: "#8a4a05", text: "+500", color: "#ffe14d"}
+              with: {size: [300, 80], fontSize: 64, rim: 4, rimColor: "#8a4a05", text: "+500"}
               position: [0, -70]
+              VerticalGradient: {top: "#fff7b0", bottom: "#ffb81f"}
             claim: {extends: _form_button, with: {width: 300, height: 104, text: Claim, fontSize: 48}, position: [0, -190]}
 
 HomeForm: {extends: _session_screen, with: {form: HomeForm}}
