@@ -1,0 +1,109 @@
+#include "app/core/tables/excel_mgr.h"
+
+#include "app/core/manager_node.h"
+#include "engine/assets/content.h"
+
+namespace app {
+
+ENGINE_COMPONENT(ExcelMgr);
+
+namespace {
+
+bool IsLanguageTable(const tables::TableName& name) {
+    std::string simple = name.SimpleName();
+    for (char& c : simple) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return simple.find("language") != std::string::npos;
+}
+
+}  // namespace
+
+ExcelMgr& ExcelMgr::GetInstance() {
+    return ManagerSingleton<ExcelMgr>("_ExcelManager");
+}
+
+void ExcelMgr::OnCreate() {
+    LoadData();
+}
+
+void ExcelMgr::LoadData() {
+    LoadData([](const tables::TableName& name) { return engine::Content::Read(name.File()); });
+}
+
+void ExcelMgr::LoadData(const SheetReader& read) {
+    loaded.clear();
+    tables::ForEachTable(tables::EveryTable{}, [&]<class Row>() {
+        if (!IsLanguageTable(Row::kTable)) ParseOneDataCollection<Row>(read);
+    });
+}
+
+template <class Row>
+void ExcelMgr::ParseOneDataCollection(const SheetReader& read) {
+    const tables::TableName& name = Row::kTable;
+    const std::optional<std::string> text = read(name);
+    if (!text) {
+        engine::Log::Error("{}Load asset error, sheet name {}", kLogTag, name.SimpleName());
+        return;
+    }
+    auto table = std::make_unique<tables::Table<Row>>(name);
+    try {
+        table->Load(*text);
+    } catch (const tables::TableFault& fault) {
+        engine::Log::Error("{}{}; the sheet {} is left out", kLogTag, fault.what(), name.SimpleName());
+        return;
+    }
+    loaded[std::type_index(typeid(Row))] = std::move(table);
+    engine::Log::Info("{}load sheet successful {}", kLogTag, name.SimpleName());
+}
+
+const tables::TableName* ExcelMgr::FindTableName(std::string_view simpleName) {
+    const tables::TableName* found = nullptr;
+    tables::ForEachTable(tables::EveryTable{}, [&]<class Row>() {
+        if (!found && Row::kTable.SimpleName() == simpleName) found = &Row::kTable;
+    });
+    return found;
+}
+
+std::optional<tables::LanguageTexts> ExcelMgr::LoadLanguage(std::string_view name) const {
+    std::optional<tables::LanguageTexts> texts;
+    bool matched = false;
+    tables::ForEachTable(tables::LanguageTables{}, [&]<class Row>() {
+        if (matched || Row::kTable.SimpleName() != name) return;
+        matched = true;
+        const std::optional<std::string> text = engine::Content::Read(Row::kTable.File());
+        if (!text) {
+            engine::Log::Error("{}Load asset error, sheet name {}", kLogTag, name);
+            return;
+        }
+        tables::Table<Row> table(Row::kTable);
+        try {
+            table.Load(*text);
+            engine::Log::Info("{}load sheet successful {}", kLogTag, name);
+        } catch (const tables::TableFault& fault) {
+            engine::Log::Error("{}{}", kLogTag, fault.what());
+        }
+        texts.emplace();
+        for (const Row& row : table.rows) texts->emplace(row.id, row);
+    });
+    return texts;
+}
+
+void ExcelMgr::PreloadResources(std::span<const tables::PackLevel> levels) {
+    const auto found = loaded.find(std::type_index(typeid(tables::Level::Sheet1)));
+    if (found == loaded.end()) return;
+    auto& table = static_cast<tables::Table<tables::Level::Sheet1>&>(*found->second);
+    for (const tables::PackLevel& level : levels) {
+        tables::Level::Sheet1 fresh;
+        fresh.id = level.level;
+        fresh.Type = level.type;
+        table.AddOrFind(fresh).Type = level.type;
+    }
+}
+
+void ExcelMgr::ReportAbsent(std::string simpleName, std::string key) const {
+    auto entry = std::make_pair(std::move(simpleName), std::move(key));
+    if (reportedAbsent.contains(entry)) return;
+    engine::Log::Error("{}the sheet {} has no row \"{}\"", kLogTag, entry.first, entry.second);
+    reportedAbsent.insert(std::move(entry));
+}
+
+}  // namespace app
