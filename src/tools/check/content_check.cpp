@@ -6,6 +6,7 @@
 #include "engine/scene/world.h"
 #include "tools/check/effect_check.h"
 #include "tools/check/level_check.h"
+#include "tools/check/table_check.h"
 
 namespace tools {
 
@@ -26,6 +27,7 @@ engine::List<std::string> CheckContent() {
             faults.push_back(fmt::format("the core asks for \"{}\", which is missing", name));
     }
     faults.Append(CheckLevels());
+    faults.Append(CheckTables());
     if (faults.empty()) faults.Append(CheckEffects());  // Only sound templates can be shown.
     return faults;
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/core/tables/excel_mgr.h"
+#include "engine/base/containers.h"
+
+namespace tools {
+
+/// The texts of one language file.
+struct LanguageFile {
+    std::string file;
+    app::tables::LanguageTexts texts;
+};
+
+/// Every table loads, every row that a reader needs is there, and every gift, item, picture, shop row, form and
+/// text that a row names exists. Each fault is one line that names the file. Needs a world.
+engine::List<std::string> CheckTables();
+
+/// The rows that readers need, and what the rows name, in tables already loaded. `texts` gets the text ids named.
+engine::List<std::string> CheckTableRows(const app::ExcelMgr& excel, std::set<int>& texts);
+
+/// Every id of any language, and every id in `wanted`, has a text in every language.
+engine::List<std::string> CheckTexts(const std::vector<LanguageFile>& languages, const std::set<int>& wanted);
+
+}  // namespace tools

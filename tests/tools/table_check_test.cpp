@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/content.h"
+#include "support/world_test.h"
+#include "tools/check/table_check.h"
+
+namespace {
+
+namespace tables = app::tables;
+
+class TableCheckTest : public WorldTest {};
+
+TEST_F(TableCheckTest, TheShippedTablesAndTextsAreSound) {
+    const engine::List<std::string> faults = tools::CheckTables();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+TEST_F(TableCheckTest, ARowThatAReaderNeedsAndWhatRowsNameMustExist) {
+    const std::map<std::string, std::pair<std::string, std::string>> edits = {
+        // sheet: {a line of the shipped file, what takes its place}
+        {"Common_Sheet1", {"ContinuousFail7,", "ContinuousFail8,"}},
+        {"Shop_Sheet1", {"1,1501,coins 1,1,", "1,1501,coins 1,9999,"}},
+        {"GiftConfigure_Sheet1", {"{\"\"1\"\":1000}", "{\"\"99\"\":1000}"}},
+        {"UIFormsConfigInfo_Sheet1", {"Guide3,UI/Forms/Guide3", "Guide3,UI/Guide3"}},
+    };
+    app::ExcelMgr& excel = app::ExcelMgr::GetInstance();
+    excel.LoadData([&](const tables::TableName& name) {
+        std::string text = engine::Content::Read(name.File()).value();
+        if (const auto edit = edits.find(name.SimpleName()); edit != edits.end()) {
+            const std::size_t at = text.find(edit->second.first);
+            EXPECT_NE(at, std::string::npos) << edit->second.first;
+            text.replace(at, edit->second.first.size(), edit->second.second);
+        }
+        return std::optional(text);
+    });
+    std::set<int> texts;
+    const engine::List<std::string> faults = tools::CheckTableRows(excel, texts);
+    const std::vector<std::string> expected = {
+        "tables/Common/Sheet1.csv: the row \"ContinuousFail7\" is missing, and the game reads it",
+        "tables/UIFormsConfigInfo/Sheet1.csv: the form Guide3 lies at \"UI/Guide3\", not at \"UI/Forms/Guide3\"",
+        "tables/Shop/Sheet1.csv: row \"1\": Propid 9999 is no gift",
+        "tables/GiftConfigure/Sheet1.csv: row 1: the content names \"99\", which is no item with an amount",
+    };
+    for (const std::string& fault : expected)
+        EXPECT_TRUE(faults.Contains(fault)) << fault << "\nfound: " << ::testing::PrintToString(faults);
+    EXPECT_EQ(faults.Count(), static_cast<int>(expected.size())) << ::testing::PrintToString(faults);
+    EXPECT_TRUE(texts.contains(1501));  // the shop's titles are texts that every language needs
+    EXPECT_TRUE(texts.contains(1602));
+}
+
+TEST_F(TableCheckTest, EveryTextIdNeedsATextInEveryLanguage) {
+    tools::LanguageFile english{"texts/en.csv", {}}, french{"texts/fr.csv", {}};
+    english.texts[171].language = "Goal";
+    english.texts[172].language = "Moves";
+    french.texts[171].language = "Objectif";
+    french.texts[172].language = "";
+    const engine::List<std::string> faults = tools::CheckTexts({english, french}, {171, 541});
+    EXPECT_EQ(faults, (engine::List<std::string>{"texts/en.csv: the text 541 is missing",
+                                                 "texts/fr.csv: the text 172 is missing",
+                                                 "texts/fr.csv: the text 541 is missing"}));
+}
+
+}  // namespace
