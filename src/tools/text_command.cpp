@@ -46,7 +46,8 @@ class TextCommand : public Command {
             const std::string tag = setting.substr(0, equals);
             const auto file = std::ranges::find(files, tag, &TextFile::tag);
             if (equals == std::string::npos || equals + 1 == setting.size() || file == files.end())
-                throw std::runtime_error(fmt::format("\"{}\" is not LANGUAGE=TEXT with a language of {}", setting, Tags(files)));
+                throw std::runtime_error(
+                    fmt::format("\"{}\" is not LANGUAGE=TEXT with a language of {}", setting, Tags(files)));
             Write(file->path, setting.substr(equals + 1));
         }
         for (const TextFile& file : files) {
@@ -89,11 +90,14 @@ class TextCommand : public Command {
             }
             if (rowId >= id) break;
         }
-        if (at != records.end() && at->cells.at(0) == std::to_string(id)) at->cells.at(1) = text;
-        else records.insert(at, tables::CsvRecord{0, {std::to_string(id), text, "0"}});
+        if (at != records.end() && at->cells.at(0) == std::to_string(id))
+            at->cells.at(1) = text;
+        else
+            records.insert(at, tables::CsvRecord{0, {std::to_string(id), text, "0"}});
         std::ofstream out(std::filesystem::path(kContentFolder) / path, std::ios::binary);
         for (const tables::CsvRecord& record : records) {
-            for (std::size_t i = 0; i < record.cells.size(); ++i) out << (i ? "," : "") << tables::CsvCell(record.cells[i]);
+            for (std::size_t i = 0; i < record.cells.size(); ++i)
+                out << (i ? "," : "") << tables::CsvCell(record.cells[i]);
             out << '\n';
         }
         if (!out) throw std::runtime_error(path + " could not be written");

@@ -22,7 +22,8 @@ protected:
     /// A label of the moves caption, at a height of 100.
     static engine::Ref<app::Lauguage> Label(float extraShift = 0) {
         const std::string yaml = fmt::format(
-            "subject:\n  position: [0, 100]\n  Text: {{text: template}}\n  Lauguage: {{lauguageID: {}, comfitHright: {}}}\n",
+            "subject:\n  position: [0, 100]\n  Text: {{text: template}}\n  Lauguage: {{lauguageID: {}, comfitHright: "
+            "{}}}\n",
             kMovesText, extraShift);
         return Spawn(yaml)->GetComponent<app::Lauguage>();
     }
@@ -37,9 +38,9 @@ TEST_F(LanguageTest, TheDeviceLocaleChoosesOneOfTheElevenLanguages) {
         LanguageType language;
     };
     const Case cases[] = {
-        {"zh_TW", LanguageType::TC}, {"zh_CN.UTF-8", LanguageType::CN}, {"zh-Hant-HK", LanguageType::TC},
-        {"zh", LanguageType::TC},    {"nl_NL", LanguageType::EN},       {"ja_JP", LanguageType::JP},
-        {"pt_BR", LanguageType::PT}, {"de-AT", LanguageType::DE},       {"ko", LanguageType::KR},
+        {"zh_TW", LanguageType::TC},      {"zh_CN.UTF-8", LanguageType::CN}, {"zh-Hant-HK", LanguageType::TC},
+        {"zh", LanguageType::TC},         {"nl_NL", LanguageType::EN},       {"ja_JP", LanguageType::JP},
+        {"pt_BR", LanguageType::PT},      {"de-AT", LanguageType::DE},       {"ko", LanguageType::KR},
         {"ru_RU@euro", LanguageType::RU},
     };
     for (const Case& device : cases) {

@@ -30,8 +30,8 @@ TEST_F(TablesTest, EveryShippedSheetLoadsAndAnswersOnlyToItsKindOfKey) {
 
     ASSERT_NE(excel.Get<tables::Common::Sheet1>("MandatoryGame"), nullptr);
     EXPECT_EQ(excel.Get<tables::Common::Sheet1>("MandatoryGame")->Consume, 3);
-    EXPECT_EQ(excel.Get<tables::Common::Sheet1>(1), nullptr);      // a string-keyed sheet
-    EXPECT_EQ(excel.Get<tables::Level::Sheet1>("1"), nullptr);     // an int-keyed one
+    EXPECT_EQ(excel.Get<tables::Common::Sheet1>(1), nullptr);   // a string-keyed sheet
+    EXPECT_EQ(excel.Get<tables::Level::Sheet1>("1"), nullptr);  // an int-keyed one
     EXPECT_EQ(excel.Get<tables::Common::Sheet1>("NoSuchRow"), nullptr);
     EXPECT_TRUE(log.errors.empty());  // plain lookups log nothing
 
@@ -79,9 +79,11 @@ TEST_F(TablesTest, ABrokenSheetIsLeftOutAloneWithOneLineThatSaysWhere) {
         {"Level_Sheet1", "id,Type,Difficulties,reduceStep\n1,1,1,99999999999\n", "is past the range of a 32-bit"},
         {"MainBg_Sheet1", "Scene,Level,PlayAnimation,animation,Gift,Background\nGarden,1;x,,,0,\n",
          "column Level: \"1;x\" is not a list of whole numbers"},
-        {"Guide_Sheet1", "id,Desc,trigger,level,WindowName,Gift,Unlock,Action,FixedLevel\n1,,1,4,MainUIForm,0,,yes,false\n",
+        {"Guide_Sheet1",
+         "id,Desc,trigger,level,WindowName,Gift,Unlock,Action,FixedLevel\n1,,1,4,MainUIForm,0,,yes,false\n",
          "column Action: \"yes\" is neither true nor false"},
-        {"GiftConfigure_Sheet1", "ID,Describe,content,Platform,Price,CommodityID,Subscribe,adjustID\n1,\"never ends,,,,,,\n",
+        {"GiftConfigure_Sheet1",
+         "ID,Describe,content,Platform,Price,CommodityID,Subscribe,adjustID\n1,\"never ends,,,,,,\n",
          "tables/GiftConfigure/Sheet1.csv:2: a quoted cell that never ends"},
         {"Shop_Sheet1", "", "there is no header line"},
     };
@@ -118,9 +120,10 @@ TEST_F(TablesTest, ABrokenSheetIsLeftOutAloneWithOneLineThatSaysWhere) {
 TEST_F(TablesTest, CellsReadQuotesListsFlagsAndFractions) {
     tables::Table<tables::MainBg::Sheet1> scenes(tables::MainBg::Sheet1::kTable);
     // Columns in another order, a quoted name with a comma and a doubled quote, blanks around list items.
-    scenes.Load("\xEF\xBB\xBFGift,Scene,Level,PlayAnimation,animation,Background\r\n"
-                "7,\"Garden, \"\"north\"\"\",1;11, 3 ; 6 ,g,\n\n"
-                "0,Empty,,,,\n");
+    scenes.Load(
+        "\xEF\xBB\xBFGift,Scene,Level,PlayAnimation,animation,Background\r\n"
+        "7,\"Garden, \"\"north\"\"\",1;11, 3 ; 6 ,g,\n\n"
+        "0,Empty,,,,\n");
     ASSERT_EQ(scenes.GetDataCount(), 2);
     const auto* garden = scenes.Find("Garden, \"north\"");
     ASSERT_NE(garden, nullptr);
@@ -129,8 +132,9 @@ TEST_F(TablesTest, CellsReadQuotesListsFlagsAndFractions) {
     EXPECT_TRUE(scenes.Find("Empty")->Level.empty());
 
     tables::Table<tables::GiftConfigure::Sheet1> gifts(tables::GiftConfigure::Sheet1::kTable);
-    gifts.Load("ID,Describe,content,Platform,Price,CommodityID,Subscribe,adjustID\n"
-               "3,Bag,\"{\"\"1\"\":6000}\",android,9.99,zodoz.coins.3,TRUE,\n");
+    gifts.Load(
+        "ID,Describe,content,Platform,Price,CommodityID,Subscribe,adjustID\n"
+        "3,Bag,\"{\"\"1\"\":6000}\",android,9.99,zodoz.coins.3,TRUE,\n");
     EXPECT_EQ(gifts.Find(3)->content, R"({"1":6000})");
     EXPECT_FLOAT_EQ(gifts.Find(3)->Price, 9.99f);
     EXPECT_TRUE(gifts.Find(3)->Subscribe);
@@ -176,14 +180,9 @@ TEST_F(TablesTest, AWeightedDrawPassesOverRowsWithoutWeight) {
         std::optional<int> picked;
     };
     const Case cases[] = {
-        {{0, 5}, 0, 1},         // a first row of no weight once won the draw of 0
-        {{0, 0, 4}, 0, 2},
-        {{3, 5}, 3, 0},         // the running sum reaches the draw inclusively
-        {{3, 5}, 4, 1},
-        {{2, 0, 3}, 2, 0},
-        {{2, 0, 3}, 3, 2},
-        {{2, -4, 3}, 3, 2},
-        {{0, 0}, 0, std::nullopt},
+        {{0, 5}, 0, 1},                         // a first row of no weight once won the draw of 0
+        {{0, 0, 4}, 0, 2},     {{3, 5}, 3, 0},  // the running sum reaches the draw inclusively
+        {{3, 5}, 4, 1},        {{2, 0, 3}, 2, 0}, {{2, 0, 3}, 3, 2}, {{2, -4, 3}, 3, 2}, {{0, 0}, 0, std::nullopt},
         {{}, 0, std::nullopt},
     };
     for (const Case& draw : cases) {

@@ -36,23 +36,60 @@ struct NeededRow {
 
 // The three cloud and mail rows are left out: their readers have defaults.
 constexpr NeededRow kCommonRows[] = {
-    {"InitCoin", Names::RewardGift}, {"MandatoryGame"}, {"LevelFrontNotPop"}, {"RecoverLife"},
-    {"FullLife", Names::RewardGift}, {"ADLife", Names::RewardGift}, {"ContinuousFail{0}", Names::RewardGift, 7},
-    {"ADStep", Names::RewardGift}, {"Hammer"}, {"Horiz"}, {"Vert"}, {"Dice"}, {"Bomb"}, {"Cube"}, {"Planes"},
-    {"HardMultiple"}, {"SuperHardMultiple"},
-    {"RemoveAdsStart"}, {"RemoveAdsReward", Names::RewardGift}, {"BeginnerPackStart", Names::RewardShopRow},
-    {"BeginnerPackContinuedTime"}, {"BeginnerPackCoolingTime"}, {"SpecialGiftBagStart"},
-    {"SpecialGiftBag{0}", Names::ConsumeShopRow, kLastGearOfSpecialGiftBag}, {"SpecialGiftBagTime"},
-    {"SpecialGiftBagWinAndFailNum"}, {"SpecialGiftBagRandom1"}, {"SpecialGiftBagRandom2"},
-    {"ResurrectionActivityStart"}, {"ResurrectionActivityMaxMony"}, {"FreeAdvertisingStart"},
-    {"FreeAdvertisingStartReward{0}", Names::RewardGift, 5}, {"FreeAdvertisingStartRewardGift", Names::RewardGift},
-    {"WinCoinADSStart"}, {"WinCoinADSDayLimit"}, {"WinCoinADSReward{0}", Names::RewardGift, 3, 1, true},
-    {"DailyBonusLevel"}, {"DailyBonus{0}Wheel{1}Day", Names::RewardGift, 4, 7},
-    {"TurntableActivityStart"}, {"TurntableVictoryPopup"}, {"ThirdOrderActivityStart"},
-    {"ThirdOrderActivityReward{0}", Names::RewardGift, 3}, {"EndlessTreasureStart"}, {"EndlessTreasureAStart{0}", {}, 2},
-    {"EndlessTreasureAEnd{0}", {}, 2}, {"EndlessTreasureBStart"}, {"EndlessTreasureBEnd"}, {"MysteryBoxStart"},
-    {"MysteryBoxNum"}, {"MysteryBoxTime"}, {"MysteryBoxReward{0}", Names::RewardGift, 3, 1, true},
-    {"LevelChestMaxLevel"}, {"LevelChestReward{0}", Names::RewardGift, 5, 1, true}, {"StarChestMaxLevel"},
+    {"InitCoin", Names::RewardGift},
+    {"MandatoryGame"},
+    {"LevelFrontNotPop"},
+    {"RecoverLife"},
+    {"FullLife", Names::RewardGift},
+    {"ADLife", Names::RewardGift},
+    {"ContinuousFail{0}", Names::RewardGift, 7},
+    {"ADStep", Names::RewardGift},
+    {"Hammer"},
+    {"Horiz"},
+    {"Vert"},
+    {"Dice"},
+    {"Bomb"},
+    {"Cube"},
+    {"Planes"},
+    {"HardMultiple"},
+    {"SuperHardMultiple"},
+    {"RemoveAdsStart"},
+    {"RemoveAdsReward", Names::RewardGift},
+    {"BeginnerPackStart", Names::RewardShopRow},
+    {"BeginnerPackContinuedTime"},
+    {"BeginnerPackCoolingTime"},
+    {"SpecialGiftBagStart"},
+    {"SpecialGiftBag{0}", Names::ConsumeShopRow, kLastGearOfSpecialGiftBag},
+    {"SpecialGiftBagTime"},
+    {"SpecialGiftBagWinAndFailNum"},
+    {"SpecialGiftBagRandom1"},
+    {"SpecialGiftBagRandom2"},
+    {"ResurrectionActivityStart"},
+    {"ResurrectionActivityMaxMony"},
+    {"FreeAdvertisingStart"},
+    {"FreeAdvertisingStartReward{0}", Names::RewardGift, 5},
+    {"FreeAdvertisingStartRewardGift", Names::RewardGift},
+    {"WinCoinADSStart"},
+    {"WinCoinADSDayLimit"},
+    {"WinCoinADSReward{0}", Names::RewardGift, 3, 1, true},
+    {"DailyBonusLevel"},
+    {"DailyBonus{0}Wheel{1}Day", Names::RewardGift, 4, 7},
+    {"TurntableActivityStart"},
+    {"TurntableVictoryPopup"},
+    {"ThirdOrderActivityStart"},
+    {"ThirdOrderActivityReward{0}", Names::RewardGift, 3},
+    {"EndlessTreasureStart"},
+    {"EndlessTreasureAStart{0}", {}, 2},
+    {"EndlessTreasureAEnd{0}", {}, 2},
+    {"EndlessTreasureBStart"},
+    {"EndlessTreasureBEnd"},
+    {"MysteryBoxStart"},
+    {"MysteryBoxNum"},
+    {"MysteryBoxTime"},
+    {"MysteryBoxReward{0}", Names::RewardGift, 3, 1, true},
+    {"LevelChestMaxLevel"},
+    {"LevelChestReward{0}", Names::RewardGift, 5, 1, true},
+    {"StarChestMaxLevel"},
     {"StarChestReward{0}", Names::RewardGift, 5, 1, true},
 };
 
@@ -99,15 +136,15 @@ private:
     }
 
     template <class Row>
-    void NeedGift(int gift, const Row& row, std::string_view column, std::string_view key) {
+    void NeedGift(int gift, std::string_view column, std::string_view key) {
         if (!excel.Get<tables::GiftConfigure::Sheet1>(gift))
             Fault("{}: row \"{}\": {} {} is no gift", FileOf<Row>(), key, column, gift);
-        (void)row;
     }
 
     template <class Row>
     void NeedShopRow(int id, std::string_view column, std::string_view key) {
-        if (!excel.Get<tables::Shop::Sheet1>(id)) Fault("{}: row \"{}\": {} {} is no shop row", FileOf<Row>(), key, column, id);
+        if (!excel.Get<tables::Shop::Sheet1>(id))
+            Fault("{}: row \"{}\": {} {} is no shop row", FileOf<Row>(), key, column, id);
     }
 
     template <class Row>
@@ -120,7 +157,7 @@ private:
                     const Row* row = Need<Row>(name);
                     if (!row) continue;
                     weights.push_back(row->Consume);
-                    if (family.names == Names::RewardGift) NeedGift(row->Reward, *row, "Reward", name);
+                    if (family.names == Names::RewardGift) NeedGift<Row>(row->Reward, "Reward", name);
                     if (family.names == Names::RewardShopRow) NeedShopRow<Row>(row->Reward, "Reward", name);
                     if (family.names == Names::ConsumeShopRow) NeedShopRow<Row>(row->Consume, "Consume", name);
                 }
@@ -134,7 +171,7 @@ private:
         NeedRows<tables::Common::Sheet1>(kCommonRows);
         NeedRows<tables::Turntable::Sheet1>(kTurntableRows);
         for (const auto* box : excel.GetList<tables::Turntable::Sheet1>())
-            if (box->id.starts_with("BoxReward")) NeedGift(box->Reward, *box, "Reward", box->id);
+            if (box->id.starts_with("BoxReward")) NeedGift<tables::Turntable::Sheet1>(box->Reward, "Reward", box->id);
         NeedAll<tables::RacingActivity::common>({"time", "startLevel", "endPopupTiem"});
         NeedAll<tables::RegimentalWarfareActivity::common>({"time", "startLevel"});
         NeedAll<tables::HotAirBalloonActivity::common>(
@@ -144,13 +181,16 @@ private:
         NeedAll<tables::AdStartegy::Common>({"1"});
         for (const auto* placement : excel.GetList<tables::AdStartegy::Local>()) {
             for (const std::string_view cd : Split(placement->CDs, ';'))
-                if (!IsNumber(cd)) Fault("{}: row \"{}\": the cool-downs \"{}\" are not numbers", FileOf<tables::AdStartegy::Local>(), placement->page, placement->CDs);
+                if (!IsNumber(cd))
+                    Fault("{}: row \"{}\": the cool-downs \"{}\" are not numbers", FileOf<tables::AdStartegy::Local>(),
+                          placement->page, placement->CDs);
         }
         for (const auto* event : excel.GetList<tables::TrackEventData::Adjust>()) {
             const std::string& c = event->condition;
             if (event->conditionType == 2 && (c.size() < 5 || (c.front() != '[' && c.front() != '(') ||
                                               (c.back() != ']' && c.back() != ')') || c.find(',') == c.npos))
-                Fault("{}: row \"{}\": \"{}\" is no interval", FileOf<tables::TrackEventData::Adjust>(), event->adjustID, c);
+                Fault("{}: row \"{}\": \"{}\" is no interval", FileOf<tables::TrackEventData::Adjust>(),
+                      event->adjustID, c);
         }
     }
 
@@ -169,12 +209,14 @@ private:
             const std::string key = std::to_string(step->id);
             Need<tables::UIFormsConfigInfo::Sheet1>("Guide" + key);
             Need<tables::UIFormsConfigInfo::Sheet1>(step->WindowName);
-            if (step->Gift != 0) NeedGift(step->Gift, *step, "Gift", key);
+            if (step->Gift != 0) NeedGift<tables::Guide::Sheet1>(step->Gift, "Gift", key);
         }
         Need<tables::Guide::Sheet1>(10);
         if (const auto* rating = Need<tables::RateUs::Sheet1>(1)) {
             for (const std::string_view level : Split(rating->OpenLevels, ';'))
-                if (!IsNumber(level)) Fault("{}: row 1: \"{}\" is not a list of levels", FileOf<tables::RateUs::Sheet1>(), rating->OpenLevels);
+                if (!IsNumber(level))
+                    Fault("{}: row 1: \"{}\" is not a list of levels", FileOf<tables::RateUs::Sheet1>(),
+                          rating->OpenLevels);
         }
         CheckScenes<tables::MainBg::Sheet1>();
         CheckScenes<tables::MainBg2::Sheet1>();
@@ -186,7 +228,7 @@ private:
         for (const auto* scene : excel.GetList<Row>()) {
             if (scene->Level.size() != 2 || scene->Level[0] >= scene->Level[1])
                 Fault("{}: row \"{}\": Level is not a range [from, to)", FileOf<Row>(), scene->Scene);
-            NeedGift(scene->Gift, *scene, "Gift", scene->Scene);
+            NeedGift<Row>(scene->Gift, "Gift", scene->Scene);
         }
     }
 
@@ -195,16 +237,18 @@ private:
         for (const auto* gift : excel.GetList<tables::GiftConfigure::Sheet1>()) {
             const std::string key = std::to_string(gift->ID);
             if (!gift->CommodityID.empty() && !products.insert(gift->CommodityID).second)
-                Fault("{}: row {}: the product {} is sold twice", FileOf<tables::GiftConfigure::Sheet1>(), key, gift->CommodityID);
+                Fault("{}: row {}: the product {} is sold twice", FileOf<tables::GiftConfigure::Sheet1>(), key,
+                      gift->CommodityID);
             CheckContent(*gift, key);
         }
         for (const auto* item : excel.GetList<tables::ItemType::Sheet1>()) {
             if (item->IconID != 0 && !excel.Get<tables::SpriteData::Sheet1>(item->IconID))
-                Fault("{}: row {}: IconID {} is no picture", FileOf<tables::ItemType::Sheet1>(), item->ID, item->IconID);
+                Fault("{}: row {}: IconID {} is no picture", FileOf<tables::ItemType::Sheet1>(), item->ID,
+                      item->IconID);
         }
         for (const auto* offer : excel.GetList<tables::Shop::Sheet1>()) {
             const std::string key = std::to_string(offer->id);
-            NeedGift(offer->Propid, *offer, "Propid", key);
+            NeedGift<tables::Shop::Sheet1>(offer->Propid, "Propid", key);
             if (!excel.Get<tables::SpriteData::Sheet1>(offer->icon))
                 Fault("{}: row {}: icon {} is no picture", FileOf<tables::Shop::Sheet1>(), key, offer->icon);
             texts.insert(offer->Title);
@@ -230,33 +274,38 @@ private:
     void CheckEvents() {
         for (const auto* stage : excel.GetList<tables::PassCheck::Sheet1>()) {
             const std::string key = std::to_string(stage->id);
-            if (stage->reward.size() != 2) Fault("{}: row {}: reward is not two gifts", FileOf<tables::PassCheck::Sheet1>(), key);
-            for (const int gift : stage->reward) NeedGift(gift, *stage, "reward", key);
+            if (stage->reward.size() != 2)
+                Fault("{}: row {}: reward is not two gifts", FileOf<tables::PassCheck::Sheet1>(), key);
+            for (const int gift : stage->reward) NeedGift<tables::PassCheck::Sheet1>(gift, "reward", key);
         }
         for (const auto* stage : excel.GetList<tables::CollectActivity::Sheet1>())
-            NeedGift(stage->Gift, *stage, "Gift", std::to_string(stage->ID));
+            NeedGift<tables::CollectActivity::Sheet1>(stage->Gift, "Gift", std::to_string(stage->ID));
         for (const auto* item : excel.GetList<tables::EndlessTreasure::Sheet1>())
-            NeedGift(item->Reward, *item, "Reward", std::to_string(item->id));
+            NeedGift<tables::EndlessTreasure::Sheet1>(item->Reward, "Reward", std::to_string(item->id));
         for (const auto* race : excel.GetList<tables::RacingActivity::level>()) {
             const std::string key = std::to_string(race->ID);
-            for (const int gift : {race->reward1, race->reward2, race->reward3}) NeedGift(gift, *race, "reward", key);
+            for (const int gift : {race->reward1, race->reward2, race->reward3})
+                NeedGift<tables::RacingActivity::level>(gift, "reward", key);
         }
         for (const auto* rank : excel.GetList<tables::RacingActivity::reward>())
-            NeedGift(rank->GiftPack, *rank, "GiftPack", std::to_string(rank->ID));
+            NeedGift<tables::RacingActivity::reward>(rank->GiftPack, "GiftPack", std::to_string(rank->ID));
         for (const auto* rank : excel.GetList<tables::RegimentalWarfareActivity::level>()) {
             for (const int gift : {rank->personalReward, rank->teamReward})
-                if (gift > 0) NeedGift(gift, *rank, "reward", std::to_string(rank->id));
+                if (gift > 0)
+                    NeedGift<tables::RegimentalWarfareActivity::level>(gift, "reward", std::to_string(rank->id));
         }
         for (const auto* rank : excel.GetList<tables::IndividualCompetition::Sheet3>())
-            NeedGift(rank->reward, *rank, "reward", std::to_string(rank->id));
+            NeedGift<tables::IndividualCompetition::Sheet3>(rank->reward, "reward", std::to_string(rank->id));
         for (int stage = 1; stage <= 3; ++stage) {
             if (const auto* row = Need<tables::HotAirBalloonActivity::reward>(stage))
-                NeedGift(row->personalReward, *row, "personalReward", std::to_string(stage));
+                NeedGift<tables::HotAirBalloonActivity::reward>(row->personalReward, "personalReward",
+                                                                std::to_string(stage));
         }
         std::vector<int> rivals;
         for (const auto* row : excel.GetList<tables::MagmaActivity::Sheet3>()) {
             rivals.push_back(row->weight);
-            if (!IsNumber(row->id)) Fault("{}: row \"{}\" is not a rival count", FileOf<tables::MagmaActivity::Sheet3>(), row->id);
+            if (!IsNumber(row->id))
+                Fault("{}: row \"{}\" is not a rival count", FileOf<tables::MagmaActivity::Sheet3>(), row->id);
         }
         if (excel.IsLoaded<tables::MagmaActivity::Sheet3>() && tables::TotalWeight(rivals) <= 0)
             Fault("{}: the rows have no weight to draw by", FileOf<tables::MagmaActivity::Sheet3>());

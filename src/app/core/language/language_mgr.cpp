@@ -138,9 +138,9 @@ LanguageType LanguageMgr::LanguageOfLocale(std::string_view language, std::strin
         LanguageType type;
     };
     static constexpr ByCode kByCode[] = {
-        {"en", LanguageType::EN}, {"ja", LanguageType::JP}, {"ko", LanguageType::KR}, {"fr", LanguageType::FR},
-        {"ru", LanguageType::RU}, {"de", LanguageType::DE}, {"it", LanguageType::IT}, {"es", LanguageType::ES},
-        {"pt", LanguageType::PT},
+        {"en", LanguageType::EN}, {"ja", LanguageType::JP}, {"ko", LanguageType::KR},
+        {"fr", LanguageType::FR}, {"ru", LanguageType::RU}, {"de", LanguageType::DE},
+        {"it", LanguageType::IT}, {"es", LanguageType::ES}, {"pt", LanguageType::PT},
     };
     if (language == "zh") return country == "CN" ? LanguageType::CN : LanguageType::TC;
     for (const ByCode& entry : kByCode)

@@ -61,8 +61,8 @@ std::vector<CsvRecord> ReadCsv(std::string_view text) {
 }
 
 std::string CsvCell(std::string_view text) {
-    const bool plain = text.find_first_of(",\"\r\n") == text.npos &&
-                       (text.empty() || (text.front() != ' ' && text.back() != ' '));
+    const bool plain =
+        text.find_first_of(",\"\r\n") == text.npos && (text.empty() || (text.front() != ' ' && text.back() != ' '));
     if (plain) return std::string(text);
     std::string cell = "\"";
     for (const char c : text) {

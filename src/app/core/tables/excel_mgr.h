@@ -79,7 +79,9 @@ public:
     template <class Row>
     int GetCount() const;
     template <class Row>
-    bool IsLoaded() const { return FindTable<Row>() != nullptr; }
+    bool IsLoaded() const {
+        return FindTable<Row>() != nullptr;
+    }
 
     /// The texts of the language table of that simple name ("LanguageEN_Sheet1"), which the manager does not keep.
     /// Absent, without a log, for a name that is no language table, and absent with a log when its file is missing.
@@ -93,7 +95,9 @@ public:
 
     /// The sheet that a row type loads from, and whether any row type loads from a sheet of that simple name.
     template <class Row>
-    static std::string_view GetSheetName() { return Row::kTable.sheet; }
+    static std::string_view GetSheetName() {
+        return Row::kTable.sheet;
+    }
     static const tables::TableName* FindTableName(std::string_view simpleName);
 
 protected:
@@ -128,8 +132,10 @@ const Row* ExcelMgr::Get(std::string_view key) const {
 template <class Row, class Key>
 const Row* ExcelMgr::Require(const Key& key) const {
     const Row* row = nullptr;
-    if constexpr (std::is_integral_v<Key>) row = Get<Row>(static_cast<int>(key));
-    else row = Get<Row>(std::string_view(key));
+    if constexpr (std::is_integral_v<Key>)
+        row = Get<Row>(static_cast<int>(key));
+    else
+        row = Get<Row>(std::string_view(key));
     if (!row) ReportAbsent(Row::kTable.SimpleName(), fmt::format("{}", key));
     return row;
 }

@@ -3,23 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/tables/table_name.h"
+#include "app/core/tables/rows_settings.h"
 
 namespace app::tables {
-
-/// A named setting with a number and a gift, like the common table's.
-struct ConsumeRewardRow : ExcelRow {
-    std::string id;
-    std::string Describe;
-    int Consume = 0;
-    int Reward = 0;
-    void Fields(auto& field) {
-        field("id", id);
-        field("Describe", Describe);
-        field("Consume", Consume);
-        field("Reward", Reward);
-    }
-};
 
 /// A named number.
 struct NumRow : ExcelRow {

@@ -82,7 +82,8 @@ std::vector<int> MapColumns(const std::string& file, const CsvRecord& header,
                             const std::vector<std::string_view>& fields) {
     for (const std::string& column : header.cells) {
         if (std::find(fields.begin(), fields.end(), column) == fields.end())
-            throw TableFault(fmt::format("{}:{}: the column \"{}\" is not one of the sheet's", file, header.line, column));
+            throw TableFault(
+                fmt::format("{}:{}: the column \"{}\" is not one of the sheet's", file, header.line, column));
     }
     std::vector<int> columnOf;
     for (const std::string_view field : fields) {

@@ -77,8 +77,10 @@ struct KeyVisitor {
     void operator()(std::string_view name, V& value) {
         if (!column.empty()) return;
         column = name;
-        if constexpr (std::is_same_v<V, int>) intKey = value;
-        else if constexpr (std::is_same_v<V, std::string>) stringKey = &value;
+        if constexpr (std::is_same_v<V, int>)
+            intKey = value;
+        else if constexpr (std::is_same_v<V, std::string>)
+            stringKey = &value;
     }
     std::string_view column;
     std::optional<int> intKey;
@@ -89,7 +91,8 @@ struct KeyVisitor {
                                  std::string_view problem);
 [[noreturn]] void ThrowRepeatedKey(const std::string& file, int line, std::string_view key);
 /// For each field, the header's column that holds it. Throws for a missing or unknown column.
-std::vector<int> MapColumns(const std::string& file, const CsvRecord& header, const std::vector<std::string_view>& fields);
+std::vector<int> MapColumns(const std::string& file, const CsvRecord& header,
+                            const std::vector<std::string_view>& fields);
 
 }  // namespace detail
 
@@ -154,7 +157,8 @@ void Table<Row>::Load(std::string_view text) {
         std::size_t field = 0;
         auto readCell = [&](std::string_view column, auto& value) {
             const std::string& cell = record.cells[static_cast<std::size_t>(columnOf[field])];
-            if (field++ == 0 && cell.empty()) detail::ThrowCellFault(file, record.line, column, cell, "is an empty key");
+            if (field++ == 0 && cell.empty())
+                detail::ThrowCellFault(file, record.line, column, cell, "is an empty key");
             if (const auto problem = detail::ParseCell(cell, value))
                 detail::ThrowCellFault(file, record.line, column, cell, *problem);
         };

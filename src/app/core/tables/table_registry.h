@@ -12,20 +12,19 @@ struct RowTypes {};
 
 /// Every sheet of every workbook, by its row type: 52 sheets in 39 workbooks. A new sheet gets a row type with its
 /// `kTable` and a place here.
-using EveryTable = RowTypes<
-    Common::Sheet1,
-    Censorship::Sheet1, Gray::Sheet1, Guide::Sheet1, Level::Control, Level::Sheet1, LevelUpdate::Sheet1,
-    MainBg::Sheet1, MainBg2::Sheet1, MainBg3::Sheet1, RateUs::Sheet1, UIFormsConfigInfo::Sheet1,
-    LanguageCN::Sheet1, LanguageDE::Sheet1, LanguageEN::Sheet1, LanguageES::Sheet1, LanguageFR::Sheet1,
-    LanguageIT::Sheet1, LanguageJP::Sheet1, LanguageKR::Sheet1, LanguagePT::Sheet1, LanguageRU::Sheet1,
-    LanguageTC::Sheet1,
-    AdStartegy::Cloud, AdStartegy::Common, AdStartegy::Local, GiftConfigure::Sheet1, ItemType::Sheet1, Shop::Sheet1,
-    SpriteData::Sheet1, TrackEventData::Adjust, TrackerAdjust::Events,
-    CollectActivity::Sheet1, CompetitionLevel::Sheet1, CompetitionLevel::Sheet2, EndlessTreasure::Sheet1,
-    HotAirBalloonActivity::common, HotAirBalloonActivity::reward, IndividualCompetition::Common,
-    IndividualCompetition::Sheet3, IndividualCompetition::Time, MagmaActivity::Sheet1, MagmaActivity::Sheet2,
-    MagmaActivity::Sheet3, MagmaActivity::common, PassCheck::Sheet1, RacingActivity::common, RacingActivity::level,
-    RacingActivity::reward, RegimentalWarfareActivity::common, RegimentalWarfareActivity::level, Turntable::Sheet1>;
+using EveryTable =
+    RowTypes<Common::Sheet1, Censorship::Sheet1, Gray::Sheet1, Guide::Sheet1, Level::Control, Level::Sheet1,
+             LevelUpdate::Sheet1, MainBg::Sheet1, MainBg2::Sheet1, MainBg3::Sheet1, RateUs::Sheet1,
+             UIFormsConfigInfo::Sheet1, LanguageCN::Sheet1, LanguageDE::Sheet1, LanguageEN::Sheet1, LanguageES::Sheet1,
+             LanguageFR::Sheet1, LanguageIT::Sheet1, LanguageJP::Sheet1, LanguageKR::Sheet1, LanguagePT::Sheet1,
+             LanguageRU::Sheet1, LanguageTC::Sheet1, AdStartegy::Cloud, AdStartegy::Common, AdStartegy::Local,
+             GiftConfigure::Sheet1, ItemType::Sheet1, Shop::Sheet1, SpriteData::Sheet1, TrackEventData::Adjust,
+             TrackerAdjust::Events, CollectActivity::Sheet1, CompetitionLevel::Sheet1, CompetitionLevel::Sheet2,
+             EndlessTreasure::Sheet1, HotAirBalloonActivity::common, HotAirBalloonActivity::reward,
+             IndividualCompetition::Common, IndividualCompetition::Sheet3, IndividualCompetition::Time,
+             MagmaActivity::Sheet1, MagmaActivity::Sheet2, MagmaActivity::Sheet3, MagmaActivity::common,
+             PassCheck::Sheet1, RacingActivity::common, RacingActivity::level, RacingActivity::reward,
+             RegimentalWarfareActivity::common, RegimentalWarfareActivity::level, Turntable::Sheet1>;
 
 /// The eleven language tables, in the order of `LanguageType`.
 using LanguageTables = RowTypes<LanguageCN::Sheet1, LanguageEN::Sheet1, LanguageTC::Sheet1, LanguageJP::Sheet1,
