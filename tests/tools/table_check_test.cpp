@@ -54,10 +54,13 @@ TEST_F(TableCheckTest, EveryTextIdNeedsATextInEveryLanguage) {
     english.texts[172].language = "Moves";
     french.texts[171].language = "Objectif";
     french.texts[172].language = "";
+    english.texts[1602].language = "{0}% OFF";
+    french.texts[1602].language = "Remise";
     const engine::List<std::string> faults = tools::CheckTexts({english, french}, {171, 541});
     EXPECT_EQ(faults, (engine::List<std::string>{"texts/en.csv: the text 541 is missing",
                                                  "texts/fr.csv: the text 172 is missing",
-                                                 "texts/fr.csv: the text 541 is missing"}));
+                                                 "texts/fr.csv: the text 541 is missing",
+                                                 "texts/fr.csv: the text 1602 has other {} places than in texts/en.csv"}));
 }
 
 }  // namespace

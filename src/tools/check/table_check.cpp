@@ -337,16 +337,40 @@ engine::List<std::string> CheckTableRows(const ExcelMgr& excel, std::set<int>& t
     return TableChecker(excel, texts).Run();
 }
 
+namespace {
+
+/// The "{0}", "{1}" ... that a form fills into a text.
+std::multiset<std::string> PlaceholdersOf(std::string_view text) {
+    std::multiset<std::string> found;
+    for (std::size_t open = text.find('{'); open != text.npos; open = text.find('{', open + 1)) {
+        const std::size_t close = text.find('}', open);
+        if (close == text.npos) break;
+        found.insert(std::string(text.substr(open, close - open + 1)));
+    }
+    return found;
+}
+
+}  // namespace
+
 engine::List<std::string> CheckTexts(const std::vector<LanguageFile>& languages, const std::set<int>& wanted) {
     engine::List<std::string> faults;
     std::set<int> every = wanted;
     for (const LanguageFile& language : languages)
         for (const auto& [id, row] : language.texts) every.insert(id);
+    std::map<int, std::pair<const LanguageFile*, std::multiset<std::string>>> firstPlaceholders;
     for (const LanguageFile& language : languages) {
         for (const int id : every) {
             const auto found = language.texts.find(id);
-            if (found == language.texts.end() || found->second.language.empty())
+            if (found == language.texts.end() || found->second.language.empty()) {
                 faults.push_back(fmt::format("{}: the text {} is missing", language.file, id));
+                continue;
+            }
+            // Every language leaves room for what the form fills in, or the form writes into nothing.
+            const auto placeholders = PlaceholdersOf(found->second.language);
+            const auto [first, added] = firstPlaceholders.try_emplace(id, &language, placeholders);
+            if (!added && first->second.second != placeholders)
+                faults.push_back(fmt::format("{}: the text {} has other {{}} places than in {}", language.file, id,
+                                             first->second.first->file));
         }
     }
     return faults;
