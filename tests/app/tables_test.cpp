@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/core/boot/start_game.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/core/tables/weighted_draw.h"
 #include "engine/assets/content.h"
@@ -14,8 +15,10 @@ namespace tables = app::tables;
 class TablesTest : public WorldTest {};
 
 TEST_F(TablesTest, EveryShippedSheetLoadsAndAnswersOnlyToItsKindOfKey) {
-    const engine::Ref<engine::Node> boot = engine::Node::Create("_StartGame");
     LogCapture log;
+    const engine::Ref<engine::Node> boot = app::StartGame::Boot(false).GetNode();
+    Step();  // the boot's first frame makes the manager
+    ASSERT_TRUE(engine::Node::FindInScene("_StartGame/_ExcelManager"));
     const ExcelMgr& excel = ExcelMgr::GetInstance();
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     EXPECT_EQ(excel.GetNode()->Name(), "_ExcelManager");

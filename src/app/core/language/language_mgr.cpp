@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "app/core/app_settings.h"
+#include "app/core/boot/service_catalogue.h"
+#include "app/core/boot/start_game.h"
 #include "app/core/manager_node.h"
 #include "app/core/message_center.h"
 #include "engine/host/log.h"
@@ -90,6 +92,13 @@ std::optional<LanguageType> ToLanguageType(int value) {
 
 LanguageMgr& LanguageMgr::GetInstance() {
     return ManagerSingleton<LanguageMgr>("_LanguageMgr");
+}
+
+LanguageMgr::Restart LanguageMgr::BootRestart() {
+    return {[] {
+                if (StartGame* boot = StartGame::GetInstance()) boot->Afresh();
+            },
+            [] { ServiceCatalogue::Run("UIMgr.ShowLoagingUIForm"); }};
 }
 
 void LanguageMgr::InitDicLauguageCache(std::optional<LanguageType> savedChoice) {

@@ -75,14 +75,14 @@ public:
         for (const auto& [id, row] : dic) texts[id] = row;
     }
 
-    /// What the boot hands in, for the restart into a new device language.
+    /// The restart into a new device language: the boot's soft restart, then the loading form once the new
+    /// language is loaded. A test hands in its own.
     struct Restart {
-        /// The soft restart.
         std::function<void()> afresh;
-        /// Opens the loading form once the new language is loaded.
         std::function<void()> openLoadingForm;
     };
     void SetRestart(Restart value) { restart = std::move(value); }
+    static Restart BootRestart();
 
     /// The app went to the background (`paused`) or came back. `savedChoice` is the language saved now, if any.
     void OnApplicationPause(bool paused, std::optional<LanguageType> savedChoice);
@@ -100,7 +100,7 @@ private:
     LanguageType language = LanguageType::EN;
     /// The device's language when the texts were last loaded.
     LanguageType deviceLanguage = LanguageType::EN;
-    Restart restart;
+    Restart restart = BootRestart();
 };
 
 /// The language saved by the settings for the current user, if any.

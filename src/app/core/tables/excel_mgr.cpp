@@ -1,11 +1,13 @@
 #include "app/core/tables/excel_mgr.h"
 
+#include "app/core/boot/service_catalogue.h"
 #include "app/core/manager_node.h"
 #include "engine/assets/content.h"
 
 namespace app {
 
 ENGINE_COMPONENT(ExcelMgr);
+APP_BOOT_STEP("ExcelMgr.Create", [] { ExcelMgr::GetInstance(); });
 
 namespace {
 
