@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/core/app_settings.h"
+#include "app/core/boot/service_catalogue.h"
+#include "app/core/data_mgr.h"
 #include "app/core/language/language_mgr.h"
 #include "app/core/language/lauguage.h"
 #include "app/core/message_center.h"
@@ -152,6 +156,33 @@ TEST_F(LanguageTest, ComingBackRestartsIntoANewDeviceLanguageOnlyWhenNothingIsCh
     EXPECT_EQ(restart, (std::vector<std::string>{"afresh", "loading in DE"}));
     texts.OnApplicationPause(false, std::nullopt);
     EXPECT_EQ(restart.size(), 2u);
+}
+
+TEST_F(LanguageTest, TheBootAppliesTheLanguageSavedInTheSettings) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / fmt::format("zodoz-texts-{}", getpid());
+    std::filesystem::remove_all(folder);
+    app::Settings().dataFolder = folder;
+    app::DataMgr::Init();
+    DeviceSpeaks("ja_JP");
+    LanguageMgr& texts = LanguageMgr::GetInstance();
+    int restarts = 0;
+    texts.SetRestart({[&] { ++restarts; }, {}});
+
+    ASSERT_TRUE(app::ServiceCatalogue::Run("LanguageMgr.InitDicLauguageCache"));
+    EXPECT_EQ(texts.GetCrrLanguage(), LanguageType::JP);  // nothing saved: the device's
+
+    app::DataMgr::SaveObjectData(app::kLanguageTypeKey, static_cast<int>(LanguageType::FR));
+    ASSERT_TRUE(app::ServiceCatalogue::Run("LanguageMgr.InitDicLauguageCache"));
+    EXPECT_EQ(texts.GetLanguageStr(kMovesText), "Coups");
+    DeviceSpeaks("de_DE");
+    texts.OnApplicationPause(false);
+    EXPECT_EQ(restarts, 0);  // the choice outlasts the device's new language
+
+    app::DataMgr::RemoveKey(app::kLanguageTypeKey);
+    texts.OnApplicationPause(false);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(texts.GetCrrLanguage(), LanguageType::DE);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 namespace app {
 
 ENGINE_COMPONENT(LanguageMgr);
+APP_BOOT_STEP("LanguageMgr.InitDicLauguageCache",
+              [] { LanguageMgr::GetInstance().InitDicLauguageCache(SavedLanguageChoice()); });
 
 namespace {
 
