@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "app/core/boot/start_game.h"
@@ -8,16 +9,25 @@
 
 namespace app {
 
-/// The one `T` of the world: a component on a scene object of its own, named `objectName`, made on first use and
-/// placed under the boot object when there is one. A new world makes a new one.
+/// Puts a manager's node under the boot object, once the boot has made it; at the scene root otherwise.
+inline void HangUnderBoot(engine::Node& node) {
+    if (engine::Node* boot = StartGame::SingletonParent()) node.SetParent(boot, false);
+}
+
+/// A manager on a scene object of its own, named after it with a leading underscore, under the boot object.
+template <class T>
+engine::Ref<T> MakeManager(std::string_view objectName) {
+    const engine::Ref<engine::Node> node = engine::Node::Create(std::string(objectName));
+    const engine::Ref<T> manager = node->AddComponent<T>();
+    HangUnderBoot(*node);
+    return manager;
+}
+
+/// The one `T` of the world, made by `MakeManager` on first use. A new world makes a new one.
 template <class T>
 T& ManagerSingleton(std::string_view objectName) {
     engine::Ref<T>& instance = engine::World::Shared<engine::Ref<T>>();
-    if (!instance) {
-        engine::Ref<engine::Node> node = engine::Node::Create(std::string(objectName));
-        instance = node->AddComponent<T>();
-        if (engine::Node* boot = StartGame::SingletonParent()) node->SetParent(boot);
-    }
+    if (!instance) instance = MakeManager<T>(objectName);
     return *instance;
 }
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/ui/manager_nodes.h"
+#include "app/core/manager_node.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -163,7 +163,7 @@ void SequenceAnimation::Next() {
 
 Ref<AnimationMrg> AnimationMrg::GetInstance() {
     Ref<AnimationMrg>& instance = engine::World::Shared<AnimationDriver>().instance;
-    if (!instance) instance = manager_nodes::CreateManager<AnimationMrg>("_AnimationMrg");
+    if (!instance) instance = MakeManager<AnimationMrg>("_AnimationMrg");
     return instance;
 }
 

@@ -1,6 +1,6 @@
 #include "app/ui/object_pool_mgr.h"
 
-#include "app/ui/manager_nodes.h"
+#include "app/core/manager_node.h"
 #include "app/ui/peer_links.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
@@ -28,7 +28,7 @@ ENGINE_COMPONENT(ObjectPoolMgr);
 
 Ref<ObjectPoolMgr> ObjectPoolMgr::GetInstance() {
     Ref<ObjectPoolMgr>& instance = engine::World::Shared<PoolManager>().instance;
-    if (!instance) instance = manager_nodes::CreateManager<ObjectPoolMgr>("_ObjectPoolMgr");
+    if (!instance) instance = MakeManager<ObjectPoolMgr>("_ObjectPoolMgr");
     return instance;
 }
 

@@ -1,5 +1,8 @@
 #include "app/ui/peer_links.h"
 
+#include "app/core/language/language_mgr.h"
+#include "app/core/tables/excel_mgr.h"
+
 #include "engine/assets/content.h"
 #include "engine/assets/templates.h"
 #include "engine/host/device.h"
@@ -21,53 +24,6 @@ struct TextSource {
     std::function<std::optional<std::string>(int id)> source;
 };
 
-/// Splits one line of a table; the word list has no quoted commas, but a quoted field is read whole.
-std::vector<std::string> SplitCsvLine(std::string_view line) {
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
-            cells.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            cells.emplace_back();
-        } else if (c != '\r') {
-            cells.back() += c;
-        }
-    }
-    return cells;
-}
-
-/// The named columns of a table's rows, in table order; nothing when the table or a column is missing.
-std::vector<std::vector<std::string>> ReadTable(std::string_view path, std::initializer_list<std::string_view> names) {
-    std::vector<std::vector<std::string>> rows;
-    const auto table = engine::Content::LoadText(path);
-    if (!table) return rows;
-    std::vector<std::size_t> columns;
-    std::size_t start = 0;
-    while (start < table->size()) {
-        std::size_t end = table->find('\n', start);
-        if (end == std::string::npos) end = table->size();
-        const std::vector<std::string> cells = SplitCsvLine(std::string_view(*table).substr(start, end - start));
-        start = end + 1;
-        if (columns.empty()) {
-            for (const std::string_view name : names) {
-                const auto found = std::find(cells.begin(), cells.end(), name);
-                if (found == cells.end()) return rows;
-                columns.push_back(static_cast<std::size_t>(found - cells.begin()));
-            }
-            continue;
-        }
-        if (cells.size() == 1 && cells[0].empty()) continue;
-        std::vector<std::string>& row = rows.emplace_back();
-        for (const std::size_t column : columns) row.push_back(column < cells.size() ? cells[column] : "");
-    }
-    return rows;
-}
-
 }  // namespace
 
 engine::Ref<engine::Node> InstantiateTemplate(std::string_view path, engine::Ref<engine::Node> parent) {
@@ -88,9 +44,12 @@ void SetUISoundListener(std::function<void(std::string_view)> listener) {
 }
 
 void ShowText(int id, engine::Ref<engine::Text> text) {
-    const auto& source = engine::World::Shared<TextSource>().source;
-    if (id == 0 || !text || !source) return;
-    if (const std::optional<std::string> found = source(id)) text->text = *found;
+    if (id == 0 || !text) return;
+    if (const auto& source = engine::World::Shared<TextSource>().source) {
+        if (const std::optional<std::string> found = source(id)) text->text = *found;
+        return;
+    }
+    LanguageMgr::GetInstance().ShowText(id, *text);
 }
 
 void SetTextSource(std::function<std::optional<std::string>(int id)> source) {
@@ -99,14 +58,14 @@ void SetTextSource(std::function<std::optional<std::string>(int id)> source) {
 
 std::vector<std::string> CensorshipWords() {
     std::vector<std::string> words;
-    for (auto& row : ReadTable("Censorship/Sheet1", {"content"})) words.push_back(std::move(row[0]));
+    for (const auto* row : ExcelMgr::GetInstance().GetList<tables::Censorship::Sheet1>()) words.push_back(row->content);
     return words;
 }
 
 std::vector<FormPathRow> FormPaths() {
     std::vector<FormPathRow> paths;
-    for (auto& row : ReadTable("UIFormsConfigInfo/Sheet1", {"id", "files"}))
-        paths.push_back({std::move(row[0]), std::move(row[1])});
+    for (const auto* row : ExcelMgr::GetInstance().GetList<tables::UIFormsConfigInfo::Sheet1>())
+        paths.push_back({row->id, row->files});
     return paths;
 }
 

@@ -28,7 +28,7 @@ void SetUISoundListener(std::function<void(std::string_view)> listener);
 
 /// Writes the text of the current language with that id into `text`. An id of 0, or one without a text, leaves it.
 void ShowText(int id, engine::Ref<engine::Text> text);
-/// Where `ShowText` finds its texts until the language manager answers: an id to a text, or nothing.
+/// Where `ShowText` finds its texts in place of the language manager, for tests: an id to a text, or nothing.
 void SetTextSource(std::function<std::optional<std::string>(int id)> source);
 
 /// The `content` of every row of the `Censorship` table, in table order.

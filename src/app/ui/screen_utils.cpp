@@ -1,6 +1,6 @@
 #include "app/ui/screen_utils.h"
 
-#include "app/ui/manager_nodes.h"
+#include "app/core/manager_node.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/ui_types.h"
 #include "engine/host/device.h"
@@ -44,7 +44,7 @@ ENGINE_COMPONENT(PlexiScreen);
 
 Ref<PlexiScreen> PlexiScreen::GetInstance() {
     Ref<PlexiScreen>& instance = engine::World::Shared<PlexiScreenInstance>().instance;
-    if (!instance) instance = manager_nodes::CreateManager<PlexiScreen>("_PlexiScreen");
+    if (!instance) instance = MakeManager<PlexiScreen>("_PlexiScreen");
     return instance;
 }
 

@@ -1,7 +1,7 @@
 #include "app/ui/ui_mgr.h"
 
 #include "app/ui/animation.h"
-#include "app/ui/manager_nodes.h"
+#include "app/core/manager_node.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/screen_utils.h"
 #include "engine/host/log.h"
@@ -50,7 +50,7 @@ Ref<UIMgr> UIMgr::GetInstance() {
     const Ref<engine::Node> node = engine::Node::Create("_UIManager");
     instance = node->AddComponent<UIMgr>();
     instance->Setup();
-    manager_nodes::HangUnderBoot(*node);
+    HangUnderBoot(*node);
     return instance;
 }
 
