@@ -6,7 +6,7 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_f
 .PHONY: all run test bench format clean packages
 
 all: build/release/build.ninja  ## the optimised programs, in build/bin
-	ninja -C build/release -j$(JOBS) zodoz-tool zodoz-ivid
+	ninja -C build/release -j$(JOBS) zodoz-tool zodoz-ivid zodoz-server
 
 run: all  ## play
 	build/bin/zodoz-tool harness

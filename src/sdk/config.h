@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/net/backend_settings.h"
+
 namespace sdk {
 
 /// Where the server is, and what the client says about itself. Requests read it when they are made.
@@ -25,7 +27,7 @@ struct SdkConfig {
     std::string requestProtocol = "http://";
     int requestTimeOutSecond = kUsualTimeOutSeconds;  ///< Zero or less means the usual.
     /// Every byte of a body is XORed with this, both ways. It must equal the server's, and is no encryption.
-    std::uint8_t bodyMask = 0x5a;
+    std::uint8_t bodyMask = engine::backend::kBodyMask;
 
     std::string projectId;
     std::string version;

@@ -1,0 +1,120 @@
+#include "server/database.h"
+
+#include <sqlite3.h>
+
+namespace server {
+namespace {
+
+/// How long a statement waits for a lock that another process holds before it fails.
+constexpr int kBusyTimeoutMilliseconds = 5'000;
+
+}  // namespace
+
+Statement::~Statement() {
+    if (statement) sqlite3_reset(statement);
+}
+
+bool Statement::Step() {
+    const int result = sqlite3_step(statement);
+    if (result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE) return false;
+    throw DatabaseError(sqlite3_errmsg(sqlite3_db_handle(statement)));
+}
+
+std::int64_t Statement::Int(int column) const {
+    return sqlite3_column_int64(statement, column);
+}
+
+std::string Statement::Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+bool Statement::IsNull(int column) const {
+    return sqlite3_column_type(statement, column) == SQLITE_NULL;
+}
+
+Database::Database(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string why = connection ? sqlite3_errmsg(connection) : "out of memory";
+        sqlite3_close(connection);
+        throw DatabaseError("cannot open the database " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
+    Execute("PRAGMA journal_mode=WAL");
+    Execute("PRAGMA synchronous=FULL");
+    Execute("PRAGMA foreign_keys=ON");
+}
+
+Database::~Database() {
+    for (const auto& [sql, statement] : prepared) sqlite3_finalize(statement);
+    sqlite3_close(connection);
+}
+
+void Database::Fail(std::string_view what) const {
+    throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(connection));
+}
+
+void Database::Execute(std::string_view sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(connection, std::string(sql).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string why = error ? error : "unknown";
+        sqlite3_free(error);
+        throw DatabaseError(why);
+    }
+}
+
+void Database::Rollback() {
+    if (!sqlite3_get_autocommit(connection)) sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Statement Database::Query(std::string_view sql, std::initializer_list<SqlValue> values) {
+    auto [found, isNew] = prepared.try_emplace(std::string(sql), nullptr);
+    if (isNew &&
+        sqlite3_prepare_v3(connection, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &found->second, nullptr) != SQLITE_OK) {
+        prepared.erase(found);
+        Fail("cannot prepare a statement");
+    }
+    sqlite3_stmt* statement = found->second;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    int index = 0;
+    for (const SqlValue& value : values) {
+        ++index;
+        if (const auto* number = std::get_if<std::int64_t>(&value)) {
+            sqlite3_bind_int64(statement, index, *number);
+        } else if (const auto* text = std::get_if<std::string_view>(&value)) {
+            sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_null(statement, index);
+        }
+    }
+    return Statement(statement);
+}
+
+int Database::Run(std::string_view sql, std::initializer_list<SqlValue> values) {
+    Statement statement = Query(sql, values);
+    while (statement.Step()) {
+    }
+    return sqlite3_changes(connection);
+}
+
+std::optional<std::int64_t> Database::Int(std::string_view sql, std::initializer_list<SqlValue> values) {
+    Statement statement = Query(sql, values);
+    if (!statement.Step() || statement.IsNull(0)) return std::nullopt;
+    return statement.Int(0);
+}
+
+std::optional<std::string> Database::Text(std::string_view sql, std::initializer_list<SqlValue> values) {
+    Statement statement = Query(sql, values);
+    if (!statement.Step() || statement.IsNull(0)) return std::nullopt;
+    return statement.Text(0);
+}
+
+std::int64_t Database::LastInsertId() const {
+    return sqlite3_last_insert_rowid(connection);
+}
+
+}  // namespace server

@@ -1,0 +1,63 @@
+// zodoz-server [--port N] [--db FILE] [--bots N] [--packs DIR] [--schedule FILE]: the local backend, alone, for several
+// clients at once. It runs until it is interrupted.
+
+#include <csignal>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include <fmt/core.h>
+
+#include "server/server.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopping = 0;
+
+void Stop(int) {
+    stopping = 1;
+}
+
+int Usage(std::string_view problem) {
+    std::cerr << problem << "\nusage: zodoz-server [--port N] [--db FILE] [--bots N] [--packs DIR] [--schedule FILE]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    server::Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (i + 1 >= argc) return Usage(fmt::format("{} needs a value", option));
+        const std::string value = argv[++i];
+        try {
+            if (option == "--port") {
+                settings.port = std::stoi(value);
+            } else if (option == "--db") {
+                settings.databasePath = value;
+            } else if (option == "--bots") {
+                settings.bots = std::stoi(value);
+            } else if (option == "--packs") {
+                settings.packsFolder = value;
+            } else if (option == "--schedule") {
+                settings.scheduleFile = value;
+            } else {
+                return Usage(fmt::format("unknown option {}", option));
+            }
+        } catch (const std::logic_error&) {
+            return Usage(fmt::format("{} needs a number", option));
+        }
+    }
+    try {
+        server::Server running(settings);
+        std::signal(SIGINT, Stop);
+        std::signal(SIGTERM, Stop);
+        std::cout << "zodoz-server: " << running.Url() << ", database " << settings.databasePath << std::endl;
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } catch (const std::exception& error) {
+        std::cerr << "zodoz-server: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

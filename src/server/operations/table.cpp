@@ -1,0 +1,20 @@
+#include "server/operations/operations.h"
+
+namespace server {
+
+const std::unordered_map<std::string_view, Operation>& Operations() {
+    static const OperationTable table = [] {
+        OperationTable all;
+        AddAccountOperations(all);
+        AddLaunchOperations(all);
+        AddTeamOperations(all);
+        AddMailOperations(all);
+        AddRankingOperations(all);
+        return all;
+    }();
+    return table;
+}
+
+void AddCompetitionPoints(Context&, const UserRow&, const Deltas&) {}
+
+}  // namespace server

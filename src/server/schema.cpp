@@ -1,0 +1,78 @@
+#include "server/schema.h"
+
+namespace server {
+
+void CreateSchema(Database& db) {
+    db.Execute(R"sql(
+CREATE TABLE IF NOT EXISTS users(
+    id TEXT PRIMARY KEY,
+    md5 TEXT NOT NULL UNIQUE,
+    record TEXT NOT NULL,
+    version INTEGER NOT NULL DEFAULT 0,
+    writer TEXT NOT NULL DEFAULT '',
+    stars INTEGER NOT NULL DEFAULT 0,
+    level INTEGER NOT NULL DEFAULT 0,
+    country TEXT NOT NULL DEFAULT '',
+    bot INTEGER NOT NULL DEFAULT 0,
+    created INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS users_by_rank ON users(stars DESC, level DESC);
+CREATE INDEX IF NOT EXISTS users_by_country ON users(country, stars DESC, level DESC);
+
+CREATE TABLE IF NOT EXISTS accounts(
+    category TEXT NOT NULL,
+    uid TEXT NOT NULL,
+    user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    PRIMARY KEY(category, uid));
+CREATE INDEX IF NOT EXISTS accounts_by_user ON accounts(user_id);
+
+CREATE TABLE IF NOT EXISTS teams(
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    logo TEXT NOT NULL,
+    description TEXT NOT NULL,
+    max_members INTEGER NOT NULL,
+    min_level INTEGER NOT NULL,
+    status INTEGER NOT NULL,
+    leader TEXT NOT NULL,
+    data TEXT NOT NULL,
+    week_helps INTEGER NOT NULL DEFAULT 0,
+    created INTEGER NOT NULL);
+
+CREATE TABLE IF NOT EXISTS members(
+    user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    team_id TEXT NOT NULL REFERENCES teams(id) ON DELETE CASCADE,
+    joined INTEGER NOT NULL,
+    weekly_helps INTEGER NOT NULL DEFAULT 0,
+    admin INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS members_by_team ON members(team_id, joined);
+
+CREATE TABLE IF NOT EXISTS team_messages(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    team_id TEXT NOT NULL REFERENCES teams(id) ON DELETE CASCADE,
+    category INTEGER NOT NULL,
+    sender TEXT NOT NULL,
+    nickname TEXT NOT NULL,
+    content TEXT NOT NULL,
+    created INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS team_messages_by_team ON team_messages(team_id, id);
+
+CREATE TABLE IF NOT EXISTS mails(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    category INTEGER NOT NULL,
+    content TEXT NOT NULL,
+    status INTEGER NOT NULL DEFAULT 0,
+    created INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS mails_by_user ON mails(user_id, status);
+
+CREATE TABLE IF NOT EXISTS data_events(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    project TEXT NOT NULL,
+    user_id TEXT NOT NULL,
+    base TEXT NOT NULL,
+    event TEXT NOT NULL,
+    received INTEGER NOT NULL);
+)sql");
+}
+
+}  // namespace server

@@ -1,0 +1,62 @@
+#include "server/server.h"
+
+#include <thread>
+
+#include <httplib.h>
+
+#include "server/backend.h"
+#include "server/packs.h"
+
+namespace server {
+namespace {
+
+/// A request body is refused beyond this size, before it is read whole.
+constexpr std::size_t kLargestBody = 2 << 20;
+constexpr int kReadTimeoutSeconds = 10;
+constexpr int kKeepAliveSeconds = 30;
+constexpr int kRequestsPerConnection = 100'000;
+
+}  // namespace
+
+struct Server::Http {
+    httplib::Server listener;
+    std::thread serving;
+};
+
+Server::Server(Settings settings) : backend(std::make_unique<Backend>(std::move(settings))), http(std::make_unique<Http>()) {
+    const Settings& set = backend->GetSettings();
+    httplib::Server& listener = http->listener;
+    listener.set_payload_max_length(kLargestBody)
+        .set_read_timeout(kReadTimeoutSeconds, 0)
+        .set_keep_alive_timeout(kKeepAliveSeconds)
+        .set_keep_alive_max_count(kRequestsPerConnection)
+        .set_tcp_nodelay(true);
+    const std::string prefix(engine::backend::kPathPrefix);
+    listener.Post(prefix + "(.+)", [this](const httplib::Request& request, httplib::Response& response) {
+        const std::string session = request.remote_addr + ":" + std::to_string(request.remote_port);
+        response.set_content(backend->Handle(request.matches[1].str(), request.body, session), "application/x-msgpack");
+    });
+    listener.Get("/levelupdate/(.+)", [this](const httplib::Request& request, httplib::Response& response) {
+        ServePackFile(backend->GetSettings().packsFolder, request.matches[1].str(), response);
+    });
+    port = set.port == 0 ? listener.bind_to_any_port(set.host) : (listener.bind_to_port(set.host, set.port) ? set.port : -1);
+    if (port <= 0) throw std::runtime_error(fmt::format("cannot listen on {}:{}", set.host, set.port));
+    http->serving = std::thread([this] { http->listener.listen_after_bind(); });
+    while (!http->listener.is_running()) std::this_thread::yield();
+}
+
+Server::~Server() {
+    Stop();
+}
+
+std::string Server::Url() const {
+    return fmt::format("http://{}:{}", backend->GetSettings().host, port);
+}
+
+void Server::Stop() {
+    if (!http->serving.joinable()) return;
+    http->listener.stop();
+    http->serving.join();
+}
+
+}  // namespace server

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/net/backend_settings.h"
+
+namespace server {
+
+/// How a backend is set up. The defaults are the game's backend settings.
+struct Settings {
+    std::string host{engine::backend::kHost};
+    /// 0 takes a free port; `Server::Port` tells which.
+    int port = engine::backend::kPort;
+    std::string databasePath = "zodoz-server.db";
+    /// Rival players that the server plays itself.
+    int bots = 0;
+    std::uint64_t botSeed = 1;
+    /// Level packs: `levelupdate/<version>/...` below this folder. Empty serves none.
+    std::string packsFolder;
+    /// The calendar of the pass and the collection event (docs/server.md). Empty uses the built-in one.
+    std::string scheduleFile;
+    std::uint8_t bodyMask = engine::backend::kBodyMask;
+    std::string projectId{engine::backend::kProjectId};
+    /// Milliseconds since 1970, UTC. Tests move it; by default it is the system clock.
+    std::function<std::int64_t()> clock;
+};
+
+class Backend;
+
+/// The local backend, serving HTTP on its own threads from the moment it is made until `Stop` or destruction.
+/// The game makes one inside its process; `zodoz-server` makes one for several clients.
+class Server {
+public:
+    /// Opens the database and starts listening; throws `std::runtime_error` when either fails.
+    explicit Server(Settings settings);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    int Port() const { return port; }
+    /// The address that a client's settings take: "http://host:port".
+    std::string Url() const;
+    /// Stops listening, waits for the requests in flight and closes the database. Safe to call twice.
+    void Stop();
+
+    Backend& GetBackend() { return *backend; }
+
+private:
+    struct Http;
+
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Http> http;
+    int port = 0;
+};
+
+}  // namespace server
