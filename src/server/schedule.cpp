@@ -13,7 +13,7 @@ constexpr const char* kBuiltIn = R"json({
   "strategies": [
     {"id": "PassCheck", "firstStart": 1767571200000, "periodSeconds": 1209600, "durationSeconds": 1209600,
      "content": {"level": 8, "Time": ""}},
-    {"id": "CollectActivity", "firstStart": 1767571200000, "periodSeconds": 604800, "durationSeconds": 518400,
+    {"id": "CollectActivity", "firstStart": 1767571200000, "periodSeconds": 604800, "durationSeconds": 432000,
      "content": {"level": 6, "id": 1, "failTitle": 3404, "failDescribe": 3405, "introduceTitle": 3400,
                  "introduceDescribe": 3401, "quitDescribeCollectAndThirdOrder": 3402, "quitDescribeCollect": 3403,
                  "tabulation": [40, 80, 140, 220, 320]}}
