@@ -13,7 +13,8 @@ namespace {
 /// A request body is refused beyond this size, before it is read whole.
 constexpr std::size_t kLargestBody = 2 << 20;
 constexpr int kReadTimeoutSeconds = 10;
-constexpr int kKeepAliveSeconds = 30;
+// A connection that stays idle longer is closed; stopping waits for the idle ones, so this is short.
+constexpr int kKeepAliveSeconds = 2;
 constexpr int kRequestsPerConnection = 100'000;
 
 }  // namespace

@@ -25,6 +25,7 @@ class Player {
 public:
     Player(int port, std::string projectId) : http("127.0.0.1", port), projectId(std::move(projectId)) {
         http.set_keep_alive(true);
+        http.set_tcp_nodelay(true);
     }
 
     /// The unmasked reply to an unmasked body, or nothing when no reply came.

@@ -1,0 +1,80 @@
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <thread>
+
+#include "backend_test.h"
+#include "server/database.h"
+
+namespace server {
+namespace {
+
+/// Runs a backend in a child process, which the test can kill at any moment; the child reports its port on a pipe.
+pid_t StartBackendProcess(const std::string& database, int& port) {
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe[0]);
+        Settings settings;
+        settings.port = 0;
+        settings.databasePath = database;
+        Server running(settings);
+        const int chosen = running.Port();
+        if (write(pipe[1], &chosen, sizeof chosen) != sizeof chosen) _exit(1);
+        for (;;) pause();
+    }
+    close(pipe[1]);
+    EXPECT_EQ(read(pipe[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+    close(pipe[0]);
+    return child;
+}
+
+TEST(Durability, AKillDuringAStreamOfSavesLosesNoAnsweredSaveAndLeavesTheDatabaseWhole) {
+    const std::string folder = testing::TempDir() + "zodoz-kill-" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    const std::string database = folder + "backend.db";
+    int port = 0;
+    const pid_t child = StartBackendProcess(database, port);
+    ASSERT_GT(child, 0);
+
+    Player player(port, std::string(engine::backend::kProjectId));
+    player.Register();
+    std::thread killer([child] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        kill(child, SIGKILL);
+    });
+    int answered = 0;
+    for (int save = 1;; ++save) {
+        const auto reply = player.SaveUserData({{"Counter", save}, {"RacingActivityDataNum", 1}});
+        if (!reply) break;
+        ASSERT_EQ(reply->code, 200);
+        answered = save;
+    }
+    killer.join();
+    waitpid(child, nullptr, 0);
+    ASSERT_GT(answered, 3);
+
+    {
+        Database db(database);
+        EXPECT_EQ(db.Text("PRAGMA integrity_check"), "ok");
+    }
+    Settings settings;
+    settings.port = 0;
+    settings.databasePath = database;
+    Server restarted(settings);
+    {
+        Player again(restarted.Port(), player.projectId);
+        again.userId = player.userId;
+        const nlohmann::ordered_json data = again.Record()["userData"];
+        // The save in flight at the kill may have been kept without its answer; none that was answered is lost.
+        EXPECT_THAT(data["Counter"].get<int>(), testing::AnyOf(answered, answered + 1));
+        EXPECT_EQ(data["RacingActivityDataNum"], data["Counter"]);
+        EXPECT_EQ(again.SaveUserData({{"Counter", 0}})->code, 200);
+    }
+    restarted.Stop();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace server
