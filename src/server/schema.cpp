@@ -65,6 +65,37 @@ CREATE TABLE IF NOT EXISTS mails(
     created INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS mails_by_user ON mails(user_id, status);
 
+CREATE TABLE IF NOT EXISTS player_groups(
+    id TEXT PRIMARY KEY,
+    category INTEGER NOT NULL,
+    level INTEGER NOT NULL,
+    start INTEGER NOT NULL,
+    end INTEGER NOT NULL,
+    created INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS groups_by_window ON player_groups(category, start, end, level);
+
+CREATE TABLE IF NOT EXISTS group_members(
+    group_id TEXT NOT NULL REFERENCES player_groups(id) ON DELETE CASCADE,
+    user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    data TEXT NOT NULL,
+    joined INTEGER NOT NULL,
+    PRIMARY KEY(group_id, user_id));
+CREATE INDEX IF NOT EXISTS group_members_by_user ON group_members(user_id);
+
+CREATE TABLE IF NOT EXISTS competition_points(
+    kind INTEGER NOT NULL,
+    period INTEGER NOT NULL,
+    team_id TEXT NOT NULL,
+    user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    points INTEGER NOT NULL,
+    PRIMARY KEY(kind, period, team_id, user_id));
+
+CREATE TABLE IF NOT EXISTS treasure_claims(
+    treasure_id TEXT NOT NULL,
+    user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    claimed INTEGER NOT NULL,
+    PRIMARY KEY(treasure_id, user_id));
+
 CREATE TABLE IF NOT EXISTS data_events(
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     project TEXT NOT NULL,

@@ -30,12 +30,10 @@ void PackStrategies(Context& context, Packer& pack) {
 /// The entries whose checksum differs from the one that the client holds.
 void PackConfiguration(Context& context, Packer& pack, const std::vector<std::pair<std::int32_t, std::string>>& held) {
     std::vector<std::tuple<int, std::string, std::string>> changed;
-    for (const auto& [category, value] : context.backend.GetSchedule().configuration) {
-        const std::string md5 = Md5Hex(value);
-        const bool same = std::ranges::any_of(held, [&](const auto& entry) {
-            return entry.first == category && entry.second == md5;
-        });
-        if (!same) changed.emplace_back(category, md5, value);
+    for (const auto& entry : context.backend.GetSchedule().configuration) {
+        const std::string md5 = Md5Hex(entry.second);
+        const bool same = std::ranges::find(held, std::pair(entry.first, md5)) != held.end();
+        if (!same) changed.emplace_back(entry.first, md5, entry.second);
     }
     pack.Array(changed.size());
     for (const auto& [category, md5, value] : changed) pack.Array(4).Int32(category).Bool(true).Text(md5).Text(value);

@@ -14,6 +14,8 @@ void AddLaunchOperations(OperationTable& table);
 void AddTeamOperations(OperationTable& table);
 void AddMailOperations(OperationTable& table);
 void AddRankingOperations(OperationTable& table);
+void AddGroupOperations(OperationTable& table);
+void AddCompetitionOperations(OperationTable& table);
 
 /// The id of the player's team, if it has one.
 std::optional<std::string> TeamOf(Database& db, std::string_view userId);

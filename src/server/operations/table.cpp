@@ -10,11 +10,11 @@ const std::unordered_map<std::string_view, Operation>& Operations() {
         AddTeamOperations(all);
         AddMailOperations(all);
         AddRankingOperations(all);
+        AddGroupOperations(all);
+        AddCompetitionOperations(all);
         return all;
     }();
     return table;
 }
-
-void AddCompetitionPoints(Context&, const UserRow&, const Deltas&) {}
 
 }  // namespace server
