@@ -38,7 +38,8 @@ public:
         const Clock::time_point start = Clock::now();
         const auto response = http.Post("/ossiluneServer/" + std::string(path), Mask(write.bytes), "application/x-msgpack");
         latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (!response || response->status != 200) throw std::runtime_error("no reply");
+        if (!response) throw std::runtime_error(fmt::format("no reply to {}: {}", path, httplib::to_string(response.error())));
+        if (response->status != 200) throw std::runtime_error(fmt::format("{} answered {}", path, response->status));
         return sdk::Deserialize<Record>(Mask(response->body));
     }
 
@@ -86,15 +87,23 @@ void ThousandPlayersOnTheEmbeddedBackend(benchmark::State& state) {
 
         std::vector<std::vector<double>> latencies(kConnections);
         std::atomic<int> next = 0;
+        std::mutex failures;
+        std::string failure;
         const Clock::time_point start = Clock::now();
         std::vector<std::thread> threads;
         for (int connection = 0; connection < kConnections; ++connection)
             threads.emplace_back([&, connection] {
-                LoadPlayer player(backend.Port());
-                for (int index = next++; index < kPlayers; index = next++) player.Play(latencies[connection], index);
+                try {
+                    LoadPlayer player(backend.Port());
+                    for (int index = next++; index < kPlayers; index = next++) player.Play(latencies[connection], index);
+                } catch (const std::exception& error) {
+                    const std::lock_guard lock(failures);
+                    failure = fmt::format("{} after {} requests", error.what(), latencies[connection].size());
+                }
             });
         for (std::thread& thread : threads) thread.join();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!failure.empty()) state.SkipWithError(failure.c_str());
 
         std::vector<double> all;
         for (const auto& each : latencies) all.insert(all.end(), each.begin(), each.end());

@@ -40,50 +40,101 @@ void Backend::MarkSeen(const std::string& session, const std::string& userId, st
     seenVersions[session + '\n' + userId] = version;
 }
 
-void Backend::Transact(const std::function<void(Database&)>& work) {
-    const std::lock_guard lock(mutex);
-    db.Begin();
+std::optional<std::string> Backend::CachedRanking(const std::string& key) const {
+    const auto found = rankings.find(key);
+    if (found == rankings.end() ||
+        std::chrono::steady_clock::now() - found->second.first >
+            std::chrono::milliseconds(settings.rankingCacheMilliseconds))
+        return std::nullopt;
+    return found->second.second;
+}
+
+void Backend::CacheRanking(const std::string& key, std::string packed) {
+    if (settings.rankingCacheMilliseconds > 0) rankings[key] = {std::chrono::steady_clock::now(), std::move(packed)};
+}
+
+void Backend::Transact(const std::function<void(Context&)>& work) {
+    static const std::string kServerSession = "server";
+    const Reply reply = Submit(
+        [&](Context& context) {
+            work(context);
+            return Reply(Code::kOk);
+        },
+        kServerSession);
+    if (reply.Code() != Code::kOk) throw DatabaseError(fmt::format("the backend's own work failed with {}", reply.Code()));
+}
+
+Reply Backend::Submit(std::function<Reply(Context&)> work, const std::string& session) {
+    Pending me{std::move(work), &session, Reply{0}, false, {}};
+    std::unique_lock lock(queueMutex);
+    queue.push_back(&me);
+    while (!me.done) {
+        if (leading) {
+            me.wake.wait(lock);
+            continue;
+        }
+        leading = true;
+        const std::vector<Pending*> batch = std::exchange(queue, {});
+        lock.unlock();
+        RunBatch(batch);
+        lock.lock();
+        leading = false;
+        for (Pending* pending : batch) {
+            pending->done = true;
+            if (pending != &me) pending->wake.notify_one();
+        }
+        // The first of those that came meanwhile runs the next batch.
+        if (!queue.empty()) queue.front()->wake.notify_one();
+    }
+    return std::move(me.reply);
+}
+
+void Backend::RunBatch(const std::vector<Pending*>& batch) {
+    const std::int64_t now = Now();
     try {
-        work(db);
+        db.Begin();
+        for (Pending* pending : batch) {
+            RequestReader none({});
+            db.Execute("SAVEPOINT request");
+            try {
+                Context context{none, *this, db, *pending->session, now};
+                pending->reply = pending->work(context);
+            } catch (const Refusal& refusal) {
+                pending->reply = Reply(refusal.code);
+            } catch (const BadRequest&) {
+                pending->reply = Reply(Code::kBadRequest);
+            } catch (const std::exception& error) {
+                engine::Log::Warning("the backend could not answer a request: {}", error.what());
+                pending->reply = Reply(Code::kServerError);
+            }
+            // A refusal that an operation returns, rather than throws, has changed nothing that must be kept.
+            if (pending->reply.Code() >= Code::kNoSuchOperation) db.Execute("ROLLBACK TO request");
+            db.Execute("RELEASE request");
+        }
         db.Commit();
-    } catch (...) {
+    } catch (const std::exception& error) {
+        // Nothing of the batch is kept, so nothing of it may be answered as done.
+        engine::Log::Warning("the backend could not commit: {}", error.what());
         db.Rollback();
-        throw;
+        for (Pending* pending : batch) pending->reply = Reply(Code::kServerError);
     }
 }
 
 Reply Backend::Run(std::string_view operation, std::string_view body, const std::string& session) {
     const auto found = Operations().find(operation);
     if (found == Operations().end()) return Reply(Code::kNoSuchOperation);
-    RequestReader in(body);
-    const std::lock_guard lock(mutex);
-    Context context{in, *this, db, session, Now()};
-    db.Begin();
-    try {
-        Reply reply = found->second(context);
-        // A refusal that an operation returns, rather than throws, has changed nothing that must be kept.
-        db.Commit();
-        return reply;
-    } catch (const Refusal& refusal) {
-        db.Rollback();
-        return Reply(refusal.code);
-    } catch (const BadRequest&) {
-        db.Rollback();
-        return Reply(Code::kBadRequest);
-    } catch (...) {
-        db.Rollback();
-        throw;
-    }
+    const Operation run = found->second;
+    return Submit(
+        [run, body](Context& context) {
+            RequestReader in(body);
+            Context withBody{in, context.backend, context.db, context.session, context.now};
+            return run(withBody);
+        },
+        session);
 }
 
 std::string Backend::Handle(std::string_view operation, std::string_view maskedBody, const std::string& session) {
-    Reply reply(Code::kServerError);
-    try {
-        reply = Run(operation, Masked(maskedBody, settings.bodyMask), session);
-    } catch (const std::exception& error) {
-        engine::Log::Warning("the backend could not answer {}: {}", operation, error.what());
-    }
-    return Masked(reply.Bytes(), settings.bodyMask);
+    return Masked(Run(operation, Masked(maskedBody, settings.bodyMask), session).Bytes(), settings.bodyMask);
 }
 
 }  // namespace server

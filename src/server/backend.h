@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,7 +40,9 @@ using Operation = Reply (*)(Context&);
 /// Every operation by its path after the common prefix, such as "v2/userLogin".
 const std::unordered_map<std::string_view, Operation>& Operations();
 
-/// The server without its HTTP: one database, one request at a time, each in its own transaction.
+/// The server without its HTTP: one database, one request at a time. Requests that arrive together are committed
+/// together (each inside its own savepoint, so that a refusal undoes only its own writes), and none is answered before
+/// the commit that holds it: one sync of the disk serves many requests.
 class Backend {
 public:
     explicit Backend(Settings settings);
@@ -45,8 +50,8 @@ public:
     /// Answers one masked body for an operation with a masked reply. Never throws: what cannot be answered is
     /// refused with a code.
     std::string Handle(std::string_view operation, std::string_view maskedBody, const std::string& session);
-    /// Runs `work` inside one transaction under the backend's lock, as a request does.
-    void Transact(const std::function<void(Database&)>& work);
+    /// Runs `work` as a request runs, in the database's order of requests, and returns once it is committed.
+    void Transact(const std::function<void(Context&)>& work);
 
     const Settings& GetSettings() const { return settings; }
     const Schedule& GetSchedule() const { return schedule; }
@@ -57,14 +62,34 @@ public:
     std::optional<std::int64_t> SeenVersion(const std::string& session, const std::string& userId) const;
     void MarkSeen(const std::string& session, const std::string& userId, std::int64_t version);
 
+    /// Packed rankings that are reused for a short while, by what they rank.
+    std::optional<std::string> CachedRanking(const std::string& key) const;
+    void CacheRanking(const std::string& key, std::string packed);
+
 private:
+    /// A request waiting for its batch.
+    struct Pending {
+        std::function<Reply(Context&)> work;
+        const std::string* session;
+        Reply reply{0};
+        bool done = false;
+        /// Woken when its batch is committed, or when it is to run the next batch.
+        std::condition_variable wake;
+    };
+
     Reply Run(std::string_view operation, std::string_view body, const std::string& session);
+    Reply Submit(std::function<Reply(Context&)> work, const std::string& session);
+    void RunBatch(const std::vector<Pending*>& batch);
 
     Settings settings;
     Schedule schedule;
-    std::mutex mutex;  ///< One request at a time; SQLite writes serially anyway.
     Database db;
+    std::mutex queueMutex;
+    std::vector<Pending*> queue;
+    bool leading = false;  ///< Whether a thread runs a batch now; only that thread touches the database.
+    // Touched only by the thread that runs a batch.
     std::unordered_map<std::string, std::int64_t> seenVersions;
+    std::unordered_map<std::string, std::pair<std::chrono::steady_clock::time_point, std::string>> rankings;
 };
 
 }  // namespace server

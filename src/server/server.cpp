@@ -1,5 +1,7 @@
 #include "server/server.h"
 
+#include <sys/socket.h>
+
 #include <thread>
 
 #include <httplib.h>
@@ -16,12 +18,17 @@ constexpr int kReadTimeoutSeconds = 10;
 // A connection that stays idle longer is closed; stopping waits for the idle ones, so this is short.
 constexpr int kKeepAliveSeconds = 2;
 constexpr int kRequestsPerConnection = 100'000;
+/// Connections that may wait to be accepted. The library's own queue of 5 drops a burst of new clients.
+constexpr int kListenQueue = 1024;
+/// Each open connection holds a thread while it lives, so this is how many clients are served at once.
+constexpr std::size_t kConnectionThreads = 128;
 
 }  // namespace
 
 struct Server::Http {
     httplib::Server listener;
     std::thread serving;
+    int listening = -1;  ///< The listening socket, once bound.
 };
 
 Server::Server(Settings settings) : backend(std::make_unique<Backend>(std::move(settings))), http(std::make_unique<Http>()) {
@@ -32,6 +39,11 @@ Server::Server(Settings settings) : backend(std::make_unique<Backend>(std::move(
         .set_keep_alive_timeout(kKeepAliveSeconds)
         .set_keep_alive_max_count(kRequestsPerConnection)
         .set_tcp_nodelay(true);
+    listener.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        http->listening = socket;
+    });
+    listener.new_task_queue = [] { return new httplib::ThreadPool(kConnectionThreads); };
     const std::string prefix(engine::backend::kPathPrefix);
     listener.Post(prefix + "(.+)", [this](const httplib::Request& request, httplib::Response& response) {
         const std::string session = request.remote_addr + ":" + std::to_string(request.remote_port);
@@ -42,6 +54,8 @@ Server::Server(Settings settings) : backend(std::make_unique<Backend>(std::move(
     });
     port = set.port == 0 ? listener.bind_to_any_port(set.host) : (listener.bind_to_port(set.host, set.port) ? set.port : -1);
     if (port <= 0) throw std::runtime_error(fmt::format("cannot listen on {}:{}", set.host, set.port));
+    // Listening again on the bound socket only makes its queue longer.
+    if (http->listening >= 0) ::listen(http->listening, kListenQueue);
     http->serving = std::thread([this] { http->listener.listen_after_bind(); });
     while (!http->listener.is_running()) std::this_thread::yield();
 }

@@ -25,6 +25,8 @@ struct Settings {
     std::string scheduleFile;
     std::uint8_t bodyMask = engine::backend::kBodyMask;
     std::string projectId{engine::backend::kProjectId};
+    /// How long a leaderboard is reused before it is ranked again; 0 ranks each time.
+    int rankingCacheMilliseconds = 2'000;
     /// Milliseconds since 1970, UTC. Tests move it; by default it is the system clock.
     std::function<std::int64_t()> clock;
 };

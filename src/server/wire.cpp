@@ -135,6 +135,11 @@ Packer& Packer::Map(std::size_t count) {
     return *this;
 }
 
+Packer& Packer::Raw(std::string_view bytes) {
+    state->buffer.write(bytes.data(), bytes.size());
+    return *this;
+}
+
 std::string Reply::Bytes() const {
     Packer head;
     head.Array(1 + std::max(count, 1)).Int32(code);

@@ -64,6 +64,8 @@ public:
     Packer& Nil();
     Packer& Array(std::size_t count);
     Packer& Map(std::size_t count);
+    /// Bytes that another packer wrote, as they stand.
+    Packer& Raw(std::string_view bytes);
 
     std::string_view Bytes() const { return {state->buffer.data(), state->buffer.size()}; }
 

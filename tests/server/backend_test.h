@@ -95,6 +95,7 @@ protected:
         settings.databasePath = folder + "backend.db";
         settings.packsFolder = folder + "packs";
         settings.clock = [this] { return now.load(); };
+        settings.rankingCacheMilliseconds = 0;
         server = std::make_unique<Server>(settings);
     }
 

@@ -125,23 +125,35 @@ void PackLeaderboards(Context& context, Packer& pack, const UserRow& user, const
     pack.Map(categories.size());
     for (const std::int32_t category : categories) {
         pack.Int32(category);
-        switch (category) {
-            case kGlobal:
-                PackPlayers(context, pack,
-                            Players(context, context.db.Query("SELECT id FROM users ORDER BY stars DESC, level DESC,"
-                                                              " created LIMIT ?",
-                                                              {std::int64_t{kRowsShown}})));
-                break;
-            case kLocal:
-                PackPlayers(context, pack,
-                            Players(context, context.db.Query("SELECT id FROM users WHERE country = ? ORDER BY stars DESC,"
-                                                              " level DESC, created LIMIT ?",
-                                                              {country, std::int64_t{kRowsShown}})));
-                break;
-            case kFriends: PackPlayers(context, pack, Friends(context, user)); break;
-            case kTeams: PackTeams(context, pack, ""); break;
-            case kLocalTeams: PackTeams(context, pack, country.empty() ? std::string_view("-") : country); break;
+        if (category == kFriends) {
+            PackPlayers(context, pack, Friends(context, user));
+            continue;
         }
+        // The other boards are the same for every player of a country, and reused for a moment.
+        const std::string key = fmt::format("{}/{}", category, category == kGlobal || category == kTeams ? "" : country);
+        std::optional<std::string> packed = context.backend.CachedRanking(key);
+        if (!packed) {
+            Packer board;
+            switch (category) {
+                case kGlobal:
+                    PackPlayers(context, board,
+                                Players(context, context.db.Query("SELECT id FROM users ORDER BY stars DESC,"
+                                                                  " level DESC, created LIMIT ?",
+                                                                  {std::int64_t{kRowsShown}})));
+                    break;
+                case kLocal:
+                    PackPlayers(context, board,
+                                Players(context, context.db.Query("SELECT id FROM users WHERE country = ? ORDER BY"
+                                                                  " stars DESC, level DESC, created LIMIT ?",
+                                                                  {country, std::int64_t{kRowsShown}})));
+                    break;
+                case kTeams: PackTeams(context, board, ""); break;
+                case kLocalTeams: PackTeams(context, board, country.empty() ? std::string_view("-") : country); break;
+            }
+            packed = std::string(board.Bytes());
+            context.backend.CacheRanking(key, *packed);
+        }
+        pack.Raw(*packed);
     }
 }
 
