@@ -29,16 +29,20 @@ bool IsSafePackPath(std::string_view path) {
 }  // namespace
 
 void ServePackFile(const std::string& folder, const std::string& path, httplib::Response& response) {
-    response.status = kNotFound;
-    if (folder.empty() || !IsSafePackPath(path)) return;
     const std::filesystem::path file = std::filesystem::path(folder) / "levelupdate" / path;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return;
+    if (folder.empty() || !IsSafePackPath(path) || !std::filesystem::is_regular_file(file, error)) {
+        response.status = kNotFound;
+        return;
+    }
     std::ifstream stream(file, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(stream), {}};
-    if (!stream && !stream.eof()) return;
-    response.status = 200;
-    // The server cuts the range that the request asks for, and answers 206 with only those bytes.
+    if (!stream && !stream.eof()) {
+        response.status = kNotFound;
+        return;
+    }
+    // With the status left open, the server cuts the range that the request asks for and answers 206 with only
+    // those bytes.
     response.set_content(std::move(bytes), path.ends_with(".json") ? "application/json" : "application/octet-stream");
 }
 
