@@ -2,11 +2,15 @@
 
 #include <sys/socket.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <httplib.h>
 
+#include "engine/host/log.h"
 #include "server/backend.h"
+#include "server/bots.h"
 #include "server/packs.h"
 
 namespace server {
@@ -23,7 +27,42 @@ constexpr int kListenQueue = 1024;
 /// Each open connection holds a thread while it lives, so this is how many clients are served at once.
 constexpr std::size_t kConnectionThreads = 128;
 
+/// How often the bots play a round.
+constexpr auto kBotRound = std::chrono::seconds(5);
+
 }  // namespace
+
+/// The bots, and the thread on which they play until the server stops.
+struct Server::Rivals {
+    Rivals(Backend& backend, const Settings& settings) : bots(backend, settings.bots, settings.botSeed) {
+        playing = std::thread([this] {
+            std::unique_lock lock(mutex);
+            while (!stopping.wait_for(lock, kBotRound, [this] { return stop; })) {
+                lock.unlock();
+                try {
+                    bots.Play();
+                } catch (const std::exception& error) {
+                    engine::Log::Warning("the bots could not play: {}", error.what());
+                }
+                lock.lock();
+            }
+        });
+    }
+    ~Rivals() {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        stopping.notify_all();
+        playing.join();
+    }
+
+    Bots bots;
+    std::mutex mutex;
+    std::condition_variable stopping;
+    bool stop = false;
+    std::thread playing;
+};
 
 struct Server::Http {
     httplib::Server listener;
@@ -58,6 +97,7 @@ Server::Server(Settings settings) : backend(std::make_unique<Backend>(std::move(
     if (http->listening >= 0) ::listen(http->listening, kListenQueue);
     http->serving = std::thread([this] { http->listener.listen_after_bind(); });
     while (!http->listener.is_running()) std::this_thread::yield();
+    if (set.bots > 0) rivals = std::make_unique<Rivals>(*backend, set);
 }
 
 Server::~Server() {
@@ -68,7 +108,12 @@ std::string Server::Url() const {
     return fmt::format("http://{}:{}", backend->GetSettings().host, port);
 }
 
+void Server::PlayBots() {
+    if (rivals) rivals->bots.Play();
+}
+
 void Server::Stop() {
+    rivals.reset();
     if (!http->serving.joinable()) return;
     http->listener.stop();
     http->serving.join();

@@ -50,11 +50,15 @@ public:
     void Stop();
 
     Backend& GetBackend() { return *backend; }
+    /// Lets the bots play one round now, beside the rounds that they play every few seconds.
+    void PlayBots();
 
 private:
     struct Http;
+    struct Rivals;
 
     std::unique_ptr<Backend> backend;
+    std::unique_ptr<Rivals> rivals;
     std::unique_ptr<Http> http;
     int port = 0;
 };

@@ -96,6 +96,7 @@ protected:
         settings.packsFolder = folder + "packs";
         settings.clock = [this] { return now.load(); };
         settings.rankingCacheMilliseconds = 0;
+        settings.bots = bots;
         server = std::make_unique<Server>(settings);
     }
 
@@ -108,6 +109,7 @@ protected:
     const std::string folder =
         testing::TempDir() + "zodoz-backend-" + std::to_string(getpid()) + "-" + std::to_string(++made) + "/";
     std::atomic<std::int64_t> now = kWednesdayNoon;
+    int bots = 0;
     std::unique_ptr<Server> server;
 
 private:

@@ -1,6 +1,7 @@
 // Groups of players for the solo competitions: the crown competition (category 2) shares a group per period, the
 // balloon race (category 3) forms a new group for each join.
 
+#include "server/bots.h"
 #include "server/codes.h"
 #include "server/operations/operations.h"
 
@@ -11,6 +12,8 @@ constexpr int kCrownCategory = 2;
 constexpr int kRaceCategory = 3;
 constexpr int kCrownGroupSize = 30;
 constexpr int kRaceGroupSize = 5;
+/// A new crown group starts with this many rivals, and the players who join after them.
+constexpr int kCrownBotsInAGroup = 9;
 /// What the server adds to each member's text from the member's own record, so that the group shows who it is.
 constexpr std::string_view kShownIdentity[] = {"UserNickName", "HeadName", "PassCheckVip"};
 
@@ -100,6 +103,7 @@ Reply JoinGroup(Context& context) {
         AddGroupMember(context, group, user.id, data);
         for (const std::string& racer : RecentRacers(context, user.id, level, start, end))
             AddGroupMember(context, group, racer, "{}");
+        AddBotsToGroup(context, group, category, kRaceGroupSize);
         return GroupReply(context, group);
     }
     if (const std::optional<std::string> joined = GroupOf(context, user.id, category, start, end))
@@ -108,7 +112,10 @@ Reply JoinGroup(Context& context) {
         "SELECT g.id FROM player_groups g WHERE g.category = ? AND g.start = ? AND g.end = ?"
         " AND (SELECT COUNT(*) FROM group_members m WHERE m.group_id = g.id) < ? ORDER BY g.created LIMIT 1",
         {std::int64_t{category}, start, end, std::int64_t{kCrownGroupSize}});
-    if (!group) group = NewGroupOf(context, category, level, start, end);
+    if (!group) {
+        group = NewGroupOf(context, category, level, start, end);
+        AddBotsToGroup(context, *group, category, kCrownBotsInAGroup);
+    }
     AddGroupMember(context, *group, user.id, data);
     return GroupReply(context, *group);
 }

@@ -17,6 +17,17 @@ void AddRankingOperations(OperationTable& table);
 void AddGroupOperations(OperationTable& table);
 void AddCompetitionOperations(OperationTable& table);
 
+/// The kinds of team message.
+enum TeamMessageCategory { kJoin = 1, kLeave = 2, kKick = 3, kHelp = 4, kChat = 5 };
+inline constexpr int kLifeMailCategory = 6;
+
+/// Adds a message to a team's feed, from a member.
+void PostTeamMessage(Context& context, std::string_view teamId, int category, const UserRow& sender,
+                     const Json& content);
+/// One life from `user` for the request with this message id in its team: the request notes the giver, the asker
+/// gets a mail with the life. Refuses a request of the giver's own, one already given to or full.
+void GiveLifeTo(Context& context, const UserRow& user, std::string_view teamId, std::int64_t messageId);
+
 /// The id of the player's team, if it has one.
 std::optional<std::string> TeamOf(Database& db, std::string_view userId);
 /// Takes the player out of its team, with the notice for the others, and passes the lead on or closes the team.

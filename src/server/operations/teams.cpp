@@ -16,9 +16,7 @@ constexpr std::size_t kLongestChat = 500;
 constexpr std::size_t kLongestTeamText = 200;
 constexpr int kMostLivesAsked = 10;
 
-enum MessageCategory { kJoin = 1, kLeave = 2, kKick = 3, kHelp = 4, kChat = 5 };
 enum TeamStatus { kOpen = 1, kClosed = 2 };
-constexpr int kLifeMailCategory = 6;
 
 std::string NicknameOf(const UserRow& user) {
     return UserDataText(user, "UserNickName");
@@ -30,11 +28,6 @@ std::string RequireTeamOf(Context& context, const UserRow& user) {
     return std::move(*team);
 }
 
-void PostMessage(Context& context, std::string_view teamId, int category, const UserRow& sender, const Json& content) {
-    context.db.Run(
-        "INSERT INTO team_messages(team_id, category, sender, nickname, content, created) VALUES(?, ?, ?, ?, ?, ?)",
-        {teamId, std::int64_t{category}, Md5Hex(sender.id), NicknameOf(sender), RecordText(content), context.now});
-}
 
 /// What a team mate shows of itself in the team's member list.
 Json MemberRecord(const UserRow& user, std::int64_t weeklyHelps) {
@@ -127,7 +120,7 @@ Reply FeedReply(Context& context, std::string_view teamId) {
 
 void Join(Context& context, const UserRow& user, std::string_view teamId) {
     context.db.Run("INSERT INTO members(user_id, team_id, joined) VALUES(?, ?, ?)", {user.id, teamId, context.now});
-    PostMessage(context, teamId, kJoin, user, Json::object());
+    PostTeamMessage(context, teamId, kJoin, user, Json::object());
 }
 
 std::string CheckedTeamText(std::string text) {
@@ -231,7 +224,7 @@ Reply Kick(Context& context) {
     if (target.id == user.id || Leads(context, teamId, target) || !(Leads(context, teamId, user) || isAdmin))
         throw Refusal{Code::kNotAllowed};
     context.db.Run("DELETE FROM members WHERE user_id = ?", {target.id});
-    PostMessage(context, teamId, kKick, user, {{"md5UserId", kickMd5}, {"kickedNickname", NicknameOf(target)}});
+    PostTeamMessage(context, teamId, kKick, user, {{"md5UserId", kickMd5}, {"kickedNickname", NicknameOf(target)}});
     return Reply(Code::kOk);
 }
 
@@ -325,7 +318,7 @@ Reply Chat(Context& context) {
     const UserRow user = RequireUser(context, userId);
     const std::string teamId = RequireTeamOf(context, user);
     if (content.empty() || content.size() > kLongestChat) throw Refusal{Code::kBadRequest};
-    PostMessage(context, teamId, kChat, user, {{"chatContent", content}});
+    PostTeamMessage(context, teamId, kChat, user, {{"chatContent", content}});
     return FeedReply(context, teamId);
 }
 
@@ -337,11 +330,11 @@ Reply AskForLives(Context& context) {
     const UserRow user = RequireUser(context, userId);
     const std::string teamId = RequireTeamOf(context, user);
     if (wanted < 1 || wanted > kMostLivesAsked) throw Refusal{Code::kBadRequest};
-    PostMessage(context, teamId, kHelp, user, {{"sumProgress", wanted}, {"curProgress", Json::array()}});
+    PostTeamMessage(context, teamId, kHelp, user, {{"sumProgress", wanted}, {"curProgress", Json::array()}});
     return FeedReply(context, teamId);
 }
 
-/// One life for a team mate's request: the request notes the giver, and the asker gets a mail with the life.
+/// One life for a team mate's request, from the player whose team it is.
 Reply GiveLife(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
@@ -352,31 +345,7 @@ Reply GiveLife(Context& context) {
     std::int64_t id = 0;
     if (std::from_chars(messageId.data(), messageId.data() + messageId.size(), id).ec != std::errc())
         throw Refusal{Code::kNoSuchRecord};
-    Statement row = context.db.Query(
-        "SELECT sender, content FROM team_messages WHERE id = ? AND team_id = ? AND category = ?",
-        {id, teamId, std::int64_t{kHelp}});
-    if (!row.Step()) throw Refusal{Code::kNoSuchRecord};
-    const std::string askerMd5 = row.Text(0);
-    Json content = Json::parse(row.Text(1), nullptr, false);
-    const std::string giverMd5 = Md5Hex(user.id);
-    if (!content.is_object() || !content["curProgress"].is_array()) throw Refusal{Code::kNoSuchRecord};
-    Json& givers = content["curProgress"];
-    const bool full = static_cast<std::int64_t>(givers.size()) >= content.value("sumProgress", 0);
-    if (askerMd5 == giverMd5 || full || std::ranges::find(givers, Json(giverMd5)) != givers.end())
-        throw Refusal{Code::kNotAllowed};
-    // The asker must still be in the team to be given anything.
-    const UserRow asker = RequireTeamMate(context, teamId, askerMd5);
-    givers.push_back(giverMd5);
-    context.db.Run("UPDATE team_messages SET content = ? WHERE id = ?", {RecordText(content), id});
-    context.db.Run("UPDATE members SET weekly_helps = weekly_helps + 1 WHERE user_id = ?", {user.id});
-    context.db.Run("UPDATE teams SET week_helps = week_helps + 1 WHERE id = ?", {teamId});
-    SendMail(context.db, asker.id, kLifeMailCategory,
-             {{"title", "Life"},
-              {"content", NicknameOf(user)},
-              {"category", kLifeMailCategory},
-              {"itemInfo", Json::object()},
-              {"strategyInfo", {{"md5SenderId", giverMd5}, {"senderNickname", NicknameOf(user)}}}},
-             context.now);
+    GiveLifeTo(context, user, teamId, id);
     return Reply(Code::kOk);
 }
 
@@ -415,6 +384,41 @@ Reply RemoveAdmin(Context& context) {
 
 }  // namespace
 
+void PostTeamMessage(Context& context, std::string_view teamId, int category, const UserRow& sender,
+                     const Json& content) {
+    context.db.Run(
+        "INSERT INTO team_messages(team_id, category, sender, nickname, content, created) VALUES(?, ?, ?, ?, ?, ?)",
+        {teamId, std::int64_t{category}, Md5Hex(sender.id), NicknameOf(sender), RecordText(content), context.now});
+}
+
+void GiveLifeTo(Context& context, const UserRow& user, std::string_view teamId, std::int64_t id) {
+    Statement row = context.db.Query(
+        "SELECT sender, content FROM team_messages WHERE id = ? AND team_id = ? AND category = ?",
+        {id, teamId, std::int64_t{kHelp}});
+    if (!row.Step()) throw Refusal{Code::kNoSuchRecord};
+    const std::string askerMd5 = row.Text(0);
+    Json content = Json::parse(row.Text(1), nullptr, false);
+    const std::string giverMd5 = Md5Hex(user.id);
+    if (!content.is_object() || !content["curProgress"].is_array()) throw Refusal{Code::kNoSuchRecord};
+    Json& givers = content["curProgress"];
+    const bool full = static_cast<std::int64_t>(givers.size()) >= content.value("sumProgress", 0);
+    if (askerMd5 == giverMd5 || full || std::ranges::find(givers, Json(giverMd5)) != givers.end())
+        throw Refusal{Code::kNotAllowed};
+    // The asker must still be in the team to be given anything.
+    const UserRow asker = RequireTeamMate(context, teamId, askerMd5);
+    givers.push_back(giverMd5);
+    context.db.Run("UPDATE team_messages SET content = ? WHERE id = ?", {RecordText(content), id});
+    context.db.Run("UPDATE members SET weekly_helps = weekly_helps + 1 WHERE user_id = ?", {user.id});
+    context.db.Run("UPDATE teams SET week_helps = week_helps + 1 WHERE id = ?", {teamId});
+    SendMail(context.db, asker.id, kLifeMailCategory,
+             {{"title", "Life"},
+              {"content", NicknameOf(user)},
+              {"category", kLifeMailCategory},
+              {"itemInfo", Json::object()},
+              {"strategyInfo", {{"md5SenderId", giverMd5}, {"senderNickname", NicknameOf(user)}}}},
+             context.now);
+}
+
 std::optional<std::string> TeamOf(Database& db, std::string_view userId) {
     return db.Text("SELECT team_id FROM members WHERE user_id = ?", {userId});
 }
@@ -430,7 +434,7 @@ void LeaveTeamOf(Context& context, const UserRow& user) {
         return;
     }
     context.db.Run("UPDATE teams SET leader = ? WHERE id = ? AND leader = ?", {*heir, *teamId, user.id});
-    PostMessage(context, *teamId, kLeave, user, Json::object());
+    PostTeamMessage(context, *teamId, kLeave, user, Json::object());
 }
 
 void AddTeamOperations(OperationTable& table) {

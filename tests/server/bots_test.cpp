@@ -1,0 +1,78 @@
+#include "backend_test.h"
+#include "server/users.h"
+
+namespace server {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class BotsTest : public BackendTest {
+protected:
+    BotsTest() {
+        server.reset();
+        bots = 24;
+        Start();
+    }
+};
+
+TEST_F(BotsTest, RivalsFillTheRankingsAndTeamsAndMoveOnAsTheyPlay) {
+    Player player = NewPlayer();
+    const auto top = [&] {
+        return player.Call<sdk::Res_TopInfo>("v4/queryTopInfo", player.projectId, player.userId, 2,
+                                             engine::List<int>{1, 4});
+    };
+    const auto before = top();
+    ASSERT_EQ(before->topInfoDictionary.At(1).size(), 25u);
+    EXPECT_FALSE(Json::parse(*before->topInfoDictionary.At(1).at(0).topData)["UserNickName"].get<std::string>().empty());
+    ASSERT_EQ(before->teamTopInfoDictionary.At(4).size(), 4u);
+
+    // The player joins a team of bots and asks for lives; the bots give some, and they chat and win levels.
+    const sdk::Text team = before->teamTopInfoDictionary.At(4).at(0).id;
+    ASSERT_EQ(player.Call<sdk::Res_TeamJoin>("v2/joinTeam", player.projectId, player.userId, *team)->code, 200);
+    player.Call<sdk::Res_TeamApplyHelps>("v2/applyHelpInTeam", player.projectId, player.userId, 5);
+    for (int round = 0; round < 10; ++round) server->PlayBots();
+
+    const auto mail = player.Call<sdk::Res_EmailQuery>("v2/queryUserEmail", player.projectId, player.userId, "");
+    ASSERT_TRUE(mail->userEmailsList);
+    EXPECT_EQ(mail->userEmailsList->at(0).category, 6);
+    const auto battle = player.Call<sdk::Res_TeamBattleInfo>("v1/queryTeamBattleInfo", player.projectId, player.userId);
+    EXPECT_GT(Json::parse(*battle->globalList->at(0))["contribution"].get<int>(), 0);
+    EXPECT_NE(top()->topInfoDictionary.At(1).at(0).topData, before->topInfoDictionary.At(1).at(0).topData);
+
+    // A race gets rivals, who climb as they play.
+    const auto race = player.Call<sdk::Res_GroupInfo>("v3/joinGroup", player.projectId, 2, player.userId,
+                                                      kWednesdayNoon - 1000, kWednesdayNoon + 86'400'000, "{}", 3, 0);
+    ASSERT_EQ(race->memberInfoDict->Count(), 5);
+    for (int round = 0; round < 10; ++round) server->PlayBots();
+    const auto later = player.Call<sdk::Res_GroupInfo>("v3/queryGroup", player.projectId, 2, *race->groupId, 3);
+    int climbed = 0;
+    for (const auto& [id, text] : *later->memberInfoDict) climbed += Json::parse(*text).value("HotAirBalloonLevel", 0);
+    EXPECT_GT(climbed, 0);
+}
+
+TEST_F(BotsTest, TheSameSeedMakesTheSameRivalsAndARestartKeepsThem) {
+    /// The bots' names, as a new player sees them.
+    const auto names = [&] {
+        Player player = NewPlayer();
+        std::vector<std::string> seen;
+        const auto top = player.Call<sdk::Res_TopInfo>("v4/queryTopInfo", player.projectId, player.userId, 2,
+                                                       engine::List<int>{1});
+        for (const auto& row : top->topInfoDictionary.At(1))
+            if (const std::string name = Json::parse(*row.topData).value("UserNickName", ""); !name.empty())
+                seen.push_back(name);
+        std::ranges::sort(seen);
+        return seen;
+    };
+    const std::vector<std::string> first = names();
+    EXPECT_EQ(first.size(), 24u);
+    server.reset();
+    Start();
+    EXPECT_EQ(names(), first);
+    server.reset();
+    std::filesystem::remove_all(folder);
+    Start();
+    EXPECT_EQ(names(), first);
+}
+
+}  // namespace
+}  // namespace server
