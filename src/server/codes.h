@@ -24,6 +24,10 @@ inline constexpr int kLevelTooLow = 1009;
 /// The player may not do this: not the leader, not in the same team, or the target does not qualify.
 inline constexpr int kNotAllowed = 1010;
 inline constexpr int kNoSuchRecord = 1011;
+/// An archive upload with a code that the server never gave, and a download of no archive.
+inline constexpr int kNoArchive = 1004;
+/// An archive upload with the code of an older version: another client has uploaded since.
+inline constexpr int kNewerArchive = 1005;
 inline constexpr int kServerError = 1500;
 
 }  // namespace server::Code

@@ -96,6 +96,17 @@ CREATE TABLE IF NOT EXISTS treasure_claims(
     claimed INTEGER NOT NULL,
     PRIMARY KEY(treasure_id, user_id));
 
+CREATE TABLE IF NOT EXISTS archives(
+    user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    version INTEGER NOT NULL,
+    data BLOB NOT NULL,
+    updated INTEGER NOT NULL);
+
+CREATE TABLE IF NOT EXISTS archive_codes(
+    code TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    version INTEGER NOT NULL);
+
 CREATE TABLE IF NOT EXISTS data_events(
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     project TEXT NOT NULL,

@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include "engine/host/log.h"
+#include "server/archives.h"
 #include "server/backend.h"
 #include "server/bots.h"
 #include "server/packs.h"
@@ -17,7 +18,7 @@ namespace server {
 namespace {
 
 /// A request body is refused beyond this size, before it is read whole.
-constexpr std::size_t kLargestBody = 2 << 20;
+constexpr std::size_t kLargestBody = 10 << 20;
 constexpr int kReadTimeoutSeconds = 10;
 // A connection that stays idle longer is closed; stopping waits for the idle ones, so this is short.
 constexpr int kKeepAliveSeconds = 2;
@@ -84,6 +85,19 @@ Server::Server(Settings settings) : backend(std::make_unique<Backend>(std::move(
     });
     listener.new_task_queue = [] { return new httplib::ThreadPool(kConnectionThreads); };
     const std::string prefix(engine::backend::kPathPrefix);
+    // The archive transfers are plain HTTP, without the mask.
+    listener.Post(prefix + "v1/uploadArchive", [this](const httplib::Request& request, httplib::Response& response) {
+        const auto field = [&](const char* name) { return request.get_file_value(name).content; };
+        response.set_content(UploadArchive(*backend, {field("userId"), field("projectId"), field("uploadCode"),
+                                                      field("file")}),
+                             "text/plain");
+    });
+    listener.Post(prefix + "v1/downloadArchive", [this](const httplib::Request& request, httplib::Response& response) {
+        ArchiveDownload download = DownloadArchive(*backend, request.body);
+        response.set_header("code", std::to_string(download.code));
+        response.set_header("uploadCode", download.uploadCode);
+        response.set_content(std::move(download.content), "application/octet-stream");
+    });
     listener.Post(prefix + "(.+)", [this](const httplib::Request& request, httplib::Response& response) {
         const std::string session = request.remote_addr + ":" + std::to_string(request.remote_port);
         response.set_content(backend->Handle(request.matches[1].str(), request.body, session), "application/x-msgpack");

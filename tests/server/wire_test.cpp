@@ -55,7 +55,7 @@ TEST_F(BackendTest, BadInputIsRefusedWithACodeAndChangesNothing) {
         EXPECT_EQ(sdk::Deserialize<sdk::Res_OperationStatus>(*reply).code, bad.code) << bad.what;
     }
     // Larger than any request may be: the connection is refused before the body is read.
-    EXPECT_FALSE(player.Post("v2/userSaveData", std::string(3 << 20, 'x')));
+    EXPECT_FALSE(player.Post("v2/userSaveData", std::string(11 << 20, 'x')));
     EXPECT_EQ(player.Record()["userData"], before["userData"]);
 }
 
