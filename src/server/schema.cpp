@@ -107,6 +107,24 @@ CREATE TABLE IF NOT EXISTS archive_codes(
     user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     version INTEGER NOT NULL);
 
+CREATE TABLE IF NOT EXISTS senior_groups(
+    id TEXT PRIMARY KEY,
+    code TEXT NOT NULL,
+    category INTEGER NOT NULL,
+    level INTEGER NOT NULL,
+    start INTEGER NOT NULL,
+    end INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS senior_groups_by_category ON senior_groups(category, end);
+
+CREATE TABLE IF NOT EXISTS senior_members(
+    group_id TEXT NOT NULL REFERENCES senior_groups(id) ON DELETE CASCADE,
+    user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    data TEXT NOT NULL,
+    joined INTEGER NOT NULL,
+    awarded INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY(group_id, user_id));
+CREATE INDEX IF NOT EXISTS senior_members_by_user ON senior_members(user_id);
+
 CREATE TABLE IF NOT EXISTS data_events(
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     project TEXT NOT NULL,

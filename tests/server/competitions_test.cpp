@@ -119,3 +119,46 @@ TEST_F(BackendTest, GroupsShowTheirMembersWithNameAvatarAndVip) {
 
 }  // namespace
 }  // namespace server
+
+namespace server {
+namespace {
+
+TEST_F(BackendTest, SeniorGroupsRankByScoreAndAwardOnceWhenCounted) {
+    Player first = NewPlayer();
+    Player second = NewPlayer();
+    const auto join = [](Player& player, std::string data) {
+        return player.Call<sdk::Res_SeniorGroup>("v1/joinSeniorGroup", player.projectId, 2, player.userId, data, 4);
+    };
+    const auto joined = join(first, R"({"score":1})");
+    ASSERT_EQ(joined->code, 200);
+    const sdk::Text groupId = joined->seniorGroup->id;
+    EXPECT_EQ(join(second, R"({"score":0})")->seniorGroup->id, groupId);
+    EXPECT_EQ(second.Call<sdk::Res_OperationStatus>("v1/saveDataSeniorGroup", second.projectId, 2, second.userId,
+                                                     *groupId, R"({"score":5})", 4)
+                  ->code,
+              200);
+    const auto query = [&](Player& player) {
+        return player.Call<sdk::Res_SeniorGroup>("v1/querySeniorGroup", player.projectId, 2, player.userId, *groupId, 4);
+    };
+    const auto ranked = query(first);
+    EXPECT_EQ(ranked->seniorGroupTop->memberInfoDict.begin()->first, Md5Hex(second.userId));
+    EXPECT_EQ(ranked->seniorGroupTop->userTopIndex, 1);
+    EXPECT_EQ(ranked->seniorGroup->memberInfoDict.Count(), 2);
+
+    const auto award = [&](Player& player) {
+        return player.Call<sdk::Res_SeniorGroupAward>("v1/completeAwardSeniorGroup", player.projectId, 2,
+                                                      player.userId, *groupId, 4);
+    };
+    EXPECT_EQ(award(second)->code, 1010);  // still running
+    now = now + 7 * 24 * 3600 * 1000LL + 2 * 3600 * 1000LL;
+    const auto won = award(second);
+    ASSERT_EQ(won->code, 200);
+    EXPECT_EQ(won->awardInfoDict.At("top").index, 1);
+    EXPECT_EQ(award(second)->code, 1010);  // once
+    EXPECT_EQ(query(first)->seniorGroup->completedMemberInfoDict.Count(), 1);
+    Player outsider = NewPlayer();
+    EXPECT_EQ(query(outsider)->code, 1010);
+}
+
+}  // namespace
+}  // namespace server

@@ -77,7 +77,7 @@ Reply Launch(Context& context) {
                 break;
             case kTeamId: map.Array(1).OptionalText(TeamOf(context.db, user.id)); break;
             case kConfiguration: PackConfiguration(context, map, checksums); break;
-            case kSeniorGroups: map.Array(0); break;
+            case kSeniorGroups: PackSeniorGroupInfos(context, map, user.id); break;
         }
     }
     return reply;

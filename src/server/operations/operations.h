@@ -16,6 +16,10 @@ void AddMailOperations(OperationTable& table);
 void AddRankingOperations(OperationTable& table);
 void AddGroupOperations(OperationTable& table);
 void AddCompetitionOperations(OperationTable& table);
+void AddSeniorGroupOperations(OperationTable& table);
+
+/// The player's senior groups that have not handed out its awards, as a list value.
+void PackSeniorGroupInfos(Context& context, Packer& pack, std::string_view userId);
 
 /// The kinds of team message.
 enum TeamMessageCategory { kJoin = 1, kLeave = 2, kKick = 3, kHelp = 4, kChat = 5 };

@@ -12,6 +12,7 @@ const std::unordered_map<std::string_view, Operation>& Operations() {
         AddRankingOperations(all);
         AddGroupOperations(all);
         AddCompetitionOperations(all);
+        AddSeniorGroupOperations(all);
         return all;
     }();
     return table;
