@@ -125,6 +125,14 @@ CREATE TABLE IF NOT EXISTS senior_members(
     PRIMARY KEY(group_id, user_id));
 CREATE INDEX IF NOT EXISTS senior_members_by_user ON senior_members(user_id);
 
+CREATE TABLE IF NOT EXISTS transactions(
+    id TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    product TEXT NOT NULL,
+    pay_type INTEGER NOT NULL,
+    status INTEGER NOT NULL,
+    created INTEGER NOT NULL);
+
 CREATE TABLE IF NOT EXISTS data_events(
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     project TEXT NOT NULL,

@@ -105,3 +105,30 @@ TEST_F(BackendTest, AnotherProjectAndADeletedUserAreRefused) {
 
 }  // namespace
 }  // namespace server
+
+namespace server {
+namespace {
+
+TEST_F(BackendTest, ATransactionBelongsToItsPlayerAndExpiresUnpaid) {
+    Player buyer = NewPlayer();
+    Player other = NewPlayer();
+    const auto created =
+        buyer.Call<sdk::Res_CreateTransaction>("v1/createTransaction", buyer.projectId, buyer.userId, "coins_100", 1);
+    ASSERT_EQ(created->code, 200);
+    const std::string id = nlohmann::json::parse(*created->transactionInfo)["id"];
+    const auto query = [&](Player& player) {
+        return player.Call<sdk::Res_QueryTransaction>("v1/queryTransaction", player.projectId, player.userId, id);
+    };
+    EXPECT_EQ(query(buyer)->productId, "coins_100");
+    EXPECT_EQ(query(other)->code, 1011);
+    const auto states = [&] {
+        return buyer.Call<sdk::Res_QueryMultiTransaction>("v1/queryMultiTransaction", buyer.projectId, buyer.userId,
+                                                          engine::List<std::string>{id, "unknown"});
+    };
+    EXPECT_EQ(states()->transactionInfos->at(0).status, 2);
+    now = now + 16 * 60 * 1000;
+    EXPECT_EQ(states()->transactionInfos->at(0).status, 5);
+}
+
+}  // namespace
+}  // namespace server

@@ -17,6 +17,7 @@ void AddRankingOperations(OperationTable& table);
 void AddGroupOperations(OperationTable& table);
 void AddCompetitionOperations(OperationTable& table);
 void AddSeniorGroupOperations(OperationTable& table);
+void AddTransactionOperations(OperationTable& table);
 
 /// The player's senior groups that have not handed out its awards, as a list value.
 void PackSeniorGroupInfos(Context& context, Packer& pack, std::string_view userId);

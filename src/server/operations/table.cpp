@@ -13,6 +13,7 @@ const std::unordered_map<std::string_view, Operation>& Operations() {
         AddGroupOperations(all);
         AddCompetitionOperations(all);
         AddSeniorGroupOperations(all);
+        AddTransactionOperations(all);
         return all;
     }();
     return table;
