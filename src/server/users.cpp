@@ -77,6 +77,11 @@ UserRow RequireUser(Context& context, std::string_view userId) {
     return std::move(*user);
 }
 
+UserRow RequireProjectUser(Context& context, std::string_view projectId, std::string_view userId) {
+    RequireProject(context, projectId);
+    return RequireUser(context, userId);
+}
+
 std::optional<std::string> UserIdOfMd5(Database& db, std::string_view md5) {
     return db.Text("SELECT id FROM users WHERE md5 = ?", {md5});
 }

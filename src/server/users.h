@@ -24,6 +24,8 @@ struct UserRow {
 std::optional<UserRow> FindUser(Database& db, std::string_view userId);
 /// The user, or a refusal with the code for an unknown one.
 UserRow RequireUser(Context& context, std::string_view userId);
+/// The user of a request for this server's project.
+UserRow RequireProjectUser(Context& context, std::string_view projectId, std::string_view userId);
 /// The id of a user known by its digest, if there is one.
 std::optional<std::string> UserIdOfMd5(Database& db, std::string_view md5);
 /// Writes the record back, with the columns that rankings sort by.

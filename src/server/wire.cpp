@@ -33,6 +33,14 @@ const msgpack::object_array& ArrayOf(const msgpack::object& value) {
     return value.via.array;
 }
 
+/// The items of an array value, each read by `read`.
+template <class Read>
+auto ListOf(const msgpack::object& value, Read read) {
+    std::vector<decltype(read(value))> items;
+    for (const msgpack::object& item : std::span(ArrayOf(value).ptr, ArrayOf(value).size)) items.push_back(read(item));
+    return items;
+}
+
 }  // namespace
 
 std::string Masked(std::string_view bytes, std::uint8_t mask) {
@@ -65,19 +73,11 @@ std::int64_t RequestReader::Int64() {
 }
 
 std::vector<std::string> RequestReader::Texts() {
-    const msgpack::object_handle value = Next();
-    std::vector<std::string> texts;
-    for (const msgpack::object& item : std::span(ArrayOf(value.get()).ptr, ArrayOf(value.get()).size))
-        texts.push_back(TextOf(item));
-    return texts;
+    return ListOf(Next().get(), TextOf);
 }
 
 std::vector<std::int32_t> RequestReader::Int32s() {
-    const msgpack::object_handle value = Next();
-    std::vector<std::int32_t> numbers;
-    for (const msgpack::object& item : std::span(ArrayOf(value.get()).ptr, ArrayOf(value.get()).size))
-        numbers.push_back(Int32Of(item));
-    return numbers;
+    return ListOf(Next().get(), Int32Of);
 }
 
 std::vector<std::pair<std::int32_t, std::string>> RequestReader::Pairs() {

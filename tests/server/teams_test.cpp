@@ -146,6 +146,17 @@ TEST_F(TeamsTest, OnlyTheLeaderEditsAndKicksAndOnlyTeamMates) {
     const auto notice = Poll(leader, "");
     EXPECT_EQ(notice->teamMsgList[0].category, 3);
     EXPECT_EQ(Json::parse(*notice->teamMsgList[0].content)["md5UserId"], Md5(mate.userId));
+
+    // Lives go only to team mates: not from another team, and not from one who has left.
+    const auto asked = leader.Call<sdk::Res_TeamApplyHelps>("v2/applyHelpInTeam", leader.projectId, leader.userId, 5);
+    const sdk::Text request = asked->teamMsgList.at(0).id;
+    const auto give = [&](Player& giver) {
+        return giver.Call<sdk::Res_TeamGivingLife>("v1/givingLifeInTeam", giver.projectId, giver.userId, *request)->code;
+    };
+    EXPECT_EQ(give(outsider), 1011);
+    EXPECT_EQ(give(mate), 1005);
+    EXPECT_FALSE(leader.Call<sdk::Res_EmailQuery>("v2/queryUserEmail", leader.projectId, leader.userId, "")
+                     ->userEmailsList);
 }
 
 TEST_F(TeamsTest, ALeaderWhoLeavesPassesTheLeadAndTheLastOneClosesTheTeam) {

@@ -110,8 +110,7 @@ Reply SignInById(Context& context) {
     const std::string userId = context.in.Text();
     const std::string version = context.in.Text();
     context.in.Int32();  // the platform
-    RequireProject(context, project);
-    UserRow user = RequireUser(context, userId);
+    UserRow user = RequireProjectUser(context, project, userId);
     user.record["version"] = version;
     SignIn(context, user);
     return WithUser(Code::kOk, user);
@@ -124,8 +123,7 @@ Reply Write(Context& context, bool override) {
     const std::string userId = context.in.Text();
     const std::string data = context.in.Text();
     context.in.Int32();  // the platform
-    RequireProject(context, project);
-    UserRow user = RequireUser(context, userId);
+    UserRow user = RequireProjectUser(context, project, userId);
     const std::optional<std::int64_t> seen = context.backend.SeenVersion(context.session, user.id);
     if (seen && *seen < user.version && user.writer != context.session) {
         context.backend.MarkSeen(context.session, user.id, user.version);
@@ -152,8 +150,7 @@ Reply QueryUser(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     context.in.Int32();  // the platform
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     context.backend.MarkSeen(context.session, user.id, user.version);
     return WithUser(Code::kOk, user);
 }
@@ -184,8 +181,7 @@ Reply DeleteUser(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     context.in.Int32();  // the platform
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     LeaveTeamOf(context, user);
     context.db.Run("DELETE FROM users WHERE id = ?", {user.id});
     return Reply(Code::kOk);

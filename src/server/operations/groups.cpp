@@ -95,8 +95,7 @@ Reply JoinGroup(Context& context) {
     const std::string data = context.in.Text();
     const int category = context.in.Int32();
     const int level = context.in.Int32();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     if (!IsGroupCategory(category) || end <= start) throw Refusal{Code::kBadRequest};
     if (category == kRaceCategory) {
         const std::string group = NewGroupOf(context, category, level, start, end);
@@ -139,8 +138,7 @@ Reply QueryGroupByCode(Context& context) {
     const std::int64_t end = context.in.Int64();
     const int category = context.in.Int32();
     context.in.Int32();  // the level, which the window and the player already decide
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     const std::optional<std::string> group = GroupOf(context, user.id, category, start, end);
     if (!group) throw Refusal{Code::kNoSuchRecord};
     return GroupReply(context, *group);
@@ -153,8 +151,7 @@ Reply SaveToGroup(Context& context) {
     const std::string groupId = context.in.Text();
     const std::string data = context.in.Text();
     context.in.Int32();  // the category
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     if (context.db.Run("UPDATE group_members SET data = ? WHERE group_id = ? AND user_id = ?",
                        {data, groupId, user.id}) == 0)
         throw Refusal{Code::kNotAllowed};

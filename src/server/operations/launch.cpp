@@ -52,8 +52,7 @@ Reply Launch(Context& context) {
         categories = context.in.Int32s();
         checksums = context.in.Pairs();
     }
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
 
     std::vector<std::int32_t> answered;
     for (const std::int32_t key : keys)

@@ -34,8 +34,7 @@ Reply Query(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     context.in.Text();  // the language
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     Reply reply(Code::kOk);
     PackMails(context, reply.Add(), user.id);
     return reply;

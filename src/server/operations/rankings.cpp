@@ -95,8 +95,7 @@ Reply QueryTop(Context& context) {
     const std::string userId = context.in.Text();
     context.in.Int32();  // the platform
     const std::vector<std::int32_t> categories = context.in.Int32s();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     Reply reply(Code::kOk);
     reply.Add().Int32(kRefreshSeconds);
     PackLeaderboards(context, reply.Add(), user, categories);

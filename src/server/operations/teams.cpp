@@ -137,8 +137,7 @@ Reply Create(Context& context) {
     const int status = context.in.Int32();
     const int minLevel = context.in.Int32();
     const std::string data = CheckedTeamText(context.in.Text());
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     if (name.empty() || (status != kOpen && status != kClosed)) throw Refusal{Code::kBadRequest};
     if (const std::optional<std::string> team = TeamOf(context.db, user.id))
         return TeamReply(context, Code::kTeamMembership, *team);
@@ -159,8 +158,7 @@ Reply Edit(Context& context) {
     const std::string description = CheckedTeamText(context.in.Text());
     const int status = context.in.Int32();
     const int minLevel = context.in.Int32();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     const std::string teamId = RequireTeamOf(context, user);
     if (status != kOpen && status != kClosed) throw Refusal{Code::kBadRequest};
     if (context.db.Text("SELECT leader FROM teams WHERE id = ?", {teamId}) != user.id) throw Refusal{Code::kNotAllowed};
@@ -173,8 +171,7 @@ Reply JoinTeam(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const std::string teamId = context.in.Text();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     Statement team = context.db.Query(
         "SELECT status, min_level, max_members, (SELECT COUNT(*) FROM members WHERE team_id = teams.id) FROM teams"
         " WHERE id = ?",
@@ -194,8 +191,7 @@ Reply JoinTeam(Context& context) {
 Reply Leave(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     RequireTeamOf(context, user);
     LeaveTeamOf(context, user);
     return Reply(Code::kOk);
@@ -216,8 +212,7 @@ Reply Kick(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const std::string kickMd5 = context.in.Text();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     const std::string teamId = RequireTeamOf(context, user);
     const UserRow target = RequireTeamMate(context, teamId, kickMd5);
     const bool isAdmin = context.db.Int("SELECT admin FROM members WHERE user_id = ?", {user.id}).value_or(0) != 0;
@@ -228,14 +223,13 @@ Reply Kick(Context& context) {
     return Reply(Code::kOk);
 }
 
-void PackTeamRows(Context& context, Reply& reply, Statement rows) {
+void PackTeamRows(Reply& reply, Statement rows) {
     std::vector<std::array<std::string, 3>> teams;
     std::vector<std::pair<std::int64_t, std::int64_t>> counts;
     while (rows.Step()) {
         teams.push_back({rows.Text(0), rows.Text(1), rows.Text(2)});
         counts.emplace_back(rows.Int(3), rows.Int(4));
     }
-    (void)context;
     Packer& list = reply.Add().Array(teams.size());
     for (std::size_t i = 0; i < teams.size(); ++i) {
         list.Array(5).Text(teams[i][0]).Text(teams[i][1]).Text(teams[i][2]);
@@ -250,14 +244,13 @@ constexpr std::string_view kTeamRow =
 Reply Suggest(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     const std::string own = TeamOf(context.db, user.id).value_or("");
     Reply reply(Code::kOk);
     static const std::string sql = std::string(kTeamRow) +
                                    " WHERE t.status = 1 AND t.id != ? AND t.min_level <= ? AND count < t.max_members"
                                    " ORDER BY count DESC, t.created DESC LIMIT ?";
-    PackTeamRows(context, reply,
+    PackTeamRows(reply,
                  context.db.Query(sql, {own, UserDataNumber(user, "PlayerLevel"), std::int64_t{kSuggestedTeams}}));
     return reply;
 }
@@ -281,7 +274,7 @@ Reply Search(Context& context) {
     Reply reply(Code::kOk);
     static const std::string sql =
         std::string(kTeamRow) + " WHERE t.name LIKE ? ESCAPE '\\' OR t.id = ? ORDER BY count DESC LIMIT ?";
-    PackTeamRows(context, reply, context.db.Query(sql, {ContainsPattern(name), name, std::int64_t{kSuggestedTeams}}));
+    PackTeamRows(reply, context.db.Query(sql, {ContainsPattern(name), name, std::int64_t{kSuggestedTeams}}));
     return reply;
 }
 
@@ -297,8 +290,7 @@ Reply QueryMessages(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const std::string digest = context.in.Text();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     const std::string teamId = RequireTeamOf(context, user);
     const std::vector<Message> feed = Feed(context, teamId);
     const std::string current = Digest(feed);
@@ -314,8 +306,7 @@ Reply Chat(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const std::string content = context.in.Text();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     const std::string teamId = RequireTeamOf(context, user);
     if (content.empty() || content.size() > kLongestChat) throw Refusal{Code::kBadRequest};
     PostTeamMessage(context, teamId, kChat, user, {{"chatContent", content}});
@@ -326,8 +317,7 @@ Reply AskForLives(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const int wanted = context.in.Int32();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     const std::string teamId = RequireTeamOf(context, user);
     if (wanted < 1 || wanted > kMostLivesAsked) throw Refusal{Code::kBadRequest};
     PostTeamMessage(context, teamId, kHelp, user, {{"sumProgress", wanted}, {"curProgress", Json::array()}});
@@ -339,8 +329,7 @@ Reply GiveLife(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const std::string messageId = context.in.Text();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     const std::string teamId = RequireTeamOf(context, user);
     std::int64_t id = 0;
     if (std::from_chars(messageId.data(), messageId.data() + messageId.size(), id).ec != std::errc())
@@ -365,8 +354,7 @@ Reply SetAdmin(Context& context, bool admin) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const std::string selected = context.in.Text();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     const std::string teamId = RequireTeamOf(context, user);
     if (!Leads(context, teamId, user)) throw Refusal{Code::kNotAllowed};
     const UserRow target = RequireTeamMate(context, teamId, selected);

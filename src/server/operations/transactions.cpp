@@ -32,8 +32,7 @@ Reply CreateTransaction(Context& context) {
     const std::string userId = context.in.Text();
     const std::string product = context.in.Text();
     const int payType = context.in.Int32();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     if (product.empty() || product.size() > kLongestProduct) throw Refusal{Code::kBadRequest};
     const std::string id = NewId();
     context.db.Run("INSERT INTO transactions(id, user_id, product, pay_type, status, created) VALUES(?, ?, ?, ?, ?, ?)",
@@ -52,8 +51,7 @@ Reply QueryTransaction(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const std::string id = context.in.Text();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     const std::optional<TransactionRow> transaction = FindTransaction(context, user.id, id);
     if (!transaction) throw Refusal{Code::kNoSuchRecord};
     Reply reply(Code::kOk);
@@ -66,8 +64,7 @@ Reply QueryTransactions(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const std::vector<std::string> ids = context.in.Texts();
-    RequireProject(context, project);
-    const UserRow user = RequireUser(context, userId);
+    const UserRow user = RequireProjectUser(context, project, userId);
     if (ids.size() > kMostQueried) throw Refusal{Code::kBadRequest};
     std::vector<TransactionRow> found;
     for (const std::string& id : ids)
