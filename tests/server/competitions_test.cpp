@@ -106,9 +106,12 @@ TEST_F(BackendTest, GroupsShowTheirMembersWithNameAvatarAndVip) {
             ->code;
     };
     EXPECT_EQ(save(racer, race->groupId, R"({"HotAirBalloonLevel":2})"), 200);
+    // The rival races in its own group, and its progress shows in the racer's too.
+    EXPECT_EQ(save(rival, rivalRace->groupId, R"({"HotAirBalloonLevel":3})"), 200);
     EXPECT_EQ(save(racer, sdk::Text("no such group"), "{}"), 1010);
     const auto query = racer.Call<sdk::Res_GroupInfo>("v3/queryGroup", racer.projectId, 2, *race->groupId, 3);
     EXPECT_EQ(Json::parse(*query->memberInfoDict->At(Md5Hex(racer.userId)))["HotAirBalloonLevel"], 2);
+    EXPECT_EQ(Json::parse(*query->memberInfoDict->At(Md5Hex(rival.userId)))["HotAirBalloonLevel"], 3);
 
     // The crown competition keeps one group per period.
     const auto crown = join(racer, 2, 0);

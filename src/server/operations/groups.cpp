@@ -72,17 +72,18 @@ void AddGroupMember(Context& context, std::string_view groupId, std::string_view
                    {groupId, userId, data, context.now});
 }
 
-/// The racers who joined a race of the same window and stage last, to race against.
-std::vector<std::string> RecentRacers(Context& context, std::string_view userId, int level, std::int64_t start,
-                                      std::int64_t end) {
-    std::vector<std::string> racers;
+/// The racers who joined a race of the same window and stage last, with what they last stored, to race against.
+std::vector<std::pair<std::string, std::string>> RecentRacers(Context& context, std::string_view userId, int level,
+                                                              std::int64_t start, std::int64_t end) {
+    std::vector<std::pair<std::string, std::string>> racers;
     for (Statement row = context.db.Query(
-             "SELECT m.user_id, MAX(m.joined) AS last FROM group_members m JOIN player_groups g ON g.id = m.group_id"
-             " WHERE g.category = ? AND g.level = ? AND g.start = ? AND g.end = ? AND m.user_id != ?"
-             " GROUP BY m.user_id ORDER BY last DESC LIMIT ?",
+             "SELECT m.user_id, m.data, MAX(m.joined) AS last FROM group_members m JOIN player_groups g"
+             " ON g.id = m.group_id JOIN users u ON u.id = m.user_id WHERE g.category = ? AND g.level = ?"
+             " AND g.start = ? AND g.end = ? AND m.user_id != ? AND u.bot = 0 GROUP BY m.user_id ORDER BY last DESC"
+             " LIMIT ?",
              {std::int64_t{kRaceCategory}, std::int64_t{level}, start, end, userId, std::int64_t{kRaceGroupSize - 1}});
          row.Step();)
-        racers.push_back(row.Text(0));
+        racers.emplace_back(row.Text(0), row.Text(1));
     return racers;
 }
 
@@ -100,8 +101,8 @@ Reply JoinGroup(Context& context) {
     if (category == kRaceCategory) {
         const std::string group = NewGroupOf(context, category, level, start, end);
         AddGroupMember(context, group, user.id, data);
-        for (const std::string& racer : RecentRacers(context, user.id, level, start, end))
-            AddGroupMember(context, group, racer, "{}");
+        for (const auto& [racer, stored] : RecentRacers(context, user.id, level, start, end))
+            AddGroupMember(context, group, racer, stored);
         AddBotsToGroup(context, group, category, kRaceGroupSize);
         return GroupReply(context, group);
     }
@@ -155,6 +156,12 @@ Reply SaveToGroup(Context& context) {
     if (context.db.Run("UPDATE group_members SET data = ? WHERE group_id = ? AND user_id = ?",
                        {data, groupId, user.id}) == 0)
         throw Refusal{Code::kNotAllowed};
+    // A racer stands in the races of others who joined after it: its progress shows there too.
+    context.db.Run(
+        "UPDATE group_members SET data = ?1 WHERE user_id = ?2 AND group_id IN (SELECT o.id FROM player_groups o"
+        " JOIN player_groups g ON g.id = ?3 WHERE g.category = ?4 AND o.category = g.category AND o.start = g.start"
+        " AND o.end = g.end)",
+        {data, user.id, groupId, std::int64_t{kRaceCategory}});
     return Reply(Code::kOk);
 }
 
