@@ -36,6 +36,7 @@ CREATE TABLE IF NOT EXISTS teams(
     leader TEXT NOT NULL,
     data TEXT NOT NULL,
     week_helps INTEGER NOT NULL DEFAULT 0,
+    helps_week INTEGER NOT NULL DEFAULT 0,
     created INTEGER NOT NULL);
 
 CREATE TABLE IF NOT EXISTS members(
@@ -43,6 +44,7 @@ CREATE TABLE IF NOT EXISTS members(
     team_id TEXT NOT NULL REFERENCES teams(id) ON DELETE CASCADE,
     joined INTEGER NOT NULL,
     weekly_helps INTEGER NOT NULL DEFAULT 0,
+    helps_week INTEGER NOT NULL DEFAULT 0,
     admin INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS members_by_team ON members(team_id, joined);
 

@@ -90,6 +90,8 @@ TEST_F(TeamsTest, OneCreatesATeamAnotherFindsAndJoinsItAndTheyChatAndGiveALife) 
     const auto team = Info(ivo, created->team.id);
     EXPECT_EQ(Json::parse(*team->team.memberDictionary->At(Md5(nora.userId)))["weeklyHelps"], 1);
     EXPECT_EQ(team->team.weekHelps, 1);
+    now = now + 7 * 24 * 3600 * 1000LL;  // the helps of a week start again on Monday
+    EXPECT_EQ(Info(ivo, created->team.id)->team.weekHelps, 0);
 }
 
 TEST_F(TeamsTest, MembershipRulesGiveTheCodesThatTheGameReads) {

@@ -28,11 +28,6 @@ std::optional<Competition> CompetitionOf(std::string_view member) {
     return std::nullopt;
 }
 
-std::int64_t WeekStart(std::int64_t now) {
-    const std::int64_t day = now / kDayMilliseconds;
-    return (day - (day + kDaysFromMonday) % 7) * kDayMilliseconds;
-}
-
 std::string TreasureId(std::int64_t period, std::string_view teamId) {
     return fmt::format("{}:{}", period, teamId);
 }
@@ -221,6 +216,11 @@ Reply CompleteTreasure(Context& context) {
 }
 
 }  // namespace
+
+std::int64_t WeekStart(std::int64_t now) {
+    const std::int64_t day = now / kDayMilliseconds;
+    return (day - (day + kDaysFromMonday) % 7) * kDayMilliseconds;
+}
 
 void AddCompetitionPoints(Context& context, const UserRow& user, const Deltas& deltas) {
     const std::optional<std::string> team = TeamOf(context.db, user.id);

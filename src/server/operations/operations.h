@@ -47,6 +47,9 @@ void PackMails(Context& context, Packer& pack, std::string_view userId);
 void PackLeaderboards(Context& context, Packer& pack, const UserRow& user, const std::vector<std::int32_t>& categories);
 inline constexpr int kRefreshSeconds = 300;
 
+/// Monday 00:00 UTC of the week of a moment, in milliseconds: the week of the team competitions and the helps.
+std::int64_t WeekStart(std::int64_t now);
+
 /// Counts what a save added to the delta members towards the competitions that run now.
 void AddCompetitionPoints(Context& context, const UserRow& user, const Deltas& deltas);
 

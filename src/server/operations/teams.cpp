@@ -42,10 +42,11 @@ Json MemberRecord(const UserRow& user, std::int64_t weeklyHelps) {
 /// The eleven fields of a team, flat, as the client reads them after the code.
 void PackTeam(Context& context, Reply& reply, std::string_view teamId) {
     Statement team = context.db.Query(
-        "SELECT t.logo, t.name, t.description, t.max_members, t.min_level, t.week_helps, t.leader, t.status,"
+        "SELECT t.logo, t.name, t.description, t.max_members, t.min_level,"
+        " CASE WHEN t.helps_week = ?2 THEN t.week_helps ELSE 0 END, t.leader, t.status,"
         " (SELECT COALESCE(SUM(u.stars), 0) FROM members m JOIN users u ON u.id = m.user_id WHERE m.team_id = t.id)"
-        " FROM teams t WHERE t.id = ?",
-        {teamId});
+        " FROM teams t WHERE t.id = ?1",
+        {teamId, WeekStart(context.now)});
     if (!team.Step()) throw Refusal{Code::kNoSuchTeam};
     reply.Add().Text(teamId);
     reply.Add().Text(team.Text(0));
@@ -60,7 +61,9 @@ void PackTeam(Context& context, Reply& reply, std::string_view teamId) {
 
     std::vector<std::pair<std::string, std::int64_t>> members;
     for (Statement row = context.db.Query(
-             "SELECT user_id, weekly_helps FROM members WHERE team_id = ? ORDER BY joined, user_id", {teamId});
+             "SELECT user_id, CASE WHEN helps_week = ? THEN weekly_helps ELSE 0 END FROM members WHERE team_id = ?"
+             " ORDER BY joined, user_id",
+             {WeekStart(context.now), teamId});
          row.Step();)
         members.emplace_back(row.Text(0), row.Int(1));
     Packer& map = reply.Add().Map(members.size());
@@ -396,8 +399,14 @@ void GiveLifeTo(Context& context, const UserRow& user, std::string_view teamId, 
     const UserRow asker = RequireTeamMate(context, teamId, askerMd5);
     givers.push_back(giverMd5);
     context.db.Run("UPDATE team_messages SET content = ? WHERE id = ?", {RecordText(content), id});
-    context.db.Run("UPDATE members SET weekly_helps = weekly_helps + 1 WHERE user_id = ?", {user.id});
-    context.db.Run("UPDATE teams SET week_helps = week_helps + 1 WHERE id = ?", {teamId});
+    // The helps of a week start again from 0 on Monday.
+    const std::int64_t week = WeekStart(context.now);
+    context.db.Run("UPDATE members SET weekly_helps = CASE WHEN helps_week = ?1 THEN weekly_helps + 1 ELSE 1 END,"
+                   " helps_week = ?1 WHERE user_id = ?2",
+                   {week, user.id});
+    context.db.Run("UPDATE teams SET week_helps = CASE WHEN helps_week = ?1 THEN week_helps + 1 ELSE 1 END,"
+                   " helps_week = ?1 WHERE id = ?2",
+                   {week, teamId});
     SendMail(context.db, asker.id, kLifeMailCategory,
              {{"title", "Life"},
               {"content", NicknameOf(user)},
