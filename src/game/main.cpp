@@ -12,6 +12,7 @@
 #include "app/core/date_time.h"
 #include "engine/host/window.h"
 #include "engine/scene/world.h"
+#include "server/server.h"
 
 namespace {
 
@@ -20,6 +21,25 @@ std::filesystem::path DefaultDataFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "zodoz-ivid";
     return "zodoz-ivid";
+}
+
+/// Rival players of the backend inside the game, so that every ranking has somebody to beat.
+constexpr int kEmbeddedBots = 60;
+
+/// The backend inside the game: on 127.0.0.1 and a free port, its database in the data folder, its calendar the
+/// game's own from the moment the game started.
+std::unique_ptr<server::Server> StartEmbeddedBackend(const std::filesystem::path& dataFolder, std::int64_t calendarStart) {
+    const std::int64_t systemStart =
+        std::chrono::system_clock::now().time_since_epoch() / std::chrono::milliseconds(1);
+    server::Settings settings;
+    settings.host = "127.0.0.1";
+    settings.port = 0;
+    settings.databasePath = (dataFolder / "backend.db").string();
+    settings.bots = kEmbeddedBots;
+    settings.clock = [offset = calendarStart - systemStart] {
+        return std::chrono::system_clock::now().time_since_epoch() / std::chrono::milliseconds(1) + offset;
+    };
+    return std::make_unique<server::Server>(std::move(settings));
 }
 
 struct Options {
@@ -71,7 +91,13 @@ int main(int argc, char** argv) {
         app::AppSettings& settings = app::Settings();
         settings.dataFolder = options.data.empty() ? DefaultDataFolder() : std::filesystem::path(options.data);
         std::filesystem::create_directories(settings.dataFolder);
-        if (!options.server.empty()) settings.serverUrl = options.server;
+        std::unique_ptr<server::Server> embedded;
+        if (options.server.empty()) {
+            embedded = StartEmbeddedBackend(settings.dataFolder, started);
+            settings.serverUrl = embedded->Url();
+        } else {
+            settings.serverUrl = options.server;
+        }
         if (!options.language.empty()) settings.language = options.language;
         settings.testMode = options.testMode;
 

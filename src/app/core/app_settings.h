@@ -10,7 +10,7 @@ namespace app {
 struct AppSettings {
     /// The save store, downloaded levels, the embedded backend's database and the stand-ins' records.
     std::filesystem::path dataFolder;
-    /// A backend to talk to instead of the embedded one.
+    /// The backend that the game talks to: the one inside the game, unless `--server` names another.
     std::optional<std::string> serverUrl;
     /// A language to act as the device's own (an ISO code such as "fr" or "zh_TW"); the locale's otherwise.
     std::optional<std::string> language;
