@@ -201,6 +201,24 @@ TEST_F(SceneTest, WorkFromAnotherThreadRunsInTheNextFrame) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+TEST(ClockTest, TheCalendarMovesBothWaysAndAPauseMovesRealTimeAndTheCalendarButNotGameTime) {
+    const World world({.unixMilliseconds = 1'000'000, .localOffsetSeconds = 8 * 3600});
+    EXPECT_EQ(Time::LocalOffsetSeconds(), 8 * 3600);
+    for (int i = 0; i < 60; ++i) World::Step();
+    EXPECT_EQ(Time::UnixMilliseconds(), 1'001'000);
+
+    Time::SetUnixMilliseconds(1'000'000 - 3'600'000);  // an hour back, from where it stands
+    EXPECT_EQ(Time::UnixMilliseconds(), -2'600'000);
+    EXPECT_NEAR(Time::RealNow(), 1.0, 1e-6);
+
+    Time::AddPausedTime(600);
+    Time::AddPausedTime(-5);  // time never runs back
+    World::Step();
+    EXPECT_NEAR(Time::RealNow(), 601 + 1.0 / 60, 1e-6);
+    EXPECT_EQ(Time::UnixMilliseconds(), -2'600'000 + 600'000 + 17);
+    EXPECT_NEAR(Time::Now(), 61 * Time::kStep, 1e-4);
+}
+
 TEST(GeneratorTest, ASeedAlwaysGivesTheSameDraws) {
     Generator generator(42);
     std::vector<int> draws;

@@ -130,8 +130,11 @@ TEST(FramePacerTest, MakesUpASlowFrameButNotALongPause) {
     EXPECT_EQ(pacer.StepsDue(0), 1);
     EXPECT_EQ(pacer.StepsDue(0.01), 0);
     EXPECT_EQ(pacer.StepsDue(0.051), 3);
+    EXPECT_DOUBLE_EQ(pacer.TakeForgottenSeconds(), 0);
     EXPECT_EQ(pacer.StepsDue(30), 1);
     EXPECT_NEAR(pacer.SecondsToNextStep(30), Time::kStep, 1e-6);
+    EXPECT_NEAR(pacer.TakeForgottenSeconds(), 30 - 4 * Time::kStep, 1e-6);  // for the clocks to catch up on
+    EXPECT_DOUBLE_EQ(pacer.TakeForgottenSeconds(), 0);
 }
 
 TEST(MemoryWatchTest, WarnsOnceAsMemoryRunsShortAndAgainOnlyAfterItRecovered) {

@@ -75,6 +75,7 @@ int FramePacer::StepsDue(double now) {
     if (now < nextStep) return 0;
     const int due = 1 + static_cast<int>(std::min((now - nextStep) / Time::kStep, 1e6));
     if (due > kMostStepsAtOnce) {
+        forgotten += now - nextStep;
         nextStep = now + Time::kStep;
         return 1;
     }
@@ -189,7 +190,9 @@ void Window::Run(const std::function<void()>& onDrawn) {
         desktop->Poll();
         if (desktop->closed) return;
         desktop->WatchMemory(Now());
-        for (int steps = pacer.StepsDue(Now()); steps > 0; --steps)
+        const int due = pacer.StepsDue(Now());
+        Time::AddPausedTime(pacer.TakeForgottenSeconds());
+        for (int steps = due; steps > 0; --steps)
             World::Step(steps == 1 && desktop->IsVisible() ? draw : nullptr);
     }
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/base/math.h"
 
@@ -21,9 +22,12 @@ public:
 
     int StepsDue(double now);
     double SecondsToNextStep(double now) const { return std::max(0.0, nextStep - now); }
+    /// The real time forgotten since the last call, which the world's clocks must still be told of.
+    double TakeForgottenSeconds() { return std::exchange(forgotten, 0.0); }
 
 private:
     double nextStep;
+    double forgotten = 0;
 };
 
 /// A desktop system does not warn a program that memory runs short, so the window watches what is still available and

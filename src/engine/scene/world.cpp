@@ -27,6 +27,9 @@ struct WorldState {
     float timeScale = 1;
     float delta = Time::kStep;
     double now = 0;
+    double pausedSeconds = 0;
+    /// What the calendar has been moved by, against the real time since the world began.
+    std::int64_t calendarShiftMilliseconds = 0;
 
     std::vector<void*> sharedByIndex;
     std::vector<std::pair<std::size_t, std::shared_ptr<void>>> sharedInOrderMade;
@@ -148,11 +151,28 @@ float Time::Now() {
 }
 
 double Time::RealNow() {
-    return State().frame * double{kStep};
+    return State().frame * double{kStep} + State().pausedSeconds;
+}
+
+void Time::AddPausedTime(double seconds) {
+    if (seconds > 0) State().pausedSeconds += seconds;
 }
 
 std::int64_t Time::UnixMilliseconds() {
-    return State().options.unixMilliseconds + std::llround(RealNow() * 1000);
+    const WorldState& state = State();
+    return state.options.unixMilliseconds + state.calendarShiftMilliseconds + std::llround(RealNow() * 1000);
+}
+
+void Time::SetUnixMilliseconds(std::int64_t milliseconds) {
+    State().calendarShiftMilliseconds += milliseconds - UnixMilliseconds();
+}
+
+int Time::LocalOffsetSeconds() {
+    return State().options.localOffsetSeconds;
+}
+
+void Time::SetLocalOffsetSeconds(int seconds) {
+    State().options.localOffsetSeconds = seconds;
 }
 
 void Random::Seed(std::uint64_t seed) {

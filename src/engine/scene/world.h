@@ -25,9 +25,20 @@ struct Time {
     static int Frame();
     /// Game seconds since the world began.
     static float Now();
+    /// Real seconds since the world began: the frames' time, plus what the host reported as passing while no frames
+    /// ran. Headless, it is the frames' time alone.
     static double RealNow();
-    /// The calendar, in milliseconds since 1970.
+    /// For the host: real time that passed while frames did not run (the process was stopped, the machine slept, the
+    /// window was minimised). Real time and the calendar jump by it at once.
+    static void AddPausedTime(double seconds);
+
+    /// The calendar (UTC), in milliseconds since 1970. It runs with real time from wherever it was last put.
     static std::int64_t UnixMilliseconds();
+    /// Puts the calendar at a moment, forwards or back; real time and game time go on untouched.
+    static void SetUnixMilliseconds(std::int64_t milliseconds);
+    /// The device's local zone, as seconds east of UTC. A setting, so that a test may live in UTC+8.
+    static int LocalOffsetSeconds();
+    static void SetLocalOffsetSeconds(int seconds);
 };
 
 /// Hands work from any thread to the main thread, which runs it at the start of its next frame.
@@ -51,6 +62,8 @@ struct WorldOptions {
     bool draws = true;
     /// Where the calendar starts.
     std::int64_t unixMilliseconds = 1'700'000'000'000;
+    /// The device's local zone, as seconds east of UTC.
+    int localOffsetSeconds = 0;
 };
 
 /// Everything that a running game is: the scene, the clocks, the generators and the shared objects. One exists at a
