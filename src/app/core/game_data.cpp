@@ -1,0 +1,212 @@
+#include "app/core/game_data.h"
+
+#include <limits>
+
+#include "app/core/data_mgr.h"
+#include "app/core/host_hooks.h"
+#include "app/core/inventory_tables.h"
+#include "app/core/message_center.h"
+#include "app/core/time_mgr.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+
+namespace app {
+
+ENGINE_COMPONENT(GameData);
+
+namespace {
+
+struct GameDataInstance {
+    engine::Ref<GameData> instance;
+};
+
+const CountedKind* CountedOf(GameDataEnum kind) {
+    for (const CountedKind& counted : kCountedKinds)
+        if (counted.kind == kind) return &counted;
+    return nullptr;
+}
+
+const TimedKind* TimedOf(GameDataEnum kind) {
+    for (const TimedKind& timed : kTimedKinds)
+        if (timed.kind == kind) return &timed;
+    return nullptr;
+}
+
+/// The sum, unless it leaves the range of a count.
+std::optional<int> CountAfter(int old, int num) {
+    const std::int64_t sum = std::int64_t{old} + num;
+    if (sum < 0 || sum > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(sum);
+}
+
+/// A period runs on from its end while it lasts, and from now once it has ended.
+DateTime ExtendedEnd(DateTime end, int seconds) {
+    const DateTime now = InventoryNow();
+    return (end > now ? end : now) + TimeSpan::FromSeconds(seconds);
+}
+
+bool WithinMandatoryLevels() {
+    const std::optional<int> mandatory = inventory_tables::MandatoryGameLevels();
+    return mandatory && *mandatory >= LevelFlow().CurrentMaxLevel();
+}
+
+}  // namespace
+
+DateTime InventoryNow() {
+    return TimeMgr::GetInstance()->GetDateTime();
+}
+
+bool GameDataChangedData::IsFrontProp() const {
+    return _enum == GameDataEnum::BOMB || _enum == GameDataEnum::CUBE || _enum == GameDataEnum::PLANES;
+}
+
+bool GameDataChangedData::IsLevelProp() const {
+    return _enum == GameDataEnum::HAMMER || _enum == GameDataEnum::HORIZ || _enum == GameDataEnum::VERT ||
+           _enum == GameDataEnum::DICE;
+}
+
+engine::Ref<GameData> GameData::GetInstance() {
+    GameDataInstance& held = engine::World::Shared<GameDataInstance>();
+    if (!held.instance)
+        held.instance =
+            engine::Node::Create("_GameData", engine::Node::FindInScene("_StartGame"))->AddComponent<GameData>();
+    return held.instance;
+}
+
+bool GameData::AddData(GameDataEnum Teyp, int num, std::string_view change_reason, bool sendMessage) {
+    int old = 0;
+    bool applied = true;
+    if (const CountedKind* counted = CountedOf(Teyp)) applied = AddCount(*counted, num, sendMessage, old);
+    else if (const TimedKind* timed = TimedOf(Teyp)) applied = AddPeriod(*timed, num, sendMessage);
+    else if (Teyp == GameDataEnum::LIFE) {
+        if (WithinMandatoryLevels()) return true;
+        applied = AddLife(num, sendMessage, old);
+    } else if (Teyp == GameDataEnum::UNLIMITEDLIFE) applied = AddUnlimitedLife(num, sendMessage);
+    else if (Teyp == GameDataEnum::REMOVEADS) applied = AddRemoveAds(sendMessage);
+    if (!applied) return false;
+    if (num != 0)
+        MessageCenter::SendMessage(kChangedMessage, GameDataChangedData{Teyp, num, std::string(change_reason), old});
+    return true;
+}
+
+bool GameData::AddCount(const CountedKind& kind, int num, bool sendMessage, int& old) {
+    old = DataMgr::GetObjectData<int>(kind.key, 0);
+    const std::optional<int> count = CountAfter(old, num);
+    if (!count) return false;
+    if (kind.kind == GameDataEnum::CION && num < 0) MessageCenter::SendMessage(kCoinConsumptionMessage, num);
+    DataMgr::SaveObjectData(kind.key, *count);
+    if (sendMessage) MessageCenter::SendMessage(kind.message, *count);
+    return true;
+}
+
+bool GameData::AddLife(int num, bool sendMessage, int& old) {
+    LifeData life = DataMgr::GetObjectData<LifeData>(kLifeKey, LifeData{});
+    old = life.num;
+    const std::optional<int> count = CountAfter(old, num);
+    if (!count) return false;
+    life.num = std::min(*count, LevelFlow().MaxLife());
+    DataMgr::SaveObjectData(kLifeKey, life);
+    if (sendMessage) MessageCenter::SendMessage(kLifeMessage, num);
+    return true;
+}
+
+bool GameData::AddUnlimitedLife(int num, bool sendMessage) {
+    if (num < 0) return false;
+    LifeData life = DataMgr::GetObjectData<LifeData>(kLifeKey, LifeData{});
+    life.UnlimitedTime = ExtendedEnd(life.UnlimitedTime, num);
+    DataMgr::SaveObjectData(kLifeKey, life);
+    if (sendMessage) MessageCenter::SendMessage(kLifeUnlimitedMessage);
+    return true;
+}
+
+bool GameData::AddPeriod(const TimedKind& kind, int num, bool sendMessage) {
+    if (num < 0) return false;
+    const DateTime end = ExtendedEnd(DataMgr::GetObjectData<DateTime>(kind.key, DateTime{}), num);
+    DataMgr::SaveObjectData(kind.key, end);
+    if (sendMessage && kind.message) MessageCenter::SendMessage(kind.message, end);
+    return true;
+}
+
+bool GameData::AddRemoveAds(bool sendMessage) {
+    if (DataMgr::GetObjectData<bool>(kRemoveAdsKey, false)) return false;
+    DataMgr::SaveObjectData(kRemoveAdsKey, true);
+    if (sendMessage) MessageCenter::SendMessage(kRemoveAdsMessage, true);
+    return true;
+}
+
+int GameData::GetData(GameDataEnum Teyp) const {
+    if (const CountedKind* counted = CountedOf(Teyp)) return DataMgr::GetObjectData<int>(counted->key, 0);
+    if (const TimedKind* timed = TimedOf(Teyp)) return UnlimitedProps::GetTimeLeft(timed->key);
+    if (Teyp == GameDataEnum::REMOVEADS) return DataMgr::GetObjectData<bool>(kRemoveAdsKey, false) ? 1 : 0;
+    return 0;
+}
+
+void GameData::UpdatMessage(GameDataEnum Teyp) const {
+    if (const CountedKind* counted = CountedOf(Teyp)) {
+        MessageCenter::SendMessage(counted->message, DataMgr::GetObjectData<int>(counted->key, 0));
+    } else if (const TimedKind* timed = TimedOf(Teyp)) {
+        if (timed->message)
+            MessageCenter::SendMessage(timed->message, DataMgr::GetObjectData<DateTime>(timed->key, DateTime{}));
+    } else if (Teyp == GameDataEnum::LIFE) {
+        MessageCenter::SendMessage(kLifeMessage, GetData<LifeData>(GameDataEnum::LIFE).num);
+    } else if (Teyp == GameDataEnum::UNLIMITEDLIFE) {
+        MessageCenter::SendMessage(kLifeUnlimitedMessage);
+    } else if (Teyp == GameDataEnum::REMOVEADS) {
+        MessageCenter::SendMessage(kRemoveAdsMessage, true);
+    }
+}
+
+const UnlimitedProps::Booster UnlimitedProps::kBoosters[3] = {
+    {&UnlimitedProps::_Unlimited1, &UnlimitedProps::_Unlimited1Tag, &UnlimitedProps::EndUnlimited1},
+    {&UnlimitedProps::_Unlimited2, &UnlimitedProps::_Unlimited2Tag, &UnlimitedProps::EndUnlimited2},
+    {&UnlimitedProps::_Unlimited3, &UnlimitedProps::_Unlimited3Tag, &UnlimitedProps::EndUnlimited3},
+};
+
+void UnlimitedProps::Init() {
+    for (std::size_t index = 0; index < std::size(kBoosters); ++index) {
+        const Booster& booster = kBoosters[index];
+        this->*booster.end = DataMgr::GetObjectData<DateTime>(kTimedKinds[index].key, DateTime{});
+        if (this->*booster.end > InventoryNow()) SetEndTimer(booster, this->*booster.end);
+    }
+}
+
+void UnlimitedProps::SetEndTimer(const Booster& booster, DateTime end) {
+    const double left = (end - InventoryNow()).TotalSeconds();
+    this->*booster.tag = TimeMgr::GetInstance()->SetTimeout(static_cast<float>(left), [this, onEnd = booster.onEnd] {
+        (this->*onEnd)();
+    });
+}
+
+int UnlimitedProps::GetTimeLeft(std::string_view str) {
+    const DateTime end = DataMgr::GetObjectData<DateTime>(str, DateTime{});
+    const DateTime now = InventoryNow();
+    return end > now ? static_cast<int>((end - now).Seconds()) : 0;
+}
+
+void UnlimitedProps::EndUnlimited1() {
+    MessageCenter::SendMessage(kEndMessages[0], _Unlimited1);
+}
+
+void UnlimitedProps::EndUnlimited2() {
+    MessageCenter::SendMessage(kEndMessages[1], _Unlimited2);
+}
+
+void UnlimitedProps::EndUnlimited3() {
+    MessageCenter::SendMessage(kEndMessages[2], _Unlimited3);
+}
+
+void UnlimitedProps::AddUnlimitedProp(std::string_view str, int time) {
+    const DateTime end = DataMgr::GetObjectData<DateTime>(str, DateTime{}) + TimeSpan::FromSeconds(time);
+    DataMgr::SaveObjectData(str, end);
+    for (std::size_t index = 0; index < std::size(kBoosters); ++index) {
+        const Booster& booster = kBoosters[index];
+        if (str != kTimedKinds[index].key || this->*booster.tag == 0) continue;
+        TimeMgr::GetInstance()->ClearTimer(this->*booster.tag);
+        if (end > InventoryNow()) {
+            (this->*booster.onEnd)();
+            SetEndTimer(booster, end);
+        }
+    }
+}
+
+}  // namespace app

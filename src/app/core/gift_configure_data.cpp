@@ -1,0 +1,164 @@
+#include "app/core/gift_configure_data.h"
+
+#include <fmt/format.h>
+
+#include "app/core/game_data.h"
+#include "app/core/inventory_tables.h"
+#include "app/core/json_record.h"
+#include "engine/host/device.h"
+#include "engine/host/log.h"
+#include "engine/scene/node.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace app {
+
+ENGINE_COMPONENT(ItemDistinguishUnlimitedData);
+ENGINE_COMPONENT(ItemData);
+ENGINE_COMPONENT(LevelItemData);
+
+namespace {
+
+constexpr int kAmountHour = 3600;
+constexpr int kAmountMinute = 60;
+
+/// A content text as item id and amount pairs, in order; what comes before a fault, which is logged.
+std::vector<std::pair<int, int>> ReadAmounts(std::string_view str) {
+    std::vector<std::pair<int, int>> amounts;
+    try {
+        const json::Json content = json::Json::parse(str);
+        if (!content.is_object()) throw json::ReadError("not an object");
+        for (const auto& [item, amount] : content.items()) {
+            std::size_t used = 0;
+            const int id = std::stoi(item, &used);
+            if (used != item.size()) throw json::ReadError("not an item id: " + item);
+            int num = 0;
+            json::Read(amount, num);
+            amounts.emplace_back(id, num);
+        }
+    } catch (const std::exception&) {
+        engine::Log::Error("解析错误 === {}", str);
+    }
+    return amounts;
+}
+
+bool IsPeriod(int typeID) {
+    using enum GameDataEnum;
+    for (const GameDataEnum kind : {UNLIMITEDLIFE, UNLIMITEDBOMB, UNLIMITEDCUBE, UNLIMITEDPLANES, COLLECT_DOUBLE})
+        if (typeID == static_cast<int>(kind)) return true;
+    return false;
+}
+
+bool IsUnlimited(int typeID) {
+    return IsPeriod(typeID) && typeID != static_cast<int>(GameDataEnum::COLLECT_DOUBLE);
+}
+
+void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+
+}  // namespace
+
+bool IsIPhone() {
+    return engine::Device::Info().operatingSystem == "iOS";
+}
+
+void GiftConfigureData::Init() {
+    const bool iPhone = IsIPhone();
+    for (const inventory_tables::GiftRow& row : inventory_tables::GiftRows()) {
+        const bool free = row.CommodityID.empty();
+        int id = row.ID;
+        if (iPhone) {
+            if (row.ID > kPlatformRowsAbove) id = row.ID - kPlatformRowsAbove;
+            else if (!free) continue;
+        } else if (row.ID > kLastBaseRow && !free) {
+            continue;
+        }
+        _ShopExcelDataDic[id] = GiftData{id, ParseContent(row.content), row.Platform, row.Price, row.CommodityID};
+        if (!free) (row.Subscribe ? _subscriptionIdsList : _productIdsList).push_back(row.CommodityID);
+    }
+}
+
+const GiftData* GiftConfigureData::GetShopExcelData(int id) const {
+    const auto found = _ShopExcelDataDic.find(id);
+    return found == _ShopExcelDataDic.end() ? nullptr : &found->second;
+}
+
+std::optional<GiftContent> GiftConfigureData::ParseContent(std::string_view str) {
+    if (str.empty()) return std::nullopt;
+    GiftContent items;
+    for (const auto& [id, num] : ReadAmounts(str)) {
+        const std::optional<inventory_tables::ItemRow> item = inventory_tables::Item(id);
+        if (!item) {
+            engine::Log::Error("解析错误 === {}", str);
+            break;
+        }
+        GiftItemType& made = items[id];
+        made.typeID = item->typeID;
+        made.num = num;
+        if (item->IconID == 0) continue;
+        if (const auto sprite = inventory_tables::Sprite(item->IconID)) {
+            made.Path = sprite->Path;
+            made.Reward = sprite->Reward.empty() ? sprite->Path : sprite->Reward;
+        }
+    }
+    return items;
+}
+
+void GiftConfigureData::ReceiveGift(int id, std::string_view change_reason, bool sendMessage) const {
+    const std::optional<inventory_tables::GiftRow> row = inventory_tables::Gift(id);
+    if (!row) return;
+    for (const auto& [itemId, num] : ReadAmounts(row->content))
+        if (const auto item = inventory_tables::Item(itemId))
+            GameData::GetInstance()->AddData(static_cast<GameDataEnum>(item->typeID), num, change_reason, sendMessage);
+}
+
+void GiftConfigureData::ReceiveGift(const GiftData& giftData, std::string_view change_reason, bool sendMessage) const {
+    if (giftData.Content) ReceiveGift(*giftData.Content, change_reason, sendMessage);
+}
+
+void GiftConfigureData::ReceiveGift(const GiftContent& giftItemTypes, std::string_view change_reason,
+                                    bool sendMessage) const {
+    // A refused item (a second remove-adverts) does not stop the others.
+    for (const auto& [id, item] : giftItemTypes)
+        GameData::GetInstance()->AddData(static_cast<GameDataEnum>(item.typeID), item.num, change_reason, sendMessage);
+}
+
+void ItemDistinguishUnlimitedData::Init(const GiftItemType& giftItemType, ItemDistinguishUnlimitedUnitEnum) {
+    Show(giftItemType.typeID, giftItemType.num, engine::Sprite::Load(giftItemType.Path));
+}
+
+void ItemDistinguishUnlimitedData::Init(const GiftItemType& giftItemType, int num, const engine::Sprite& sprite,
+                                        ItemDistinguishUnlimitedUnitEnum) {
+    Show(giftItemType.typeID, num, sprite);
+}
+
+void ItemDistinguishUnlimitedData::Show(int typeID, int amount, const engine::Sprite& sprite) {
+    if (image) {
+        image->sprite = sprite;
+        if (const auto rect = image->GetNode()->GetComponent<engine::RectTransform>(); rect && sprite)
+            rect->SetSizeDelta(sprite.Size());
+    }
+    const bool unlimited = IsUnlimited(typeID);
+    const bool ownText = unlimited && UnlimitedText;
+    SetShown(Unlimited, unlimited);
+    if (UnlimitedText) SetShown(UnlimitedText->GetNode(), ownText);
+    if (text) SetShown(text->GetNode(), !ownText);
+    const engine::Ref<engine::Text> written = ownText ? UnlimitedText : text;
+    if (written) ShowItemAmount(*written, typeID, amount);
+}
+
+void ShowItemAmount(engine::Text& text, int typeID, int amount) {
+    if (!IsPeriod(typeID)) {
+        text.text = fmt::format("X{}", amount);
+    } else if (amount >= kAmountHour) {
+        text.text = fmt::format("{}h", amount / kAmountHour);
+    } else if (amount >= kAmountMinute) {
+        text.text = fmt::format("{}m", amount / kAmountMinute);
+    } else if (amount >= 1) {
+        text.text = fmt::format("{}s", amount);
+    }
+}
+
+}  // namespace app
