@@ -54,10 +54,9 @@ protected:
 struct Heard {
     explicit Heard(std::initializer_list<const char*> names) {
         for (const char* name : names)
-            app::MessageCenter::AddMsgListener(
-                name, app::ListenAs(this, name, [this, name](const app::Payload& payload) {
-                    messages.emplace_back(name, payload);
-                }));
+            subscriptions.Add(name, app::ListenAs(this, name, [this, name](const app::Payload& payload) {
+                                  messages.emplace_back(name, payload);
+                              }));
     }
 
     std::vector<std::string> Names() const {
@@ -72,4 +71,5 @@ struct Heard {
     }
 
     std::vector<std::pair<std::string, app::Payload>> messages;
+    app::Subscriptions subscriptions;
 };

@@ -26,6 +26,7 @@ constexpr int kAmountMinute = 60;
 /// A content text as item id and amount pairs, in order; what comes before a fault, which is logged.
 std::vector<std::pair<int, int>> ReadAmounts(std::string_view str) {
     std::vector<std::pair<int, int>> amounts;
+    if (str.empty()) return amounts;
     try {
         const json::Json content = json::Json::parse(str);
         if (!content.is_object()) throw json::ReadError("not an object");
