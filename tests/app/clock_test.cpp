@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "app/core/host_hooks.h"
 #include "app/core/loom.h"
 #include "app/core/time_mgr.h"
 #include "app/core/unbiased_time.h"
@@ -176,6 +177,25 @@ TEST_F(ClockSession, AfterATenMinutePauseTheClocksJumpOnceAndAMinuteIntervalFire
     EXPECT_EQ(fired.size(), 10u) << "caught up";
     Play(20);
     EXPECT_EQ(fired.size(), 11u);
+}
+
+TEST_F(ClockSession, InDebugModeATesterMayTakeGameTimeStraightFromTheDevice) {
+    TimeMgr* clock = &StartClock();
+    clock->SetServerTime(ServerReport(DeviceUtc() - TimeSpan::FromSeconds(300)));
+    TimeMgr::SetTimeCheating(false);
+    Restart();
+    EXPECT_NEAR(SecondsBetween(DeviceUtc(), TimeMgr::GetInstance()->UtcDateTime), 300, 1e-3)
+        << "honoured only in debug mode";
+
+    Restart();
+    app::LevelFlow().isDebugMode = [] { return true; };
+    clock = &StartClock();
+    EXPECT_NEAR(SecondsBetween(DeviceUtc(), clock->UtcDateTime), 0, 0.05) << "the device's own";
+    const DateTime serverBefore = clock->GetServerTime();
+    clock->SetServerTime(ServerReport(DeviceUtc() - TimeSpan::FromSeconds(300)));
+    EXPECT_EQ(UnbiasedTime::Instance()->serverTimeOffset, 0) << "the report only clears the offsets";
+    EXPECT_EQ(clock->GetServerTime(), serverBefore);
+    EXPECT_NEAR(SecondsBetween(DeviceUtc(), clock->UtcDateTime), 0, 1e-3);
 }
 
 TEST_F(ClockSession, TimersFireOnTheirPassesAndTagsRiseForEver) {

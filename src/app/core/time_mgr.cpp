@@ -108,7 +108,7 @@ void TimeMgr::Seed() {
         DateTime = UnbiasedTime::Instance()->Now();
         UtcDateTime = UnbiasedTime::Instance()->UtcNow();
     }
-    serverTime.Time = DateTime;
+    ServerTime.Time = DateTime;
     engine::Log::Info("本地时间 = {}", DateTime.ToString());
     realtimeSinceStartup = engine::Time::RealNow();
 }
@@ -143,7 +143,7 @@ void TimeMgr::Tick() {
     const TimeSpan passed = TimeSpan::FromSeconds(now - realtimeSinceStartup);
     UtcDateTime = UtcDateTime + passed;
     DateTime = DateTime + passed;
-    serverTime.Time = serverTime.Time + passed;
+    ServerTime.Time = ServerTime.Time + passed;
     realtimeSinceStartup = now;
     for (TimerComponent& component : components) {
         component.tm += now - component.realtimeSinceStartup;
@@ -231,19 +231,19 @@ void TimeMgr::SetServerTime(app::DateTime dateTime) {
     if (UsesDeviceClock()) {
         UnbiasedTime::Instance()->ServerCalibration(DeviceUtcNow(), true);
     } else {
-        serverTime.Time = dateTime;
+        ServerTime.Time = dateTime;
         const app::DateTime utc = (dateTime - TimeSpan::FromSeconds(kServerZoneHours * kSecondsPerHour))
                                       .WithKind(app::DateTime::Kind::Utc);
         UnbiasedTime::Instance()->ServerCalibration(utc, false);
     }
-    serverTime.Server = true;
+    ServerTime.Server = true;
     DateTime = UnbiasedTime::Instance()->Now();
     UtcDateTime = UnbiasedTime::Instance()->UtcNow();
     engine::Log::Info("本地时间 = {}", DateTime.ToString());
 }
 
 app::DateTime TimeMgr::GetUtcServerTime() const {
-    return serverTime.Time - TimeSpan::FromSeconds(kServerZoneHours * kSecondsPerHour);
+    return ServerTime.Time - TimeSpan::FromSeconds(kServerZoneHours * kSecondsPerHour);
 }
 
 bool TimeMgr::GetTimeCheating() {

@@ -74,9 +74,9 @@ public:
 
     /// The backend's report of its clock, as UTC+8 wall time: teaches the trusted clock and seeds the game clocks.
     void SetServerTime(app::DateTime dateTime);
-    app::DateTime GetServerTime() const { return serverTime.Time; }
+    app::DateTime GetServerTime() const { return ServerTime.Time; }
     app::DateTime GetUtcServerTime() const;
-    bool IsServerTime() const { return serverTime.Server; }
+    bool IsServerTime() const { return ServerTime.Server; }
     bool IsNetwork() const { return Network; }
 
     /// Whether game time comes from the trusted clock (the default); the device's own is used only in debug mode.
@@ -99,7 +99,7 @@ public:
     int tagCount = kTagsStartAfter;
     app::DateTime DateTime;     ///< Local game time.
     app::DateTime UtcDateTime;  ///< UTC game time.
-    ServerTime serverTime;
+    app::ServerTime ServerTime;
     bool Network = false;
     double realtimeSinceStartup = 0;
 

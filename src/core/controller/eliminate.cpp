@@ -11,9 +11,10 @@ namespace core {
 namespace {
 
 std::string LocalDateAndTime() {
-    const std::time_t now = Time::UnixMilliseconds() / 1000;
+    // The device's zone is the engine's setting, not the machine's.
+    const std::time_t now = Time::UnixMilliseconds() / 1000 + Time::LocalOffsetSeconds();
     std::tm local{};
-    localtime_r(&now, &local);
+    gmtime_r(&now, &local);
     char text[32];
     return {text, std::strftime(text, sizeof text, "%F %T", &local)};
 }
