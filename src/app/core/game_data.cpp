@@ -20,14 +20,14 @@ struct GameDataInstance {
     engine::Ref<GameData> instance;
 };
 
-const CountedKind* CountedOf(GameDataEnum kind) {
-    for (const CountedKind& counted : kCountedKinds)
+const StoredKind* CountedOf(GameDataEnum kind) {
+    for (const StoredKind& counted : kCountedKinds)
         if (counted.kind == kind) return &counted;
     return nullptr;
 }
 
-const TimedKind* TimedOf(GameDataEnum kind) {
-    for (const TimedKind& timed : kTimedKinds)
+const StoredKind* TimedOf(GameDataEnum kind) {
+    for (const StoredKind& timed : kTimedKinds)
         if (timed.kind == kind) return &timed;
     return nullptr;
 }
@@ -76,8 +76,8 @@ engine::Ref<GameData> GameData::GetInstance() {
 bool GameData::AddData(GameDataEnum Teyp, int num, std::string_view change_reason, bool sendMessage) {
     int old = 0;
     bool applied = true;
-    if (const CountedKind* counted = CountedOf(Teyp)) applied = AddCount(*counted, num, sendMessage, old);
-    else if (const TimedKind* timed = TimedOf(Teyp)) applied = AddPeriod(*timed, num, sendMessage);
+    if (const StoredKind* counted = CountedOf(Teyp)) applied = AddCount(*counted, num, sendMessage, old);
+    else if (const StoredKind* timed = TimedOf(Teyp)) applied = AddPeriod(*timed, num, sendMessage);
     else if (Teyp == GameDataEnum::LIFE) {
         if (WithinMandatoryLevels()) return true;
         applied = AddLife(num, sendMessage, old);
@@ -89,7 +89,7 @@ bool GameData::AddData(GameDataEnum Teyp, int num, std::string_view change_reaso
     return true;
 }
 
-bool GameData::AddCount(const CountedKind& kind, int num, bool sendMessage, int& old) {
+bool GameData::AddCount(const StoredKind& kind, int num, bool sendMessage, int& old) {
     old = DataMgr::GetObjectData<int>(kind.key, 0);
     const std::optional<int> count = CountAfter(old, num);
     if (!count) return false;
@@ -119,7 +119,7 @@ bool GameData::AddUnlimitedLife(int num, bool sendMessage) {
     return true;
 }
 
-bool GameData::AddPeriod(const TimedKind& kind, int num, bool sendMessage) {
+bool GameData::AddPeriod(const StoredKind& kind, int num, bool sendMessage) {
     if (num < 0) return false;
     const DateTime end = ExtendedEnd(DataMgr::GetObjectData<DateTime>(kind.key, DateTime{}), num);
     DataMgr::SaveObjectData(kind.key, end);
@@ -135,16 +135,16 @@ bool GameData::AddRemoveAds(bool sendMessage) {
 }
 
 int GameData::GetData(GameDataEnum Teyp) const {
-    if (const CountedKind* counted = CountedOf(Teyp)) return DataMgr::GetObjectData<int>(counted->key, 0);
-    if (const TimedKind* timed = TimedOf(Teyp)) return UnlimitedProps::GetTimeLeft(timed->key);
+    if (const StoredKind* counted = CountedOf(Teyp)) return DataMgr::GetObjectData<int>(counted->key, 0);
+    if (const StoredKind* timed = TimedOf(Teyp)) return UnlimitedProps::GetTimeLeft(timed->key);
     if (Teyp == GameDataEnum::REMOVEADS) return DataMgr::GetObjectData<bool>(kRemoveAdsKey, false) ? 1 : 0;
     return 0;
 }
 
 void GameData::UpdatMessage(GameDataEnum Teyp) const {
-    if (const CountedKind* counted = CountedOf(Teyp)) {
+    if (const StoredKind* counted = CountedOf(Teyp)) {
         MessageCenter::SendMessage(counted->message, DataMgr::GetObjectData<int>(counted->key, 0));
-    } else if (const TimedKind* timed = TimedOf(Teyp)) {
+    } else if (const StoredKind* timed = TimedOf(Teyp)) {
         if (timed->message)
             MessageCenter::SendMessage(timed->message, DataMgr::GetObjectData<DateTime>(timed->key, DateTime{}));
     } else if (Teyp == GameDataEnum::LIFE) {

@@ -64,14 +64,15 @@ struct GameDataChangedData {
     bool IsLevelProp() const;
 };
 
-/// Where a counted kind lives and what announces it; the message carries the new total.
-struct CountedKind {
+/// Where a kind lives in the save store and what announces its changes. A count's message carries the new total, a
+/// period's (when it has one) the new end.
+struct StoredKind {
     GameDataEnum kind;
     const char* key;
     const char* message;
 };
 
-inline constexpr CountedKind kCountedKinds[] = {
+inline constexpr StoredKind kCountedKinds[] = {
     {GameDataEnum::CION, "GameDataGold", "Message_Updata_Data_Gold"},
     {GameDataEnum::BOMB, "DataLevelFront1", "Message_Update_Data_Level_Front_1"},
     {GameDataEnum::CUBE, "DataLevelFront2", "Message_Update_Data_Level_Front_2"},
@@ -82,14 +83,8 @@ inline constexpr CountedKind kCountedKinds[] = {
     {GameDataEnum::DICE, "DataLevelDice", "Message_Update_Data_Dice"},
 };
 
-/// A period that ends at a saved date; the message, when there is one, carries the new end.
-struct TimedKind {
-    GameDataEnum kind;
-    const char* key;
-    const char* message;
-};
-
-inline constexpr TimedKind kTimedKinds[] = {
+/// The periods, which end at a saved date.
+inline constexpr StoredKind kTimedKinds[] = {
     {GameDataEnum::UNLIMITEDBOMB, "DataLevelFrontUnlimited1", "Message_Update_Data_Level_Front_Unlimited_1"},
     {GameDataEnum::UNLIMITEDCUBE, "DataLevelFrontUnlimited2", "Message_Update_Data_Level_Front_Unlimited_2"},
     {GameDataEnum::UNLIMITEDPLANES, "DataLevelFrontUnlimited3", "Message_Update_Data_Level_Front_Unlimited_3"},
@@ -126,10 +121,10 @@ public:
     void UpdatMessage(GameDataEnum Teyp) const;
 
 private:
-    bool AddCount(const CountedKind& kind, int num, bool sendMessage, int& old);
+    bool AddCount(const StoredKind& kind, int num, bool sendMessage, int& old);
     bool AddLife(int num, bool sendMessage, int& old);
     bool AddUnlimitedLife(int num, bool sendMessage);
-    bool AddPeriod(const TimedKind& kind, int num, bool sendMessage);
+    bool AddPeriod(const StoredKind& kind, int num, bool sendMessage);
     bool AddRemoveAds(bool sendMessage);
 };
 
