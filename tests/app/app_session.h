@@ -33,6 +33,7 @@ protected:
     void Boot(std::int64_t unixMilliseconds, int localOffsetSeconds) {
         world.reset();
         world.emplace(engine::WorldOptions{.unixMilliseconds = unixMilliseconds, .localOffsetSeconds = localOffsetSeconds});
+        std::filesystem::create_directories(folder);
         app::Settings().dataFolder = folder;
         app::DataMgr::Init();
     }
