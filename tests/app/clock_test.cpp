@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
-#include "app/core/host_hooks.h"
+#include "app/core/temporary_data.h"
+#include "app/core/boot/start_game.h"
+#include "app/core/game_data.h"
+#include "app/core/gift_configure_data.h"
 #include "app/core/loom.h"
 #include "app/core/time_mgr.h"
 #include "app/core/unbiased_time.h"
@@ -188,7 +191,7 @@ TEST_F(ClockSession, InDebugModeATesterMayTakeGameTimeStraightFromTheDevice) {
         << "honoured only in debug mode";
 
     Restart();
-    app::LevelFlow().isDebugMode = [] { return true; };
+    app::TemporaryData::Instance().IsDebugMode = true;
     clock = &StartClock();
     EXPECT_NEAR(SecondsBetween(DeviceUtc(), clock->UtcDateTime), 0, 0.05) << "the device's own";
     const DateTime serverBefore = clock->GetServerTime();
@@ -266,6 +269,23 @@ TEST_F(ClockSession, ACountdownShowsTheSecondsLeftOnEveryPassAndEndsOnce) {
     text->GetNode()->Destroy();
     Play(5);
     EXPECT_TRUE(clock.components.empty());
+}
+
+TEST_F(ClockSession, TheBootStartsTheClockAndSoftRestartsClearTimersWhileTagsGoOnRising) {
+    app::StartGame& boot = app::StartGame::Boot(false);
+    Play(engine::Time::kStep);
+    TimeMgr& clock = *TimeMgr::GetInstance();
+    ASSERT_TRUE(app::GetService<app::UnlimitedProps>());
+    ASSERT_TRUE(app::GetService<app::GiftConfigureData>());
+    const int first = clock.SetTimeout(60, {});
+    EXPECT_GE(first, 1001);
+    boot.Afresh();
+    EXPECT_EQ(clock.GetTimer(first), nullptr);
+    boot.Afresh();
+    EXPECT_GT(clock.SetTimeout(60, {}), first) << "tags are never handed out twice";
+    const DateTime before = clock.DateTime;
+    Play(3);
+    EXPECT_NEAR(SecondsBetween(clock.DateTime, before), 3, 1.1) << "the clock ticks on through restarts";
 }
 
 TEST(TimeMgrDatesTest, WeeksRunFromMondayAndSpansNeverGoNegative) {

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "app/core/boot/service_catalogue.h"
+#include "app/core/boot/start_game.h"
 #include "app/core/data_mgr.h"
 #include "app/core/host_hooks.h"
 #include "app/core/inventory_tables.h"
@@ -13,6 +15,7 @@
 namespace app {
 
 ENGINE_COMPONENT(GameData);
+APP_SERVICE(UnlimitedProps);
 
 namespace {
 
@@ -69,7 +72,7 @@ engine::Ref<GameData> GameData::GetInstance() {
     GameDataInstance& held = engine::World::Shared<GameDataInstance>();
     if (!held.instance)
         held.instance =
-            engine::Node::Create("_GameData", engine::Node::FindInScene("_StartGame"))->AddComponent<GameData>();
+            engine::Node::Create("_GameData", StartGame::SingletonParent())->AddComponent<GameData>();
     return held.instance;
 }
 

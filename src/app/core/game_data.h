@@ -142,7 +142,7 @@ public:
 
     /// Reads the three ends and sets a timer for each that lies ahead. A period bought later gets its timer at the
     /// next `Init`.
-    void Init();
+    void Init() override;
     /// Whole seconds until the date saved under `str`; 0 once it has passed.
     static int GetTimeLeft(std::string_view str);
     void EndUnlimited1();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/core/boot/service_catalogue.h"
 #include "app/core/game_data.h"
 #include "app/core/inventory_tables.h"
 #include "app/core/json_record.h"
@@ -17,6 +18,7 @@ namespace app {
 ENGINE_COMPONENT(ItemDistinguishUnlimitedData);
 ENGINE_COMPONENT(ItemData);
 ENGINE_COMPONENT(LevelItemData);
+APP_SERVICE(GiftConfigureData);
 
 namespace {
 

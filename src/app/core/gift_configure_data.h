@@ -50,7 +50,7 @@ public:
 
     /// Reads the gift table into gifts and product ids. Called again at a soft restart: the gifts are replaced and the
     /// product ids appended once more.
-    void Init();
+    void Init() override;
     /// Nothing for an unknown gift.
     const GiftData* GetShopExcelData(int id) const;
     /// An item id to amount JSON object into items; what comes before a fault when it cannot all be read.

@@ -16,12 +16,9 @@ struct LevelFlowHooks {
     std::function<int()> currentMaxLevel;
     /// The most lives a player holds (`LifeServices.m_MaxLife`).
     std::function<int()> maxLife;
-    /// The developer's debug mode of the current play (`TemporaryData.IsDebugMode`).
-    std::function<bool()> isDebugMode;
 
     int CurrentMaxLevel() const { return currentMaxLevel ? currentMaxLevel() : kFirstLevel; }
     int MaxLife() const { return maxLife ? maxLife() : kDefaultMaxLife; }
-    bool IsDebugMode() const { return isDebugMode && isDebugMode(); }
 };
 
 /// The world's hooks to the level flow.

@@ -7,8 +7,9 @@
 #include <fmt/format.h>
 
 #include "app/core/data_mgr.h"
-#include "app/core/host_hooks.h"
+#include "app/core/boot/service_catalogue.h"
 #include "app/core/loom.h"
+#include "app/core/temporary_data.h"
 #include "app/core/unbiased_time.h"
 #include "engine/host/log.h"
 #include "engine/scene/node.h"
@@ -18,6 +19,9 @@
 namespace app {
 
 ENGINE_COMPONENT(TimeMgr);
+APP_BOOT_STEP("TimeMgr.Create", [] { TimeMgr::GetInstance(); });
+APP_BOOT_STEP("TimeMgr.Init", [] { TimeMgr::GetInstance()->Init(); });
+APP_BOOT_STEP("TimeMgr.ClearTimers", [] { TimeMgr::GetInstance()->ClearTimers(); });
 
 namespace {
 
@@ -114,7 +118,7 @@ void TimeMgr::Seed() {
 }
 
 bool TimeMgr::UsesDeviceClock() const {
-    return LevelFlow().IsDebugMode() && !GetTimeCheating();
+    return TemporaryData::Instance().IsDebugMode && !GetTimeCheating();
 }
 
 void TimeMgr::Init() {

@@ -1,5 +1,6 @@
-// Until the save store is linked into this program, these weak definitions keep its values in memory, per data folder,
-// so that the clock and inventory sessions can run. The store's own definitions win wherever they are linked in.
+// Until the save store on disk is part of the program, these weak definitions keep its values in memory, per data
+// folder, so that the clock and the inventory can run. The store's own definitions win as soon as they are linked in,
+// and this file goes with them.
 #include <map>
 #include <string>
 
