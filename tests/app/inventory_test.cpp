@@ -77,6 +77,9 @@ TEST_F(InventorySession, CoinsThatAreNotThereCannotBeSpentAndSpendingAnnouncesIt
     EXPECT_EQ(change.Num(), -30);
     EXPECT_EQ(change.OldNum(), 100);
     EXPECT_EQ(change.Change_reason(), "LevelFrontUIForm");
+
+    Restart();
+    EXPECT_EQ(Inventory().GetData(GameDataEnum::CION), 70) << "what was saved is there on the next launch";
 }
 
 TEST_F(InventorySession, CountsNeitherGoBelowZeroNorPastTheLargestInt) {
