@@ -1,11 +1,10 @@
 #include "app/core/gift_configure_data.h"
 
-#include <fmt/format.h>
-
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/game_data.h"
 #include "app/core/inventory_tables.h"
 #include "app/core/json_record.h"
+#include "app/ui/unit.h"
 #include "engine/host/device.h"
 #include "engine/host/log.h"
 #include "engine/scene/node.h"
@@ -21,9 +20,6 @@ ENGINE_COMPONENT(LevelItemData);
 APP_SERVICE(GiftConfigureData);
 
 namespace {
-
-constexpr int kAmountHour = 3600;
-constexpr int kAmountMinute = 60;
 
 /// A content text as item id and amount pairs, in order; what comes before a fault, which is logged.
 std::vector<std::pair<int, int>> ReadAmounts(std::string_view str) {
@@ -46,15 +42,11 @@ std::vector<std::pair<int, int>> ReadAmounts(std::string_view str) {
     return amounts;
 }
 
-bool IsPeriod(int typeID) {
+bool IsUnlimited(int typeID) {
     using enum GameDataEnum;
-    for (const GameDataEnum kind : {UNLIMITEDLIFE, UNLIMITEDBOMB, UNLIMITEDCUBE, UNLIMITEDPLANES, COLLECT_DOUBLE})
+    for (const GameDataEnum kind : {UNLIMITEDLIFE, UNLIMITEDBOMB, UNLIMITEDCUBE, UNLIMITEDPLANES})
         if (typeID == static_cast<int>(kind)) return true;
     return false;
-}
-
-bool IsUnlimited(int typeID) {
-    return IsPeriod(typeID) && typeID != static_cast<int>(GameDataEnum::COLLECT_DOUBLE);
 }
 
 void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
@@ -149,19 +141,7 @@ void ItemDistinguishUnlimitedData::Show(int typeID, int amount, const engine::Sp
     if (UnlimitedText) SetShown(UnlimitedText->GetNode(), ownText);
     if (text) SetShown(text->GetNode(), !ownText);
     const engine::Ref<engine::Text> written = ownText ? UnlimitedText : text;
-    if (written) ShowItemAmount(*written, typeID, amount);
-}
-
-void ShowItemAmount(engine::Text& text, int typeID, int amount) {
-    if (!IsPeriod(typeID)) {
-        text.text = fmt::format("X{}", amount);
-    } else if (amount >= kAmountHour) {
-        text.text = fmt::format("{}h", amount / kAmountHour);
-    } else if (amount >= kAmountMinute) {
-        text.text = fmt::format("{}m", amount / kAmountMinute);
-    } else if (amount >= 1) {
-        text.text = fmt::format("{}s", amount);
-    }
+    Unit::ShopItemUnit(written, typeID, amount);
 }
 
 }  // namespace app

@@ -126,7 +126,4 @@ public:
     engine::Ref<engine::Node> hook;
 };
 
-/// Writes an item's amount as the shop shows it: counts as they are, periods as a duration.
-void ShowItemAmount(engine::Text& text, int typeID, int amount);
-
 }  // namespace app

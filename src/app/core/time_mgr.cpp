@@ -4,13 +4,12 @@
 #include <mutex>
 #include <thread>
 
-#include <fmt/format.h>
-
 #include "app/core/data_mgr.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/loom.h"
 #include "app/core/temporary_data.h"
 #include "app/core/unbiased_time.h"
+#include "app/ui/unit.h"
 #include "engine/host/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
@@ -25,9 +24,7 @@ APP_BOOT_STEP("TimeMgr.ClearTimers", [] { TimeMgr::GetInstance()->ClearTimers();
 
 namespace {
 
-constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
-constexpr int kSecondsPerDay = 86'400;
 constexpr int kDaysPerWeek = 7;
 constexpr int kSunday = 7;
 
@@ -213,7 +210,7 @@ int TimeMgr::SetCountdown(float interval, engine::Ref<engine::Text> text, Countd
 
 void TimeMgr::ShowTime(engine::Ref<engine::Text> text, int num, CountdownEnum countdownEnum) {
     if (countdownEnum == CountdownEnum::NORMAL || !text) return;
-    ShowCountdownText(*text, num);
+    Unit::ShowTime2(text, num);
 }
 
 TimerComponent* TimeMgr::GetTimer(int tag) {
@@ -284,18 +281,6 @@ bool TimeMgr::InSameWeek(app::DateTime baseTime, app::DateTime targetTime) {
     const app::DateTime monday = FirstDayWeek(baseTime);
     const app::DateTime lastSecond = monday.AddDays(kDaysPerWeek) - TimeSpan::FromSeconds(1);
     return targetTime >= monday && targetTime <= lastSecond;
-}
-
-void ShowCountdownText(engine::Text& text, int seconds) {
-    if (seconds < 0) {
-        text.text = "--";
-    } else if (seconds >= kSecondsPerDay) {
-        text.text = fmt::format("{}d  {}h", seconds / kSecondsPerDay, seconds % kSecondsPerDay / kSecondsPerHour);
-    } else if (seconds >= kSecondsPerHour) {
-        text.text = fmt::format("{}h  {}m", seconds / kSecondsPerHour, seconds % kSecondsPerHour / kSecondsPerMinute);
-    } else {
-        text.text = fmt::format("{:02}:{:02}", seconds / kSecondsPerMinute, seconds % kSecondsPerMinute);
-    }
 }
 
 }  // namespace app

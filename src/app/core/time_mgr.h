@@ -60,7 +60,7 @@ public:
     int SetTimeout(float delay, std::function<void()> func);
     int SetCountdown(float interval, engine::Ref<engine::Text> text, CountdownEnum countdownEnum,
                      std::function<void(int)> func = {});
-    /// Writes `num` seconds into `text` as the countdown kind wants; NORMAL writes nothing.
+    /// Writes `num` seconds into `text` as a countdown ("1d  1h", "1h  2m", "01:05"); NORMAL writes nothing.
     static void ShowTime(engine::Ref<engine::Text> text, int num, CountdownEnum countdownEnum);
 
     /// The first timer with the tag; the pointer lasts until the timers next change.
@@ -124,8 +124,5 @@ private:
     std::unique_ptr<SystemTimer> timer;
     double nextTickDue = 0;
 };
-
-/// The countdown text of the timers: days and hours, hours and minutes, or minutes and seconds; "--" below zero.
-void ShowCountdownText(engine::Text& text, int seconds);
 
 }  // namespace app
