@@ -5,9 +5,10 @@
 #include "app/core/game_data.h"
 #include "app/core/gift_configure_data.h"
 #include "app/core/host_hooks.h"
-#include "app/core/inventory_tables.h"
+#include "app/core/tables/excel_mgr.h"
 #include "app/core/time_mgr.h"
 #include "app_session.h"
+#include "engine/assets/content.h"
 #include "engine/host/device.h"
 #include "engine/scene/node.h"
 #include "engine/ui/text.h"
@@ -34,20 +35,26 @@ constexpr const char* kBombs = "Message_Update_Data_Level_Front_1";
 constexpr const char* kUnlimitedBomb = "Message_Update_Data_Level_Front_Unlimited_1";
 constexpr const char* kRemoveAds = "Message_Update_Data_Remove_Ads";
 
-/// The rows that the inventory and the gifts read.
-void GiveTables(std::optional<int> mandatoryGameLevels = std::nullopt) {
-    auto& rows = app::inventory_tables::InterimRows();
-    rows.mandatoryGameLevels = mandatoryGameLevels;
-    rows.items = {{1, 1, 11}, {5, 5, 12}, {8, 8, 0}, {17, 17, 0}, {2, 2, 13}};
-    rows.sprites = {{11, "icons/coin", "rewards/coin"}, {12, "icons/bomb", ""}, {13, "icons/life", ""}};
-    rows.gifts = {
-        {1, R"({"1": 100, "5": 2})", "", 0, "", false},
-        {2, R"({"1": 500})", "", 4.99f, "coins_500", false},
-        {3, R"({"17": 1, "1": 50})", "", 9.99f, "vip_week", true},
-        {4, "", "", 0, "", false},
-        {10002, R"({"1": 600})", "", 5.99f, "coins_600_ios", false},
-        {10003, R"({"8": 3600})", "", 0, "", false},
+/// The rows that the inventory and the gifts read; every other table as the game ships it.
+void GiveTables(int mandatoryGameLevels = 0) {
+    const std::map<std::string, std::string> sheets = {
+        {"Common_Sheet1", fmt::format("id,Describe,Consume,Reward\nMandatoryGame,,{},0\n", mandatoryGameLevels)},
+        {"ItemType_Sheet1", "ID,Describe,typeID,IconID\n1,,1,11\n2,,2,13\n5,,5,12\n8,,8,0\n17,,17,0\n"},
+        {"SpriteData_Sheet1", "ID,Describe,Path,Reward\n11,,icons/coin,rewards/coin\n12,,icons/bomb,\n13,,icons/life,\n"},
+        {"GiftConfigure_Sheet1",
+         "ID,Describe,content,Platform,Price,CommodityID,Subscribe,adjustID\n"
+         "1,,\"{\"\"1\"\": 100, \"\"5\"\": 2}\",,0,,false,\n"
+         "2,,\"{\"\"1\"\": 500}\",,4.99,coins_500,false,\n"
+         "3,,\"{\"\"17\"\": 1, \"\"1\"\": 50}\",,9.99,vip_week,true,\n"
+         "4,,,,0,,false,\n"
+         "10002,,\"{\"\"1\"\": 600}\",,5.99,coins_600_ios,false,\n"
+         "10003,,\"{\"\"8\"\": 3600}\",,0,,false,\n"},
     };
+    app::ExcelMgr::GetInstance().LoadData([&sheets](const app::tables::TableName& name) -> std::optional<std::string> {
+        const auto found = sheets.find(name.SimpleName());
+        if (found != sheets.end()) return found->second;
+        return engine::Content::Read(name.File());
+    });
 }
 
 class InventorySession : public AppSession {
@@ -222,7 +229,10 @@ TEST_F(GiftSession, AGiftGrantsItsItemsInTheOrderOfItsContent) {
     ASSERT_TRUE(Inventory().AddData(GameDataEnum::REMOVEADS, 1, "test"));
     gifts.ReceiveGift(3, "VipServices", true);
     EXPECT_EQ(Inventory().GetData(GameDataEnum::CION), 150) << "a refused item does not stop the others";
+    const LogCapture log;
     gifts.ReceiveGift(99, "test");
+    gifts.ReceiveGift(99, "test");
+    EXPECT_THAT(log.errors, ElementsAre(testing::HasSubstr("GiftConfigure_Sheet1"))) << "a missing gift, once";
     gifts.ReceiveGift(4, "test");
     EXPECT_EQ(Inventory().GetData(GameDataEnum::CION), 150);
 }

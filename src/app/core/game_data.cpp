@@ -6,8 +6,8 @@
 #include "app/core/boot/start_game.h"
 #include "app/core/data_mgr.h"
 #include "app/core/host_hooks.h"
-#include "app/core/inventory_tables.h"
 #include "app/core/message_center.h"
+#include "app/core/tables/excel_mgr.h"
 #include "app/core/time_mgr.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
@@ -48,9 +48,11 @@ DateTime ExtendedEnd(DateTime end, int seconds) {
     return (end > now ? end : now) + TimeSpan::FromSeconds(seconds);
 }
 
+/// While the highest level is within the first levels that every player plays in a row, lives are not counted. Without
+/// the row (logged once), they are.
 bool WithinMandatoryLevels() {
-    const std::optional<int> mandatory = inventory_tables::MandatoryGameLevels();
-    return mandatory && *mandatory >= LevelFlow().CurrentMaxLevel();
+    const auto* mandatory = ExcelMgr::GetInstance().Require<tables::Common::Sheet1>("MandatoryGame");
+    return mandatory && mandatory->Consume >= LevelFlow().CurrentMaxLevel();
 }
 
 }  // namespace

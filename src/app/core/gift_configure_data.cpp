@@ -2,8 +2,8 @@
 
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/game_data.h"
-#include "app/core/inventory_tables.h"
 #include "app/core/json_record.h"
+#include "app/core/tables/excel_mgr.h"
 #include "app/ui/unit.h"
 #include "engine/host/device.h"
 #include "engine/host/log.h"
@@ -61,7 +61,8 @@ bool IsIPhone() {
 
 void GiftConfigureData::Init() {
     const bool iPhone = IsIPhone();
-    for (const inventory_tables::GiftRow& row : inventory_tables::GiftRows()) {
+    for (const tables::GiftConfigure::Sheet1* gift : ExcelMgr::GetInstance().GetList<tables::GiftConfigure::Sheet1>()) {
+        const tables::GiftConfigure::Sheet1& row = *gift;
         const bool free = row.CommodityID.empty();
         int id = row.ID;
         if (iPhone) {
@@ -83,8 +84,9 @@ const GiftData* GiftConfigureData::GetShopExcelData(int id) const {
 std::optional<GiftContent> GiftConfigureData::ParseContent(std::string_view str) {
     if (str.empty()) return std::nullopt;
     GiftContent items;
+    const ExcelMgr& excel = ExcelMgr::GetInstance();
     for (const auto& [id, num] : ReadAmounts(str)) {
-        const std::optional<inventory_tables::ItemRow> item = inventory_tables::Item(id);
+        const auto* item = excel.Get<tables::ItemType::Sheet1>(id);
         if (!item) {
             engine::Log::Error("解析错误 === {}", str);
             break;
@@ -93,7 +95,7 @@ std::optional<GiftContent> GiftConfigureData::ParseContent(std::string_view str)
         made.typeID = item->typeID;
         made.num = num;
         if (item->IconID == 0) continue;
-        if (const auto sprite = inventory_tables::Sprite(item->IconID)) {
+        if (const auto* sprite = excel.Require<tables::SpriteData::Sheet1>(item->IconID)) {
             made.Path = sprite->Path;
             made.Reward = sprite->Reward.empty() ? sprite->Path : sprite->Reward;
         }
@@ -102,10 +104,11 @@ std::optional<GiftContent> GiftConfigureData::ParseContent(std::string_view str)
 }
 
 void GiftConfigureData::ReceiveGift(int id, std::string_view change_reason, bool sendMessage) const {
-    const std::optional<inventory_tables::GiftRow> row = inventory_tables::Gift(id);
+    const ExcelMgr& excel = ExcelMgr::GetInstance();
+    const auto* row = excel.Require<tables::GiftConfigure::Sheet1>(id);
     if (!row) return;
     for (const auto& [itemId, num] : ReadAmounts(row->content))
-        if (const auto item = inventory_tables::Item(itemId))
+        if (const auto* item = excel.Require<tables::ItemType::Sheet1>(itemId))
             GameData::GetInstance()->AddData(static_cast<GameDataEnum>(item->typeID), num, change_reason, sendMessage);
 }
 
