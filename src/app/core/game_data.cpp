@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "app/core/boot/service_catalogue.h"
-#include "app/core/boot/start_game.h"
 #include "app/core/data_mgr.h"
 #include "app/core/host_hooks.h"
+#include "app/core/manager_node.h"
 #include "app/core/message_center.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/core/time_mgr.h"
@@ -18,10 +18,6 @@ ENGINE_COMPONENT(GameData);
 APP_SERVICE(UnlimitedProps);
 
 namespace {
-
-struct GameDataInstance {
-    engine::Ref<GameData> instance;
-};
 
 const StoredKind* CountedOf(GameDataEnum kind) {
     for (const StoredKind& counted : kCountedKinds)
@@ -71,11 +67,7 @@ bool GameDataChangedData::IsLevelProp() const {
 }
 
 engine::Ref<GameData> GameData::GetInstance() {
-    GameDataInstance& held = engine::World::Shared<GameDataInstance>();
-    if (!held.instance)
-        held.instance =
-            engine::Node::Create("_GameData", StartGame::SingletonParent())->AddComponent<GameData>();
-    return held.instance;
+    return &ManagerSingleton<GameData>("_GameData");
 }
 
 bool GameData::AddData(GameDataEnum Teyp, int num, std::string_view change_reason, bool sendMessage) {
