@@ -57,6 +57,17 @@ TEST(GameDriver, BootsTheWholeGameAndRestartsItOnTheSameDataFolder) {
     EXPECT_EQ(driver.Execute("save GameDataGold"), R"({"value":null})");
 }
 
+TEST(GameDriver, MovesTheCalendarAndKeepsItAcrossARestart) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "driver_clock";
+    std::filesystem::remove_all(data);
+    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = 1'798'000'000'000});
+    EXPECT_THAT(driver.Execute("clock 2027-01-04T05:59:00Z"), HasSubstr("2027-01-04T05:59:00"));
+    EXPECT_THAT(driver.Execute("clock +86400"), HasSubstr("2027-01-05T05:59:00"));
+    driver.Execute("restart");
+    EXPECT_THAT(driver.Execute("clock"), HasSubstr("2027-01-05T05:59"));
+    EXPECT_THAT(driver.Execute("clock tomorrow"), HasSubstr("error"));
+}
+
 TEST(GameDriver, RestartIsOnlyForTheWholeGame) {
     const engine::World world({.draws = false});
     Driver driver;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/data_mgr.h"
+#include "app/core/date_time.h"
 #include "engine/render/display.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/canvas.h"
@@ -23,6 +24,8 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr int kMostFramesAtOnce = 1'000'000;
+/// Ten years, more than any event of the game spans.
+constexpr int kLongestCalendarMove = 10 * 366 * 24 * 3600;
 
 Json TextOf(const Node& node) {
     if (const Ref<engine::Text> text = node.GetComponent<engine::Text>()) return text->text;
@@ -65,6 +68,7 @@ struct Driver::Commands {
             {"shot", "FILE.png", 1, 9, &Commands::Shot},
             {"restart", "", 0, 0, &Commands::Restart},
             {"save", "KEY", 1, 1, &Commands::Save},
+            {"clock", "+SECONDS|-SECONDS|ISO", 0, 1, &Commands::Clock},
         };
         for (const auto& command : kCommands) {
             if (words.empty() || words[0] != command.name) continue;
@@ -73,7 +77,7 @@ struct Driver::Commands {
             return (this->*command.run)();
         }
         throw std::runtime_error(
-            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart or save");
+            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart, save or clock");
     }
 
     int Number(int word, int least, int most) const {
@@ -164,6 +168,25 @@ struct Driver::Commands {
         Session().Restart();
         driver.game = std::make_unique<Game>(Game::Watching{});
         return Json::object();
+    }
+
+    /// Moves the calendar by whole seconds, or puts it at a moment; answers where it stands.
+    Json Clock() {
+        Session();
+        if (words.Count() == 2) {
+            const std::string& to = words[1];
+            if (to[0] == '+' || to[0] == '-') {
+                // `from_chars` takes no plus sign.
+                if (to[0] == '+') words[1].erase(0, 1);
+                const int seconds = Number(1, -kLongestCalendarMove, kLongestCalendarMove);
+                engine::Time::SetUnixMilliseconds(engine::Time::UnixMilliseconds() + std::int64_t{seconds} * 1000);
+            } else if (const auto moment = app::DateTime::Parse(to)) {
+                engine::Time::SetUnixMilliseconds(moment->UnixMilliseconds());
+            } else {
+                throw std::runtime_error(fmt::format("\"{}\" is neither +SECONDS nor an ISO 8601 moment", to));
+            }
+        }
+        return {{"calendar", app::DateTime::FromUnixMilliseconds(engine::Time::UnixMilliseconds()).ToIso()}};
     }
 
     /// The current user's stored value of a key, as JSON; null when the store has none.
