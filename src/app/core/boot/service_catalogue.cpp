@@ -10,6 +10,7 @@ namespace {
 struct Catalogue {
     std::map<std::string, ServiceCatalogue::Factory, std::less<>> factories;
     std::map<std::string, std::function<void()>, std::less<>> operations;
+    std::map<std::string, std::function<void(int)>, std::less<>> numberOperations;
 };
 
 Catalogue& TheCatalogue() {
@@ -25,6 +26,17 @@ bool ServiceCatalogue::AddFactory(std::string name, Factory factory) {
 
 bool ServiceCatalogue::AddOperation(std::string name, std::function<void()> operation) {
     return TheCatalogue().operations.emplace(std::move(name), std::move(operation)).second;
+}
+
+bool ServiceCatalogue::AddOperation(std::string name, std::function<void(int)> operation) {
+    return TheCatalogue().numberOperations.emplace(std::move(name), std::move(operation)).second;
+}
+
+bool ServiceCatalogue::RunWith(std::string_view name, int argument) {
+    const auto found = TheCatalogue().numberOperations.find(name);
+    if (found == TheCatalogue().numberOperations.end()) return false;
+    found->second(argument);
+    return true;
 }
 
 bool ServiceCatalogue::Create(std::string_view name) {

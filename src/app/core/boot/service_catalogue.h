@@ -23,11 +23,14 @@ public:
 
     static bool AddFactory(std::string name, Factory factory);
     static bool AddOperation(std::string name, std::function<void()> operation);
+    /// An operation that takes a number, such as the level that a screen opens for.
+    static bool AddOperation(std::string name, std::function<void(int)> operation);
 
     /// Makes and registers the service of that name; false when no factory is known.
     static bool Create(std::string_view name);
     /// Runs an operation ("Service.Method" or a step's name); false when none of that name is known.
     static bool Run(std::string_view name);
+    static bool RunWith(std::string_view name, int argument);
     static bool Has(std::string_view operation);
 };
 

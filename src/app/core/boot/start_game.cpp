@@ -3,6 +3,8 @@
 #include <clocale>
 
 #include "app/core/boot/service_catalogue.h"
+#include "app/core/tables/excel_mgr.h"
+#include "app/ui/ui_mgr.h"
 #include "app/core/message_center.h"
 #include "app/core/temporary_data.h"
 #include "engine/animation/tween.h"
@@ -267,6 +269,23 @@ void StartGame::Update() {
 
 void StartGame::OnDestroy() {
     MessageCenter::SendMessage("Message_Update_End_Game");
+}
+
+void BackButtonClickCommond::BackButtonClickCallBack() {
+    const engine::Ref<UIMgr> forms = UIMgr::GetInstance();
+    const TemporaryData& play = TemporaryData::Instance();
+    if (!play.IsInLevel) {
+        forms->ReturnKeyCloseUIForm();
+        return;
+    }
+    // The mandatory first levels cannot be left with the back key.
+    const auto* mandatory = ExcelMgr::GetInstance().Require<tables::Common::Sheet1>("MandatoryGame");
+    if (mandatory && play.InLevel <= mandatory->Consume) return;
+    if (forms->CurrentShowUIFormsTop()) {
+        forms->ReturnKeyCloseUIForm();
+    } else {
+        ServiceCatalogue::RunWith("LevelQuitUIForm.Open", play.InLevel);
+    }
 }
 
 }  // namespace app
