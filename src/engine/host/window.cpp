@@ -115,6 +115,8 @@ struct Window::Desktop : Object {
                 case SDL_CONTROLLERDEVICEADDED: pad = SDL_GameControllerOpen(event.cdevice.which); break;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::CancelTouches();
+                    // The desktop may have lost what was under another window, and a still frame is not drawn again.
+                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED) display.Present();
                     break;
             }
         }

@@ -86,16 +86,41 @@ struct Display::State {
         device.emplace();
     }
 
-    void DrawScene(GLuint framebuffer, gl::Viewport viewport) {
+    bool DrawScene(GLuint framebuffer, gl::Viewport viewport, gl::FrameHistory* history) {
         DrawFrame(list);
         [[maybe_unused]] const DriverCall driverCall;
-        drawCalls = device->DrawFrame(list, framebuffer, viewport, Time::Now());
+        const gl::Device::Drawn drawn = device->DrawFrame(list, framebuffer, viewport, Time::Now(), history);
+        drawCalls = drawn.calls;
         list.Clear({});  // Lets go of this world's materials.
+        return drawn.changed;
+    }
+
+    /// Draws into the frame that is shown, which keeps its pixels, whatever changed since the last. Returns whether
+    /// anything did.
+    bool DrawShown(glm::ivec2 size, gl::Viewport viewport) {
+        if (!shown || shown->image.size != size) {
+            shown.emplace(size);
+            history.Forget();
+        }
+        return DrawScene(shown->framebuffer, viewport, &history);
+    }
+
+    /// Copies the shown frame to the window.
+    void Present() {
+        if (!shown) return;
+        [[maybe_unused]] const DriverCall driverCall;
+        const glm::ivec2 size = shown->image.size;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shown->framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glEnable(GL_SCISSOR_TEST);
+        SDL_GL_SwapWindow(window.get());
     }
 
     const gl::Target& DrawOffScreen() {
         if (!target || target->image.size != ScreenSize()) target.emplace(ScreenSize());
-        DrawScene(target->framebuffer, {{0, 0}, ScreenSize()});
+        DrawScene(target->framebuffer, {{0, 0}, ScreenSize()}, nullptr);
         return *target;
     }
 
@@ -104,7 +129,11 @@ struct Display::State {
     std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window{nullptr, SDL_DestroyWindow};
     std::unique_ptr<void, decltype(&SDL_GL_DeleteContext)> context{nullptr, SDL_GL_DeleteContext};
     std::optional<gl::Device> device;
+    /// For captures, drawn whole each time.
     std::optional<gl::Target> target;
+    /// What the window shows, or what `Draw` drew off screen.
+    std::optional<gl::Target> shown;
+    gl::FrameHistory history;
     DrawList list;
     int drawCalls = 0;
 };
@@ -121,20 +150,29 @@ std::unique_ptr<Display> Display::OpenOffScreen() {
     return std::unique_ptr<Display>(new Display(std::make_unique<State>(true, "", 1, 1)));
 }
 
-void Display::Draw() {
+bool Display::Draw() {
     if (state->offScreen) {
-        state->DrawOffScreen();
-        glFinish();
-        return;
+        const bool changed = state->DrawShown(ScreenSize(), {{0, 0}, ScreenSize()});
+        if (changed) glFinish();
+        return changed;
     }
     glm::ivec2 pixels;
     SDL_GL_GetDrawableSize(Window(), &pixels.x, &pixels.y);
-    state->DrawScene(0, Fit(pixels));
-    SDL_GL_SwapWindow(Window());
+    const bool changed = state->DrawShown(pixels, Fit(pixels));
+    if (changed) state->Present();
+    return changed;
+}
+
+void Display::Present() {
+    if (!state->offScreen) state->Present();
 }
 
 Bitmap Display::Capture() {
     return state->DrawOffScreen().Read();
+}
+
+Bitmap Display::Shown() const {
+    return state->shown ? state->shown->Read() : Bitmap{};
 }
 
 int Display::DrawCalls() const {

@@ -22,10 +22,15 @@ public:
     ~Display();
 
     /// Draws what the cameras of the current world see. A window shows it as large as fits, between bars when its shape
-    /// is not the Screen's.
-    void Draw();
-    /// Draws the scene off screen and returns its pixels.
+    /// is not the Screen's. Only what changed since the last frame is drawn again, and a frame that changes nothing is
+    /// neither drawn nor shown: returns whether it changed anything.
+    bool Draw();
+    /// Shows the last frame again, as a desktop asks once a window is uncovered.
+    void Present();
+    /// Draws the scene off screen, whole, and returns its pixels.
     Bitmap Capture();
+    /// The pixels of the frame that `Draw` drew last, or none before the first.
+    Bitmap Shown() const;
     void SavePng(const std::string& path) { Capture().SavePng(path); }
 
     /// The draw calls of the last frame, without those that filled render textures.

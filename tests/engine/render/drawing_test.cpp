@@ -221,6 +221,29 @@ subject:
     }
 }
 
+TEST_F(DisplayTest, DrawsAFrameOnlyWhenSomethingChangedAndThenAsIfWhole) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    still: {position: [-2, 0], SpriteRenderer: {sprite: pieces/match1, material: {shader: adjust_color, _MultiRed: 1}}}
+    moving: {position: [2, 0], SpriteRenderer: {sprite: pieces/match2}}
+)");
+    const auto drawsLikeWhole = [&] {
+        const bool changed = display->Draw();
+        EXPECT_EQ(display->Shown().bytes, display->Capture().bytes);
+        return changed;
+    };
+    EXPECT_TRUE(drawsLikeWhole());
+    EXPECT_FALSE(drawsLikeWhole());
+    scene->Find("moving")->SetPosition({2, 1, 0});
+    EXPECT_TRUE(drawsLikeWhole());
+    scene->Find("still")->GetComponent<Renderer>()->OwnMaterial()->SetFloat("_OffsetRed", 0.5f);
+    EXPECT_TRUE(drawsLikeWhole()) << "a material's values are part of the look";
+    EXPECT_FALSE(drawsLikeWhole());
+    Screen::SetSize({360, 640});
+    EXPECT_TRUE(drawsLikeWhole()) << "a resize draws everything again";
+}
+
 TEST_F(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {
     const Ref<Renderer> quad = Spawn("subject: {MeshRenderer: {quad: true}}")->GetComponent<Renderer>();
     for (const std::string& path : Content::Files("shaders", ".frag")) {

@@ -40,6 +40,7 @@ Bitmap Extruded(const Bitmap& bitmap) {
 void Atlas::BeginFrame(float scale) {
     if (scale == screenScale && pages.size() <= kMostPages && large.size() <= kMostLargePictures) return;
     screenScale = scale;
+    generation++;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &pageSide);
     pageSide = std::min(pageSide, kLargestPage);
     pages.clear();

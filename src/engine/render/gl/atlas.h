@@ -27,6 +27,8 @@ public:
     Region White() const { return white; }
     /// A texture that holds nothing but this picture and repeats it.
     GLuint Repeating(Sprite sprite);
+    /// Changes whenever the atlas forgets what it holds, and only then: until it does, a picture keeps its place.
+    int Generation() const { return generation; }
 
 private:
     struct Shelf {
@@ -45,6 +47,7 @@ private:
     Bitmap Rasterise(const Picture& picture, float scale) const;
 
     float screenScale = 0;
+    int generation = 0;
     int pageSide = 0;
     std::list<Page> pages;
     Region white;

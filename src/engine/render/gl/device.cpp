@@ -53,11 +53,6 @@ Vec4 Premultiplied(Color color) {
     return {color.r * alpha, color.g * alpha, color.b * alpha, alpha};
 }
 
-void Scissor(Viewport viewport, DrawList::Clip clip) {
-    const glm::ivec2 low = glm::round(Vec2(clip.x, clip.y) * Vec2(viewport.size));
-    const glm::ivec2 size = glm::max(glm::ivec2(glm::round(Vec2(clip.z, clip.w) * Vec2(viewport.size))) - low, 0);
-    glScissor(viewport.corner.x + low.x, viewport.corner.y + low.y, size.x, size.y);
-}
 
 }  // namespace
 
@@ -83,42 +78,96 @@ Device::~Device() {
     glDeleteVertexArrays(1, &vertexArray);
 }
 
-int Device::DrawFrame(const DrawList& list, GLuint framebuffer, Viewport viewport, float seconds) {
+Device::Drawn Device::DrawFrame(const DrawList& list, GLuint framebuffer, Viewport viewport, float seconds,
+                               FrameHistory* history) {
     const bool resized = std::exchange(frameSize, viewport.size) != viewport.size;
     std::erase_if(rendered, [resized](const auto& entry) { return resized || entry.second.source.expired(); });
     frameSeconds = seconds;
     // In steps, so that dragging a window's corner does not rasterise everything again at every pixel.
     const Vec2 scale = Vec2(frameSize) / kDesignSize;
     atlas.BeginFrame(std::max(std::ceil(std::min(scale.x, scale.y) * 8) / 8, kLeastScreenScale));
-    return Draw(list, framebuffer, viewport, true);
+    return Draw(list, framebuffer, viewport, true, history);
 }
 
-int Device::Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bool withGlobals) {
-    std::vector<GpuVertex> vertices;
+Device::Drawn Device::Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bool withGlobals,
+                           FrameHistory* history) {
+    FrameRecord record{.viewport = {viewport.corner, viewport.corner + viewport.size},
+                       .background = Premultiplied(list.background),
+                       .atlasGeneration = atlas.Generation()};
     std::vector<Batch> batches;
-    vertices.reserve(list.vertices.size());
-    for (const DrawList::Command& command : list.commands) AppendBatches(list, command, vertices, batches);
-    for (const Batch& batch : batches) {
+    record.vertices.reserve(list.vertices.size());
+    for (const DrawList::Command& command : list.commands) AppendBatches(list, command, record.vertices, batches);
+    for (Batch& batch : batches) {
+        batch.program = &ProgramOf(batch);
         const Material& material = MaterialOf(*batch.command);
-        for (const Program::Uniform& uniform : ProgramOf(batch).uniforms) {
+        for (const Program::Uniform& uniform : batch.program->uniforms) {
             if (uniform.type == GL_SAMPLER_2D) Resolve(Sampled(material, uniform.name, withGlobals));
         }
     }
-
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(viewport.corner.x, viewport.corner.y, viewport.size.x, viewport.size.y);
-    const Vec4 background = Premultiplied(list.background);
-    glClearColor(background.r, background.g, background.b, background.a);
-    glDisable(GL_SCISSOR_TEST);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(GpuVertex), vertices.data(), GL_STREAM_DRAW);
+    record.lookOfTriangle.reserve(record.vertices.size() / 3);
     for (const Batch& batch : batches) {
-        SetUniforms(batch, withGlobals);
-        Scissor(viewport, batch.clip);
-        glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+        record.looks.push_back(LookOf(batch, record.viewport, withGlobals, record.sources));
+        record.lookOfTriangle.insert(record.lookOfTriangle.end(), batch.count / 3,
+                                     static_cast<int>(record.looks.size() - 1));
     }
-    return static_cast<int>(batches.size());
+
+    const Drawn drawn{static_cast<int>(batches.size()), true};
+    if (!history) {
+        DrawBatches(batches, record, {.everything = true}, framebuffer);
+        return drawn;
+    }
+    const Damage damage = history->Compare(std::move(record));
+    if (damage.IsNone()) return {drawn.calls, false};
+    DrawBatches(batches, history->Last(), damage, framebuffer);
+    return drawn;
+}
+
+void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& frame, const Damage& damage,
+                         GLuint framebuffer) {
+    const PixelRect& viewport = frame.viewport;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(viewport.low.x, viewport.low.y, viewport.high.x - viewport.low.x, viewport.high.y - viewport.low.y);
+    glClearColor(frame.background.r, frame.background.g, frame.background.b, frame.background.a);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.vertices.size() * sizeof(GpuVertex)),
+                 frame.vertices.data(), GL_STREAM_DRAW);
+    const auto scissor = [](const PixelRect& rect) {
+        const glm::ivec2 size = glm::max(rect.high - rect.low, 0);
+        glScissor(rect.low.x, rect.low.y, size.x, size.y);
+    };
+    if (damage.everything) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        for (size_t k = 0; k < batches.size(); k++) {
+            Apply(frame.looks[k], *batches[k].program);
+            scissor(frame.looks[k].scissor);
+            glDrawArrays(GL_TRIANGLES, batches[k].first, batches[k].count);
+        }
+        return;
+    }
+
+    // Each rectangle is drawn as the whole frame would be, by the batches that reach into it.
+    std::vector<PixelRect> reach;
+    for (size_t k = 0; k < batches.size(); k++) {
+        PixelRect bounds{viewport.high, viewport.low};
+        for (const GpuVertex& vertex : std::span(&frame.vertices[batches[k].first], batches[k].count)) {
+            const Vec2 position = glm::clamp(Vec2(vertex.positionAndUv), -1.f, 2.f);
+            const glm::ivec2 pixel = viewport.low + glm::ivec2(glm::floor(position * Vec2(viewport.high - viewport.low)));
+            bounds = {glm::min(bounds.low, pixel - 1), glm::max(bounds.high, pixel + 2)};
+        }
+        reach.push_back(bounds.Within(frame.looks[k].scissor));
+    }
+    for (const PixelRect& rect : damage.rects) {
+        scissor(rect);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (size_t k = 0; k < batches.size(); k++) {
+            const PixelRect within = frame.looks[k].scissor.Within(rect);
+            if (within.IsEmpty() || !reach[k].Overlaps(rect)) continue;
+            Apply(frame.looks[k], *batches[k].program);
+            scissor(within);
+            glDrawArrays(GL_TRIANGLES, batches[k].first, batches[k].count);
+        }
+    }
 }
 
 void Device::AppendBatches(const DrawList& list, const DrawList::Command& command, std::vector<GpuVertex>& vertices,
@@ -154,27 +203,50 @@ void Device::AppendBatches(const DrawList& list, const DrawList::Command& comman
     }
 }
 
-void Device::SetUniforms(const Batch& batch, bool withGlobals) {
+BatchLook Device::LookOf(const Batch& batch, const PixelRect& viewport, bool withGlobals,
+                         std::vector<std::shared_ptr<const void>>& sources) {
     const Material& material = MaterialOf(*batch.command);
-    const Program& program = ProgramOf(batch);
-    glUseProgram(program.id);
+    const glm::ivec2 size = viewport.high - viewport.low;
+    const DrawList::Clip& clip = batch.clip;
+    const glm::ivec2 low = glm::round(Vec2(clip.x, clip.y) * Vec2(size));
+    const glm::ivec2 high = glm::max(glm::ivec2(glm::round(Vec2(clip.z, clip.w) * Vec2(size))), low);
+    BatchLook look{.program = batch.program->id, .scissor = {viewport.low + low, viewport.low + high}};
+    for (const auto& [name, location, type] : batch.program->uniforms) {
+        if (type == GL_SAMPLER_2D) {
+            const bool isMain = name == Material::kMainTexture;
+            const Texture texture = isMain ? material.MainTexture() : Sampled(material, name, withGlobals);
+            const void* source = texture.picture ? static_cast<const void*>(&texture.picture.Source()) : nullptr;
+            if (texture.rendered && texture.rendered->Contents()) {
+                source = texture.rendered->Contents().get();
+                sources.push_back(texture.rendered->Contents());
+            }
+            look.textures.push_back({isMain ? batch.texture : Resolve(texture), source});
+            continue;
+        }
+        look.values.push_back(name == "time"                ? Vec4(frameSeconds)
+                              : name == "screenSize"        ? Vec4(Vec2(frameSize), 0, 0)
+                              : name == "mainTextureOffset" ? Vec4(material.mainTextureOffset, 0, 0)
+                                                            : material.GetVector(name));
+    }
+    return look;
+}
+
+void Device::Apply(const BatchLook& look, const Program& program) {
+    glUseProgram(look.program);
     int unit = 0;
+    const Vec4* value = look.values.data();
     for (const auto& [name, location, type] : program.uniforms) {
-        const Vec4 value = name == "time"                ? Vec4(frameSeconds)
-                           : name == "screenSize"        ? Vec4(Vec2(frameSize), 0, 0)
-                           : name == "mainTextureOffset" ? Vec4(material.mainTextureOffset, 0, 0)
-                                                         : material.GetVector(name);
-        if (type == GL_FLOAT) glUniform1fv(location, 1, &value.x);
-        if (type == GL_FLOAT_VEC2) glUniform2fv(location, 1, &value.x);
-        if (type == GL_FLOAT_VEC3) glUniform3fv(location, 1, &value.x);
-        if (type == GL_FLOAT_VEC4) glUniform4fv(location, 1, &value.x);
         if (type == GL_SAMPLER_2D) {
             glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, name == Material::kMainTexture
-                                             ? batch.texture
-                                             : Resolve(Sampled(material, name, withGlobals)));
+            glBindTexture(GL_TEXTURE_2D, look.textures[unit].texture);
             glUniform1i(location, unit++);
+            continue;
         }
+        if (type == GL_FLOAT) glUniform1fv(location, 1, &value->x);
+        if (type == GL_FLOAT_VEC2) glUniform2fv(location, 1, &value->x);
+        if (type == GL_FLOAT_VEC3) glUniform3fv(location, 1, &value->x);
+        if (type == GL_FLOAT_VEC4) glUniform4fv(location, 1, &value->x);
+        value++;
     }
 }
 
@@ -203,7 +275,7 @@ GLuint Device::Resolve(const Texture& texture) {
     const std::shared_ptr<const DrawList>& contents = texture.rendered->Contents();
     if (!contents) return transparent.id;
     const auto [entry, isNew] = rendered.try_emplace(contents.get(), contents, frameSize);
-    if (isNew) Draw(*contents, entry->second.target.framebuffer, {{0, 0}, frameSize}, false);
+    if (isNew) Draw(*contents, entry->second.target.framebuffer, {{0, 0}, frameSize}, false, nullptr);
     return entry->second.target.image.id;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/draw_list.h"
 #include "engine/render/gl/atlas.h"
+#include "engine/render/gl/damage.h"
 #include "engine/render/material.h"
 
 namespace engine::gl {
@@ -18,20 +19,19 @@ public:
     Device();
     ~Device();
 
-    /// Clears the framebuffer and draws the list. Returns the number of draw calls that the list itself took.
-    int DrawFrame(const DrawList& list, GLuint framebuffer, Viewport viewport, float seconds);
+    struct Drawn {
+        /// The draw calls that the list takes when drawn whole, without those that filled render textures.
+        int calls = 0;
+        /// Whether any pixel may have changed.
+        bool changed = false;
+    };
+
+    /// Clears the framebuffer and draws the list. With a `history` the framebuffer keeps its pixels from frame to
+    /// frame, and only what changed since the last frame is drawn again.
+    Drawn DrawFrame(const DrawList& list, GLuint framebuffer, Viewport viewport, float seconds,
+                    FrameHistory* history = nullptr);
 
 private:
-    /// The layout that content/shaders/common.vert reads.
-    struct GpuVertex {
-        Vec4 positionAndUv;
-        Vec4 region;
-        Vec4 color;
-        Vec4 uv1;
-        Vec4 uv3;
-        Vec3 normal;
-        Vec3 flags;  ///< Additive, masked, is a sprite.
-    };
     struct Batch {
         const DrawList::Command* command;
         GLuint texture;
@@ -39,6 +39,7 @@ private:
         int count;
         DrawList::Clip clip;
         bool masked = false;  ///< Whether any of its vertices is; without a graphics card the mask is dear.
+        const Program* program = nullptr;
     };
     struct Rendered {
         Rendered(std::weak_ptr<const DrawList> source, glm::ivec2 size) : source(std::move(source)), target(size) {}
@@ -47,10 +48,15 @@ private:
         Target target;
     };
 
-    int Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bool withGlobals);
+    Drawn Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bool withGlobals, FrameHistory* history);
     void AppendBatches(const DrawList& list, const DrawList::Command& command, std::vector<GpuVertex>& vertices,
                        std::vector<Batch>& batches);
-    void SetUniforms(const Batch& batch, bool withGlobals);
+    /// What the batch's pixels depend on besides its vertices. Keeps the render textures that it samples in `sources`.
+    BatchLook LookOf(const Batch& batch, const PixelRect& viewport, bool withGlobals,
+                     std::vector<std::shared_ptr<const void>>& sources);
+    static void Apply(const BatchLook& look, const Program& program);
+    void DrawBatches(const std::vector<Batch>& batches, const FrameRecord& frame, const Damage& damage,
+                     GLuint framebuffer);
     const Program& ProgramOf(const Batch& batch);
     /// Rasterises the texture first if it must, which disturbs the bound framebuffer and textures.
     GLuint Resolve(const Texture& texture);

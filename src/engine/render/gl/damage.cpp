@@ -1,0 +1,214 @@
+#include "engine/render/gl/damage.h"
+
+#include <cstring>
+#include <unordered_map>
+
+namespace engine::gl {
+namespace {
+
+/// Rasterisation rounds, and filtering reaches half a pixel beyond a triangle's edge.
+constexpr int kMarginPixels = 1;
+/// How far ahead, in triangles, each frame is searched for the point where the two agree again.
+constexpr size_t kResyncWindow = 48;
+/// Beyond this many rectangles joining them pair by pair would cost more than it saves.
+constexpr size_t kMostRectsToPair = 64;
+
+/// Where a triangle can put pixels: its bounding box, within its scissor and the viewport.
+PixelRect Bounds(const FrameRecord& frame, size_t triangle) {
+    const PixelRect& scissor = frame.looks[frame.lookOfTriangle[triangle]].scissor;
+    const PixelRect limit = scissor.Within(frame.viewport);
+    Vec2 low(std::numeric_limits<float>::max());
+    Vec2 high(std::numeric_limits<float>::lowest());
+    for (const GpuVertex& vertex : std::span(&frame.vertices[triangle * 3], 3)) {
+        const Vec2 position(vertex.positionAndUv);
+        if (!std::isfinite(position.x) || !std::isfinite(position.y)) return limit;
+        low = glm::min(low, position);
+        high = glm::max(high, position);
+    }
+    // Far outside the viewport a triangle can only be clipped to it, and the numbers stay within an int.
+    low = glm::clamp(low, -1.f, 2.f);
+    high = glm::clamp(high, -1.f, 2.f);
+    const Vec2 size = frame.viewport.high - frame.viewport.low;
+    const PixelRect box{frame.viewport.low + glm::ivec2(glm::floor(low * size)) - kMarginPixels,
+                        frame.viewport.low + glm::ivec2(glm::ceil(high * size)) + kMarginPixels};
+    return box.Within(limit);
+}
+
+std::uint64_t HashOf(const FrameRecord& frame, size_t triangle, int look) {
+    std::uint64_t hash = 0xcbf29ce484222325ull ^ static_cast<std::uint64_t>(look);
+    std::uint32_t word = 0;
+    const auto* bytes = reinterpret_cast<const char*>(&frame.vertices[triangle * 3]);
+    for (size_t at = 0; at < 3 * sizeof(GpuVertex); at += sizeof word) {
+        std::memcpy(&word, bytes + at, sizeof word);
+        hash = (hash ^ word) * 0x100000001b3ull;
+    }
+    return hash;
+}
+
+/// Walks two frames side by side and collects where they differ.
+class Differ {
+public:
+    Differ(const FrameRecord& before, const FrameRecord& after) : before(before), after(after) {
+        // Batches that look alike count as one, wherever they fall in the order.
+        beforeLook.resize(before.looks.size());
+        for (size_t k = 0; k < before.looks.size(); k++) {
+            beforeLook[k] = static_cast<int>(k);
+            for (size_t earlier = 0; earlier < k; earlier++) {
+                if (before.looks[earlier] == before.looks[k]) {
+                    beforeLook[k] = beforeLook[earlier];
+                    break;
+                }
+            }
+        }
+        afterLook.assign(after.looks.size(), -1);
+        for (size_t k = 0; k < after.looks.size(); k++) {
+            for (size_t earlier = 0; earlier < before.looks.size(); earlier++) {
+                if (before.looks[earlier] == after.looks[k]) {
+                    afterLook[k] = beforeLook[earlier];
+                    break;
+                }
+            }
+        }
+    }
+
+    std::vector<PixelRect> Run() {
+        const size_t m = before.lookOfTriangle.size();
+        const size_t n = after.lookOfTriangle.size();
+        size_t i = 0, j = 0;
+        while (i < m && j < n) {
+            if (Same(i, j)) {
+                i++, j++;
+                continue;
+            }
+            const std::optional<std::pair<size_t, size_t>> skip = Resync(i, j);
+            if (!skip) return Greedy(i, j);
+            for (size_t k = 0; k < skip->first; k++) damaged.push_back(Bounds(before, i + k));
+            for (size_t k = 0; k < skip->second; k++) damaged.push_back(Bounds(after, j + k));
+            i += skip->first;
+            j += skip->second;
+        }
+        Rest(i, j);
+        return std::move(damaged);
+    }
+
+private:
+    bool Same(size_t i, size_t j) const {
+        return afterLook[after.lookOfTriangle[j]] == beforeLook[before.lookOfTriangle[i]] &&
+               std::memcmp(&before.vertices[i * 3], &after.vertices[j * 3], 3 * sizeof(GpuVertex)) == 0;
+    }
+
+    /// The fewest triangles to skip in each frame for them to agree again, when that is near.
+    std::optional<std::pair<size_t, size_t>> Resync(size_t i, size_t j) const {
+        const size_t m = before.lookOfTriangle.size();
+        const size_t n = after.lookOfTriangle.size();
+        for (size_t distance = 1; distance <= 2 * kResyncWindow; distance++) {
+            for (size_t a = distance > kResyncWindow ? distance - kResyncWindow : 0;
+                 a <= std::min(distance, kResyncWindow); a++) {
+                const size_t b = distance - a;
+                if (i + a < m && j + b < n && Same(i + a, j + b)) return std::pair{a, b};
+            }
+            if (i + distance >= m && j + distance >= n) break;
+        }
+        return std::nullopt;
+    }
+
+    /// For changes too far apart to resync: each triangle of the new frame takes the next equal one of the old,
+    /// found by hash.
+    std::vector<PixelRect> Greedy(size_t i, size_t j) {
+        std::unordered_map<std::uint64_t, std::vector<size_t>> places;
+        for (size_t k = before.lookOfTriangle.size(); k-- > i;)
+            places[HashOf(before, k, beforeLook[before.lookOfTriangle[k]])].push_back(k);
+        for (; j < after.lookOfTriangle.size(); j++) {
+            const int look = afterLook[after.lookOfTriangle[j]];
+            const auto found = look < 0 ? places.end() : places.find(HashOf(after, j, look));
+            std::optional<size_t> match;
+            if (found != places.end()) {
+                std::vector<size_t>& candidates = found->second;  // Nearest last.
+                while (!candidates.empty() && candidates.back() < i) candidates.pop_back();
+                if (!candidates.empty() && Same(candidates.back(), j)) match = candidates.back();
+            }
+            if (!match) {
+                damaged.push_back(Bounds(after, j));
+                continue;
+            }
+            for (; i < *match; i++) damaged.push_back(Bounds(before, i));
+            i++;
+        }
+        Rest(i, j);
+        return std::move(damaged);
+    }
+
+    void Rest(size_t i, size_t j) {
+        for (; i < before.lookOfTriangle.size(); i++) damaged.push_back(Bounds(before, i));
+        for (; j < after.lookOfTriangle.size(); j++) damaged.push_back(Bounds(after, j));
+    }
+
+    const FrameRecord& before;
+    const FrameRecord& after;
+    std::vector<int> beforeLook;
+    std::vector<int> afterLook;
+    std::vector<PixelRect> damaged;
+};
+
+long Waste(const PixelRect& a, const PixelRect& b) {
+    return a.Joined(b).Area() - a.Area() - b.Area() + a.Within(b).Area();
+}
+
+}  // namespace
+
+std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most) {
+    // The triangles of one thing follow one another, so a rectangle most often joins one of the last few.
+    constexpr size_t kNeighbours = 4;
+    std::vector<PixelRect> joined;
+    for (const PixelRect& rect : rects) {
+        if (rect.IsEmpty()) continue;
+        const auto near = std::find_if(joined.rbegin(), joined.rbegin() + std::min(joined.size(), kNeighbours),
+                                       [&](const PixelRect& other) { return Waste(other, rect) <= 0; });
+        if (near != joined.rbegin() + std::min(joined.size(), kNeighbours)) {
+            *near = near->Joined(rect);
+        } else {
+            joined.push_back(rect);
+        }
+    }
+    // Neighbours in the drawing order lie close on the whole.
+    while (joined.size() > kMostRectsToPair) {
+        std::vector<PixelRect> halved;
+        for (size_t k = 0; k < joined.size(); k += 2)
+            halved.push_back(k + 1 < joined.size() ? joined[k].Joined(joined[k + 1]) : joined[k]);
+        joined = std::move(halved);
+    }
+    while (joined.size() > 1) {
+        std::pair<size_t, size_t> best{0, 1};
+        long least = std::numeric_limits<long>::max();
+        for (size_t a = 0; a < joined.size(); a++) {
+            for (size_t b = a + 1; b < joined.size(); b++) {
+                if (const long waste = Waste(joined[a], joined[b]); waste < least) {
+                    least = waste;
+                    best = {a, b};
+                }
+            }
+        }
+        if (least > 0 && joined.size() <= most) break;
+        joined[best.first] = joined[best.first].Joined(joined[best.second]);
+        joined.erase(joined.begin() + static_cast<std::ptrdiff_t>(best.second));
+    }
+    return joined;
+}
+
+Damage FrameHistory::Compare(FrameRecord frame) {
+    std::unique_ptr<FrameRecord> before = std::exchange(last, std::make_unique<FrameRecord>(std::move(frame)));
+    const FrameRecord& after = *last;
+    if (!before || before->viewport != after.viewport || before->background != after.background ||
+        before->atlasGeneration != after.atlasGeneration) {
+        return {.everything = true};
+    }
+    Damage damage{.rects = JoinRects(Differ(*before, after).Run(), kMostRects)};
+    long area = 0;
+    for (const PixelRect& rect : damage.rects) area += rect.Area();
+    if (static_cast<double>(area) > kMostDamagedShare * static_cast<double>(after.viewport.Area())) {
+        return {.everything = true};
+    }
+    return damage;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "engine/base/math.h"
+
+namespace engine::gl {
+
+/// The layout that content/shaders/common.vert reads. Positions come first, from (0, 0) to (1, 1) of the viewport.
+struct GpuVertex {
+    Vec4 positionAndUv;
+    Vec4 region;
+    Vec4 color;
+    Vec4 uv1;
+    Vec4 uv3;
+    Vec3 normal;
+    Vec3 flags;  ///< Additive, masked, is a sprite.
+};
+
+/// Pixels from the bottom left corner of a framebuffer: left and bottom included, right and top not.
+struct PixelRect {
+    glm::ivec2 low{0, 0};
+    glm::ivec2 high{0, 0};
+
+    bool IsEmpty() const { return high.x <= low.x || high.y <= low.y; }
+    long Area() const { return IsEmpty() ? 0 : long{high.x - low.x} * (high.y - low.y); }
+    PixelRect Joined(const PixelRect& other) const { return {glm::min(low, other.low), glm::max(high, other.high)}; }
+    PixelRect Within(const PixelRect& other) const { return {glm::max(low, other.low), glm::min(high, other.high)}; }
+    bool Overlaps(const PixelRect& other) const { return !Within(other).IsEmpty(); }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+/// Everything that the pixels of a batch's triangles depend on besides their vertices: its program, the values of
+/// its uniforms, the textures that it samples and where it may draw.
+struct BatchLook {
+    /// A texture as the pixels see it: a name that OpenGL may hand out again, with what it was made from.
+    struct Sampled {
+        GLuint texture = 0;
+        const void* source = nullptr;
+        friend bool operator==(const Sampled&, const Sampled&) = default;
+    };
+
+    GLuint program = 0;
+    std::vector<Vec4> values{};
+    std::vector<Sampled> textures{};
+    PixelRect scissor{};
+    friend bool operator==(const BatchLook&, const BatchLook&) = default;
+};
+
+/// What a frame changed on its target since the frame before: nothing, everything, or these rectangles.
+struct Damage {
+    bool everything = false;
+    std::vector<PixelRect> rects{};
+
+    bool IsNone() const { return !everything && rects.empty(); }
+};
+
+/// One frame as it is about to be drawn on a target that keeps its pixels.
+struct FrameRecord {
+    PixelRect viewport{};
+    Vec4 background{};
+    /// The atlas moves or forgets pictures only when this changes.
+    int atlasGeneration = 0;
+    std::vector<GpuVertex> vertices{};
+    std::vector<BatchLook> looks{};
+    /// The batch of each triangle.
+    std::vector<int> lookOfTriangle{};
+    /// Holds what `BatchLook::Sampled::source` points at, so that no later frame's source can take its address.
+    std::vector<std::shared_ptr<const void>> sources{};
+};
+
+/// Remembers the last frame drawn on a target that keeps its pixels, and finds what the next one changes. Whatever
+/// lies outside the damage is covered, in both frames, by the same triangles in the same order with the same looks,
+/// so a frame that redraws only the damage looks exactly as one drawn whole.
+class FrameHistory {
+public:
+    /// When more than this share of the viewport is damaged, it is quicker to draw it all.
+    static constexpr double kMostDamagedShare = 0.6;
+    /// Many small rectangles are joined into a few larger ones, since each is a pass over the batches.
+    static constexpr size_t kMostRects = 8;
+
+    /// Compares the frame with the last one, and keeps it in its place.
+    Damage Compare(FrameRecord frame);
+    /// Makes the next frame be drawn whole, as after a resize or on a new target.
+    void Forget() { last.reset(); }
+    /// The frame that was compared last. Only after a comparison.
+    const FrameRecord& Last() const { return *last; }
+
+private:
+    std::unique_ptr<FrameRecord> last;
+};
+
+/// Joins rectangles that overlap or lie close, and then the pairs that waste least, until at most `most` remain.
+std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most);
+
+}  // namespace engine::gl
