@@ -8,6 +8,7 @@
 #endif
 
 #include "engine/host/device.h"
+#include "engine/host/log.h"
 #include "engine/render/gl/device.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/scene/world.h"
@@ -41,6 +42,11 @@ std::string WindowDrivers() {
     return drivers;
 }
 
+/// Mesa's software renderer starts a thread for every core and wakes them all for every frame; beyond a few, waking
+/// them costs more than the frames they share, and a frame that redraws a small part of the screen gains nothing from
+/// them. The user's own choice stands.
+constexpr const char* kSoftwareRendererThreads = "4";
+
 /// SDL's video subsystem, for as long as this lives.
 struct Video {
     explicit Video(bool offScreen) {
@@ -53,6 +59,27 @@ struct Video {
     Video(const Video&) = delete;
     ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
+
+std::string Lowered(const char* text) {
+    std::string lower = text ? text : "";
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+std::string GlString(GLenum name) {
+    return Lowered(reinterpret_cast<const char*>(glGetString(name)));
+}
+
+/// Whether a window's back buffer still holds the last frame once it has been shown, so that the next frame can be
+/// drawn over it. OpenGL promises nothing of the kind; Mesa's software renderer under GLX shows a frame by copying its
+/// one back buffer to the window, and leaves it as it was.
+bool KeepsBackBuffer() {
+    using GetContext = void* (*)();
+    const auto currentContext = reinterpret_cast<GetContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+    const std::string renderer = GlString(GL_RENDERER);
+    const bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+    return software && std::string_view(SDL_GetCurrentVideoDriver()) == "x11" && currentContext && currentContext();
+}
 
 glm::ivec2 ScreenSize() {
     return {Screen::Width(), Screen::Height()};
@@ -74,6 +101,7 @@ struct Display::State {
             throw std::runtime_error("there is no display to open a window on");
         }
         [[maybe_unused]] const DriverCall driverCall;
+        setenv("LP_NUM_THREADS", kSoftwareRendererThreads, 0);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -84,6 +112,7 @@ struct Display::State {
         context.reset(SDL_GL_CreateContext(window.get()));
         if (!context) Fail("OpenGL ES 3.0 is not available");
         device.emplace();
+        keepsBackBuffer = !offScreen && KeepsBackBuffer();
     }
 
     bool DrawScene(GLuint framebuffer, gl::Viewport viewport, gl::FrameHistory* history) {
@@ -98,15 +127,21 @@ struct Display::State {
     /// Draws into the frame that is shown, which keeps its pixels, whatever changed since the last. Returns whether
     /// anything did.
     bool DrawShown(glm::ivec2 size, gl::Viewport viewport) {
+        if (std::exchange(shownSize, size) != size) history.Forget();
+        if (keepsBackBuffer) return DrawScene(0, viewport, &history);
         if (!shown || shown->image.size != size) {
-            shown.emplace(size);
-            history.Forget();
+            if (offScreen) {
+                shown.emplace(size);
+            } else {
+                shown.emplace(gl::Image::WindowLike(size));
+            }
         }
         return DrawScene(shown->framebuffer, viewport, &history);
     }
 
     /// Copies the shown frame to the window.
     void Present() {
+        if (keepsBackBuffer) return SDL_GL_SwapWindow(window.get());
         if (!shown) return;
         [[maybe_unused]] const DriverCall driverCall;
         const glm::ivec2 size = shown->image.size;
@@ -134,6 +169,8 @@ struct Display::State {
     /// What the window shows, or what `Draw` drew off screen.
     std::optional<gl::Target> shown;
     gl::FrameHistory history;
+    glm::ivec2 shownSize{0, 0};
+    bool keepsBackBuffer = false;
     DrawList list;
     int drawCalls = 0;
 };
@@ -180,13 +217,7 @@ int Display::DrawCalls() const {
 }
 
 int Display::GraphicsVendorId() const {
-    const auto text = [](GLenum name) {
-        const auto* chars = reinterpret_cast<const char*>(glGetString(name));
-        std::string lower = chars ? chars : "";
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return lower;
-    };
-    const std::string names = text(GL_VENDOR) + " " + text(GL_RENDERER);
+    const std::string names = GlString(GL_VENDOR) + " " + GlString(GL_RENDERER);
     const std::pair<const char*, int> kVendors[] = {
         {"intel", 0x8086}, {"amd", 0x1002}, {"radeon", 0x1002}, {"nvidia", 0x10de}, {"nouveau", 0x10de},
     };

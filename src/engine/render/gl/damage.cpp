@@ -10,6 +10,9 @@ namespace {
 constexpr int kMarginPixels = 1;
 /// How far ahead, in triangles, each frame is searched for the point where the two agree again.
 constexpr size_t kResyncWindow = 48;
+/// What one more pass over the batches costs, in pixels drawn: with the software renderer, each draw call costs about
+/// as much as shading a square of this many pixels.
+constexpr long kPixelsPerPass = 128 * 128;
 /// Beyond this many rectangles joining them pair by pair would cost more than it saves.
 constexpr size_t kMostRectsToPair = 64;
 
@@ -150,8 +153,10 @@ private:
     std::vector<PixelRect> damaged;
 };
 
+/// How many more pixels drawing the two as one costs than drawing them apart, counting what each pass over the batches
+/// costs besides its pixels.
 long Waste(const PixelRect& a, const PixelRect& b) {
-    return a.Joined(b).Area() - a.Area() - b.Area() + a.Within(b).Area();
+    return a.Joined(b).Area() - a.Area() - b.Area() - kPixelsPerPass;
 }
 
 }  // namespace

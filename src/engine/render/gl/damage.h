@@ -81,7 +81,7 @@ public:
     /// When more than this share of the viewport is damaged, it is quicker to draw it all.
     static constexpr double kMostDamagedShare = 0.6;
     /// Many small rectangles are joined into a few larger ones, since each is a pass over the batches.
-    static constexpr size_t kMostRects = 8;
+    static constexpr size_t kMostRects = 4;
 
     /// Compares the frame with the last one, and keeps it in its place.
     Damage Compare(FrameRecord frame);

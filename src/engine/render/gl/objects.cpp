@@ -35,10 +35,13 @@ void Attach(GLuint program, GLenum stage, const std::string& prelude, const std:
 
 }  // namespace
 
-Image::Image(glm::ivec2 size, GLenum wrap) : size(size) {
+Image::Image(glm::ivec2 size, GLenum wrap) : Image(size, wrap, nullptr) {
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
+}
+
+Image::Image(glm::ivec2 size, GLenum wrap, std::nullptr_t) : size(size) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -50,7 +53,14 @@ void Image::Write(glm::ivec2 corner, const Bitmap& bitmap) {
                     bitmap.bytes.data());
 }
 
-Target::Target(glm::ivec2 size) : image(size, GL_CLAMP_TO_EDGE) {
+Image Image::WindowLike(glm::ivec2 size) {
+    Image image(size, GL_CLAMP_TO_EDGE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, size.x, size.y, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+    return image;
+}
+
+Target::Target(Image&& taken) : image(std::move(taken)) {
+    glBindTexture(GL_TEXTURE_2D, image.id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenFramebuffers(1, &framebuffer);

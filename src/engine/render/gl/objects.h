@@ -1,6 +1,7 @@
 #pragma once
 
 #include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
 
 #include "engine/assets/picture.h"
 
@@ -10,23 +11,33 @@ namespace engine::gl {
 class Image {
 public:
     Image(glm::ivec2 size, GLenum wrap);
+    /// Lays its pixels out in blue, green, red and alpha, as windows most often do, so that copying it to one is a
+    /// plain copy of memory.
+    static Image WindowLike(glm::ivec2 size);
     Image(const Bitmap& bitmap, GLenum wrap) : Image(glm::ivec2(bitmap.width, bitmap.height), wrap) {
         Write({0, 0}, bitmap);
     }
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
+    Image(Image&& other) noexcept : id(std::exchange(other.id, 0)), size(other.size) {}
     ~Image() { glDeleteTextures(1, &id); }
 
     void Write(glm::ivec2 corner, const Bitmap& bitmap);
 
     GLuint id = 0;
     glm::ivec2 size;
+
+private:
+    /// Without storage yet.
+    Image(glm::ivec2 size, GLenum wrap, std::nullptr_t);
 };
 
 /// An image that can be drawn into. It is shown pixel for pixel, so it is not filtered.
 class Target {
 public:
-    explicit Target(glm::ivec2 size);
+    explicit Target(glm::ivec2 size) : Target(Image(size, GL_CLAMP_TO_EDGE)) {}
+    /// Takes over an image that nothing else uses.
+    explicit Target(Image&& image);
     ~Target() { glDeleteFramebuffers(1, &framebuffer); }
 
     Bitmap Read() const;
