@@ -30,6 +30,9 @@ public:
 
     /// Throws when the drawing is malformed.
     Bitmap Rasterise(int width, int height) const;
+    /// Whether `Rasterise` may run on any thread, beside others. Pictures from fonts may not: the font machinery is
+    /// not to be shared between threads.
+    virtual bool RasterisesOnAnyThread() const { return false; }
 
     std::string name;
     Vec2 size{1, 1};

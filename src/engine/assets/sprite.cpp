@@ -54,6 +54,8 @@ public:
         if (size.x <= 0 || size.y <= 0) throw std::runtime_error("<svg> needs a width and a height");
     }
 
+    bool RasterisesOnAnyThread() const override { return true; }
+
 private:
     void ReadNumbers(const char* attribute, std::initializer_list<float*> numbers) const {
         const auto found = root.find(attribute);

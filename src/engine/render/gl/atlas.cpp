@@ -1,5 +1,8 @@
 #include "engine/render/gl/atlas.h"
 
+#include <atomic>
+#include <thread>
+
 #include "engine/host/log.h"
 
 namespace engine::gl {
@@ -13,8 +16,14 @@ constexpr int kHighestLevel = 2;
 /// In logical pixels: a picture of a greater area is large, and none is enlarged beyond this side.
 constexpr float kLargeSide = 400;
 constexpr int kLargestPage = 4096;
+/// A page's texture is only as tall as its shelves, in powers of two from this, since the software renderer keeps
+/// every texture in main memory and a full page is 64 MB.
+constexpr int kLeastPageHeight = 128;
 constexpr size_t kMostPages = 2;
 constexpr size_t kMostLargePictures = 16;
+/// Threads that rasterise a frame's new pictures side by side; more gain little, since the first frame holds a few
+/// dozen.
+constexpr unsigned kMostRasterisingThreads = 8;
 
 bool IsLarge(const Picture& picture) {
     return picture.size.x * picture.size.y > kLargeSide * kLargeSide ||
@@ -64,9 +73,9 @@ Region Atlas::Find(Sprite sprite, Vec2 density) {
            (level < 0 || std::ldexp(side, level + 1) <= kLargeSide)) {
         level++;
     }
-    const auto [entry, isNew] = packed.try_emplace({&picture, level});
-    if (isNew) entry->second = Pack(Rasterise(picture, scaleOf(level)));
-    return entry->second;
+    if (const auto found = packed.find({&picture, level}); found != packed.end()) return found->second;
+    if (deferring) return Note({&picture, scaleOf(level), level});
+    return packed.try_emplace({&picture, level}, Pack(Rasterise(picture, scaleOf(level)))).first->second;
 }
 
 Region Atlas::FindLarge(const Picture& picture, float density) {
@@ -75,6 +84,7 @@ Region Atlas::FindLarge(const Picture& picture, float density) {
     while (scale * 1.1f < density && scale < 1.5f * screenScale) scale *= kStep;
     auto entry = large.lower_bound({&picture, scale});
     if (entry == large.end() || entry->first.first != &picture) {
+        if (deferring) return Note({&picture, scale});
         entry = large.try_emplace({&picture, scale}, Rasterise(picture, scale), GL_CLAMP_TO_EDGE).first;
     }
     return {entry->second.id};
@@ -90,6 +100,47 @@ GLuint Atlas::Repeating(Sprite sprite) {
     return entry->second.id;
 }
 
+Region Atlas::Note(Job job) {
+    const auto isSame = [&](const Job& other) {
+        return other.picture == job.picture && other.scale == job.scale && other.level == job.level;
+    };
+    if (std::ranges::none_of(deferred, isSame)) deferred.push_back(std::move(job));
+    return white;
+}
+
+bool Atlas::RasteriseDeferred() {
+    deferring = false;
+    if (deferred.empty()) return false;
+    // Those that may leave this thread are shared out; the rest are done here meanwhile.
+    std::vector<Job*> anywhere;
+    for (Job& job : deferred) {
+        if (job.picture->RasterisesOnAnyThread()) anywhere.push_back(&job);
+    }
+    std::atomic<size_t> next = 0;
+    const auto work = [&] {
+        for (size_t k; (k = next++) < anywhere.size();) anywhere[k]->bitmap = Rasterise(*anywhere[k]->picture, anywhere[k]->scale);
+    };
+    std::vector<std::jthread> helpers;
+    const unsigned threads = std::min({std::max(std::thread::hardware_concurrency(), 1u), kMostRasterisingThreads,
+                                       static_cast<unsigned>(anywhere.size())});
+    for (unsigned k = 1; k < threads; k++) helpers.emplace_back(work);
+    for (Job& job : deferred) {
+        if (!job.picture->RasterisesOnAnyThread()) job.bitmap = Rasterise(*job.picture, job.scale);
+    }
+    work();
+    helpers.clear();
+    // In the order in which the frame first asks for them, as they would have been packed one by one.
+    for (Job& job : deferred) {
+        if (job.level) {
+            packed.try_emplace({job.picture, *job.level}, Pack(job.bitmap));
+        } else {
+            large.try_emplace({job.picture, job.scale}, job.bitmap, GL_CLAMP_TO_EDGE);
+        }
+    }
+    deferred.clear();
+    return true;
+}
+
 Bitmap Atlas::Rasterise(const Picture& picture, float scale) const {
     const glm::ivec2 size = glm::clamp(glm::ivec2(glm::ceil(picture.size * scale)), 1, pageSide - 2);
     try {
@@ -103,25 +154,54 @@ Bitmap Atlas::Rasterise(const Picture& picture, float scale) const {
 Region Atlas::Pack(const Bitmap& bitmap) {
     const Bitmap padded = Extruded(bitmap);
     for (auto page = pages.begin();; ++page) {
-        if (page == pages.end()) page = pages.emplace(page, pageSide);
+        if (page == pages.end()) page = pages.emplace(page, pageSide, kLeastPageHeight);
         if (const std::optional<glm::ivec2> corner = page->Reserve({padded.width, padded.height})) {
+            if (corner->y + padded.height > page->image.size.y) Grow(*page, corner->y + padded.height);
             page->image.Write(*corner, padded);
             const Vec2 low = *corner + 1;
-            return {page->image.id, Vec4(low, low + Vec2(bitmap.width, bitmap.height)) / static_cast<float>(pageSide)};
+            return {page->image.id, Vec4(low, low + Vec2(bitmap.width, bitmap.height)) /
+                                        Vec4(Vec2(page->image.size), Vec2(page->image.size))};
         }
     }
+}
+
+void Atlas::Grow(Page& page, int height) {
+    int grown = page.image.size.y;
+    while (grown < height) grown *= 2;
+    Image taller(glm::ivec2(page.side, grown), GL_CLAMP_TO_EDGE);
+    GLuint source = 0;
+    glGenFramebuffers(1, &source);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.image.id, 0);
+    glBindTexture(GL_TEXTURE_2D, taller.id);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, page.image.size.x, page.image.size.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &source);
+
+    // Heights are powers of two, so the regions' new coordinates are exact and sample as before.
+    const float shrink = static_cast<float>(page.image.size.y) / static_cast<float>(grown);
+    const auto move = [&](Region& region) {
+        if (region.texture != page.image.id) return;
+        region.texture = taller.id;
+        region.rect.y *= shrink;
+        region.rect.w *= shrink;
+    };
+    for (auto& [key, region] : packed) move(region);
+    move(white);
+    page.image = std::move(taller);
+    generation++;
 }
 
 std::optional<glm::ivec2> Atlas::Page::Reserve(glm::ivec2 size) {
     for (Shelf& shelf : shelves) {
         const bool suits = size.y <= shelf.height && shelf.height <= size.y * 3 / 2 + 8;
-        if (suits && shelf.used + size.x <= image.size.x) {
+        if (suits && shelf.used + size.x <= side) {
             return glm::ivec2(std::exchange(shelf.used, shelf.used + size.x), shelf.y);
         }
     }
     const int top = shelves.empty() ? 0 : shelves.back().y + shelves.back().height;
-    if (top + size.y > image.size.y) return std::nullopt;
-    shelves.push_back({top, std::min((size.y + 7) / 8 * 8, image.size.y - top), size.x});
+    if (top + size.y > side) return std::nullopt;
+    shelves.push_back({top, std::min((size.y + 7) / 8 * 8, side - top), size.x});
     return glm::ivec2(0, top);
 }
 

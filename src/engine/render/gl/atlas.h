@@ -22,27 +22,50 @@ public:
     void BeginFrame(float screenScale);
 
     /// `density` is the number of pixels that a logical pixel of the sprite is about to cover, along each of its axes.
+    /// While deferring, a picture that is not there yet is only noted, and found as the white spot.
     Region Find(Sprite sprite, Vec2 density);
+    /// Makes `Find` note the pictures that it lacks, so that a frame can learn all it needs before any is rasterised.
+    void Defer() { deferring = true; }
+    /// Rasterises what was noted since `Defer`, on several threads where the pictures allow it, and stops deferring.
+    /// Returns whether there was anything, and so whether what was found meanwhile must be found again.
+    bool RasteriseDeferred();
     /// A white spot, on the same page as the first sprites.
     Region White() const { return white; }
     /// A texture that holds nothing but this picture and repeats it.
     GLuint Repeating(Sprite sprite);
-    /// Changes whenever the atlas forgets what it holds, and only then: until it does, a picture keeps its place.
+    /// Changes whenever the atlas forgets what it holds or moves a page to a larger texture, and only then: until it
+    /// does, a picture keeps its place.
     int Generation() const { return generation; }
 
 private:
     struct Shelf {
         int y, height, used;
     };
+    /// Shelves on a square of `side`; the texture holds as many of its rows as the shelves reach.
     struct Page {
-        explicit Page(int side) : image(glm::ivec2(side), GL_CLAMP_TO_EDGE) {}
+        Page(int side, int height) : side(side), image(glm::ivec2(side, std::min(side, height)), GL_CLAMP_TO_EDGE) {}
         std::optional<glm::ivec2> Reserve(glm::ivec2 size);
 
+        int side;
         Image image;
         std::vector<Shelf> shelves;
     };
 
+    /// A picture at a scale, waiting to be rasterised.
+    struct Job {
+        const Picture* picture = nullptr;
+        float scale = 0;
+        /// The level of a picture that shares pages; a large one has none.
+        std::optional<int> level{};
+        Bitmap bitmap{};
+    };
+
     Region Pack(const Bitmap& bitmap);
+    /// Makes the page's texture tall enough to hold rows below `height`, keeping what it holds and moving the regions
+    /// on it: those found before are stale, which is why a frame's new pictures are packed before it is laid out.
+    void Grow(Page& page, int height);
+    /// Notes a picture that the frame lacks, and stands in for it.
+    Region Note(Job job);
     Region FindLarge(const Picture& picture, float density);
     Bitmap Rasterise(const Picture& picture, float scale) const;
 
@@ -56,6 +79,8 @@ private:
     /// By picture and resolution.
     std::map<std::pair<const Picture*, float>, Image> large;
     std::map<const Picture*, Image> repeating;
+    bool deferring = false;
+    std::vector<Job> deferred;
 };
 
 }  // namespace engine::gl

@@ -92,18 +92,34 @@ Device::Drawn Device::DrawFrame(const DrawList& list, GLuint framebuffer, Viewpo
 Device::Drawn Device::Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bool withGlobals,
                            FrameHistory* history) {
     FrameRecord record{.viewport = {viewport.corner, viewport.corner + viewport.size},
-                       .background = Premultiplied(list.background),
-                       .atlasGeneration = atlas.Generation()};
+                       .background = Premultiplied(list.background)};
     std::vector<Batch> batches;
-    record.vertices.reserve(list.vertices.size());
-    for (const DrawList::Command& command : list.commands) AppendBatches(list, command, record.vertices, batches);
-    for (Batch& batch : batches) {
-        batch.program = &ProgramOf(batch);
-        const Material& material = MaterialOf(*batch.command);
-        for (const Program::Uniform& uniform : batch.program->uniforms) {
-            if (uniform.type == GL_SAMPLER_2D) Resolve(Sampled(material, uniform.name, withGlobals));
+    // The pictures that are new to this frame are rasterised all at once, and the frame is laid out again with them.
+    const auto layOut = [&] {
+        record.vertices.clear();
+        record.vertices.reserve(list.vertices.size());
+        batches.clear();
+        atlas.Defer();
+        for (const DrawList::Command& command : list.commands) AppendBatches(list, command, record.vertices, batches);
+        if (!atlas.RasteriseDeferred()) return;
+        record.vertices.clear();
+        batches.clear();
+        for (const DrawList::Command& command : list.commands) AppendBatches(list, command, record.vertices, batches);
+    };
+    // Packing pictures, and filling the render textures that the frame shows, may move pictures to a larger page;
+    // then the frame is laid out again.
+    for (int generation = -1; generation != atlas.Generation();) {
+        generation = atlas.Generation();
+        layOut();
+        for (Batch& batch : batches) {
+            batch.program = &ProgramOf(batch);
+            const Material& material = MaterialOf(*batch.command);
+            for (const Program::Uniform& uniform : batch.program->uniforms) {
+                if (uniform.type == GL_SAMPLER_2D) Resolve(Sampled(material, uniform.name, withGlobals));
+            }
         }
     }
+    record.atlasGeneration = atlas.Generation();
     record.lookOfTriangle.reserve(record.vertices.size() / 3);
     for (const Batch& batch : batches) {
         record.looks.push_back(LookOf(batch, record.viewport, withGlobals, record.sources));

@@ -20,6 +20,11 @@ public:
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
     Image(Image&& other) noexcept : id(std::exchange(other.id, 0)), size(other.size) {}
+    Image& operator=(Image&& other) noexcept {
+        std::swap(id, other.id);
+        std::swap(size, other.size);
+        return *this;
+    }
     ~Image() { glDeleteTextures(1, &id); }
 
     void Write(glm::ivec2 corner, const Bitmap& bitmap);
