@@ -2,6 +2,11 @@
 
 #include <cairo.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 namespace engine {
 namespace {
 
@@ -21,6 +26,73 @@ std::uint32_t* RowFromBottom(cairo_surface_t* surface, int y) {
     return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface) +
                                             row * cairo_image_surface_get_stride(surface));
 }
+
+/// Rasterised pictures kept between runs, under $XDG_CACHE_HOME, by a hash of their fingerprint and size. Rasterising
+/// the pictures of the first frame takes longer than anything else in starting up, and reading them back a fraction
+/// of it. A file that cannot be read or written is as if there were no cache.
+namespace cache {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kMagic = 0x5a504943;  // The layout of the files below; another value is another layout.
+
+fs::path Folder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (cache && *cache) return fs::path(cache) / "zodoz-ivid" / "pictures";
+    return home && *home ? fs::path(home) / ".cache" / "zodoz-ivid" / "pictures" : fs::path();
+}
+
+/// Two FNV-1a hashes with different starts, as 32 hex digits.
+std::string HashOf(std::string_view text) {
+    std::uint64_t first = 0xcbf29ce484222325ull, second = 0x84222325cbf29ce4ull;
+    for (const char c : text) {
+        first = (first ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        second = (second ^ static_cast<unsigned char>(c)) * 0x100000001b3ull + 1;
+    }
+    return fmt::format("{:016x}{:016x}", first, second);
+}
+
+std::string NameOf(const std::string& fingerprint, int width, int height) {
+    return fmt::format("{}-{}x{}", HashOf(fingerprint), width, height);
+}
+
+struct Header {
+    std::uint32_t magic = kMagic;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+std::optional<Bitmap> Read(const fs::path& file, int width, int height) {
+    std::ifstream stream(file, std::ios::binary);
+    Header header;
+    if (!stream.read(reinterpret_cast<char*>(&header), sizeof header) || header.magic != kMagic ||
+        header.width != width || header.height != height) {
+        return std::nullopt;
+    }
+    Bitmap bitmap{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 4)};
+    if (!stream.read(reinterpret_cast<char*>(bitmap.bytes.data()), static_cast<std::streamsize>(bitmap.bytes.size())))
+        return std::nullopt;
+    return bitmap;
+}
+
+void Write(const fs::path& file, const Bitmap& bitmap) {
+    std::error_code ignored;
+    fs::create_directories(file.parent_path(), ignored);
+    // Written whole beside its place and then moved there, so that a reader never finds half of one.
+    const fs::path part = fs::path(file).concat(fmt::format(".{}", std::hash<std::thread::id>()(std::this_thread::get_id())));
+    {
+        std::ofstream stream(part, std::ios::binary);
+        const Header header{kMagic, bitmap.width, bitmap.height};
+        stream.write(reinterpret_cast<const char*>(&header), sizeof header);
+        stream.write(reinterpret_cast<const char*>(bitmap.bytes.data()), static_cast<std::streamsize>(bitmap.bytes.size()));
+        if (!stream) return fs::remove(part, ignored), void();
+    }
+    fs::rename(part, file, ignored);
+    if (ignored) fs::remove(part, ignored);
+}
+
+}  // namespace cache
 
 }  // namespace
 
@@ -43,6 +115,17 @@ void Bitmap::SavePng(const std::string& path) const {
 }
 
 Bitmap Picture::Rasterise(int width, int height) const {
+    const std::filesystem::path folder = cache::Folder();
+    const std::string fingerprint = folder.empty() ? std::string() : Fingerprint();
+    if (fingerprint.empty()) return Painted(width, height);
+    const std::filesystem::path file = folder / cache::NameOf(fingerprint, width, height);
+    if (std::optional<Bitmap> kept = cache::Read(file, width, height)) return std::move(*kept);
+    Bitmap bitmap = Painted(width, height);
+    cache::Write(file, bitmap);
+    return bitmap;
+}
+
+Bitmap Picture::Painted(int width, int height) const {
     const Surface surface = NewSurface(CAIRO_FORMAT_ARGB32, width, height);
     const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cairo(cairo_create(surface.get()), cairo_destroy);
     cairo_scale(cairo.get(), width / size.x, height / size.y);

@@ -28,7 +28,8 @@ class Picture {
 public:
     virtual ~Picture() = default;
 
-    /// Throws when the drawing is malformed.
+    /// Throws when the drawing is malformed. A picture that has a fingerprint is read back from the cache of pictures
+    /// when it was rasterised at that size before, by this process or an earlier one.
     Bitmap Rasterise(int width, int height) const;
     /// Whether `Rasterise` may run on any thread, beside others. Pictures from fonts may not: the font machinery is
     /// not to be shared between threads.
@@ -42,6 +43,12 @@ public:
 protected:
     /// Draws into the box from (0, 0) at the top left to `size`.
     virtual void Paint(cairo_t* cairo) const = 0;
+    /// Everything that the pixels depend on besides the size, or nothing for a picture whose pixels may change under
+    /// it, as a font's do when the fonts installed change.
+    virtual std::string Fingerprint() const { return {}; }
+
+private:
+    Bitmap Painted(int width, int height) const;
 };
 
 }  // namespace engine

@@ -28,9 +28,14 @@ struct Art {
     Art() : definitions(svg::Definitions(Content::Read("art/defs.svg").value_or(""))) {
         ReadTable("art/palette.yaml", palette);
         for (const std::string& path : Content::Files("art", "aliases.yaml")) ReadTable(path, aliases);
+        for (const svg::Values* table : {&definitions, &palette}) {
+            for (const auto& [key, value] : *table) fingerprint += fmt::format("{}\n{}\n", key, value);
+        }
     }
 
     svg::Values definitions;
+    /// What every picture's look depends on besides its own document.
+    std::string fingerprint;
     svg::Values palette;
     svg::Values aliases;
 };
@@ -55,6 +60,15 @@ public:
     }
 
     bool RasterisesOnAnyThread() const override { return true; }
+
+protected:
+    std::string Fingerprint() const override {
+        // The version of what turns our documents into plain SVG (raise it when svg.cpp changes what they turn
+        // into), and of what draws that.
+        std::string text = fmt::format("svg 1, librsvg {}\n{}\n", LIBRSVG_VERSION, document);
+        for (const auto& [parameter, value] : parameters) text += fmt::format("{}={}\n", parameter, value);
+        return text + Art::Get().fingerprint;
+    }
 
 private:
     void ReadNumbers(const char* attribute, std::initializer_list<float*> numbers) const {

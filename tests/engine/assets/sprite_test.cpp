@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/picture.h"
 #include "engine/assets/svg.h"
 
 namespace engine {
@@ -53,6 +57,31 @@ TEST(Sprite, LoadsByPathParametersAndAlias) {
     EXPECT_THROW(Sprite::Load("board/frame;colour=red"), ContentError);
     for (const char* name : {"", "board/nothing", "/board/frame", "../art/board/frame"})
         EXPECT_FALSE(Sprite::Load(name)) << name;
+}
+
+TEST(PictureCache, KeepsRasterisedPicturesAndRasterisesAgainPastABrokenFile) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / fmt::format("picture_cache_{}", getpid());
+    const char* previous = std::getenv("XDG_CACHE_HOME");
+    const std::string restore = previous ? previous : "";
+    setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    const Picture& picture = Sprite::Load("pieces/match1").Source();
+
+    const Bitmap drawn = picture.Rasterise(40, 30);
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(picture.Rasterise(40, 30).bytes, drawn.bytes);
+
+    // What the cache holds is what is shown, so a file cut short must not be.
+    fs::resize_file(files[0], fs::file_size(files[0]) / 2);
+    EXPECT_EQ(picture.Rasterise(40, 30).bytes, drawn.bytes);
+    EXPECT_EQ(fs::file_size(files[0]), 12 + drawn.bytes.size()) << "the broken file is written again";
+    EXPECT_NE(picture.Rasterise(30, 40).bytes, drawn.bytes);
+
+    restore.empty() ? unsetenv("XDG_CACHE_HOME") : setenv("XDG_CACHE_HOME", restore.c_str(), 1);
+    fs::remove_all(folder);
 }
 
 }  // namespace
