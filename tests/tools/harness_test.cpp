@@ -4,6 +4,7 @@
 #include "engine/host/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
+#include "support/board_gestures.h"
 #include "support/log_capture.h"
 #include "tools/driver/game.h"
 #include "tools/harness/demo.h"
@@ -56,13 +57,7 @@ protected:
 
     static void SwapLeftwards(int column) {
         AwaitBoard();
-        const auto manager = Core().GetManager();
-        const auto point = [&](int w) {
-            return manager->baseCamera->WorldToScreenPoint(manager->GetGridPosition(0, w));
-        };
-        engine::Input::Press(point(column));
-        engine::Input::Move(point(column - 1));
-        engine::Input::Release(point(column - 1));
+        SlideLeftwards(column);
         Game::Step(4);
     }
 

@@ -1,9 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "core/controller/manager.h"
-#include "engine/host/input.h"
-#include "engine/render/camera.h"
 #include "engine/render/display.h"
+#include "support/board_gestures.h"
 #include "tools/driver/game.h"
 #include "tools/harness/demo.h"
 
@@ -75,13 +73,7 @@ protected:
 
     void SwapLeftwards(int column) {
         RunUntil([] { return Core().GetManager()->IsAwaitingMove(); });
-        const auto manager = Core().GetManager();
-        const auto point = [&](int w) {
-            return manager->baseCamera->WorldToScreenPoint(manager->GetGridPosition(0, w));
-        };
-        engine::Input::Press(point(column));
-        engine::Input::Move(point(column - 1));
-        engine::Input::Release(point(column - 1));
+        SlideLeftwards(column);
     }
 
     engine::World world{{.screenSize = {360, 640}}};
