@@ -9,6 +9,7 @@
 #include "engine/audio/speaker.h"
 #include "engine/host/device.h"
 #include "engine/host/input.h"
+#include "engine/host/x11/covering.h"
 #include "engine/render/display.h"
 #include "engine/scene/world.h"
 
@@ -90,6 +91,7 @@ struct Window::Desktop : Object {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_StopTextInput();
+        x11::WatchCovering(display.Window());
         Device::Vibrated().Add(Bind([this](int milliseconds) {
             if (pad) SDL_GameControllerRumble(pad, 0x6000, 0x6000, static_cast<Uint32>(milliseconds));
         }));
@@ -113,6 +115,7 @@ struct Window::Desktop : Object {
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: OnFinger(event.tfinger); break;
                 case SDL_CONTROLLERDEVICEADDED: pad = SDL_GameControllerOpen(event.cdevice.which); break;
+                case SDL_SYSWMEVENT: covered = x11::CoveringOf(event).value_or(covered); break;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::CancelTouches();
                     // The desktop may have lost what was under another window, and a still frame is not drawn again.
@@ -161,7 +164,7 @@ struct Window::Desktop : Object {
     }
 
     bool IsVisible() const {
-        return !(SDL_GetWindowFlags(display.Window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+        return !covered && !(SDL_GetWindowFlags(display.Window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
     }
 
     Display& display;
@@ -169,6 +172,8 @@ struct Window::Desktop : Object {
     MemoryWatch memory;
     double nextMemoryCheck = 0;
     bool closed = false;
+    /// Wholly under other windows, where the desktop says so.
+    bool covered = false;
     bool typing = false;
 };
 
