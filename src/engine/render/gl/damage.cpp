@@ -13,6 +13,9 @@ constexpr size_t kResyncWindow = 48;
 /// What one more pass over the batches costs, in pixels drawn: with the software renderer, each draw call costs about
 /// as much as shading a square of this many pixels.
 constexpr long kPixelsPerPass = 128 * 128;
+/// Once the triangles that changed cover this many viewports, added up, the frame is drawn whole without looking
+/// further: when everything moves, as when the camera does, finding that out must cost little.
+constexpr long kGiveUpViewports = 4;
 /// Beyond this many rectangles joining them pair by pair would cost more than it saves.
 constexpr size_t kMostRectsToPair = 64;
 
@@ -74,24 +77,25 @@ public:
         }
     }
 
-    std::vector<PixelRect> Run() {
+    /// Null when so much changed that the frame is best drawn whole.
+    std::optional<std::vector<PixelRect>> Run() {
         const size_t m = before.lookOfTriangle.size();
         const size_t n = after.lookOfTriangle.size();
         size_t i = 0, j = 0;
-        while (i < m && j < n) {
+        while (i < m && j < n && !TooMuch()) {
             if (Same(i, j)) {
                 i++, j++;
                 continue;
             }
             const std::optional<std::pair<size_t, size_t>> skip = Resync(i, j);
             if (!skip) return Greedy(i, j);
-            for (size_t k = 0; k < skip->first; k++) damaged.push_back(Bounds(before, i + k));
-            for (size_t k = 0; k < skip->second; k++) damaged.push_back(Bounds(after, j + k));
+            for (size_t k = 0; k < skip->first; k++) Damaged(Bounds(before, i + k));
+            for (size_t k = 0; k < skip->second; k++) Damaged(Bounds(after, j + k));
             i += skip->first;
             j += skip->second;
         }
         Rest(i, j);
-        return std::move(damaged);
+        return Result();
     }
 
 private:
@@ -117,11 +121,11 @@ private:
 
     /// For changes too far apart to resync: each triangle of the new frame takes the next equal one of the old,
     /// found by hash.
-    std::vector<PixelRect> Greedy(size_t i, size_t j) {
+    std::optional<std::vector<PixelRect>> Greedy(size_t i, size_t j) {
         std::unordered_map<std::uint64_t, std::vector<size_t>> places;
         for (size_t k = before.lookOfTriangle.size(); k-- > i;)
             places[HashOf(before, k, beforeLook[before.lookOfTriangle[k]])].push_back(k);
-        for (; j < after.lookOfTriangle.size(); j++) {
+        for (; j < after.lookOfTriangle.size() && !TooMuch(); j++) {
             const int look = afterLook[after.lookOfTriangle[j]];
             const auto found = look < 0 ? places.end() : places.find(HashOf(after, j, look));
             std::optional<size_t> match;
@@ -131,19 +135,31 @@ private:
                 if (!candidates.empty() && Same(candidates.back(), j)) match = candidates.back();
             }
             if (!match) {
-                damaged.push_back(Bounds(after, j));
+                Damaged(Bounds(after, j));
                 continue;
             }
-            for (; i < *match; i++) damaged.push_back(Bounds(before, i));
+            for (; i < *match; i++) Damaged(Bounds(before, i));
             i++;
         }
         Rest(i, j);
-        return std::move(damaged);
+        return Result();
     }
 
     void Rest(size_t i, size_t j) {
-        for (; i < before.lookOfTriangle.size(); i++) damaged.push_back(Bounds(before, i));
-        for (; j < after.lookOfTriangle.size(); j++) damaged.push_back(Bounds(after, j));
+        for (; i < before.lookOfTriangle.size() && !TooMuch(); i++) Damaged(Bounds(before, i));
+        for (; j < after.lookOfTriangle.size() && !TooMuch(); j++) Damaged(Bounds(after, j));
+    }
+
+    void Damaged(const PixelRect& rect) {
+        damaged.push_back(rect);
+        damagedPixels += rect.Area();
+    }
+
+    bool TooMuch() const { return damagedPixels > kGiveUpViewports * after.viewport.Area(); }
+
+    std::optional<std::vector<PixelRect>> Result() {
+        if (TooMuch()) return std::nullopt;
+        return std::move(damaged);
     }
 
     const FrameRecord& before;
@@ -151,6 +167,7 @@ private:
     std::vector<int> beforeLook;
     std::vector<int> afterLook;
     std::vector<PixelRect> damaged;
+    long damagedPixels = 0;
 };
 
 /// How many more pixels drawing the two as one costs than drawing them apart, counting what each pass over the batches
@@ -207,7 +224,9 @@ Damage FrameHistory::Compare(FrameRecord frame) {
         before->atlasGeneration != after.atlasGeneration) {
         return {.everything = true};
     }
-    Damage damage{.rects = JoinRects(Differ(*before, after).Run(), kMostRects)};
+    std::optional<std::vector<PixelRect>> damaged = Differ(*before, after).Run();
+    if (!damaged) return {.everything = true};
+    Damage damage{.rects = JoinRects(std::move(*damaged), kMostRects)};
     long area = 0;
     for (const PixelRect& rect : damage.rects) area += rect.Area();
     if (static_cast<double>(area) > kMostDamagedShare * static_cast<double>(after.viewport.Area())) {
