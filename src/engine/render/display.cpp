@@ -113,6 +113,8 @@ struct Display::State {
         if (!context) Fail("OpenGL ES 3.0 is not available");
         device.emplace();
         keepsBackBuffer = !offScreen && KeepsBackBuffer();
+        // Captures off screen keep every picture in its place, so that the same game gives the same pictures.
+        if (!offScreen) device->ForgetUnusedPictures();
     }
 
     bool DrawScene(GLuint framebuffer, gl::Viewport viewport, gl::FrameHistory* history) {

@@ -4,6 +4,7 @@
 #include "engine/host/device.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
+#include "engine/render/gl/atlas.h"
 #include "engine/render/mesh.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/render/sprite_renderer.h"
@@ -230,7 +231,7 @@ subject:
 )");
     const auto drawsLikeWhole = [&] {
         const bool changed = display->Draw();
-        EXPECT_EQ(display->Shown().bytes, display->Capture().bytes);
+        EXPECT_TRUE(display->Shown().bytes == display->Capture().bytes) << "drawn in part, it differs from whole";
         return changed;
     };
     EXPECT_TRUE(drawsLikeWhole());
@@ -242,6 +243,26 @@ subject:
     EXPECT_FALSE(drawsLikeWhole());
     Screen::SetSize({360, 640});
     EXPECT_TRUE(drawsLikeWhole()) << "a resize draws everything again";
+}
+
+TEST_F(DisplayTest, AnAtlasThatForgetsLetsGoOfWhatNoFrameHasAskedForInAWhile) {
+    gl::Atlas atlas;
+    atlas.ForgetUnused();
+    const Sprite drawn = Sprite::Load("pieces/match1");
+    const Sprite left = Sprite::Load("pieces/match2");
+    const Sprite landscape = Sprite::Load("eliminate/map/background/night");
+    atlas.BeginFrame(1);
+    for (const Sprite sprite : {drawn, left, landscape}) atlas.Find(sprite, {1, 1});
+    const int placed = atlas.Generation();
+
+    constexpr int kTwentySeconds = 1200;
+    for (int frame = 0; frame < kTwentySeconds; frame++) {
+        atlas.BeginFrame(1);
+        atlas.Find(drawn, {1, 1});
+    }
+    EXPECT_EQ(atlas.Generation(), placed + 1) << "the landscape goes at once, half the pages stay";
+    for (int frame = 0; frame < kTwentySeconds; frame++) atlas.BeginFrame(1);
+    EXPECT_EQ(atlas.Generation(), placed + 2) << "once nothing is drawn, the pages go too";
 }
 
 TEST_F(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {

@@ -21,6 +21,8 @@ constexpr int kLargestPage = 4096;
 constexpr int kLeastPageHeight = 128;
 constexpr size_t kMostPages = 2;
 constexpr size_t kMostLargePictures = 16;
+/// How long, in frames, a picture that no frame asks for is kept by an atlas that forgets: ten seconds.
+constexpr int kFramesUnused = 600;
 /// Threads that rasterise a frame's new pictures side by side; more gain little, since the first frame holds a few
 /// dozen.
 constexpr unsigned kMostRasterisingThreads = 8;
@@ -47,7 +49,9 @@ Bitmap Extruded(const Bitmap& bitmap) {
 }  // namespace
 
 void Atlas::BeginFrame(float scale) {
-    if (scale == screenScale && pages.size() <= kMostPages && large.size() <= kMostLargePictures) return;
+    ++frame;
+    const bool sweptAll = Sweep();
+    if (!sweptAll && scale == screenScale && pages.size() <= kMostPages && large.size() <= kMostLargePictures) return;
     screenScale = scale;
     generation++;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &pageSide);
@@ -73,7 +77,10 @@ Region Atlas::Find(Sprite sprite, Vec2 density) {
            (level < 0 || std::ldexp(side, level + 1) <= kLargeSide)) {
         level++;
     }
-    if (const auto found = packed.find({&picture, level}); found != packed.end()) return found->second;
+    if (const auto found = packed.find({&picture, level}); found != packed.end()) {
+        found->second.used = frame;
+        return found->second;
+    }
     if (deferring) return Note({&picture, scaleOf(level), level});
     return packed.try_emplace({&picture, level}, Pack(Rasterise(picture, scaleOf(level)))).first->second;
 }
@@ -85,9 +92,10 @@ Region Atlas::FindLarge(const Picture& picture, float density) {
     auto entry = large.lower_bound({&picture, scale});
     if (entry == large.end() || entry->first.first != &picture) {
         if (deferring) return Note({&picture, scale});
-        entry = large.try_emplace({&picture, scale}, Rasterise(picture, scale), GL_CLAMP_TO_EDGE).first;
+        entry = large.try_emplace({&picture, scale}, Rasterise(picture, scale), frame).first;
     }
-    return {entry->second.id};
+    entry->second.used = frame;
+    return {entry->second.image.id};
 }
 
 GLuint Atlas::Repeating(Sprite sprite) {
@@ -134,7 +142,7 @@ bool Atlas::RasteriseDeferred() {
         if (job.level) {
             packed.try_emplace({job.picture, *job.level}, Pack(job.bitmap));
         } else {
-            large.try_emplace({job.picture, job.scale}, job.bitmap, GL_CLAMP_TO_EDGE);
+            large.try_emplace({job.picture, job.scale}, job.bitmap, frame);
         }
     }
     deferred.clear();
@@ -159,10 +167,24 @@ Region Atlas::Pack(const Bitmap& bitmap) {
             if (corner->y + padded.height > page->image.size.y) Grow(*page, corner->y + padded.height);
             page->image.Write(*corner, padded);
             const Vec2 low = *corner + 1;
-            return {page->image.id, Vec4(low, low + Vec2(bitmap.width, bitmap.height)) /
-                                        Vec4(Vec2(page->image.size), Vec2(page->image.size))};
+            return {page->image.id,
+                    Vec4(low, low + Vec2(bitmap.width, bitmap.height)) /
+                        Vec4(Vec2(page->image.size), Vec2(page->image.size)),
+                    frame, padded.width * padded.height};
         }
     }
+}
+
+bool Atlas::Sweep() {
+    if (!forgets || frame % kFramesUnused != 0) return false;
+    const int stale = frame - kFramesUnused;
+    if (std::erase_if(large, [stale](const auto& entry) { return entry.second.used < stale; }) > 0) generation++;
+    long unused = 0, all = 0;
+    for (const auto& [key, region] : packed) {
+        all += region.pixels;
+        if (region.used < stale) unused += region.pixels;
+    }
+    return unused * 2 > all;
 }
 
 void Atlas::Grow(Page& page, int height) {

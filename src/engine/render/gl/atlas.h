@@ -11,6 +11,9 @@ namespace engine::gl {
 struct Region {
     GLuint texture = 0;
     Vec4 rect{0, 0, 1, 1};
+    /// The frame that last asked for it, and its pixels on a page.
+    int used = 0;
+    int pixels = 0;
 };
 
 /// Rasterises pictures when they are first drawn, at the resolution they are drawn at. Small ones share pages so that
@@ -20,6 +23,10 @@ public:
     /// `screenScale` is the number of pixels that a logical pixel of the UI covers. Forgets everything when that has
     /// changed or too much has piled up, so regions last for one frame.
     void BeginFrame(float screenScale);
+    /// Makes the atlas let go, from time to time, of the pictures that no frame has asked for in a while, as those of a
+    /// level that was closed: large ones at once, and all when they fill more of the pages than those still drawn.
+    /// Pictures then come back at other places, so a frame looks the same only to a pixel.
+    void ForgetUnused() { forgets = true; }
 
     /// `density` is the number of pixels that a logical pixel of the sprite is about to cover, along each of its axes.
     /// While deferring, a picture that is not there yet is only noted, and found as the white spot.
@@ -69,6 +76,9 @@ private:
     Region FindLarge(const Picture& picture, float density);
     Bitmap Rasterise(const Picture& picture, float scale) const;
 
+    /// Lets go of what has not been drawn in a while, when it `forgets`. Returns whether all must go.
+    bool Sweep();
+
     float screenScale = 0;
     int generation = 0;
     int pageSide = 0;
@@ -77,9 +87,16 @@ private:
     /// By picture and level: each level has twice the resolution of the one below.
     std::map<std::pair<const Picture*, int>, Region> packed;
     /// By picture and resolution.
-    std::map<std::pair<const Picture*, float>, Image> large;
+    struct Large {
+        Large(const Bitmap& bitmap, int used) : image(bitmap, GL_CLAMP_TO_EDGE), used(used) {}
+        Image image;
+        int used;
+    };
+    std::map<std::pair<const Picture*, float>, Large> large;
     std::map<const Picture*, Image> repeating;
     bool deferring = false;
+    bool forgets = false;
+    int frame = 0;
     std::vector<Job> deferred;
 };
 

@@ -30,6 +30,8 @@ public:
     /// frame, and only what changed since the last frame is drawn again.
     Drawn DrawFrame(const DrawList& list, GLuint framebuffer, Viewport viewport, float seconds,
                     FrameHistory* history = nullptr);
+    /// For a device that lasts while levels come and go: see `Atlas::ForgetUnused`.
+    void ForgetUnusedPictures() { atlas.ForgetUnused(); }
 
 private:
     struct Batch {
