@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 namespace engine {
 namespace {
 
@@ -79,8 +81,10 @@ std::optional<Bitmap> Read(const fs::path& file, int width, int height) {
 void Write(const fs::path& file, const Bitmap& bitmap) {
     std::error_code ignored;
     fs::create_directories(file.parent_path(), ignored);
-    // Written whole beside its place and then moved there, so that a reader never finds half of one.
-    const fs::path part = fs::path(file).concat(fmt::format(".{}", std::hash<std::thread::id>()(std::this_thread::get_id())));
+    // Written whole beside its place, under a name of this process and thread, and then moved there, so that a reader
+    // never finds half of one even when several programs start at once.
+    const fs::path part = fs::path(file).concat(
+        fmt::format(".{}.{}", getpid(), std::hash<std::thread::id>()(std::this_thread::get_id())));
     {
         std::ofstream stream(part, std::ios::binary);
         const Header header{kMagic, bitmap.width, bitmap.height};

@@ -8,7 +8,6 @@
 #endif
 
 #include "engine/host/device.h"
-#include "engine/host/log.h"
 #include "engine/render/gl/device.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/scene/world.h"

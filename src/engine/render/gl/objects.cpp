@@ -54,6 +54,14 @@ void Image::Write(glm::ivec2 corner, const Bitmap& bitmap) {
 }
 
 Image Image::WindowLike(glm::ivec2 size) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    bool bgra = false;
+    for (GLint i = 0; i < count && !bgra; i++) {
+        bgra = std::string_view(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i))) ==
+               "GL_EXT_texture_format_BGRA8888";
+    }
+    if (!bgra) return Image(size, GL_CLAMP_TO_EDGE);
     Image image(size, GL_CLAMP_TO_EDGE, nullptr);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, size.x, size.y, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
     return image;
