@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -12,8 +14,13 @@ namespace {
 
 using testing::HasSubstr;
 
+/// A path of this test process's own, since other test programs may run beside it.
+std::filesystem::path TempPath(const std::string& name) {
+    return std::filesystem::temp_directory_path() / fmt::format("{}-{}", getpid(), name);
+}
+
 std::string WriteFile(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    const std::filesystem::path path = TempPath(name);
     std::ofstream(path, std::ios::binary) << text;
     return path.string();
 }
@@ -47,7 +54,7 @@ namespace tools {
 namespace {
 
 TEST(GameDriver, BootsTheWholeGameAndRestartsItOnTheSameDataFolder) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "driver_game";
+    const std::filesystem::path data = TempPath("driver_game");
     std::filesystem::remove_all(data);
     Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = 1'798'000'000'000});
     EXPECT_THAT(driver.Execute("tree _StartGame"), HasSubstr("\"path\":\"_StartGame\""));
@@ -55,10 +62,11 @@ TEST(GameDriver, BootsTheWholeGameAndRestartsItOnTheSameDataFolder) {
     EXPECT_THAT(driver.Execute("tree _StartGame"), HasSubstr("\"path\":\"_StartGame\""));
     EXPECT_TRUE(std::filesystem::is_directory(data));
     EXPECT_EQ(driver.Execute("save GameDataGold"), R"({"value":null})");
+    std::filesystem::remove_all(data);
 }
 
 TEST(GameDriver, MovesTheCalendarAndKeepsItAcrossARestart) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "driver_clock";
+    const std::filesystem::path data = TempPath("driver_clock");
     std::filesystem::remove_all(data);
     Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = 1'798'000'000'000});
     EXPECT_THAT(driver.Execute("clock 2027-01-04T05:59:00Z"), HasSubstr("2027-01-04T05:59:00"));
@@ -66,6 +74,7 @@ TEST(GameDriver, MovesTheCalendarAndKeepsItAcrossARestart) {
     driver.Execute("restart");
     EXPECT_THAT(driver.Execute("clock"), HasSubstr("2027-01-05T05:59"));
     EXPECT_THAT(driver.Execute("clock tomorrow"), HasSubstr("error"));
+    std::filesystem::remove_all(data);
 }
 
 TEST(GameDriver, RestartIsOnlyForTheWholeGame) {
