@@ -20,6 +20,16 @@ struct SoundListener {
     std::function<void(std::string_view)> listener;
 };
 
+struct PlayerSource {
+    PlayerLinks links;
+};
+
+struct ClockSource {
+    ClockLinks links;
+};
+
+constexpr int kNoTimer = -1;
+
 struct TextSource {
     std::function<std::optional<std::string>(int id)> source;
 };
@@ -78,6 +88,53 @@ engine::Ref<engine::Node> ScrollViewOf(const engine::Node& content) {
 
 engine::Rect SafeArea() {
     return engine::Screen::SafeArea();
+}
+
+void SetPlayerLinks(PlayerLinks links) {
+    engine::World::Shared<PlayerSource>().links = std::move(links);
+}
+
+bool OwnVip() {
+    const auto& ask = engine::World::Shared<PlayerSource>().links.isVip;
+    return ask && ask();
+}
+
+double OwnVipSecondsLeft() {
+    const auto& ask = engine::World::Shared<PlayerSource>().links.vipSecondsLeft;
+    return ask ? ask() : 0;
+}
+
+std::string OwnNickName() {
+    const auto& ask = engine::World::Shared<PlayerSource>().links.ownNickName;
+    return ask ? ask() : std::string();
+}
+
+void UploadUserData(const json::Json& data) {
+    if (const auto& upload = engine::World::Shared<PlayerSource>().links.uploadUserData) upload(data);
+}
+
+void SetClockLinks(ClockLinks links) {
+    engine::World::Shared<ClockSource>().links = std::move(links);
+}
+
+int SetTimeout(float seconds, std::function<void()> func) {
+    const auto& set = engine::World::Shared<ClockSource>().links.setTimeout;
+    return set ? set(seconds, std::move(func)) : kNoTimer;
+}
+
+void ClearTimer(int tag) {
+    if (tag == kNoTimer) return;
+    if (const auto& clear = engine::World::Shared<ClockSource>().links.clearTimer) clear(tag);
+}
+
+DateTime TrustedLocalNow() {
+    const auto& now = engine::World::Shared<ClockSource>().links.localNow;
+    return now ? now() : DateTime::FromUnixMilliseconds(engine::Time::UnixMilliseconds(), DateTime::Kind::Local);
+}
+
+DateTime TrustedUtcNow() {
+    const auto& now = engine::World::Shared<ClockSource>().links.utcNow;
+    return now ? now() : DateTime::FromUnixMilliseconds(engine::Time::UnixMilliseconds());
 }
 
 }  // namespace app::ui_links

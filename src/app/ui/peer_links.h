@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/date_time.h"
+#include "app/core/json_record.h"
 #include "engine/base/math.h"
 #include "engine/scene/node.h"
 
@@ -46,5 +48,34 @@ engine::Ref<engine::Node> ScrollViewOf(const engine::Node& content);
 
 /// The screen's safe area in pixels, from its bottom left.
 engine::Rect SafeArea();
+
+/// What the avatar and name widgets ask of the player's services: the VIP state (`VipServices.GetVip`, `TimeVip`),
+/// the own decoded nickname (`Account.GetUserNickName(true)`) and the upload of user data
+/// (`ServerService.UserSaveData`). Until their owners set them the player is no VIP, has no name and nothing is sent.
+struct PlayerLinks {
+    std::function<bool()> isVip;
+    std::function<double()> vipSecondsLeft;
+    std::function<std::string()> ownNickName;
+    std::function<void(const json::Json& data)> uploadUserData;
+};
+void SetPlayerLinks(PlayerLinks links);
+bool OwnVip();
+double OwnVipSecondsLeft();
+std::string OwnNickName();
+void UploadUserData(const json::Json& data);
+
+/// The game clock's timers and the trusted clock's local and UTC time, as `TimeMgr` and `UnbiasedTime` give them.
+/// Until they are set, timers never fire (the tag is -1) and the time is the engine's calendar.
+struct ClockLinks {
+    std::function<int(float seconds, std::function<void()> func)> setTimeout;
+    std::function<void(int tag)> clearTimer;
+    std::function<DateTime()> localNow;
+    std::function<DateTime()> utcNow;
+};
+void SetClockLinks(ClockLinks links);
+int SetTimeout(float seconds, std::function<void()> func);
+void ClearTimer(int tag);
+DateTime TrustedLocalNow();
+DateTime TrustedUtcNow();
 
 }  // namespace app::ui_links
