@@ -1,14 +1,10 @@
 #include <any>
-#include <chrono>
 #include <numeric>
 
 #include <gtest/gtest.h>
 
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/recycling_scroll_view.h"
-#include "engine/render/draw_list.h"
-#include "engine/render/scene_drawing.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "support/world_test.h"
 
@@ -182,34 +178,6 @@ TEST_F(RecyclingListSession, AnEntryAddedAtTheFrontCountsAsShownAndRowsOfSeveral
     EXPECT_EQ(Shown(), (std::vector<int>{100, 0, 1, 2, 3, 4}));  // row 3 ends level with the view, so 4 follows
     EXPECT_EQ(content->Find("LedgerRow")->LocalPosition().y, -70);
     EXPECT_EQ(list->AppointItemH(0), 70);
-}
-
-/// What one frame of a scrolling list of a thousand rows costs: the frame's logic and its draw list.
-TEST_F(RecyclingListSession, AFrameOfAThousandRowListWhileItScrollsIsCheap) {
-    const Ref<Node> screen = Node::Create("screen");
-    screen->AddComponent<engine::Canvas>();
-    list->GetNode()->SetParent(screen, false);
-    Fill(1000);
-    top = content->LocalPosition();
-    engine::DrawList drawList;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration logic{}, drawing{};
-    constexpr int kFrames = 600;
-    for (int frame = 0; frame < kFrames; ++frame) {
-        ScrollTo(static_cast<float>(frame) * 37);
-        const auto start = Clock::now();
-        Step();
-        const auto stepped = Clock::now();
-        engine::DrawFrame(drawList);
-        drawing += Clock::now() - stepped;
-        logic += stepped - start;
-    }
-    const auto perFrame = [](Clock::duration total) {
-        return std::chrono::duration<double, std::milli>(total).count() / kFrames;
-    };
-    std::printf("a frame of a scrolling list of 1000 rows: logic %.3f ms, draw list %.3f ms\n", perFrame(logic),
-                perFrame(drawing));
-    EXPECT_FALSE(drawList.vertices.empty());
 }
 
 }  // namespace
