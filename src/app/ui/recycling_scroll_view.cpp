@@ -35,6 +35,14 @@ Ref<ScrollViewItem> ShownRow(const Node& child) {
     return row && row->Show ? row : nullptr;
 }
 
+/// Hides a row that left the view; it stays under the content, to be reused first by its template.
+void ParkRow(const Ref<ScrollViewItem>& row) {
+    if (!row) return;
+    row->Show = false;
+    row->GetNode()->SetActive(false);
+    row->LogOff();
+}
+
 }  // namespace
 
 ENGINE_COMPONENT(ScrollViewItem);
@@ -99,7 +107,7 @@ void RecyclingScrollView::Adaptation(Node& row) const {
 }
 
 Ref<ScrollViewItem> RecyclingScrollView::GetChildItem(const ScrollItemData& entry) {
-    Node& parent = (*content->GetNode());
+    Node& parent = *content->GetNode();
     for (const auto& child : parent.Children()) {
         const Ref<ScrollViewItem> parked = child->GetComponent<ScrollViewItem>();
         if (!parked || parked->Show || child->Name() != entry.InstantiateName) continue;
@@ -179,7 +187,7 @@ void RecyclingScrollView::UpdateH() {
     std::vector<Ref<ScrollViewItem>> rows;
     for (std::size_t pass = 0; pass < _scrollData.allDatas.size(); ++pass) {
         rows.clear();
-        const auto& children = (*content->GetNode()).Children();
+        const auto& children = content->GetNode()->Children();
         for (auto child = children.rbegin(); child != children.rend(); ++child)
             if (const Ref<ScrollViewItem> row = (*child)->GetComponent<ScrollViewItem>()) rows.push_back(row);
         const std::size_t shownBefore = _scrollData.curDatas.size();
@@ -193,18 +201,18 @@ void RecyclingScrollView::UpdateH() {
 
 void RecyclingScrollView::AllRefresh() {
     if (!content) return;
-    for (const auto& child : (*content->GetNode()).Children())
+    for (const auto& child : content->GetNode()->Children())
         if (const Ref<ScrollViewItem> row = ShownRow(*child)) row->RefreshData();
 }
 
 Ref<ScrollViewItem> RecyclingScrollView::FirstShownRow() const {
-    for (const auto& child : (*content->GetNode()).Children())
+    for (const auto& child : content->GetNode()->Children())
         if (const Ref<ScrollViewItem> row = ShownRow(*child)) return row;
     return nullptr;
 }
 
 Ref<ScrollViewItem> RecyclingScrollView::LastShownRow() const {
-    const auto& children = (*content->GetNode()).Children();
+    const auto& children = content->GetNode()->Children();
     for (auto child = children.rbegin(); child != children.rend(); ++child)
         if (const Ref<ScrollViewItem> row = ShownRow(**child)) return row;
     return nullptr;
@@ -218,10 +226,10 @@ void RecyclingScrollView::OnAddHead() {
     const Ref<ScrollViewItem> row = GetChildItem(*entry);
     if (!row) return;
     row->RefreshData();
-    Node& node = (*row->GetNode());
+    Node& node = *row->GetNode();
     node.SetSiblingIndex(0);
     if (_Master) _Master->SetSiblingIndex(0);
-    if (first) node.SetLocalPosition((*first->GetNode()).LocalPosition() + Vec3(0, RowHeight(node) + spacing, 0));
+    if (first) node.SetLocalPosition(first->GetNode()->LocalPosition() + Vec3(0, RowHeight(node) + spacing, 0));
 }
 
 void RecyclingScrollView::OnAddEnd() {
@@ -231,38 +239,28 @@ void RecyclingScrollView::OnAddEnd() {
     const Ref<ScrollViewItem> last = LastShownRow();
     const Ref<ScrollViewItem> row = GetChildItem(*entry);
     if (!row) return;
-    Node& node = (*row->GetNode());
-    node.SetSiblingIndex((*content->GetNode()).ChildCount() - 1);
+    Node& node = *row->GetNode();
+    node.SetSiblingIndex(content->GetNode()->ChildCount() - 1);
     row->RefreshData();
     if (last) {
-        const Node& above = (*last->GetNode());
+        const Node& above = *last->GetNode();
         node.SetLocalPosition(above.LocalPosition() - Vec3(0, RowHeight(above) + spacing, 0));
     }
 }
 
 void RecyclingScrollView::OnRemoveHead() {
-    if (!content || !_scrollData.RemoveHeadData()) return;
-    if (const Ref<ScrollViewItem> row = FirstShownRow()) {
-        row->Show = false;
-        (*row->GetNode()).SetActive(false);
-        row->LogOff();
-    }
+    if (content && _scrollData.RemoveHeadData()) ParkRow(FirstShownRow());
 }
 
 void RecyclingScrollView::OnRemoveEnd() {
-    if (!content || !_scrollData.RemoveEndData()) return;
-    if (const Ref<ScrollViewItem> row = LastShownRow()) {
-        row->Show = false;
-        (*row->GetNode()).SetActive(false);
-        row->LogOff();
-    }
+    if (content && _scrollData.RemoveEndData()) ParkRow(LastShownRow());
 }
 
 void RecyclingScrollView::ClearData() {
     _scrollData.Clear();
     if (!content) return;
     std::vector<Ref<ScrollViewItem>> rows;
-    const auto& children = (*content->GetNode()).Children();
+    const auto& children = content->GetNode()->Children();
     for (auto child = children.rbegin(); child != children.rend(); ++child)
         if (const Ref<ScrollViewItem> row = (*child)->GetComponent<ScrollViewItem>()) rows.push_back(row);
     for (const Ref<ScrollViewItem>& row : rows) {
@@ -271,7 +269,7 @@ void RecyclingScrollView::ClearData() {
         row->LogOff();
         row->obj.reset();
         row->UniqueTag = 0;
-        ObjectPoolMgr::GetInstance()->SavePrefab((*row->GetNode()).Name(), row->GetNode());
+        ObjectPoolMgr::GetInstance()->SavePrefab(row->GetNode()->Name(), row->GetNode());
     }
     content->SetSizeDelta({content->SizeDelta().x, 0});
 }
