@@ -117,6 +117,13 @@ TEST_P(AvatarLook, AvatarsFramesAndNamesStandInsideTheirRowsAndThePicker) {
     const Ref<app::HeadUIForm> picker = manager->ShowUIForms<app::HeadUIForm>();
     picker->Init(nullptr);
     for (int frame = 0; frame < 30; ++frame) engine::World::Step();
+    const engine::Vec2 third = engine::Pointer::ScreenRect(*picker->_Content->Child(2)).Center();
+    engine::Input::Press(third);  // the player taps the bunny
+    engine::World::Step();
+    engine::Input::Release(third);
+    for (int frame = 0; frame < 3; ++frame) engine::World::Step();
+    EXPECT_TRUE(picker->_Content->Child(2)->GetComponent<app::HeadItem>()->_Tick->ActiveSelf());
+    EXPECT_EQ(picker->Chosen(), "head3");
     const engine::Rect panel = engine::Pointer::ScreenRect(*picker->GetNode()->Find("window/panel"));
     for (int i = 0; i < picker->_Content->ChildCount(); ++i) {
         const engine::Rect cell = engine::Pointer::ScreenRect(*picker->_Content->Child(i));
