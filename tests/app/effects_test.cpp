@@ -5,6 +5,7 @@
 #include "engine/animation/particle_system.h"
 #include "engine/animation/skeleton.h"
 #include "engine/host/device.h"
+#include "engine/render/display.h"
 #include "engine/ui/grey.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -229,6 +230,37 @@ subject:
     link->GetComponent<engine::Text>()->text = "Terms and rules";
     Step();
     EXPECT_EQ(button->Lines()[0]->GetNode()->GetComponent<engine::RectTransform>()->SizeDelta().y, 1);
+}
+
+}  // namespace
+
+namespace {
+
+/// A title outlined by its shader, drawn: the rim shows its colour around the letters, and the shadow lies below.
+TEST_F(EffectsTest, AShaderOutlinedTitleIsDrawnWithItsRimAndShadow) {
+    const auto display = engine::Display::OpenOffScreen();
+    Spawn(R"(
+subject:
+  Canvas: {}
+  children:
+    title:
+      RectTransform: {size: [600, 200]}
+      Text: {text: "WOW", fontSize: 150, bold: true, color: "#ffffff"}
+      Text2DOutline: {outlineColor: "#ff0000", outlineWidth: 8, bUseShadow: true, shadowOutlineOffset: [0, -14],
+                      shadowOutlineWidth: 8, shadowOutlineColor: "#0000ff", shadowGradient: "#000000"}
+)");
+    Step();
+    const engine::Bitmap frame = display->Capture();
+    if (const char* folder = std::getenv("ZODOZ_SHOTS")) frame.SavePng(fmt::format("{}/outlined_title.png", folder));
+    int reddish = 0, bluish = 0;
+    for (int y = 0; y < frame.height; y += 2)
+        for (int x = 0; x < frame.width; x += 2) {
+            const glm::ivec4 pixel = frame.At(x, y);
+            if (pixel.r > 200 && pixel.g < 80 && pixel.b < 80) ++reddish;
+            if (pixel.b > 200 && pixel.r < 80) ++bluish;
+        }
+    EXPECT_GT(reddish, 50);
+    EXPECT_GT(bluish, 20);
 }
 
 }  // namespace
