@@ -5,7 +5,7 @@
 #include "app/ui/head_item.h"
 #include "app/ui/name_item.h"
 #include "app/ui/object_pool_mgr.h"
-#include "app/ui/peer_links.h"
+#include "app/core/unbiased_time.h"
 #include "app/ui/recycling_scroll_view.h"
 #include "engine/render/display.h"
 #include "engine/ui/text.h"
@@ -24,7 +24,7 @@ class RankRow : public app::ScrollViewItem {
 public:
     void RefreshData() override {
         const int rank = std::any_cast<int>(obj);
-        const DateTime vipUntil = app::ui_links::TrustedLocalNow() + app::TimeSpan::FromDays(rank % 3 == 0 ? 1 : -1);
+        const DateTime vipUntil = app::UnbiasedTime::Instance()->Now() + app::TimeSpan::FromDays(rank % 3 == 0 ? 1 : -1);
         OwnNode().Find("rank")->GetComponent<engine::Text>()->text = std::to_string(rank + 1);
         OwnNode().Find("avatar")->GetComponent<app::HeadItem>()->Init("head" + std::to_string(rank % 8 + 1), vipUntil);
         OwnNode().Find("name")->GetComponent<app::NameItem>()->Init(kPlayers[rank % std::size(kPlayers)], vipUntil);

@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <map>
 
 #include <gmock/gmock.h>
 #include <unistd.h>
@@ -7,6 +6,8 @@
 #include "app/core/app_settings.h"
 #include "app/core/data_mgr.h"
 #include "app/core/service_mgr.h"
+#include "app/core/time_mgr.h"
+#include "app/core/unbiased_time.h"
 #include "app/ui/head_item.h"
 #include "app/ui/head_services.h"
 #include "app/ui/name_item.h"
@@ -25,45 +26,8 @@ using app::NameItem;
 using app::TimeSpan;
 using engine::Ref;
 
-/// A game clock that a test moves by hand: timers fire when it passes them, and cleared ones never do.
-struct HandClock {
-    struct Timer {
-        DateTime due;
-        std::function<void()> func;
-    };
-
-    void Install() {
-        app::ui_links::SetClockLinks({
-            .setTimeout = [this](float seconds, std::function<void()> func) {
-                timers[++lastTag] = {now + TimeSpan::FromSeconds(double(seconds)), std::move(func)};
-                return lastTag;
-            },
-            .clearTimer = [this](int tag) { timers.erase(tag); },
-            .localNow = [this] { return now; },
-            .utcNow = [this] { return now - TimeSpan::FromSeconds(kLocalAheadOfUtc); },
-        });
-    }
-    void Advance(int seconds) {
-        now = now + TimeSpan::FromSeconds(seconds);
-        for (auto timer = timers.begin(); timer != timers.end();) {
-            if (timer->second.due > now) {
-                ++timer;
-                continue;
-            }
-            const auto func = std::move(timer->second.func);
-            timer = timers.erase(timer);
-            func();
-        }
-    }
-
-    static constexpr int kLocalAheadOfUtc = 3600;
-    DateTime now = DateTime::FromParts(2026, 12, 29, 9, 0);
-    std::map<int, Timer> timers;
-    int lastTag = 1000;
-};
-
-/// A player at the avatar screens: a save store of their own, the avatar service, a hand-moved clock and a VIP state
-/// that the test sets.
+/// A player at the avatar screens: a save store of their own, the avatar service, the game clock running and a VIP
+/// state that the test sets.
 class AvatarSession : public FormSession {
 protected:
     AvatarSession()
@@ -72,7 +36,8 @@ protected:
         fs::remove_all(folder);
         app::Settings().dataFolder = folder;
         app::DataMgr::Init();
-        clock.Install();
+        app::TimeMgr::GetInstance()->Init();
+        Step();
         app::ui_links::SetPlayerLinks({
             .isVip = [this] { return vipSeconds > 0; },
             .vipSecondsLeft = [this] { return vipSeconds; },
@@ -88,9 +53,12 @@ protected:
         return engine::Instantiate(engine::Templates::Require(name));
     }
     static engine::Sprite Picture(std::string_view name) { return HeadItem::HeadSprite(name); }
+    /// The trusted clock's local time.
+    static DateTime Now() { return app::UnbiasedTime::Instance()->Now(); }
+    static void Play(int seconds) { Step(seconds * 60); }
+    static bool Pending(int tag) { return app::TimeMgr::GetInstance()->GetTimer(tag) != nullptr; }
 
     fs::path folder;
-    HandClock clock;
     double vipSeconds = 0;
     std::vector<app::json::Json> uploads;
     app::HeadServices* heads = nullptr;
@@ -148,9 +116,9 @@ TEST_F(AvatarSession, AnotherPlayersAvatarNameReachesAPictureOnlyAsHeadAndDigits
     }
     ASSERT_TRUE(Picture("head7"));
 
-    item->Init("head4", clock.now + TimeSpan::FromSeconds(30));
+    item->Init("head4", Now() + TimeSpan::FromSeconds(30));
     EXPECT_EQ(item->_HeadRect->sprite, Picture(HeadItem::kVipFrame));
-    item->Init("head4", clock.now - TimeSpan::FromSeconds(1));
+    item->Init("head4", Now() - TimeSpan::FromSeconds(1));
     EXPECT_EQ(item->_HeadRect->sprite, Picture(HeadItem::kNormalFrame));
 }
 
@@ -162,20 +130,23 @@ TEST_F(AvatarSession, ANameKeepsItsFirstColourThroughVipLooksRecycledRowsAndTheE
     const auto outlined = [&] { return node->GetComponent<app::Outline8>()->Enabled(); };
 
     // A row of the leaderboard: a VIP player for 30 seconds more, then reused for a player whose VIP is over.
-    name->Init("<b>Rex</b>", clock.now + TimeSpan::FromSeconds(30));
+    name->Init("<b>Rex</b>", Now() + TimeSpan::FromSeconds(30));
     EXPECT_EQ(text->text, "<b>Rex</b>");
     EXPECT_FALSE(text->richText);
     EXPECT_EQ(text->color, name->_vipColor);
     EXPECT_TRUE(outlined());
-    clock.Advance(30);
+    Play(28);
+    EXPECT_EQ(text->color, name->_vipColor);
+    Play(4);
     EXPECT_EQ(text->color, plain);
     EXPECT_FALSE(outlined());
 
-    name->Init("Rex", clock.now + TimeSpan::FromSeconds(30));
-    name->Init("Ann", clock.now - TimeSpan::FromDays(1));
+    name->Init("Rex", Now() + TimeSpan::FromSeconds(30));
+    const int goldTimer = name->TimeId();
+    name->Init("Ann", Now() - TimeSpan::FromDays(1));
     EXPECT_EQ(text->text, "Ann");
     EXPECT_EQ(text->color, plain);
-    EXPECT_TRUE(clock.timers.empty());  // the gold player's timer went with the gold
+    EXPECT_FALSE(Pending(goldTimer));  // the gold player's timer went with the gold
 
     // The player's own name: gold while the VIP time lasts, plain once it is over.
     vipSeconds = 90;
@@ -183,15 +154,16 @@ TEST_F(AvatarSession, ANameKeepsItsFirstColourThroughVipLooksRecycledRowsAndTheE
     EXPECT_EQ(text->text, "Mira");
     EXPECT_EQ(text->color, name->_vipColor);
     vipSeconds = 0;
-    clock.Advance(90);
+    Play(92);
     EXPECT_EQ(text->color, plain);
 
     vipSeconds = 90;
     name->Init();
-    ASSERT_EQ(clock.timers.size(), 1u);
+    const int ownTimer = name->TimeId();
+    ASSERT_TRUE(Pending(ownTimer));
     node->Destroy();
     Step();
-    EXPECT_TRUE(clock.timers.empty());  // a destroyed name leaves no timer behind
+    EXPECT_FALSE(Pending(ownTimer));  // a destroyed name leaves no timer behind
 }
 
 TEST_F(AvatarSession, ThePickerHighlightsTheTappedAvatarAndConfirmSavesIt) {

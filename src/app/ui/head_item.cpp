@@ -1,6 +1,7 @@
 #include "app/ui/head_item.h"
 
 #include "app/core/service_mgr.h"
+#include "app/core/unbiased_time.h"
 #include "app/ui/head_services.h"
 #include "app/ui/peer_links.h"
 #include "engine/assets/content.h"
@@ -96,7 +97,7 @@ void HeadItem::Init(std::string_view name, DateTime vip) {
     RemoveMessage();
     // Another player's avatar name comes from the backend: only a plain avatar name may reach a resource path.
     ShowHead(IsAvatarName(name) ? name : kDefaultHead);
-    ShowFrame(vip > ui_links::TrustedLocalNow());
+    ShowFrame(vip > UnbiasedTime::Instance()->Now());
     ShowRedDot(false);
     ShowHighlight(false);
 }

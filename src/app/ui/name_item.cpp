@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/core/time_mgr.h"
+#include "app/core/unbiased_time.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/text_effects.h"
 #include "engine/ui/graphic.h"
@@ -33,7 +35,7 @@ engine::Color NameItem::PlainColor(const engine::Text& text) {
 }
 
 void NameItem::ClearTimer() {
-    ui_links::ClearTimer(_TimeId);
+    if (_TimeId != kNoTimer && timers) timers->ClearTimer(_TimeId);
     _TimeId = kNoTimer;
 }
 
@@ -70,7 +72,8 @@ void NameItem::Plain(engine::Text& text, std::string_view name) {
 
 void NameItem::VipTime(float delay, std::function<void()> action) {
     ClearTimer();
-    _TimeId = ui_links::SetTimeout(delay, std::move(action));
+    timers = TimeMgr::GetInstance();
+    _TimeId = timers->SetTimeout(delay, std::move(action));
 }
 
 void NameItem::Init() {
@@ -100,8 +103,9 @@ void NameItem::Init(std::string_view name, DateTime vip) {
     text->richText = false;  // another player's name is shown as it was typed
     ClearTimer();
     RemoveMessage();
-    const TimeSpan left = std::max(vip - ui_links::TrustedLocalNow(), TimeSpan{});
-    if (vip > ui_links::TrustedUtcNow() && left.TotalSeconds() > 0) {
+    const engine::Ref<UnbiasedTime> trusted = UnbiasedTime::Instance();
+    const TimeSpan left = TimeMgr::GetSubSeconds(vip, trusted->Now());
+    if (vip > trusted->UtcNow() && left.TotalSeconds() > 0) {
         Vip(name);
         const engine::Ref<NameItem> self = this;
         VipTime(static_cast<float>(left.TotalSeconds()), [self, shown = std::string(name), vip] {

@@ -14,6 +14,8 @@ class Text;
 
 namespace app {
 
+class TimeMgr;
+
 /// A player's nickname on the text beside it: gold, outlined and shining while that player is a VIP, plain otherwise.
 /// The VIP look ends by itself when the VIP time runs out. Names are shown as they stand, never as mark-up.
 class NameItem : public BaseItem {
@@ -56,6 +58,8 @@ private:
     void ClearTimer();
 
     int _TimeId = kNoTimer;
+    /// The clock that holds the timer, which may be gone before this widget is.
+    engine::Ref<TimeMgr> timers;
     std::optional<engine::Color> plainColor;
 };
 

@@ -24,12 +24,6 @@ struct PlayerSource {
     PlayerLinks links;
 };
 
-struct ClockSource {
-    ClockLinks links;
-};
-
-constexpr int kNoTimer = -1;
-
 struct TextSource {
     std::function<std::optional<std::string>(int id)> source;
 };
@@ -111,30 +105,6 @@ std::string OwnNickName() {
 
 void UploadUserData(const json::Json& data) {
     if (const auto& upload = engine::World::Shared<PlayerSource>().links.uploadUserData) upload(data);
-}
-
-void SetClockLinks(ClockLinks links) {
-    engine::World::Shared<ClockSource>().links = std::move(links);
-}
-
-int SetTimeout(float seconds, std::function<void()> func) {
-    const auto& set = engine::World::Shared<ClockSource>().links.setTimeout;
-    return set ? set(seconds, std::move(func)) : kNoTimer;
-}
-
-void ClearTimer(int tag) {
-    if (tag == kNoTimer) return;
-    if (const auto& clear = engine::World::Shared<ClockSource>().links.clearTimer) clear(tag);
-}
-
-DateTime TrustedLocalNow() {
-    const auto& now = engine::World::Shared<ClockSource>().links.localNow;
-    return now ? now() : DateTime::FromUnixMilliseconds(engine::Time::UnixMilliseconds(), DateTime::Kind::Local);
-}
-
-DateTime TrustedUtcNow() {
-    const auto& now = engine::World::Shared<ClockSource>().links.utcNow;
-    return now ? now() : DateTime::FromUnixMilliseconds(engine::Time::UnixMilliseconds());
 }
 
 }  // namespace app::ui_links

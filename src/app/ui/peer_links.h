@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/date_time.h"
 #include "app/core/json_record.h"
 #include "engine/base/math.h"
 #include "engine/scene/node.h"
@@ -63,19 +62,5 @@ bool OwnVip();
 double OwnVipSecondsLeft();
 std::string OwnNickName();
 void UploadUserData(const json::Json& data);
-
-/// The game clock's timers and the trusted clock's local and UTC time, as `TimeMgr` and `UnbiasedTime` give them.
-/// Until they are set, timers never fire (the tag is -1) and the time is the engine's calendar.
-struct ClockLinks {
-    std::function<int(float seconds, std::function<void()> func)> setTimeout;
-    std::function<void(int tag)> clearTimer;
-    std::function<DateTime()> localNow;
-    std::function<DateTime()> utcNow;
-};
-void SetClockLinks(ClockLinks links);
-int SetTimeout(float seconds, std::function<void()> func);
-void ClearTimer(int tag);
-DateTime TrustedLocalNow();
-DateTime TrustedUtcNow();
 
 }  // namespace app::ui_links
