@@ -23,7 +23,7 @@ std::vector<std::string>& Journal() {
 
 RECORDING_SERVICE(LevelConfigServices);
 RECORDING_SERVICE(AllLevelData);
-RECORDING_SERVICE(HeadServices);
+RECORDING_SERVICE(ABCDTagServices);
 RECORDING_SERVICE(IndividualCompetitionServices);
 RECORDING_SERVICE(UserDataUpdateServices);
 
@@ -36,14 +36,14 @@ TEST_F(BootTest, ServicesAreMadeInTheirOrderThenInitialisedInTheOther) {
     app::StartGame::Boot(false);
     Step();
     const std::vector<std::string> expected = {
-        "new LevelConfigServices", "new AllLevelData", "new HeadServices", "new IndividualCompetitionServices",
-        "new UserDataUpdateServices", "HeadServices.Init", "AllLevelData.Init", "LevelConfigServices.Init",
+        "new LevelConfigServices", "new ABCDTagServices", "new AllLevelData", "new IndividualCompetitionServices",
+        "new UserDataUpdateServices", "AllLevelData.Init", "LevelConfigServices.Init", "ABCDTagServices.Init",
         "IndividualCompetitionServices.Init"};
     EXPECT_EQ(Journal(), expected);
     EXPECT_EQ(app::ServiceMgr::Instance().Names(),
-              (std::vector<std::string>{"LevelConfigServices", "AllLevelData", "UnlimitedProps", "GiftConfigureData",
-                                        "DFAAlgorithm", "HeadServices", "IndividualCompetitionServices",
-                                        "UserDataUpdateServices"}));
+              (std::vector<std::string>{"LevelConfigServices", "ABCDTagServices", "AllLevelData", "UnlimitedProps",
+                                        "GiftConfigureData", "DFAAlgorithm", "HeadServices",
+                                        "IndividualCompetitionServices", "UserDataUpdateServices"}));
 }
 
 TEST_F(BootTest, TheSoftRestartInitialisesThePlayerStateAgainAndStartsTheUserDataUpload) {
@@ -51,7 +51,7 @@ TEST_F(BootTest, TheSoftRestartInitialisesThePlayerStateAgainAndStartsTheUserDat
     Step();
     Journal().clear();
     boot.Afresh();
-    const std::vector<std::string> expected = {"HeadServices.Init", "AllLevelData.Init",
+    const std::vector<std::string> expected = {"AllLevelData.Init", "ABCDTagServices.Init",
                                                "IndividualCompetitionServices.Init", "UserDataUpdateServices.Init"};
     EXPECT_EQ(Journal(), expected);
 }

@@ -20,6 +20,10 @@ struct SoundListener {
     std::function<void(std::string_view)> listener;
 };
 
+struct PlayerSource {
+    PlayerLinks links;
+};
+
 struct TextSource {
     std::function<std::optional<std::string>(int id)> source;
 };
@@ -78,6 +82,29 @@ engine::Ref<engine::Node> ScrollViewOf(const engine::Node& content) {
 
 engine::Rect SafeArea() {
     return engine::Screen::SafeArea();
+}
+
+void SetPlayerLinks(PlayerLinks links) {
+    engine::World::Shared<PlayerSource>().links = std::move(links);
+}
+
+bool OwnVip() {
+    const auto& ask = engine::World::Shared<PlayerSource>().links.isVip;
+    return ask && ask();
+}
+
+double OwnVipSecondsLeft() {
+    const auto& ask = engine::World::Shared<PlayerSource>().links.vipSecondsLeft;
+    return ask ? ask() : 0;
+}
+
+std::string OwnNickName() {
+    const auto& ask = engine::World::Shared<PlayerSource>().links.ownNickName;
+    return ask ? ask() : std::string();
+}
+
+void UploadUserData(const json::Json& data) {
+    if (const auto& upload = engine::World::Shared<PlayerSource>().links.uploadUserData) upload(data);
 }
 
 }  // namespace app::ui_links

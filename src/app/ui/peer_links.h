@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/json_record.h"
 #include "engine/base/math.h"
 #include "engine/scene/node.h"
 
@@ -46,5 +47,20 @@ engine::Ref<engine::Node> ScrollViewOf(const engine::Node& content);
 
 /// The screen's safe area in pixels, from its bottom left.
 engine::Rect SafeArea();
+
+/// What the avatar and name widgets ask of the player's services: the VIP state (`VipServices.GetVip`, `TimeVip`),
+/// the own decoded nickname (`Account.GetUserNickName(true)`) and the upload of user data
+/// (`ServerService.UserSaveData`). Until their owners set them the player is no VIP, has no name and nothing is sent.
+struct PlayerLinks {
+    std::function<bool()> isVip;
+    std::function<double()> vipSecondsLeft;
+    std::function<std::string()> ownNickName;
+    std::function<void(const json::Json& data)> uploadUserData;
+};
+void SetPlayerLinks(PlayerLinks links);
+bool OwnVip();
+double OwnVipSecondsLeft();
+std::string OwnNickName();
+void UploadUserData(const json::Json& data);
 
 }  // namespace app::ui_links

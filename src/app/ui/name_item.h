@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/core/date_time.h"
+#include "app/ui/base_item.h"
+
+namespace engine {
+class Text;
+}
+
+namespace app {
+
+class TimeMgr;
+
+/// A player's nickname on the text beside it: gold, outlined and shining while that player is a VIP, plain otherwise.
+/// The VIP look ends by itself when the VIP time runs out. Names are shown as they stand, never as mark-up.
+class NameItem : public BaseItem {
+public:
+    static constexpr std::string_view kNameUpdateMessage = "Message_Name_Update";
+    static constexpr int kNoTimer = -1;
+
+    using BaseItem::Init;
+    /// The player's own name.
+    void Init() override;
+    /// Another player's name, already decoded, with that player's VIP end time.
+    void Init(std::string_view name, DateTime vip);
+
+    void Vip(std::string_view name);
+    void VipTime(float delay, std::function<void()> action);
+    void NameUpdate();
+    void RemoveMessage();
+
+    int TimeId() const { return _TimeId; }
+
+    void Fields(auto& field) {
+        field("_vipColor", _vipColor);
+        field("_goldTop", _goldTop);
+        field("_goldBottom", _goldBottom);
+    }
+
+    /// (252, 204, 42).
+    engine::Color _vipColor{252 / 255.0f, 204 / 255.0f, 42 / 255.0f, 1};
+    /// The gold shine over a VIP name, from its top to its bottom.
+    engine::Color _goldTop{1, 0.97f, 0.72f, 1};
+    engine::Color _goldBottom{0.96f, 0.6f, 0.08f, 1};
+
+protected:
+    void OnDestroy() override;
+
+private:
+    /// The text's colour at the first `Init`, which the plain look always goes back to.
+    engine::Color PlainColor(const engine::Text& text);
+    void Plain(engine::Text& text, std::string_view name);
+    void ClearTimer();
+
+    int _TimeId = kNoTimer;
+    /// The clock that holds the timer, which may be gone before this widget is.
+    engine::Ref<TimeMgr> timers;
+    std::optional<engine::Color> plainColor;
+};
+
+}  // namespace app
