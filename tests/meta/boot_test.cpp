@@ -1,0 +1,33 @@
+#include <gmock/gmock.h>
+
+#include "app/app_session.h"
+#include "app/core/boot/start_game.h"
+#include "app/core/host_hooks.h"
+#include "meta/levelflow/all_level_data.h"
+#include "meta/levelflow/life_services.h"
+#include "meta/levelflow/level_strategy_services.h"
+#include "meta/levelflow/strategy_info_services.h"
+
+namespace {
+
+using meta::levelflow::AllLevelData;
+using testing::IsSupersetOf;
+
+using LevelFlowBoot = AppSession;
+
+TEST_F(LevelFlowBoot, TheBootStartsTheLevelFlowAndTheSoftRestartReadsTheReplacedSave) {
+    app::StartGame& boot = app::StartGame::Boot(false);
+    Play(engine::Time::kStep * 2);
+    EXPECT_THAT(app::ServiceMgr::Instance().Names(),
+                IsSupersetOf({"AllLevelData", "LifeServices", "LevelStrategyServices", "StrategyInfoServices"}));
+    EXPECT_EQ(app::LevelFlow().CurrentMaxLevel(), 1);
+    EXPECT_EQ(app::LevelFlow().MaxLife(), meta::levelflow::LifeServices::kMaxLife);
+
+    // A cloud save of a player at level 30 replaces this one's.
+    app::DataMgr::SaveObjectData(AllLevelData::kSaveKey, std::string("1#0#3#0#0#1#2#1;30#0#0#0#1#0#-1#0"));
+    boot.Afresh();
+    EXPECT_EQ(app::LevelFlow().CurrentMaxLevel(), 2) << "the records of the replaced save";
+    EXPECT_EQ(app::GetService<AllLevelData>()->GetLevelDic(30)->Type, meta::levelflow::LevelBtnType::Unlock);
+}
+
+}  // namespace
