@@ -1,0 +1,76 @@
+#include "app/core/analytics/analytics_links.h"
+
+#include <array>
+
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+
+namespace app::analytics {
+namespace {
+
+constexpr std::int64_t kTicksPerMillisecond = 10'000;
+
+/// Runs a tick on an interval of real time until the world ends.
+class AnalyticsInterval : public engine::Component {
+public:
+    void Begin(int seconds, std::function<void()> onTick) {
+        tick = std::move(onTick);
+        Start(Run(static_cast<float>(seconds)));
+    }
+
+private:
+    engine::Routine Run(float seconds) {
+        for (;;) {
+            co_await engine::RealSeconds(seconds);
+            tick();
+        }
+    }
+
+    std::function<void()> tick;
+};
+ENGINE_COMPONENT(AnalyticsInterval);
+
+}  // namespace
+
+std::string_view ItemName(ItemKind kind) {
+    static constexpr std::array<std::string_view, 19> kNames{
+        "NORMAL", "CION", "LIFE", "STAR", "UNLIMITEDLIFE", "BOMB", "CUBE", "PLANES", "UNLIMITEDBOMB", "UNLIMITEDCUBE",
+        "UNLIMITEDPLANES", "HAMMER", "HORIZ", "VERT", "DICE", "AddSteps", "LINE", "REMOVEADS", "COLLECT_DOUBLE"};
+    const auto index = static_cast<std::size_t>(kind);
+    return index < kNames.size() ? kNames[index] : std::string_view();
+}
+
+std::optional<InventoryChange> ReadInventoryChange(const Payload& payload) {
+    if (const auto* change = std::any_cast<InventoryChange>(&payload)) return *change;
+    return std::nullopt;
+}
+
+DateTime LocalNow() {
+    return DateTime::FromUnixMilliseconds(engine::Time::UnixMilliseconds(), DateTime::Kind::Local);
+}
+
+std::int64_t TimeStamp() {
+    return (LocalNow().Ticks() - DateTime::kTicksAtUnixEpoch) / kTicksPerMillisecond;
+}
+
+int SecondsSinceStart() {
+    return static_cast<int>(engine::Time::RealNow());
+}
+
+void StartInterval(int seconds, std::function<void()> tick) {
+    engine::Node::Create("_AnalyticsInterval")->AddComponent<AnalyticsInterval>()->Begin(seconds, std::move(tick));
+}
+
+int ItemCount(ItemKind) {
+    return 0;
+}
+
+int HighestLevel() {
+    return 1;
+}
+
+std::vector<AdjustRow> AdjustSheet() {
+    return {};
+}
+
+}  // namespace app::analytics
