@@ -320,7 +320,7 @@ void StartupAnalytics::OnBeforePurchaseCompleted(const std::string& error, const
 }
 
 void StartupAnalytics::TrackOrderFail(const ProductDetail& product, const std::string& error) {
-    Track().TrackEvent("order_fail", {Text(static_cast<double>(product.price)), product.productName, product.productId,
+    Track().TrackEvent("order_fail", {Text(product.price), product.productName, product.productId,
                                       Text(GameTrackData::PayTimes.Get() == 1), Text(Coins()), PlayedLevel(),
                                       Text(GameTrackData::ContinueWinTimes.Get()),
                                       Text(GameTrackData::ContinueFailTimes.Get()),
@@ -344,7 +344,7 @@ void StartupAnalytics::OnVerifyPurchaseCompleted(const std::string& error, const
     const float paidSum = GameTrackData::PayAmount.Add(price);
     if (price > GameTrackData::MaxPayAmount.Get()) GameTrackData::MaxPayAmount.Set(price);
     const bool paid = detail.purchaseType != 0 && detail.valid == kPaidPurchase;
-    const std::string priceText = Text(static_cast<double>(price));
+    const std::string priceText = Text(price);
     Track().TrackEvent("order_finish",
                        {detail.orderId, product->priceCurrencyCode, priceText, product->productName,
                         product->productId, Text(GameTrackData::PayTimes.Get() == 1), Text(Coins()),
@@ -364,7 +364,7 @@ void StartupAnalytics::OnVerifyPurchaseCompleted(const std::string& error, const
                       {"lastPayTime", analytics::TimeStamp()},
                       {"maxPay", Cents(GameTrackData::MaxPayAmount.Get())}},
                      false);
-        TrackerExtension::TrackUserPay(Track(), price);
+        TrackerExtension::TrackUserPay(Track(), TrackerExtension::Decimal(price));
     }
     MessageCenter::SendMessage("Message_Update_Pag", detail);
     MessageCenter::SendMessage("Message_Update_Level_Strategy_Consume", kLevelStrategyPay);

@@ -1,6 +1,7 @@
 #include "app/core/analytics/tracker_extension.h"
 
 #include <cctype>
+#include <cstdlib>
 
 #include <fmt/format.h>
 
@@ -31,6 +32,14 @@ std::string Lowered(std::string_view text) {
 
 std::string Text(double value) {
     return fmt::format("{}", value);
+}
+
+std::string Text(float value) {
+    return fmt::format("{}", value);
+}
+
+double Decimal(float value) {
+    return std::strtod(Text(value).c_str(), nullptr);
 }
 
 std::string Text(bool value) {

@@ -26,6 +26,10 @@ void TrackUserCategory(Tracker& tracker, std::string_view category);
 
 /// Invariant text of a number, as every event detail writes it.
 std::string Text(double value);
+/// A single-precision value as its shortest text: a price of 4.99 writes "4.99".
+std::string Text(float value);
+/// A single-precision price as the decimal that its text shows, for sums of money kept in JSON.
+double Decimal(float value);
 std::string Text(bool value);
 inline std::string Text(int value) { return std::to_string(value); }
 inline std::string Text(std::int64_t value) { return std::to_string(value); }
