@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/host/device.h"
 #include "engine/host/input.h"
 #include "engine/host/log.h"
 #include "engine/host/native.h"
@@ -116,10 +117,15 @@ Desktop& TheDesktop() {
     return engine::World::Shared<Desktop>();
 }
 
-/// Polls what a phone would report by itself: the plug-in's start, once its receiver is in the scene, and the
-/// Escape key as the back key.
-class DesktopKeys : public engine::Component {
+/// Does what a phone does by itself: reports the plug-in's start once its receiver is in the scene, turns the Escape
+/// key into the back key, and, having no motor, writes each vibration as a line of the log.
+class DesktopDevice : public engine::Component {
 protected:
+    void OnCreate() override {
+        engine::Device::Vibrated().Add(
+            Bind([](int milliseconds) { engine::Log::Info("desktop: vibrate {} ms", milliseconds); }));
+    }
+
     void Update() override {
         if (!started && engine::Node::FindInScene(UtilityReceiver)) {
             started = true;
@@ -132,7 +138,7 @@ protected:
 private:
     bool started = false;
 };
-ENGINE_COMPONENT(DesktopKeys);
+ENGINE_COMPONENT(DesktopDevice);
 
 void DefineUtility() {
     using engine::Native::Define;
@@ -276,7 +282,7 @@ void InstallDesktopPlugins(const DesktopOptions& options) {
     DefineUtility();
     DefineDevice();
     DefineTrackers();
-    engine::Node::Create("_DesktopPlugins")->AddComponent<DesktopKeys>();
+    engine::Node::Create("_DesktopPlugins")->AddComponent<DesktopDevice>();
 }
 
 }  // namespace platform

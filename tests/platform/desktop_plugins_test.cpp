@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/host/device.h"
 #include "engine/host/input.h"
 #include "engine/host/native.h"
 #include "engine/scene/node.h"
@@ -148,6 +149,16 @@ TEST_F(DesktopTest, TheBridgeRefusesUnknownCallsAndSurvivesAFaultyPlugin) {
     EXPECT_FALSE(Call("Broken", "explode"));
     EXPECT_EQ(log.errors.size(), 1u);
     EXPECT_FALSE(engine::Native::Deliver("nobody", "OnBackButtonClickCallBack"));
+}
+
+TEST_F(DesktopTest, WithoutAMotorVibrationsAndTheSplashScreenAreQuiet) {
+    Relaunch();
+    LogCapture log;
+    engine::Device::Vibrate(40);
+    Call("VibrationPlugin", "vibrateShort");
+    EXPECT_EQ(Call("GameActivity", "closeSplashView"), "");
+    EXPECT_EQ(Call("DeviceTimePlugin", "getOffset"), "0");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"desktop: vibrate 40 ms", "desktop: vibrate short"}));
 }
 
 TEST_F(DesktopTest, ACallbackFromAnotherThreadArrivesOnTheMainThread) {
