@@ -92,6 +92,21 @@ TEST_F(StartupAnalyticsTest, LaunchesCountDaysAndStartEachDayAfresh) {
     EXPECT_EQ(GameTrackData::LastLaunchDate(), app::analytics::LocalNow().Ticks());
 }
 
+TEST_F(StartupAnalyticsTest, EveryMinuteOnlineIsCountedAlsoAfterTheIntervalStartsAgain) {
+    Boot(kMonday, {Always("online_time_value_daily", "minute"), Always("online_time_value_day", "first day")});
+    const auto minutes = [](int count) {
+        for (int frame = 0; frame < count * 60 * 60 + 30; ++frame) engine::World::Step();
+    };
+    minutes(2);
+    EXPECT_EQ(GameTrackData::OnlineTime.Get(), 2);
+    StartupAnalytics::Current().StartOnlineMinutes();  // as the soft restart does
+    minutes(1);
+    EXPECT_EQ(GameTrackData::OnlineTime.Get(), 3);
+    EXPECT_EQ(GameTrackData::OnlineTimeDaily.Get(), 3);
+    EXPECT_EQ(Tokens(), (std::vector<std::string>{"minute", "first day", "minute", "first day", "minute",
+                                                  "first day"}));
+}
+
 TEST_F(StartupAnalyticsTest, AStoreFromBeforeKeptTheLastLaunchUnderTheFirstLaunchsKey) {
     Launch(kMonday);
     GameTrackData::FirstLaunchDate.Set(app::analytics::LocalNow().Ticks() - 2 * kDay * 10'000);

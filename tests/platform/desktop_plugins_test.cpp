@@ -37,7 +37,10 @@ ENGINE_COMPONENT(UtilityReceiver);
 class DesktopTest : public testing::Test {
 protected:
     DesktopTest() { fs::remove_all(folder); }
-    ~DesktopTest() override { fs::remove_all(folder); }
+    ~DesktopTest() override {
+        world.reset();  // which writes out the last lines
+        fs::remove_all(folder);
+    }
 
     /// Starts the game again on the same device.
     void Relaunch(std::string locale = "de_DE.UTF-8") {

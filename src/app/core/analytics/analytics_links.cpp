@@ -58,6 +58,8 @@ int SecondsSinceStart() {
 }
 
 void StartInterval(int seconds, std::function<void()> tick) {
+    // One interval at a time: starting it again, as the soft restart does, replaces the one that runs.
+    if (const engine::Ref<engine::Node> running = engine::Node::FindInScene("_AnalyticsInterval")) running->Destroy();
     engine::Node::Create("_AnalyticsInterval")->AddComponent<AnalyticsInterval>()->Begin(seconds, std::move(tick));
 }
 
