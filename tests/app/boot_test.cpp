@@ -41,9 +41,9 @@ TEST_F(BootTest, ServicesAreMadeInTheirOrderThenInitialisedInTheOther) {
         "IndividualCompetitionServices.Init"};
     EXPECT_EQ(Journal(), expected);
     EXPECT_EQ(app::ServiceMgr::Instance().Names(),
-              (std::vector<std::string>{"LevelConfigServices", "AllLevelData", "UnlimitedProps", "GiftConfigureData",
-                                        "DFAAlgorithm", "HeadServices", "IndividualCompetitionServices",
-                                        "UserDataUpdateServices"}));
+              (std::vector<std::string>{"LevelConfigServices", "ABCDTagServices", "AllLevelData", "UnlimitedProps",
+                                        "GiftConfigureData", "DFAAlgorithm", "HeadServices",
+                                        "IndividualCompetitionServices", "UserDataUpdateServices"}));
 }
 
 TEST_F(BootTest, TheSoftRestartInitialisesThePlayerStateAgainAndStartsTheUserDataUpload) {

@@ -1,5 +1,6 @@
 #include "app/core/resources_mgr.h"
 
+#include "app/core/boot/start_game.h"
 #include "engine/assets/content.h"
 #include "engine/assets/templates.h"
 #include "engine/assets/value.h"
@@ -32,13 +33,9 @@ std::vector<std::string> FilesBelow(std::string_view path, std::initializer_list
 
 }  // namespace
 
-engine::Ref<engine::Node> BootObject() {
-    return engine::Node::FindInScene("_StartGame");
-}
-
 engine::Ref<ResourcesMgr> ResourcesMgr::GetInstance() {
     engine::Ref<ResourcesMgr>& live = engine::World::Shared<ResourcesSlot>().live;
-    if (!live) live = engine::Node::Create("_ResourceMgr", BootObject())->AddComponent<ResourcesMgr>();
+    if (!live) live = engine::Node::Create("_ResourceMgr", StartGame::SingletonParent())->AddComponent<ResourcesMgr>();
     return live;
 }
 

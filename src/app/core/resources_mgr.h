@@ -92,9 +92,6 @@ std::vector<std::string> ResourcesMgr::PackagedFiles<AudioClip>(std::string_view
 template <>
 std::vector<std::string> ResourcesMgr::PackagedFiles<TextAsset>(std::string_view path);
 
-/// The boot object "_StartGame", under which the managers hang; null until the boot has made it.
-engine::Ref<engine::Node> BootObject();
-
 template <class T>
 std::optional<T> ResourcesMgr::LoadResource(std::string_view path, bool isCatch) {
     if (const auto cached = ht.find(path); cached != ht.end()) {

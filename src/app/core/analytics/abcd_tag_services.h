@@ -11,7 +11,7 @@ class ABCDTagServices : public Service {
 public:
     static constexpr const char* kSaveKey = "Data_ABCD_Tag";
 
-    void Init();
+    void Init() override;
     ABCDTagEnum GetTagEnum() const { return DataABCDTag; }
     /// Does not save.
     void SetTagEnum(int index) { DataABCDTag = static_cast<ABCDTagEnum>(index); }

@@ -60,7 +60,7 @@ Tracker& Track() {
 }
 
 TemporaryData& Play() {
-    return TemporaryData::Current();
+    return TemporaryData::Instance();
 }
 
 int Coins() {
@@ -328,17 +328,17 @@ void StartupAnalytics::TrackOrderFail(const ProductDetail& product, const std::s
 }
 
 void StartupAnalytics::OnPurchaseCompleted(const std::string& error, const PurchaseDetail&) {
-    const std::optional<ProductDetail> product = AnalyticsHooks::Current().Product(Play().PurchaseProductId);
+    const std::optional<ProductDetail> product = AnalyticsHooks::Current().Product(Play().PurchaseProductId.value_or(""));
     if (product && !error.empty()) TrackOrderFail(*product, error);
 }
 
 void StartupAnalytics::OnPurchaseCanceled() {
-    const std::optional<ProductDetail> product = AnalyticsHooks::Current().Product(Play().PurchaseProductId);
+    const std::optional<ProductDetail> product = AnalyticsHooks::Current().Product(Play().PurchaseProductId.value_or(""));
     if (product) TrackOrderFail(*product, kPurchaseCancelled);
 }
 
 void StartupAnalytics::OnVerifyPurchaseCompleted(const std::string& error, const PurchaseDetail& detail) {
-    const std::optional<ProductDetail> product = AnalyticsHooks::Current().Product(Play().PurchaseProductId);
+    const std::optional<ProductDetail> product = AnalyticsHooks::Current().Product(Play().PurchaseProductId.value_or(""));
     if (!product || !error.empty()) return;
     const float price = product->price;
     const float paidSum = GameTrackData::PayAmount.Add(price);
