@@ -166,7 +166,7 @@ TEST_F(StartupAnalyticsTest, SwipingToTheShopCountsTheStay) {
     EXPECT_EQ(hooks.shopStaysStarted, 1);
     EXPECT_EQ(hooks.shopStaysStopped, 1);
     EXPECT_EQ(DataAgentEvents("enter_store"), std::vector<std::string>{"enter=MainUIForm"});
-    EXPECT_EQ(app::TemporaryData::Current().ShopEnter, "MainUIForm");
+    EXPECT_EQ(app::TemporaryData::Instance().ShopEnter, "MainUIForm");
 
     MessageCenter::ClearALLMsgListener();  // a soft restart forgets the page
     StartupAnalytics::Current().InitTrackAddMsgListener();
@@ -184,11 +184,13 @@ spawn: none
 board: [ryyby, yrbyr, bbyrb]
 )")),
               core::LoadingState::OK);
-    app::TemporaryData& play = app::TemporaryData::Current();
+    app::TemporaryData& play = app::TemporaryData::Instance();
     play.IsInLevel = true;
     play.InLevel = 12;
-    play.preProps = {core::PrePropType::Bomb, core::PrePropType::Exchange};
-    play.inPropUses = {{core::PropType::Hammer, 2}, {core::PropType::Shuffle, 1}};
+    const core::PrePropType chosen[] = {core::PrePropType::Bomb, core::PrePropType::Exchange};
+    play.UpdatePreProState(chosen);
+    for (const core::PropType used : {core::PropType::Hammer, core::PropType::Hammer, core::PropType::Shuffle})
+        play.AddUseInProCount(used);
     play.CoinResurrec = 1;
     play.ADResurrec = 1;
 
@@ -215,10 +217,10 @@ board: [ryyby, yrbyr, bbyrb]
 
 TEST_F(StartupAnalyticsTest, AWinShowsTheInterstitialAndLeavesTheLevel) {
     Boot(kMonday);
-    app::TemporaryData::Current().IsInLevel = true;
+    app::TemporaryData::Instance().IsInLevel = true;
     MessageCenter::SendMessage(StartupAnalytics::kLevelEndMessage, app::EliminateGameFinishData{3, true, false, false});
     EXPECT_EQ(hooks.interstitials, std::vector<std::string>{"success"});
-    EXPECT_FALSE(app::TemporaryData::Current().IsInLevel);
+    EXPECT_FALSE(app::TemporaryData::Instance().IsInLevel);
     EXPECT_EQ(GameTrackData::LoseLevelTimes.Get(), 0);
 }
 
@@ -231,7 +233,7 @@ protected:
             return app::ProductDetail{"gems_499", 4.99f, "Gem pack", "$ 4.99", "USD"};
         };
         app::AnalyticsHooks::Current().productAdjustId = [](std::string_view) { return std::string("gem_pack"); };
-        app::TemporaryData::Current().PurchaseProductId = "gems_499";
+        app::TemporaryData::Instance().PurchaseProductId = "gems_499";
         MessageCenter::AddMsgListener("Message_Update_Pag", app::ListenAs(this, "pag", [this](const app::Payload&) {
                                           ++announced;
                                       }));
@@ -282,7 +284,7 @@ TEST_F(PurchaseAnalyticsTest, FailuresAndCancellationsAreOrderFailures) {
     app::StoreAndAdvertEvents& store = app::StoreAndAdvertEvents::Current();
     store.purchaseCompleted.Emit("declined", {});
     store.purchaseCanceled.Emit();
-    app::TemporaryData::Current().PurchaseProductId = "unknown";
+    app::TemporaryData::Instance().PurchaseProductId = "unknown";
     store.purchaseCanceled.Emit();
     const std::vector<std::string> failed = DataAgentEvents("order_fail");
     ASSERT_EQ(failed.size(), 2u);
