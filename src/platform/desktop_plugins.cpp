@@ -88,6 +88,8 @@ struct Desktop {
 
     /// One line of a tracker's file, stamped with the calendar's time.
     void Record(std::string_view file, Json line) {
+        // Without a data folder there is nowhere to keep them, rather than wherever the program was started.
+        if (dataFolder.empty()) return;
         Json stamped = {{"time", engine::Time::UnixMilliseconds()}};
         stamped.update(line);
         writer->Append(File(file), stamped.dump());
