@@ -82,6 +82,7 @@ struct Desktop {
     std::string sourceNetwork;
     std::string sourceCampaign;
     std::optional<bool> euOverride;
+    Json unsavedUtilityState = Json::object();
     std::unique_ptr<JsonLineWriter> writer = std::make_unique<JsonLineWriter>();
 
     fs::path File(std::string_view name) const { return dataFolder / std::string(name); }
@@ -95,10 +96,14 @@ struct Desktop {
         writer->Append(File(file), stamped.dump());
     }
 
-    Json UtilityState() const { return ReadJsonFile(File(files::Utility)); }
-    void SaveUtilityState(const Json& state) const { WriteJsonFile(File(files::Utility), state); }
+    /// Kept in the data folder; only in memory when there is none.
+    Json UtilityState() const { return dataFolder.empty() ? unsavedUtilityState : ReadJsonFile(File(files::Utility)); }
+    void SaveUtilityState(const Json& state) {
+        if (dataFolder.empty()) unsavedUtilityState = state;
+        else WriteJsonFile(File(files::Utility), state);
+    }
 
-    std::string DeviceId() const {
+    std::string DeviceId() {
         Json state = UtilityState();
         if (const auto id = state.find("deviceId"); id != state.end() && id->is_string() && !id->empty())
             return id->get<std::string>();

@@ -164,6 +164,17 @@ TEST_F(DesktopTest, WithoutAMotorVibrationsAndTheSplashScreenAreQuiet) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{"desktop: vibrate 40 ms", "desktop: vibrate short"}));
 }
 
+TEST_F(DesktopTest, WithoutADataFolderNothingIsWrittenWhereTheProgramStarted) {
+    const engine::World bare({.draws = false});
+    platform::InstallDesktopPlugins({});
+    const std::string id = *Call("UtilityPlugin", "getGAID");
+    EXPECT_EQ(Call("UtilityPlugin", "getGAID"), id);
+    Call("AttributionAgent", "trackEvent", {"df01"});
+    Call(platform::classes::Script, "flush");
+    for (const std::string_view file : {platform::files::Utility, platform::files::Attribution})
+        EXPECT_FALSE(fs::exists(file)) << file;
+}
+
 TEST_F(DesktopTest, ACallbackFromAnotherThreadArrivesOnTheMainThread) {
     Relaunch();
     const engine::Ref<UtilityReceiver> receiver =
