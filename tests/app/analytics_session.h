@@ -19,15 +19,15 @@
 
 /// A player's device through several launches of the game: one data folder, a new world for each launch, the
 /// desktop's stand-ins, and the trackers' files to read back.
-class AppSession : public testing::Test {
+class DeviceSession : public testing::Test {
 protected:
     /// A Monday morning, 09:00 UTC, in milliseconds since 1970.
     static constexpr std::int64_t kMonday = 1'772'442'000'000;
     static constexpr std::int64_t kHour = 3'600'000;
     static constexpr std::int64_t kDay = 24 * kHour;
 
-    AppSession() { std::filesystem::remove_all(folder); }
-    ~AppSession() override {
+    DeviceSession() { std::filesystem::remove_all(folder); }
+    ~DeviceSession() override {
         world.reset();
         std::filesystem::remove_all(folder);
     }

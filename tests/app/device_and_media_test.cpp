@@ -15,7 +15,7 @@ using app::ResourcesMgr;
 using app::SdkUtils;
 using app::SoundMgr;
 
-class DeviceTest : public AppSession {
+class DeviceTest : public DeviceSession {
 protected:
     void SetUp() override { Launch(); }
 };
@@ -58,7 +58,7 @@ TEST_F(DeviceTest, AgreeingToThePolicyIsKeptAndReported) {
     }
 }
 
-class ResourcesTest : public AppSession {
+class ResourcesTest : public DeviceSession {
 protected:
     void SetUp() override {
         Launch();
@@ -131,7 +131,7 @@ TEST_F(ResourcesTest, AFolderListsEveryResourceThatTheGameShips) {
     EXPECT_TRUE(resources->LoadAsset("e_sound", true));
 }
 
-class SoundTest : public AppSession {
+class SoundTest : public DeviceSession {
 protected:
     void SetUp() override {
         Launch();

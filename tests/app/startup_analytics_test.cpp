@@ -27,7 +27,7 @@ struct HookRecord {
     std::vector<std::string> interstitials;
 };
 
-class StartupAnalyticsTest : public AppSession {
+class StartupAnalyticsTest : public DeviceSession {
 protected:
     /// A launch as the boot runs it, with the attribution rows that let a test see events of its choice.
     void Boot(std::int64_t unixMilliseconds, std::vector<app::analytics::AdjustRow> rows = {}) {

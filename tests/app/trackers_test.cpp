@@ -13,7 +13,7 @@ namespace {
 using app::GameTrackData;
 using app::Tracker;
 
-class TrackersTest : public AppSession {
+class TrackersTest : public DeviceSession {
 protected:
     void SetUp() override {
         Launch();
