@@ -1,6 +1,6 @@
 // The utility bridge, resource loading and the sound manager, as a player's device meets them.
 
-#include "analytics_session.h"
+#include "device_session.h"
 #include "app/core/message_center.h"
 #include "app/core/resources_mgr.h"
 #include "app/core/sdk_utils.h"

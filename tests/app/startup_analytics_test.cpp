@@ -1,6 +1,6 @@
 // The analytics that the boot wires: launches and days, spending, home-page swipes, level ends, purchases, adverts.
 
-#include "analytics_session.h"
+#include "device_session.h"
 #include "app/core/analytics/game_track_data.h"
 #include "app/core/analytics/startup_analytics.h"
 #include "app/core/analytics/tracker.h"

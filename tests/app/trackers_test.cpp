@@ -1,6 +1,6 @@
 // The analytics trackers: what reaches the data agent and the attribution agent, and the counters behind them.
 
-#include "analytics_session.h"
+#include "device_session.h"
 #include "app/core/analytics/game_track_data.h"
 #include "app/core/analytics/tracker.h"
 #include "app/core/analytics/tracker_adjust.h"
