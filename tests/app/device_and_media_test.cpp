@@ -15,12 +15,12 @@ using app::ResourcesMgr;
 using app::SdkUtils;
 using app::SoundMgr;
 
-class DeviceTest : public DeviceSession {
+class UtilityBridgeTest : public DeviceSession {
 protected:
     void SetUp() override { Launch(); }
 };
 
-TEST_F(DeviceTest, TheUtilityBridgeAsksThePluginAndHearsItsCallbacks) {
+TEST_F(UtilityBridgeTest, TheUtilityBridgeAsksThePluginAndHearsItsCallbacks) {
     const engine::Ref<SdkUtils> utils = SdkUtils::This();
     int started = 0;
     int backs = 0;
@@ -48,7 +48,7 @@ TEST_F(DeviceTest, TheUtilityBridgeAsksThePluginAndHearsItsCallbacks) {
     EXPECT_FALSE(SdkUtils::This());
 }
 
-TEST_F(DeviceTest, AgreeingToThePolicyIsKeptAndReported) {
+TEST_F(UtilityBridgeTest, AgreeingToThePolicyIsKeptAndReported) {
     EXPECT_EQ(app::PrivacyPolicy::PrivacyPolicyState(), 0);
     for (int time = 0; time < 2; ++time) {
         app::PrivacyPolicy::Agree();
@@ -58,7 +58,7 @@ TEST_F(DeviceTest, AgreeingToThePolicyIsKeptAndReported) {
     }
 }
 
-class ResourcesTest : public DeviceSession {
+class ResourcesMgrTest : public DeviceSession {
 protected:
     void SetUp() override {
         Launch();
@@ -70,7 +70,7 @@ protected:
     engine::Ref<ResourcesMgr> resources;
 };
 
-TEST_F(ResourcesTest, ACachedPathCostsOneLookupAndKeepsItsType) {
+TEST_F(ResourcesMgrTest, ACachedPathCostsOneLookupAndKeepsItsType) {
     const auto first = resources->LoadResource<engine::Sprite>(kPicture, true);
     ASSERT_TRUE(first);
     EXPECT_EQ(resources->LoadResource<engine::Sprite>(kPicture, true), first);
@@ -93,7 +93,7 @@ TEST_F(ResourcesTest, ACachedPathCostsOneLookupAndKeepsItsType) {
     EXPECT_EQ(resources->LoadsMade(), 7);
 }
 
-TEST_F(ResourcesTest, PreloadingTakesAPathAFrameAndRemembersWhatIsMissing) {
+TEST_F(ResourcesMgrTest, PreloadingTakesAPathAFrameAndRemembersWhatIsMissing) {
     resources->LoadResource<engine::Sprite>(kPicture, true);
     int done = 0;
     resources->PreloadingAction([&] { ++done; });
@@ -115,7 +115,7 @@ TEST_F(ResourcesTest, PreloadingTakesAPathAFrameAndRemembersWhatIsMissing) {
     EXPECT_TRUE(resources->LoadResource<app::AudioClip>(kClip, false)) << "preloaded into the cache";
 }
 
-TEST_F(ResourcesTest, AFolderListsEveryResourceThatTheGameShips) {
+TEST_F(ResourcesMgrTest, AFolderListsEveryResourceThatTheGameShips) {
     std::vector<std::string> names;
     for (const app::AudioClip& clip : resources->LoadAllResource<app::AudioClip>("Audios", false))
         names.push_back(clip.name);
@@ -131,7 +131,7 @@ TEST_F(ResourcesTest, AFolderListsEveryResourceThatTheGameShips) {
     EXPECT_TRUE(resources->LoadAsset("e_sound", true));
 }
 
-class SoundTest : public DeviceSession {
+class SoundMgrTest : public DeviceSession {
 protected:
     void SetUp() override {
         Launch();
@@ -145,7 +145,7 @@ protected:
     engine::Ref<SoundMgr> sound;
 };
 
-TEST_F(SoundTest, EverySoundThatTheScreensAskForIsShortAndAudibleAndTheMusicLoops) {
+TEST_F(SoundMgrTest, EverySoundThatTheScreensAskForIsShortAndAudibleAndTheMusicLoops) {
     std::vector<std::string> names = sound->ClipNames();
     EXPECT_EQ(names.size(), 9u);
     for (const std::string& name : names) {
@@ -164,7 +164,7 @@ TEST_F(SoundTest, EverySoundThatTheScreensAskForIsShortAndAudibleAndTheMusicLoop
     }
 }
 
-TEST_F(SoundTest, EffectsRepeatOnTimeAndGoBackToThePoolWhenTheyEnd) {
+TEST_F(SoundMgrTest, EffectsRepeatOnTimeAndGoBackToThePoolWhenTheyEnd) {
     EXPECT_TRUE(sound->GetMusic());
     EXPECT_TRUE(sound->GetVoice());
     sound->PlayAudioEffect("UI_star1", 0, 3, 0.1f);
@@ -184,7 +184,7 @@ TEST_F(SoundTest, EffectsRepeatOnTimeAndGoBackToThePoolWhenTheyEnd) {
     EXPECT_EQ(sound->PlayingEffects(), 1);
 }
 
-TEST_F(SoundTest, TheSoundSwitchSilencesAtOnceAndIsAskedWhenAnEffectIsDue) {
+TEST_F(SoundMgrTest, TheSoundSwitchSilencesAtOnceAndIsAskedWhenAnEffectIsDue) {
     int announced = 0;
     app::MessageCenter::AddMsgListener(SoundMgr::kSoundMessage,
                                        app::ListenAs(this, "sound", [&](const app::Payload&) { ++announced; }));
@@ -204,7 +204,7 @@ TEST_F(SoundTest, TheSoundSwitchSilencesAtOnceAndIsAskedWhenAnEffectIsDue) {
     EXPECT_TRUE(SoundMgr::GetInstance()->GetMusic());
 }
 
-TEST_F(SoundTest, TheMusicFollowsItsSwitch) {
+TEST_F(SoundMgrTest, TheMusicFollowsItsSwitch) {
     sound->PlayBGAudio("sound_main");
     EXPECT_TRUE(sound->MusicPlayer()->IsPlaying());
     sound->PlayBGAudio("no_such_music");
