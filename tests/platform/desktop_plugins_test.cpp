@@ -144,8 +144,11 @@ TEST_F(DesktopTest, EveryTrackerWritesOneLineAnEventInItsOwnFile) {
 TEST_F(DesktopTest, TheBridgeRefusesUnknownCallsAndSurvivesAFaultyPlugin) {
     Relaunch();
     LogCapture log;
-    EXPECT_FALSE(Call("NoSuchPlugin", "getGAID"));
-    EXPECT_FALSE(Call("UtilityPlugin", "noSuchMethod"));
+    for (int time = 0; time < 2; ++time) {
+        EXPECT_FALSE(Call("NoSuchPlugin", "getGAID"));
+        EXPECT_FALSE(Call("UtilityPlugin", "noSuchMethod"));
+    }
+    EXPECT_EQ(log.lines.size(), 2u) << "a missing plug-in is reported once";
     engine::Native::Define("Broken", "explode", [](const engine::Native::Arguments&) -> std::string {
         throw std::runtime_error("boom");
     });

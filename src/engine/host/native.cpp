@@ -1,6 +1,7 @@
 #include "engine/host/native.h"
 
 #include <map>
+#include <set>
 
 #include "engine/assets/value.h"
 #include "engine/host/log.h"
@@ -12,6 +13,8 @@ namespace {
 
 struct PluginClasses {
     std::map<std::string, std::map<std::string, Method, std::less<>>, std::less<>> classes;
+    /// The missing methods already reported, so that a build without a plug-in says so once rather than per call.
+    std::set<std::string, std::less<>> reported;
 };
 
 PluginClasses& Plugins() {
@@ -39,7 +42,8 @@ bool IsDefined(std::string_view className, std::string_view method) {
 std::optional<std::string> Call(std::string_view className, std::string_view method, const Arguments& arguments) {
     const Method* body = FindMethod(className, method);
     if (!body) {
-        Log::Warning("native: no method {}.{}", className, method);
+        const std::string name = fmt::format("{}.{}", className, method);
+        if (Plugins().reported.insert(name).second) Log::Warning("native: no method {}", name);
         return std::nullopt;
     }
     // A copy, so that a method may define others while it runs.

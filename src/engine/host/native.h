@@ -20,8 +20,8 @@ using Method = std::function<std::string(const Arguments&)>;
 void Define(std::string_view className, std::string_view method, Method body);
 bool IsDefined(std::string_view className, std::string_view method);
 
-/// Calls a static method on the main thread and answers its result; nothing, with a logged warning, when the class
-/// or the method is unknown. A method that throws is logged and answers nothing too: a plug-in's fault never reaches
+/// Calls a static method on the main thread and answers its result; nothing when the class or the method is unknown,
+/// which is logged as a warning the first time. A method that throws is logged and answers nothing too: a plug-in's fault never reaches
 /// the game.
 std::optional<std::string> Call(std::string_view className, std::string_view method, const Arguments& arguments = {});
 

@@ -113,10 +113,17 @@ void TrackerTallymark::TrackEvent(std::string_view eventName, const TrackDetails
         text += details[i];
     }
     if (!engine::Native::Call(kAgentClass, "trackEvent", {std::string(eventName), text})) {
-        engine::Log::Error("tallymark_track->[{}]->打点失败->the data agent did not answer", eventName);
+        ReportFailedCall(eventName, "trackEvent");
         return;
     }
     engine::Log::Info("tallymark_track->[{}]->{}", eventName, text);
+}
+
+void TrackerTallymark::ReportFailedCall(std::string_view what, std::string_view method) {
+    // A build without the agent has nothing to send to, which the bridge has said already; a call that failed is a
+    // fault.
+    if (!engine::Native::IsDefined(kAgentClass, method)) return;
+    engine::Log::Error("tallymark_track->[{}]->打点失败->the data agent's {} failed", what, method);
 }
 
 void TrackerTallymark::TrackUserSet(const json::Json& userData) {
@@ -134,7 +141,7 @@ void TrackerTallymark::TrackUserAdd(const json::Json& userData) {
 void TrackerTallymark::CallAgent(std::string_view method, const json::Json& userData) {
     const std::string text = userData.dump();
     if (!engine::Native::Call(kAgentClass, method, {text})) {
-        engine::Log::Error("tallymark_track->[{}]->打点失败->the data agent did not answer", method);
+        ReportFailedCall(method, method);
         return;
     }
     engine::Log::Info("tallymark_track->[{}]->{}", method, text);

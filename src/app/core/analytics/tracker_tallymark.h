@@ -31,6 +31,7 @@ public:
 
 private:
     void CallAgent(std::string_view method, const json::Json& userData);
+    void ReportFailedCall(std::string_view what, std::string_view method);
 
     const std::map<std::string, std::vector<std::string>, std::less<>>& eventFieldsMap;
 };
