@@ -1,10 +1,12 @@
 // The utility bridge, resource loading and the sound manager, as a player's device meets them.
 
 #include "device_session.h"
+#include "app/core/boot/service_catalogue.h"
 #include "app/core/message_center.h"
 #include "app/core/resources_mgr.h"
 #include "app/core/sdk_utils.h"
 #include "app/core/sound_mgr.h"
+#include "app/ui/peer_links.h"
 #include "engine/audio/recipe.h"
 #include "engine/host/input.h"
 #include "support/log_capture.h"
@@ -202,6 +204,12 @@ TEST_F(SoundMgrTest, TheSoundSwitchSilencesAtOnceAndIsAskedWhenAnEffectIsDue) {
     Launch(kMonday + kHour);
     EXPECT_FALSE(SoundMgr::GetInstance()->GetVoice()) << "the switch is saved";
     EXPECT_TRUE(SoundMgr::GetInstance()->GetMusic());
+}
+
+TEST_F(SoundMgrTest, TheBootHandsTheFormsSoundsToTheManager) {
+    ASSERT_TRUE(app::ServiceCatalogue::Run("SoundMgr.Create"));
+    app::ui_links::PlayUISound("UI_PopUp");
+    EXPECT_EQ(sound->PlayingEffects(), 1);
 }
 
 TEST_F(SoundMgrTest, TheMusicFollowsItsSwitch) {

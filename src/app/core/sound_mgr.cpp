@@ -3,13 +3,12 @@
 #include "app/core/boot/start_game.h"
 #include "app/core/data_mgr.h"
 #include "app/core/message_center.h"
+#include "app/ui/object_pool_mgr.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 
 namespace app {
 namespace {
-
-constexpr const char* kEffectPlayerName = "Sound";
 
 struct SoundSlot {
     engine::Ref<SoundMgr> live;
@@ -65,28 +64,29 @@ void SoundMgr::PlayNow(const std::string& audioEffectName) {
     const auto clip = _soundDictionary.find(audioEffectName);
     if (clip == _soundDictionary.end() || !_SettingVoice) return;
     const engine::Ref<engine::AudioSource> player = TakePlayer();
+    if (!player) return;
     audioSourceEffect.push_back(player);
     player->sound = clip->second.name;
     player->Play();
 }
 
 engine::Ref<engine::AudioSource> SoundMgr::TakePlayer() {
-    while (!pool.empty()) {
-        const engine::Ref<engine::AudioSource> player = pool.back();
-        pool.pop_back();
-        if (!player) continue;
-        player->GetNode()->SetActive(true);
-        return player;
-    }
-    const engine::Ref<engine::Node> node = engine::Node::Create(kEffectPlayerName, GetNode());
-    return node->AddComponent<engine::AudioSource>();
+    const engine::Ref<ObjectPoolMgr> pools = ObjectPoolMgr::GetInstance();
+    // A pool keeps the first path that it was registered with, so asking each time costs nothing.
+    pools->Registered(kEffectPool, kEffectPool);
+    const engine::Ref<engine::Node> node = pools->TakePrefab(kEffectPool, GetNode(), engine::Vec3(0));
+    if (!node) return nullptr;
+    return node->GetComponent<engine::AudioSource>();
 }
 
 void SoundMgr::ReturnPlayer(const engine::Ref<engine::AudioSource>& player) {
     if (!player) return;
     player->Stop();
-    player->GetNode()->SetActive(false);
-    pool.push_back(player);
+    ObjectPoolMgr::GetInstance()->SavePrefab(kEffectPool, player->GetNode());
+}
+
+int SoundMgr::PooledPlayers() const {
+    return ObjectPoolMgr::GetInstance()->WaitingCount(kEffectPool);
 }
 
 void SoundMgr::Update() {

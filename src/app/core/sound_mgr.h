@@ -22,6 +22,8 @@ public:
     static constexpr const char* kSoundMessage = "Message_Update_Sound";
     /// The resource folder whose every clip is known by its name.
     static constexpr std::string_view kAudioFolder = "Audios";
+    /// The pool of effect players, and the template that it makes them from.
+    static constexpr std::string_view kEffectPool = "Sound";
 
     /// Made on first use as "_SoundManager", under the boot object when there is one.
     static engine::Ref<SoundMgr> GetInstance();
@@ -40,7 +42,7 @@ public:
     /// The clip names known, the effect players now playing, and those waiting in the pool.
     std::vector<std::string> ClipNames() const;
     int PlayingEffects() const { return static_cast<int>(audioSourceEffect.size()); }
-    int PooledPlayers() const { return static_cast<int>(pool.size()); }
+    int PooledPlayers() const;
     engine::Ref<engine::AudioSource> MusicPlayer() const { return bgAudioSource; }
 
 protected:
@@ -51,12 +53,11 @@ private:
     engine::Routine PlayLater(std::string audioEffectName, float delay);
     void PlayNow(const std::string& audioEffectName);
     engine::Ref<engine::AudioSource> TakePlayer();
-    void ReturnPlayer(const engine::Ref<engine::AudioSource>& player);
+    static void ReturnPlayer(const engine::Ref<engine::AudioSource>& player);
 
     std::map<std::string, AudioClip, std::less<>> _soundDictionary;
     engine::Ref<engine::AudioSource> bgAudioSource;
     std::vector<engine::Ref<engine::AudioSource>> audioSourceEffect;
-    std::vector<engine::Ref<engine::AudioSource>> pool;
     bool _SettingMusic = true;
     bool _SettingVoice = true;
 };

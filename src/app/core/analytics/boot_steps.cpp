@@ -5,6 +5,7 @@
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/resources_mgr.h"
 #include "app/core/sound_mgr.h"
+#include "app/ui/peer_links.h"
 #include "engine/host/native.h"
 
 namespace app {
@@ -19,7 +20,14 @@ namespace {
                                    [] { StartupAnalytics::Current().StartOnlineMinutes(); });
 
 [[maybe_unused]] const bool kMediaSteps =
-    ServiceCatalogue::AddOperation("SoundMgr.Create", [] { SoundMgr::GetInstance(); }) &&
+    ServiceCatalogue::AddOperation("SoundMgr.Create",
+                                   [] {
+                                       SoundMgr::GetInstance();
+                                       // The forms' button and popup sounds are the sound manager's to play.
+                                       ui_links::SetUISoundListener([](std::string_view name) {
+                                           SoundMgr::GetInstance()->PlayAudioEffect(std::string(name));
+                                       });
+                                   }) &&
     ServiceCatalogue::AddOperation("ResourcesMgr.Create", [] { ResourcesMgr::GetInstance(); }) &&
     ServiceCatalogue::AddOperation("ResourcesMgr.Clear", [] { ResourcesMgr::GetInstance()->ClearAll(); }) &&
     ServiceCatalogue::AddOperation("Native.closeSplashView",
