@@ -1,5 +1,7 @@
 // The analytics that the boot wires: launches and days, spending, home-page swipes, level ends, purchases, adverts.
 
+#include <set>
+
 #include "device_session.h"
 #include "app/core/analytics/game_track_data.h"
 #include "app/core/analytics/startup_analytics.h"
@@ -44,6 +46,7 @@ protected:
         GameTrackData::Initialize();
         Tracker::This().Initialize();
         Tracker::This().Adjust()->Load(rows);
+        for (const app::analytics::AdjustRow& row : rows) watched.insert(row.adjustID);
         StartupAnalytics::Current().InitTrack();
         StartupAnalytics::Current().InitTrackAddMsgListener();
         StartupAnalytics::Current().InitTrack2();
@@ -53,22 +56,31 @@ protected:
         MessageCenter::SendMessage(StartupAnalytics::kInventoryMessage, InventoryChange{kind, num, oldNum});
     }
 
+    /// The attribution tokens of the test's own rows, in order; the game's sheet sends its own beside them.
+    std::vector<std::string> Sent() const {
+        std::vector<std::string> sent;
+        for (const std::string& token : Tokens())
+            if (watched.contains(token)) sent.push_back(token);
+        return sent;
+    }
+
     /// The tokens of the rows made by `WithDetail`, for one event.
     std::vector<std::string> Seen(const std::string& event) const {
         std::vector<std::string> seen;
-        for (const std::string& token : Tokens())
+        for (const std::string& token : Sent())
             if (token.starts_with(event + "=")) seen.push_back(token.substr(event.size() + 1));
         return seen;
     }
 
     HookRecord hooks;
+    std::set<std::string> watched;
 };
 
 TEST_F(StartupAnalyticsTest, LaunchesCountDaysAndStartEachDayAfresh) {
     const std::vector rows{Always("star_game_act", "install"), WithDetail("Retainday", "0"),
                            WithDetail("Retainday", "2"), Always("user_active", "active")};
     Boot(kMonday, rows);
-    EXPECT_EQ(Tokens(), (std::vector<std::string>{"install", "active"})) << "a first launch is no return";
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"install", "active"})) << "a first launch is no return";
     const std::int64_t installed = GameTrackData::FirstLaunchDate.Get();
     EXPECT_EQ(installed, app::analytics::LocalNow().Ticks());
     EXPECT_EQ(GameTrackData::LaunchTimesDaily.Get(), 1);
@@ -103,7 +115,7 @@ TEST_F(StartupAnalyticsTest, EveryMinuteOnlineIsCountedAlsoAfterTheIntervalStart
     minutes(1);
     EXPECT_EQ(GameTrackData::OnlineTime.Get(), 3);
     EXPECT_EQ(GameTrackData::OnlineTimeDaily.Get(), 3);
-    EXPECT_EQ(Tokens(), (std::vector<std::string>{"minute", "first day", "minute", "first day", "minute",
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"minute", "first day", "minute", "first day", "minute",
                                                   "first day"}));
 }
 
@@ -126,7 +138,7 @@ TEST_F(StartupAnalyticsTest, SpendingCoinsOutsideALevel) {
                                        "change_after=70,change_reason=,dungeon_id=1"});
     ASSERT_EQ(hooks.saved.size(), 1u);
     EXPECT_EQ(hooks.saved[0], std::make_pair(Json{{"PlayerCoin", 70}}, true));
-    EXPECT_EQ(Tokens(), (std::vector<std::string>{"cost_coin_value_day=30", "day0", "cost_coin_value_daily=30"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"cost_coin_value_day=30", "day0", "cost_coin_value_daily=30"}));
     EXPECT_EQ(GameTrackData::GoldConsumptionSum.Get(), 30);
 
     Spend(ItemKind::CION, 0, 70);
@@ -141,7 +153,7 @@ TEST_F(StartupAnalyticsTest, BoostersCountOncePerChangeWhateverItsSize) {
     Spend(ItemKind::HAMMER, -2, 5);
     Spend(ItemKind::CUBE, -1, 1);
     Spend(ItemKind::LIFE, 1, 4);
-    EXPECT_EQ(Tokens(), (std::vector<std::string>{"level_tool_ck=1", "hammer", "front_tool_ck=1", "cube"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"level_tool_ck=1", "hammer", "front_tool_ck=1", "cube"}));
     EXPECT_EQ(GameTrackData::LevelPropConsumptionSum.Get(), 1);
     EXPECT_EQ(hooks.saved.back().first.begin().key(), "PlayerLife");
 }
@@ -175,7 +187,12 @@ TEST_F(StartupAnalyticsTest, SwipingToTheShopCountsTheStay) {
 }
 
 TEST_F(StartupAnalyticsTest, ALossSendsItsTwentyTwoDetailsToBothTrackers) {
-    Boot(kMonday, {Always("dungeon_fail", "level_failed")});
+    Boot(kMonday);
+    std::string lossToken;  // the game's own attribution sheet has a token for a loss
+    for (const auto& row : app::analytics::AdjustSheet())
+        if (row.eventName == "dungeon_fail") lossToken = row.adjustID;
+    ASSERT_FALSE(lossToken.empty());
+    watched.insert(lossToken);
     tools::Game game;
     ASSERT_EQ(game.Show(tools::LevelChoice::FromSketch(R"(
 moves: 20
@@ -202,7 +219,7 @@ board: [ryyby, yrbyr, bbyrb]
               "dungeon_activity=,dungeon_activity_level=,strategy_accum=,prop_gen=,item_pre_1=True,item_pre_2=False,"
               "item_pre_3=True,item_in_1=2,item_in_2=0,item_in_3=0,item_in_4=1,target_left=0,fail_times=1,"
               "revive_times=2,success_times=0,target_total=30,is_utter_failed=False");
-    EXPECT_EQ(Tokens(), std::vector<std::string>{"level_failed"});
+    EXPECT_EQ(Sent(), std::vector<std::string>{lossToken});
     EXPECT_TRUE(play.IsInLevel) << "a continue may still follow";
     EXPECT_TRUE(hooks.interstitials.empty()) << "no interstitial before the loss is final";
     EXPECT_EQ(GameTrackData::ContinueFailTimes.Get(), 1);
@@ -262,7 +279,7 @@ TEST_F(PurchaseAnalyticsTest, AFreePurchaseIsReportedButNotCountedAsPaid) {
                                "pay_reason_name=gems_499,is_first_pay=True"),
               std::string::npos);
     EXPECT_NE(finished[0].find("is_true_pay=False,pay_method="), std::string::npos);
-    EXPECT_EQ(Tokens(), std::vector<std::string>{"gem_pack_bought"});
+    EXPECT_EQ(Sent(), std::vector<std::string>{"gem_pack_bought"});
     EXPECT_TRUE(hooks.saved.empty());
     EXPECT_EQ(announced, 1);
 }
@@ -270,7 +287,7 @@ TEST_F(PurchaseAnalyticsTest, AFreePurchaseIsReportedButNotCountedAsPaid) {
 TEST_F(PurchaseAnalyticsTest, APaymentReachesTheBackendInWholeCents) {
     Buy(2, 1);
     Buy(2, 1);
-    EXPECT_EQ(Tokens(), (std::vector<std::string>{"gem_pack_bought", "payer", "gem_pack_bought", "payer"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"gem_pack_bought", "payer", "gem_pack_bought", "payer"}));
     ASSERT_EQ(hooks.saved.size(), 2u);
     EXPECT_EQ(hooks.saved[1].first["sumPay"], 998);
     EXPECT_EQ(hooks.saved[1].first["maxPay"], 499);
@@ -314,7 +331,7 @@ TEST_F(StartupAnalyticsTest, AdvertsAreCountedForAllNetworksAndForTheirOwn) {
     EXPECT_EQ(GameTrackData::GetAdTrackData("all_ad")->ShowVideoTimes, 1);
     EXPECT_EQ(GameTrackData::GetAdTrackData("all_ad")->ShowInterstitialTimesDaily, 1);
     EXPECT_DOUBLE_EQ(GameTrackData::WatchAdvertisingValueSum.Get(), 0.5);
-    EXPECT_EQ(Tokens(), (std::vector<std::string>{"ad_all=1", "ad_admob=1", "ad_all=2", "ad_video=1"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"ad_all=1", "ad_admob=1", "ad_all=2", "ad_video=1"}));
     EXPECT_EQ(DataAgentEvents("ad_start"), (std::vector<std::string>{"dungeon_id=1,view_reason=success",
                                                                      "dungeon_id=1,view_reason=revive"}));
     EXPECT_EQ(DataAgentEvents("ad_end"),

@@ -1,6 +1,6 @@
 #include "app/core/resources_mgr.h"
 
-#include "app/core/boot/start_game.h"
+#include "app/core/manager_node.h"
 #include "engine/assets/content.h"
 #include "engine/assets/templates.h"
 #include "engine/assets/value.h"
@@ -35,7 +35,7 @@ std::vector<std::string> FilesBelow(std::string_view path, std::initializer_list
 
 engine::Ref<ResourcesMgr> ResourcesMgr::GetInstance() {
     engine::Ref<ResourcesMgr>& live = engine::World::Shared<ResourcesSlot>().live;
-    if (!live) live = engine::Node::Create("_ResourceMgr", StartGame::SingletonParent())->AddComponent<ResourcesMgr>();
+    if (!live) live = MakeManager<ResourcesMgr>("_ResourceMgr");
     return live;
 }
 

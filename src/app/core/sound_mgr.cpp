@@ -1,6 +1,6 @@
 #include "app/core/sound_mgr.h"
 
-#include "app/core/boot/start_game.h"
+#include "app/core/manager_node.h"
 #include "app/core/data_mgr.h"
 #include "app/core/message_center.h"
 #include "app/ui/object_pool_mgr.h"
@@ -18,7 +18,7 @@ struct SoundSlot {
 
 engine::Ref<SoundMgr> SoundMgr::GetInstance() {
     engine::Ref<SoundMgr>& live = engine::World::Shared<SoundSlot>().live;
-    if (!live) live = engine::Node::Create("_SoundManager", StartGame::SingletonParent())->AddComponent<SoundMgr>();
+    if (!live) live = MakeManager<SoundMgr>("_SoundManager");
     return live;
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "app/core/tables/excel_mgr.h"
+#include "app/core/tables/rows_shop.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 
@@ -72,7 +74,11 @@ int HighestLevel() {
 }
 
 std::vector<AdjustRow> AdjustSheet() {
-    return {};
+    std::vector<AdjustRow> rows;
+    for (const tables::TrackEventData::Adjust* row : ExcelMgr::GetInstance().GetList<tables::TrackEventData::Adjust>())
+        rows.push_back({row->adjustID, row->eventName, row->nickName, row->note, row->conditionType, row->condition,
+                        row->trackFrequency});
+    return rows;
 }
 
 }  // namespace app::analytics
