@@ -243,7 +243,8 @@ void DefineTrackers() {
     });
     for (const char* method : {"trackUserSet", "trackUserSetOnce", "trackUserAdd"}) {
         Define(classes::DataAgent, method, [method](const Arguments& arguments) {
-            TheDesktop().Record(files::DataAgent, {{"call", method}, {"properties", ParsedOrText(Argument(arguments, 0))}});
+            TheDesktop().Record(files::DataAgent,
+                                {{"call", method}, {"properties", ParsedOrText(Argument(arguments, 0))}});
             return std::string();
         });
     }

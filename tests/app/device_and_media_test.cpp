@@ -160,7 +160,8 @@ TEST_F(SoundMgrTest, EverySoundThatTheScreensAskForIsShortAndAudibleAndTheMusicL
         EXPECT_GT(recipe.Length(), 0.05f) << name;
         EXPECT_LT(recipe.Length(), 2.5f) << name;
         float peak = 0;
-        for (const engine::Vec2 sample : recipe.Render()) peak = std::max({peak, std::abs(sample.x), std::abs(sample.y)});
+        for (const engine::Vec2 sample : recipe.Render())
+            peak = std::max({peak, std::abs(sample.x), std::abs(sample.y)});
         EXPECT_GT(peak, 0.05f) << name;
         EXPECT_LE(peak, 0.5f) << name;
     }

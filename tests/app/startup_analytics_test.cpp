@@ -211,7 +211,8 @@ board: [ryyby, yrbyr, bbyrb]
     play.CoinResurrec = 1;
     play.ADResurrec = 1;
 
-    MessageCenter::SendMessage(StartupAnalytics::kLevelEndMessage, app::EliminateGameFinishData{12, false, false, false});
+    MessageCenter::SendMessage(StartupAnalytics::kLevelEndMessage,
+                               app::EliminateGameFinishData{12, false, false, false});
     const std::vector<std::string> sent = DataAgentEvents("dungeon_fail");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0],
@@ -225,7 +226,8 @@ board: [ryyby, yrbyr, bbyrb]
     EXPECT_EQ(GameTrackData::ContinueFailTimes.Get(), 1);
     EXPECT_EQ(DataAgentEvents("lv_finish_value_daily").size(), 0u) << "not the data agent's";
 
-    MessageCenter::SendMessage(StartupAnalytics::kLevelEndMessage, app::EliminateGameFinishData{12, false, false, true});
+    MessageCenter::SendMessage(StartupAnalytics::kLevelEndMessage,
+                               app::EliminateGameFinishData{12, false, false, true});
     EXPECT_FALSE(play.IsInLevel);
     EXPECT_EQ(hooks.interstitials, std::vector<std::string>{"fail"});
     EXPECT_EQ(GameTrackData::LoseLevelTimesDaily.Get(), 2);

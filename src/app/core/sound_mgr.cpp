@@ -52,7 +52,8 @@ void SoundMgr::StopSound() {
 }
 
 void SoundMgr::PlayAudioEffect(std::string audioEffectName, float delyTime, int timce, float everyTimceTime) {
-    for (int i = 0; i < timce; ++i) Start(PlayLater(audioEffectName, delyTime + static_cast<float>(i) * everyTimceTime));
+    for (int i = 0; i < timce; ++i)
+        Start(PlayLater(audioEffectName, delyTime + static_cast<float>(i) * everyTimceTime));
 }
 
 engine::Routine SoundMgr::PlayLater(std::string audioEffectName, float delay) {

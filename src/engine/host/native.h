@@ -21,8 +21,8 @@ void Define(std::string_view className, std::string_view method, Method body);
 bool IsDefined(std::string_view className, std::string_view method);
 
 /// Calls a static method on the main thread and answers its result; nothing when the class or the method is unknown,
-/// which is logged as a warning the first time. A method that throws is logged and answers nothing too: a plug-in's fault never reaches
-/// the game.
+/// which is logged as a warning the first time. A method that throws is logged and answers nothing too: a plug-in's
+/// fault never reaches the game.
 std::optional<std::string> Call(std::string_view className, std::string_view method, const Arguments& arguments = {});
 
 /// Hands `text` to the method named `method` of the components of the first active scene object named `object`, at

@@ -75,6 +75,11 @@ std::string HighestLevel() {
     return Text(analytics::HighestLevel());
 }
 
+/// The product of the purchase under way, as the store knows it.
+std::optional<ProductDetail> BoughtProduct() {
+    return AnalyticsHooks::Current().Product(Play().PurchaseProductId.value_or(""));
+}
+
 void SaveToServer(const json::Json& values, bool isUserData) {
     if (const auto& save = AnalyticsHooks::Current().userSaveData) save(values, isUserData);
 }
@@ -328,17 +333,17 @@ void StartupAnalytics::TrackOrderFail(const ProductDetail& product, const std::s
 }
 
 void StartupAnalytics::OnPurchaseCompleted(const std::string& error, const PurchaseDetail&) {
-    const std::optional<ProductDetail> product = AnalyticsHooks::Current().Product(Play().PurchaseProductId.value_or(""));
+    const std::optional<ProductDetail> product = BoughtProduct();
     if (product && !error.empty()) TrackOrderFail(*product, error);
 }
 
 void StartupAnalytics::OnPurchaseCanceled() {
-    const std::optional<ProductDetail> product = AnalyticsHooks::Current().Product(Play().PurchaseProductId.value_or(""));
+    const std::optional<ProductDetail> product = BoughtProduct();
     if (product) TrackOrderFail(*product, kPurchaseCancelled);
 }
 
 void StartupAnalytics::OnVerifyPurchaseCompleted(const std::string& error, const PurchaseDetail& detail) {
-    const std::optional<ProductDetail> product = AnalyticsHooks::Current().Product(Play().PurchaseProductId.value_or(""));
+    const std::optional<ProductDetail> product = BoughtProduct();
     if (!product || !error.empty()) return;
     const float price = product->price;
     const float paidSum = GameTrackData::PayAmount.Add(price);
