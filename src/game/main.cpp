@@ -10,6 +10,7 @@
 #include "app/core/app_settings.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/date_time.h"
+#include "app/core/device_time_plugin.h"
 #include "app/core/sdk_utils.h"
 #include "engine/host/window.h"
 #include "engine/scene/world.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
         platform::InstallDesktopPlugins(
             {.dataFolder = settings.dataFolder, .appVersion = settings.version, .locale = {}});
         app::SdkUtils::Create();
+        app::ConnectDeviceTimePlugin();
         app::StartGame::Boot(options.testMode);
         window.Run();
     } catch (const std::exception& error) {

@@ -2,6 +2,8 @@
 
 #include "device_session.h"
 #include "app/core/boot/service_catalogue.h"
+#include "app/core/device_time_plugin.h"
+#include "app/core/host_hooks.h"
 #include "app/core/message_center.h"
 #include "app/core/resources_mgr.h"
 #include "app/core/sdk_utils.h"
@@ -48,6 +50,19 @@ TEST_F(UtilityBridgeTest, TheUtilityBridgeAsksThePluginAndHearsItsCallbacks) {
     utils->GetNode()->Destroy();
     engine::World::Step();
     EXPECT_FALSE(SdkUtils::This());
+}
+
+TEST_F(UtilityBridgeTest, TheTrustedClockAsksTheDeviceTimePlugin) {
+    app::ConnectDeviceTimePlugin();
+    EXPECT_EQ(app::DeviceTime().offset(), 0);
+    engine::Native::Define("DeviceTimePlugin", "getOffset", [](const engine::Native::Arguments&) {
+        return std::string("-300");
+    });
+    EXPECT_EQ(app::DeviceTime().offset(), -300);
+    engine::Native::Define("DeviceTimePlugin", "getOffset", [](const engine::Native::Arguments&) {
+        return std::string("soon");
+    });
+    EXPECT_FALSE(app::DeviceTime().offset()) << "an answer that is no number is no offset";
 }
 
 TEST_F(UtilityBridgeTest, AgreeingToThePolicyIsKeptAndReported) {

@@ -13,6 +13,7 @@
 #include "app/core/app_settings.h"
 #include "app/core/data_mgr.h"
 #include "app/core/sdk_utils.h"
+#include "app/core/time_mgr.h"
 #include "engine/host/native.h"
 #include "engine/scene/world.h"
 #include "platform/desktop.h"
@@ -40,6 +41,7 @@ protected:
         app::Settings().dataFolder = folder;
         platform::InstallDesktopPlugins({.dataFolder = folder, .locale = "en_GB.UTF-8"});
         app::DataMgr::Init();
+        app::TimeMgr::GetInstance()->Init();
         app::SdkUtils::Create();
     }
 

@@ -9,6 +9,7 @@
 #include "app/core/analytics/tracker_adjust.h"
 #include "app/core/message_center.h"
 #include "app/core/temporary_data.h"
+#include "app/core/time_mgr.h"
 #include "support/log_capture.h"
 #include "tools/driver/game.h"
 
@@ -18,7 +19,6 @@ using app::GameTrackData;
 using app::MessageCenter;
 using app::StartupAnalytics;
 using app::Tracker;
-using app::analytics::InventoryChange;
 using app::analytics::ItemKind;
 
 /// What the services above the core were asked for.
@@ -53,7 +53,7 @@ protected:
     }
 
     static void Spend(ItemKind kind, int num, int oldNum) {
-        MessageCenter::SendMessage(StartupAnalytics::kInventoryMessage, InventoryChange{kind, num, oldNum});
+        MessageCenter::SendMessage(StartupAnalytics::kInventoryMessage, app::GameDataChangedData{kind, num, "", oldNum});
     }
 
     /// The attribution tokens of the test's own rows, in order; the game's sheet sends its own beside them.
@@ -107,11 +107,12 @@ TEST_F(StartupAnalyticsTest, LaunchesCountDaysAndStartEachDayAfresh) {
 TEST_F(StartupAnalyticsTest, EveryMinuteOnlineIsCountedAlsoAfterTheIntervalStartsAgain) {
     Boot(kMonday, {Always("online_time_value_daily", "minute"), Always("online_time_value_day", "first day")});
     const auto minutes = [](int count) {
-        for (int frame = 0; frame < count * 60 * 60 + 30; ++frame) engine::World::Step();
+        for (int frame = 0; frame < count * 60 * 60 + 150; ++frame) engine::World::Step();
     };
     minutes(2);
     EXPECT_EQ(GameTrackData::OnlineTime.Get(), 2);
-    StartupAnalytics::Current().StartOnlineMinutes();  // as the soft restart does
+    app::TimeMgr::GetInstance()->ClearTimers();  // as the soft restart does, which then starts the count again
+    StartupAnalytics::Current().StartOnlineMinutes();
     minutes(1);
     EXPECT_EQ(GameTrackData::OnlineTime.Get(), 3);
     EXPECT_EQ(GameTrackData::OnlineTimeDaily.Get(), 3);
@@ -131,7 +132,7 @@ TEST_F(StartupAnalyticsTest, AStoreFromBeforeKeptTheLastLaunchUnderTheFirstLaunc
 TEST_F(StartupAnalyticsTest, SpendingCoinsOutsideALevel) {
     Boot(kMonday, {WithDetail("cost_coin_value_daily", "30"), WithDetail("cost_coin_value_day", "30"),
                    Always("cost_coins_day0", "day0"), Always("dungeon_expend_coin", "in level")});
-    engine::World::Step();  // a moment after the install
+    for (int frame = 0; frame < 61; ++frame) engine::World::Step();  // a moment after the install
     Spend(ItemKind::CION, -30, 100);
     EXPECT_EQ(DataAgentEvents("resource_change"),
               std::vector<std::string>{"resource_id=CION,change_type=cost,change_num=-30,change_before=100,"

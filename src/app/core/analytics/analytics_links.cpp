@@ -2,35 +2,16 @@
 
 #include <array>
 
+#include "app/core/host_hooks.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/core/tables/rows_shop.h"
-#include "engine/scene/node.h"
+#include "app/core/time_mgr.h"
 #include "engine/scene/world.h"
 
 namespace app::analytics {
 namespace {
 
 constexpr std::int64_t kTicksPerMillisecond = 10'000;
-
-/// Runs a tick on an interval of real time until the world ends.
-class AnalyticsInterval : public engine::Component {
-public:
-    void Begin(int seconds, std::function<void()> onTick) {
-        tick = std::move(onTick);
-        Start(Run(static_cast<float>(seconds)));
-    }
-
-private:
-    engine::Routine Run(float seconds) {
-        for (;;) {
-            co_await engine::RealSeconds(seconds);
-            tick();
-        }
-    }
-
-    std::function<void()> tick;
-};
-ENGINE_COMPONENT(AnalyticsInterval);
 
 }  // namespace
 
@@ -43,12 +24,13 @@ std::string_view ItemName(ItemKind kind) {
 }
 
 std::optional<InventoryChange> ReadInventoryChange(const Payload& payload) {
-    if (const auto* change = std::any_cast<InventoryChange>(&payload)) return *change;
-    return std::nullopt;
+    const auto* change = std::any_cast<GameDataChangedData>(&payload);
+    if (!change) return std::nullopt;
+    return InventoryChange{change->_enum, change->num, change->oldNum};
 }
 
 DateTime LocalNow() {
-    return DateTime::FromUnixMilliseconds(engine::Time::UnixMilliseconds(), DateTime::Kind::Local);
+    return TimeMgr::GetInstance()->GetDateTime();
 }
 
 std::int64_t TimeStamp() {
@@ -60,17 +42,18 @@ int SecondsSinceStart() {
 }
 
 void StartInterval(int seconds, std::function<void()> tick) {
-    // One interval at a time: starting it again, as the soft restart does, replaces the one that runs.
-    if (const engine::Ref<engine::Node> running = engine::Node::FindInScene("_AnalyticsInterval")) running->Destroy();
-    engine::Node::Create("_AnalyticsInterval")->AddComponent<AnalyticsInterval>()->Begin(seconds, std::move(tick));
+    TimeMgr::GetInstance()->SetInterval(static_cast<float>(seconds), [tick = std::move(tick)](int) { tick(); }, -1);
 }
 
-int ItemCount(ItemKind) {
-    return 0;
+int ItemCount(ItemKind kind) {
+    const engine::Ref<GameData> inventory = GameData::GetInstance();
+    // Lives live in their own record, which the counts leave out.
+    if (kind == ItemKind::LIFE) return inventory->GetData<LifeData>(GameDataEnum::LIFE).num;
+    return inventory->GetData(kind);
 }
 
 int HighestLevel() {
-    return 1;
+    return LevelFlow().CurrentMaxLevel();
 }
 
 std::vector<AdjustRow> AdjustSheet() {

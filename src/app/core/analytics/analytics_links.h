@@ -8,16 +8,14 @@
 #include <vector>
 
 #include "app/core/date_time.h"
+#include "app/core/game_data.h"
 #include "app/core/message_center.h"
 
 // Everything that the analytics read of the clock, the inventory, the level records and the tables, in one place.
 namespace app::analytics {
 
-/// The inventory's kinds, numbered and named as the inventory has them.
-enum class ItemKind {
-    NORMAL, CION, LIFE, STAR, UNLIMITEDLIFE, BOMB, CUBE, PLANES, UNLIMITEDBOMB, UNLIMITEDCUBE, UNLIMITEDPLANES,
-    HAMMER, HORIZ, VERT, DICE, AddSteps, LINE, REMOVEADS, COLLECT_DOUBLE
-};
+using ItemKind = GameDataEnum;
+/// The kind's name as events report it ("CION").
 std::string_view ItemName(ItemKind kind);
 
 /// One change of the inventory, as "MESSAGE_UPDATE_DATA_PROP" carries it.
