@@ -10,8 +10,11 @@
 #include "app/core/app_settings.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/date_time.h"
+#include "app/core/device_time_plugin.h"
+#include "app/core/sdk_utils.h"
 #include "engine/host/window.h"
 #include "engine/scene/world.h"
+#include "platform/desktop.h"
 #include "server/server.h"
 
 namespace {
@@ -102,6 +105,11 @@ int main(int argc, char** argv) {
         settings.testMode = options.testMode;
 
         engine::Window window("Zodoz Ivid");
+        // The phone's plug-ins, as the desktop has them, and the object that hears their callbacks.
+        platform::InstallDesktopPlugins(
+            {.dataFolder = settings.dataFolder, .appVersion = settings.version, .locale = {}});
+        app::SdkUtils::Create();
+        app::ConnectDeviceTimePlugin();
         app::StartGame::Boot(options.testMode);
         window.Run();
     } catch (const std::exception& error) {

@@ -2,7 +2,10 @@
 
 #include "app/core/app_settings.h"
 #include "app/core/boot/start_game.h"
+#include "app/core/device_time_plugin.h"
+#include "app/core/sdk_utils.h"
 #include "engine/scene/world.h"
+#include "platform/desktop.h"
 
 namespace tools {
 
@@ -21,6 +24,9 @@ void GameSession::Boot() {
     settings.dataFolder = options.dataFolder;
     settings.testMode = options.testMode;
     std::filesystem::create_directories(options.dataFolder);
+    platform::InstallDesktopPlugins({.dataFolder = options.dataFolder, .appVersion = settings.version, .locale = {}});
+    app::SdkUtils::Create();
+    app::ConnectDeviceTimePlugin();
     app::StartGame::Boot(options.testMode);
     // The boot runs on the first frame.
     engine::World::Step();

@@ -1,0 +1,62 @@
+#include "platform/json_lines.h"
+
+#include <fstream>
+#include <map>
+
+#include "engine/host/log.h"
+
+namespace platform {
+
+JsonLineWriter::JsonLineWriter() : worker([this] { Run(); }) {}
+
+JsonLineWriter::~JsonLineWriter() {
+    {
+        const std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake.notify_one();
+    worker.join();
+}
+
+void JsonLineWriter::Append(std::filesystem::path file, std::string line) {
+    {
+        const std::lock_guard lock(mutex);
+        pending.push_back({std::move(file), std::move(line)});
+    }
+    wake.notify_one();
+}
+
+void JsonLineWriter::Flush() {
+    std::unique_lock lock(mutex);
+    drained.wait(lock, [this] { return pending.empty() && !writing; });
+}
+
+void JsonLineWriter::Run() {
+    std::map<std::filesystem::path, std::ofstream> open;
+    std::unique_lock lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return stopping || !pending.empty(); });
+        if (pending.empty()) return;
+        std::deque<Entry> batch;
+        batch.swap(pending);
+        writing = true;
+        lock.unlock();
+        for (const Entry& entry : batch) {
+            std::ofstream& stream = open[entry.file];
+            if (!stream.is_open()) {
+                std::error_code ignored;
+                std::filesystem::create_directories(entry.file.parent_path(), ignored);
+                stream.open(entry.file, std::ios::app | std::ios::binary);
+            }
+            if (!(stream << entry.line << '\n' << std::flush)) {
+                engine::Log::Warning("events: cannot write {}", entry.file.string());
+                stream = std::ofstream();
+            }
+        }
+        lock.lock();
+        writing = false;
+        if (pending.empty()) drained.notify_all();
+    }
+}
+
+}  // namespace platform
