@@ -9,6 +9,8 @@
 
 #include "app/core/data_mgr.h"
 #include "app/core/date_time.h"
+#include "app/ui/ui_mgr.h"
+#include "engine/host/input.h"
 #include "engine/render/display.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/canvas.h"
@@ -69,6 +71,8 @@ struct Driver::Commands {
             {"restart", "", 0, 0, &Commands::Restart},
             {"save", "KEY", 1, 1, &Commands::Save},
             {"clock", "+SECONDS|-SECONDS|ISO", 0, 1, &Commands::Clock},
+            {"forms", "", 0, 0, &Commands::Forms},
+            {"back", "", 0, 0, &Commands::Back},
         };
         for (const auto& command : kCommands) {
             if (words.empty() || words[0] != command.name) continue;
@@ -77,7 +81,7 @@ struct Driver::Commands {
             return (this->*command.run)();
         }
         throw std::runtime_error(
-            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart, save or clock");
+            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart, save, clock, forms or back");
     }
 
     int Number(int word, int least, int most) const {
@@ -168,6 +172,34 @@ struct Driver::Commands {
         Session().Restart();
         driver.game = std::make_unique<Game>(Game::Watching{});
         return Json::object();
+    }
+
+    /// The shown forms, the top one first.
+    Json Forms() {
+        Session();
+        const engine::Ref<app::UIMgr> manager = app::UIMgr::GetInstance();
+        std::vector<std::pair<int, std::string>> shown;
+        for (const std::string& name : manager->CurrentShowUIFormNames()) {
+            const engine::Ref<app::BaseUIForm> form = manager->GetCurrentShowUIForm(name);
+            shown.emplace_back(form ? form->SortingOrder() : 0, name);
+        }
+        // The later of two forms on the same order lies on top, as the back key sees it.
+        std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        Json names = Json::array();
+        for (auto it = shown.begin(); it != shown.end();) {
+            auto tie = std::find_if(it, shown.end(), [&](const auto& form) { return form.first != it->first; });
+            for (auto later = tie; later != it;) names.push_back((--later)->second);
+            it = tie;
+        }
+        return {{"forms", names}};
+    }
+
+    /// The phone's back key, which the desktop's Escape stands for.
+    Json Back() {
+        Session();
+        engine::Input::PressKey(engine::Key::Escape);
+        Game::Step(2);
+        return Forms();
     }
 
     /// Moves the calendar by whole seconds, or puts it at a moment; answers where it stands.

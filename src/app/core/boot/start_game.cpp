@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "app/core/boot/service_catalogue.h"
+#include "app/core/sdk_utils.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/ui/ui_mgr.h"
 #include "app/core/message_center.h"
@@ -270,6 +271,14 @@ void StartGame::Update() {
 void StartGame::OnDestroy() {
     MessageCenter::SendMessage("Message_Update_End_Game");
 }
+
+void BackButtonClickCommond::Execute() {
+    if (const engine::Ref<SdkUtils> utility = SdkUtils::This())
+        utility->OnBackButtonClick.Add(engine::Action<>::Unowned([this] { BackButtonClickCallBack(); }));
+}
+
+// One handler for the life of the world, subscribed once at start-up.
+APP_BOOT_STEP("BackButtonClickCommond.Execute", [] { engine::World::Shared<BackButtonClickCommond>().Execute(); });
 
 void BackButtonClickCommond::BackButtonClickCallBack() {
     const engine::Ref<UIMgr> forms = UIMgr::GetInstance();
