@@ -1,7 +1,12 @@
 #include "app/ui/peer_links.h"
 
+#include <algorithm>
+
+#include "app/core/boot/service_catalogue.h"
 #include "app/core/language/language_mgr.h"
 #include "app/core/tables/excel_mgr.h"
+#include "app/ui/dialogs/fail_ui_form.h"
+#include "app/ui/ui_mgr.h"
 
 #include "engine/assets/content.h"
 #include "engine/assets/templates.h"
@@ -28,6 +33,27 @@ struct TextSource {
     std::function<std::optional<std::string>(int id)> source;
 };
 
+struct VideoService {
+    std::function<void(std::string_view, std::function<void()>)> service;
+};
+
+struct ShopOpener {
+    std::function<void(std::string_view, bool)> opener;
+};
+
+/// The operations already reported missing, so that each is named once.
+struct MissingOperations {
+    std::vector<std::string> named;
+};
+
+void RunPeerOperation(std::string_view name) {
+    if (ServiceCatalogue::Run(name)) return;
+    auto& missing = engine::World::Shared<MissingOperations>().named;
+    if (std::ranges::find(missing, name) != missing.end()) return;
+    missing.emplace_back(name);
+    engine::Log::Info("no operation {} in this program", name);
+}
+
 }  // namespace
 
 engine::Ref<engine::Node> InstantiateTemplate(std::string_view path, engine::Ref<engine::Node> parent) {
@@ -37,6 +63,21 @@ engine::Ref<engine::Node> InstantiateTemplate(std::string_view path, engine::Ref
         return nullptr;
     }
     return engine::Instantiate(source, parent);
+}
+
+engine::Sprite LoadSprite(std::string_view path) {
+    return engine::Sprite::Load(path);
+}
+
+engine::MaterialPtr LoadMaterial(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    try {
+        return engine::Material::Shared(name);
+    } catch (const std::exception& error) {
+        engine::Log::Error("there is no material \"{}\" ({})", path, error.what());
+        return nullptr;
+    }
 }
 
 void PlayUISound(std::string_view name) {
@@ -105,6 +146,44 @@ std::string OwnNickName() {
 
 void UploadUserData(const json::Json& data) {
     if (const auto& upload = engine::World::Shared<PlayerSource>().links.uploadUserData) upload(data);
+}
+
+void ShowVideo(std::string_view placement, std::function<void()> onReward) {
+    if (const auto& service = engine::World::Shared<VideoService>().service) return service(placement, std::move(onReward));
+    if (const auto notice = UIMgr::GetInstance()->ShowUIForms<FailUIForm>()) notice->ADFail(nullptr);
+}
+
+void SetVideoService(std::function<void(std::string_view placement, std::function<void()> onReward)> service) {
+    engine::World::Shared<VideoService>().service = std::move(service);
+}
+
+void TrackAdShowButton(std::string_view placement) {
+    engine::Log::Info("advert button shown for {}", placement);
+}
+
+void TrackAdClickButton(std::string_view placement) {
+    engine::Log::Info("advert button clicked for {}", placement);
+}
+
+void ShowShopUI(std::string_view entry, bool inLevel) {
+    if (const auto& opener = engine::World::Shared<ShopOpener>().opener) return opener(entry, inLevel);
+    RunPeerOperation("UIMgrExtension.ShowShopUI");
+}
+
+void SetShopOpener(std::function<void(std::string_view entry, bool inLevel)> opener) {
+    engine::World::Shared<ShopOpener>().opener = std::move(opener);
+}
+
+void NextPopUp() {
+    RunPeerOperation(kNextPopUpOperation);
+}
+
+void QuitApplication() {
+    RunPeerOperation(kQuitOperation);
+}
+
+void OpenInAppReview() {
+    RunPeerOperation(kInAppReviewOperation);
 }
 
 }  // namespace app::ui_links

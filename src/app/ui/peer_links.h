@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/core/json_record.h"
+#include "engine/assets/sprite.h"
 #include "engine/base/math.h"
+#include "engine/render/material.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -21,6 +23,13 @@ namespace app::ui_links {
 /// A new copy of the template at a resource path, under `parent` or at the root of the scene, kept out of any
 /// resource cache; null, with a logged error, when there is no such template.
 engine::Ref<engine::Node> InstantiateTemplate(std::string_view path, engine::Ref<engine::Node> parent = nullptr);
+
+/// The picture at a resource path (under content/art), or null.
+engine::Sprite LoadSprite(std::string_view path);
+
+/// The material at a resource path ("Material/UIGoldName" is the material `UIGoldName`), or null with a logged
+/// error.
+engine::MaterialPtr LoadMaterial(std::string_view path);
 
 /// Plays a sound of the user interface by name ("UI_PopUp", "UI_Btn").
 void PlayUISound(std::string_view name);
@@ -62,5 +71,31 @@ bool OwnVip();
 double OwnVipSecondsLeft();
 std::string OwnNickName();
 void UploadUserData(const json::Json& data);
+// Calls into the meta game and the native bridge, which the forms must not include. Each runs the named operation
+// that its owner registers with `ServiceCatalogue`, and says once in the log when the program holds none.
+inline constexpr std::string_view kNextPopUpOperation = "PopUpServices.NextPopUp";
+inline constexpr std::string_view kQuitOperation = "Application.Quit";
+inline constexpr std::string_view kInAppReviewOperation = "SdkUtils.OpenInAppReview";
+
+/// Opens the shop for the entry `entry` (in its in-level mode with `inLevel`) and reports the entry; the shop belongs to
+/// the meta game, which sets the opener. Without one, nothing opens and the log says so once.
+void ShowShopUI(std::string_view entry, bool inLevel);
+void SetShopOpener(std::function<void(std::string_view entry, bool inLevel)> opener);
+
+/// The advert service, which belongs to the monetisation layer: shows a rewarded video for the placement and calls
+/// `onReward` once it has been watched. Until a service is set, there is never a video, and the no-video notice
+/// opens as the service itself opens it.
+void ShowVideo(std::string_view placement, std::function<void()> onReward);
+void SetVideoService(std::function<void(std::string_view placement, std::function<void()> onReward)> service);
+/// What analytics hear of the advert buttons: shown, and clicked, for a placement.
+void TrackAdShowButton(std::string_view placement);
+void TrackAdClickButton(std::string_view placement);
+
+/// Opens the next popup of the home screen's queue.
+void NextPopUp();
+/// Ends the game, as the phone's back gesture would.
+void QuitApplication();
+/// Asks the store for its in-app review sheet.
+void OpenInAppReview();
 
 }  // namespace app::ui_links

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "app/core/gift_configure_data.h"
+#include "app/ui/base_ui_form.h"
+
+namespace app {
+
+/// The names of the reward pools and their templates; the loading screen registers them, and the reward screens
+/// again in case they open first.
+namespace ProConst {
+inline constexpr const char* Reward_Item = "RewardItem";
+inline constexpr const char* Fly_Coin = "fly_coin";
+inline constexpr const char* Prompt_Text = "PromptText";
+inline constexpr const char* REWARD_ANIMATION_UI_FROMS = "RewardAnimationUIForm";
+inline constexpr const char* kRewardItemPath = "UIPrefabs/UIReward/RewardItem";
+inline constexpr const char* kFlyCoinPath = "UIPrefabs/Item/fly_coin";
+inline constexpr const char* kPromptTextPath = "UIPrefabs/Item/PromptText";
+}  // namespace ProConst
+
+/// The flights after a reward screen: boosters, then coins, then lives fly from the middle of the screen to the
+/// counters tagged "prop", "coin" and "life" of whatever screen lies below, and each landing tells its counter the new
+/// amount. The inventory changed before; the flights only show it. When all is done the form closes and the callback
+/// runs.
+class RewardAnimationUIForm : public BaseUIForm {
+public:
+    using Items = std::vector<GiftItemType>;
+
+    /// The whole flight: boosters, coins, lives.
+    void InitPorp(const Items& giftItemTypeLise, std::function<void()> action);
+    /// Coins, then lives.
+    void InitCion(const Items& giftItemTypeLise, std::function<void()> action);
+    /// Lives only.
+    void InitLife(const Items& giftItemTypeLise, std::function<void()> action);
+
+    /// The last object with the tag that lies on the screen; null when none does.
+    static engine::Ref<engine::Node> FindGameObjectsWithTag(std::string_view str);
+    static bool IsInScreen(const engine::Node& transform);
+
+    void Fields(auto& field) {
+        BaseUIForm::Fields(field);
+        field("_BG", _BG);
+    }
+
+    static constexpr int kFlyingCoins = 15;
+    /// The timings of a phase whose items fly as a column.
+    struct PhaseTiming;
+
+protected:
+    void OnCreate() override;
+
+private:
+    /// The point of a target in `_BG`'s space.
+    engine::Vec3 PositionOf(const engine::Node& target) const;
+    /// An item's view that waits hidden at its place in the column of `count` views.
+    engine::Ref<engine::Node> ColumnView(const GiftItemType& item, int index, int count);
+    /// Flies a column of views to `target`, each announcing its kind as it lands; gives the column's length.
+    int FlyColumn(const Items& items, engine::Ref<engine::Node> target, const PhaseTiming& timing,
+                  const char* appearSound);
+    void End(std::function<void()> action);
+
+    engine::Ref<engine::Node> _BG;
+    engine::Ref<engine::Node> _CoinObj, _LifeObj, _PropObj;
+};
+
+}  // namespace app

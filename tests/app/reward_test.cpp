@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include "app/core/game_data.h"
+#include "app/core/gift_configure_data.h"
+#include "app/core/service_mgr.h"
+#include "app/core/time_mgr.h"
+#include "app/ui/dialogs/fail_ui_form.h"
+#include "app/ui/object_pool_mgr.h"
+#include "app/ui/peer_links.h"
+#include "app/ui/rewards/reward_animation_ui_form.h"
+#include "app/ui/screen_utils.h"
+#include "app/ui/rewards/reward_ui_form.h"
+#include "app/ui/rewards/reward_ui_form2.h"
+#include "app/ui/rewards/reward_optimization_ui_form.h"
+#include "app/ui/ui_mgr.h"
+#include "app/ui/widgets/coin_columns.h"
+#include "app_session.h"
+#include "support/log_capture.h"
+#include "engine/assets/templates.h"
+#include "engine/host/input.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/text.h"
+
+namespace {
+
+using app::GameData;
+using app::GameDataEnum;
+using app::GiftItemType;
+using engine::Ref;
+
+/// A home screen with the coin, life and booster counters that flights aim at; `bare` has none.
+constexpr std::string_view kHome = R"(
+_home_counter:
+  params: {tag: ~, y: 0}
+  tag: $(tag)
+  RectTransform: {anchor: [0.5, 1], size: [230, 60]}
+  position: [0, $(y)]
+  Image: {sprite: ui/form/bar, type: Sliced}
+  children: {amount: {RectTransform: {size: [140, 44]}, Text: {text: "?", fontSize: 36}}}
+HomeForm:
+  extends: _ui_form
+  HomeForm: {uiType: {UIForms_Type: Normal}}
+  children:
+    coins: {extends: _home_counter, with: {tag: coin, y: -70}, CionColumn: {_Text: amount}}
+    lives: {extends: _home_counter, with: {tag: life, y: -150}}
+    boosters: {extends: _home_counter, with: {tag: prop, y: -230}}
+MapForm:
+  extends: _ui_form
+  MapForm: {uiType: {UIForms_Type: Normal}}
+)";
+
+class HomeForm : public app::BaseUIForm {
+public:
+    void Fields(auto& field) { BaseUIForm::Fields(field); }
+};
+ENGINE_COMPONENT(HomeForm);
+class MapForm : public app::BaseUIForm {
+public:
+    void Fields(auto& field) { BaseUIForm::Fields(field); }
+};
+ENGINE_COMPONENT(MapForm);
+
+/// A gift of 500 coins, two bombs and an hour of unlimited lives, with its pictures from the shipped table.
+app::GiftData Gift(std::initializer_list<std::pair<GameDataEnum, int>> items) {
+    app::GiftData gift;
+    gift.ID = 900;
+    gift.Content.emplace();
+    for (const auto& [kind, num] : items) {
+        const int id = static_cast<int>(kind);
+        (*gift.Content)[id] = GiftItemType{id, "Texture/Items/coin", "Texture/Rewards/coin", num};
+    }
+    return gift;
+}
+
+class RewardSession : public AppSession {
+protected:
+    RewardSession() {
+        engine::Templates::Define(kHome, "home.yaml");
+        const auto manager = app::UIMgr::GetInstance();
+        for (const char* name : {"HomeForm", "MapForm"}) manager->AddFormPath(name, name);
+        for (const char* name : {"RewardUIForm", "RewardAnimationUIForm", "FailUIForm", "RewardUIForm2",
+                                 "RewardAnimationUIForm2", "RewardOptimizationUIForm"})
+            manager->AddFormPath(name, std::string("UI/Forms/") + name);
+        gifts = app::ServiceMgr::Instance().Register(std::make_unique<app::GiftConfigureData>());
+        GameData::GetInstance()->AddData(GameDataEnum::CION, 1000, "test");
+        app::TimeMgr::GetInstance()->Init();  // the flights' phases follow on the clock's seconds
+    }
+
+    static Ref<app::BaseUIForm> Shown(std::string_view name) {
+        return app::UIMgr::GetInstance()->GetCurrentShowUIForm(name);
+    }
+    static void Tap(const engine::Node& node) {
+        const engine::Vec2 at = engine::Pointer::ScreenRect(node).Center();
+        engine::Input::Press(at);
+        engine::World::Step();
+        engine::Input::Release(at);
+        Play(0.05);
+    }
+    static std::string Bar() {
+        return Shown("HomeForm")->GetNode()->Find("coins/amount")->GetComponent<engine::Text>()->text;
+    }
+    static int Coins() { return GameData::GetInstance()->GetData(GameDataEnum::CION); }
+    static int Flying() {
+        int flying = 0;
+        if (const auto flights = Shown("RewardAnimationUIForm"))
+            for (const auto& child : flights->GetNode()->Find("layer")->Children())
+                if (child->ActiveSelf() && child->Name() == app::ProConst::Fly_Coin) ++flying;
+        return flying;
+    }
+
+    /// The opener's part: grant, open, show.
+    Ref<app::RewardUIForm> Open(const app::GiftData& gift, const std::string& advert) {
+        gifts->ReceiveGift(gift, "test", false);
+        const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>();
+        reward->Init(gift, [this] {
+            ++callbacks;
+            closedBeforeCallback = !Shown("RewardAnimationUIForm");
+        }, advert);
+        Play(0.5);
+        return reward;
+    }
+
+    app::GiftConfigureData* gifts = nullptr;
+    int callbacks = 0;
+    bool closedBeforeCallback = false;
+};
+
+TEST_F(RewardSession, FiveHundredCoinsFlyAsFifteenAndTheBarRollsOnlyWhenTheFirstLands) {
+    app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
+    Play(0.1);
+    const auto reward = Open(Gift({{GameDataEnum::CION, 500}}), "");
+    EXPECT_EQ(Coins(), 1500);
+    EXPECT_TRUE(reward->GetNode()->Find("tapToContinue")->ActiveSelf());
+    EXPECT_FALSE(reward->GetNode()->Find("double")->ActiveSelf());
+    EXPECT_TRUE(reward->GetNode()->Find("items/one")->ActiveSelf());
+    EXPECT_EQ(reward->GetNode()->Find("items/one/a/amount")->GetComponent<engine::Text>()->text, "X500");
+
+    Tap(*reward->GetNode()->Find("tap"));
+    EXPECT_FALSE(Shown("RewardUIForm"));
+    ASSERT_TRUE(Shown("RewardAnimationUIForm"));
+    EXPECT_EQ(Flying(), app::RewardAnimationUIForm::kFlyingCoins);
+    const auto prompt = Shown("RewardAnimationUIForm")->GetNode()->Find("layer/PromptText");
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->GetComponent<engine::Text>()->text, "+500");
+
+    // Every coin takes 0.6 s to burst and at least 0.2 s more to land.
+    Play(0.7);
+    EXPECT_EQ(Bar(), "1000");
+    // Then the bar rolls, and stands at the total 0.5 s after the last coin, which lands by 1.4 s.
+    Play(0.9);
+    EXPECT_EQ(Flying(), 0);
+    Play(0.5);
+    EXPECT_EQ(Bar(), "1500");
+    // The flight ends on the first second of the clock after the coins' 1.1 s.
+    Play(1);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_TRUE(closedBeforeCallback);
+    EXPECT_FALSE(Shown("RewardAnimationUIForm"));
+}
+
+TEST_F(RewardSession, WithNoCounterOnScreenTheFlightStillEnds) {
+    app::UIMgr::GetInstance()->ShowUIForms<MapForm>();
+    const auto reward = Open(Gift({{GameDataEnum::CION, 500}, {GameDataEnum::BOMB, 2}, {GameDataEnum::LIFE, 1}}), "");
+    Tap(*reward->GetNode()->Find("tap"));
+    EXPECT_EQ(Flying(), 0);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_FALSE(Shown("RewardAnimationUIForm"));
+}
+
+TEST_F(RewardSession, WatchingTheAdvertDoublesTheGiftAndGrantsItOnceMore) {
+    app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
+    std::function<void()> watched;
+    std::vector<std::string> placements;
+    app::ui_links::SetVideoService([&](std::string_view placement, std::function<void()> onReward) {
+        placements.emplace_back(placement);
+        watched = std::move(onReward);
+    });
+    const auto reward = Open(Gift({{GameDataEnum::CION, 500}}), "logindouble");
+    const engine::Node& form = *reward->GetNode();
+    EXPECT_TRUE(form.Find("double")->ActiveSelf());
+    EXPECT_TRUE(form.Find("noThanks")->ActiveSelf());  // half a second after the advert button
+    EXPECT_FALSE(form.Find("tapToContinue")->ActiveSelf());
+
+    Tap(*form.Find("double"));
+    ASSERT_EQ(placements, std::vector<std::string>{"logindouble"});
+    watched();
+    EXPECT_EQ(Coins(), 2000);
+    EXPECT_EQ(form.Find("items/one/a/amount")->GetComponent<engine::Text>()->text, "X1000");
+    EXPECT_FALSE(form.Find("double")->ActiveSelf());
+    EXPECT_TRUE(form.Find("tapToContinue")->ActiveSelf());
+    ASSERT_EQ(reward->GiftItemTypeList().size(), 1u);
+    EXPECT_EQ(reward->GiftItemTypeList()[0].num, 1000);
+    app::ui_links::SetVideoService(nullptr);
+}
+
+TEST_F(RewardSession, WithNoVideoTheNoticeOpensAndTheRewardStaysAsItWas) {
+    app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
+    const auto reward = Open(Gift({{GameDataEnum::CION, 500}}), "spindouble");
+    Tap(*reward->GetNode()->Find("double"));
+    EXPECT_TRUE(Shown("FailUIForm"));
+    EXPECT_TRUE(reward->GetNode()->Find("double")->ActiveSelf());
+    EXPECT_EQ(Coins(), 1500);
+}
+
+TEST_F(RewardSession, ReopeningKillsTheEarlierDeclineHint) {
+    const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>();
+    reward->Init(Gift({{GameDataEnum::CION, 5}}), nullptr, "logindouble");
+    Play(0.25);
+    reward->Init(Gift({{GameDataEnum::CION, 5}}), nullptr, "");
+    Play(0.5);
+    EXPECT_FALSE(reward->GetNode()->Find("noThanks")->ActiveSelf());
+    EXPECT_TRUE(reward->GetNode()->Find("tapToContinue")->ActiveSelf());
+}
+
+TEST_F(RewardSession, TheGiftBoxOpensBeforeTheItemsAndTapsWaitForIt) {
+    app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
+    const auto gift = Gift({{GameDataEnum::CION, 500}, {GameDataEnum::BOMB, 2}});
+    gifts->_ShopExcelDataDic[gift.ID] = gift;
+    const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>();
+    reward->Lihe(gift.ID, "violet", [this] { ++callbacks; });
+    Play(0.2);
+    const engine::Node& form = *reward->GetNode();
+    EXPECT_TRUE(form.Find("box")->ActiveSelf());
+    Tap(*form.Find("tap"));
+    EXPECT_TRUE(Shown("RewardUIForm"));
+    EXPECT_FALSE(form.Find("items/two")->ActiveSelf());
+    Play(1.2);
+    EXPECT_TRUE(form.Find("items/two")->ActiveSelf());
+    EXPECT_TRUE(form.Find("sparkle")->ActiveSelf());
+    EXPECT_FALSE(form.Find("double")->ActiveSelf());
+    Tap(*form.Find("tap"));
+    EXPECT_FALSE(Shown("RewardUIForm"));
+    Play(4);
+    EXPECT_EQ(callbacks, 1);
+}
+
+class NewerRewardSession : public RewardSession {
+protected:
+    NewerRewardSession() {
+        app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
+        Play(0.1);
+    }
+    Ref<app::RewardUIForm2> Open2(const app::GiftContent& items) {
+        const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm2>();
+        reward->Init(items, [this] { ++callbacks; }, "");
+        return reward;
+    }
+    static app::GiftContent Items(int count) {
+        app::GiftContent items;
+        for (int kind = 1; kind <= count; ++kind) items[kind] = GiftItemType{kind, "Texture/Items/coin", "", 10 * kind};
+        return items;
+    }
+};
+
+TEST_F(NewerRewardSession, ThePromptPopsInOnlyAfterTheLastItemHasAppeared) {
+    const auto reward = Open2(Items(3));
+    const engine::Node& form = *reward->GetNode();
+    // The mask fades in over 0.3 s and the items start at its half; the last slot appears two steps of 0.15 s later
+    // and pops for 0.3 s, so the prompt comes at 0.75 s.
+    Play(0.7);
+    EXPECT_FALSE(form.Find("tapToContinue")->ActiveSelf());
+    EXPECT_EQ(reward->ShowNum(), 1);
+    Play(0.1);
+    ASSERT_TRUE(form.Find("tapToContinue")->ActiveSelf());
+    EXPECT_LT(form.Find("tapToContinue")->LocalScale().x, 0.9f);
+    EXPECT_FALSE(form.Find("tap")->ActiveSelf());
+    Play(0.2);
+    EXPECT_EQ(form.Find("tapToContinue")->LocalScale().x, 1);
+    EXPECT_TRUE(form.Find("tap")->ActiveSelf());
+
+    Tap(*form.Find("tap"));
+    Tap(*form.Find("tap"));  // the fade has begun: a second tap does nothing
+    Play(0.4);
+    EXPECT_FALSE(Shown("RewardUIForm2"));
+    ASSERT_TRUE(Shown("RewardAnimationUIForm2"));
+    // Three items: a coin item (ten coins), a life and a booster-like star, all landing before the end.
+    EXPECT_EQ(Shown("RewardAnimationUIForm2")->GetNode()->GetComponent<app::RewardAnimationUIForm2>()->ShowNum(), 12);
+    Play(3);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_FALSE(Shown("RewardAnimationUIForm2"));
+}
+
+// A mail may hold no items, or more than the layouts: the screen can still be left, the counters still hear of the
+// items, and the callback still runs.
+TEST_F(NewerRewardSession, NoItemsOrTooManyStillLeadOn) {
+    for (const int count : {0, 9}) {
+        SCOPED_TRACE(count);
+        callbacks = 0;
+        const LogCapture log;
+        Heard heard{"Message_Updata_Data_Gold"};
+        const auto reward = Open2(Items(count));
+        Play(0.5);
+        EXPECT_TRUE(reward->GetNode()->Find("tap")->ActiveSelf());
+        EXPECT_EQ(heard.messages.size(), count > 0 ? 1u : 0u);
+        EXPECT_EQ(log.errors.size(), count > 0 ? 1u : 0u);
+        Tap(*reward->GetNode()->Find("tap"));
+        Play(0.5);
+        EXPECT_EQ(callbacks, 1);
+        EXPECT_FALSE(Shown("RewardUIForm2"));
+        EXPECT_FALSE(Shown("RewardAnimationUIForm2"));
+    }
+}
+
+TEST_F(NewerRewardSession, ItemsBurstFromTheBoxIntoTheirSlotsBeforeAContinue) {
+    const auto gift = Gift({{GameDataEnum::CION, 500}, {GameDataEnum::BOMB, 2}});
+    gifts->_ShopExcelDataDic[gift.ID] = gift;
+    const auto burst = app::UIMgr::GetInstance()->ShowUIForms<app::RewardOptimizationUIForm>();
+    burst->Giftbox(gift.ID, [this] { ++callbacks; });
+    const engine::Node& form = *burst->GetNode();
+    Play(0.2);
+    Tap(*form.Find("tap"));
+    EXPECT_TRUE(Shown("RewardOptimizationUIForm"));  // the box is still opening
+    Play(0.8);
+    ASSERT_EQ(form.Find("fliers")->ChildCount(), 2);
+    const engine::Vec2 slot = app::CoordinateTransformation::CalPositionAt(*form.Find("items/two/b"), form);
+    const engine::Vec2 landed = app::CoordinateTransformation::CalPositionAt(*form.Find("fliers")->Child(1), form);
+    EXPECT_NEAR(landed.x, slot.x, 0.5);
+    EXPECT_NEAR(landed.y, slot.y, 0.5);
+    EXPECT_TRUE(form.Find("tapToContinue")->ActiveSelf());
+    Tap(*form.Find("tap"));
+    EXPECT_FALSE(Shown("RewardOptimizationUIForm"));
+    EXPECT_EQ(app::ObjectPoolMgr::GetInstance()->WaitingCount(app::ProConst::Reward_Item), 2);
+    Play(5);
+    EXPECT_EQ(callbacks, 1);
+}
+
+}  // namespace
