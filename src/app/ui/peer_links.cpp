@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/analytics/tracker_extension.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/language/language_mgr.h"
 #include "app/core/tables/excel_mgr.h"
@@ -158,11 +159,11 @@ void SetVideoService(std::function<void(std::string_view placement, std::functio
 }
 
 void TrackAdShowButton(std::string_view placement) {
-    engine::Log::Info("advert button shown for {}", placement);
+    TrackerExtension::TrackAdShowButton(Tracker::This(), placement);
 }
 
 void TrackAdClickButton(std::string_view placement) {
-    engine::Log::Info("advert button clicked for {}", placement);
+    TrackerExtension::TrackAdClickButton(Tracker::This(), placement);
 }
 
 void ShowShopUI(std::string_view entry, bool inLevel) {
