@@ -167,6 +167,24 @@ TEST_F(RewardSession, WithNoCounterOnScreenTheFlightStillEnds) {
     EXPECT_FALSE(Shown("RewardAnimationUIForm"));
 }
 
+TEST_F(RewardSession, BoostersLandFirstThenCoinsThenLivesAndTheCallbackComesLast) {
+    app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
+    const auto reward = Open(Gift({{GameDataEnum::LIFE, 1}, {GameDataEnum::CION, 50}, {GameDataEnum::BOMB, 2}}), "");
+    std::vector<std::string> order;
+    Heard heard{"Message_Update_Data_Level_Front_1", "Message_Updata_Data_Gold", "Message_Updata_Data_Life"};
+    Tap(*reward->GetNode()->Find("tap"));
+    const auto flights = Shown("RewardAnimationUIForm");
+    ASSERT_TRUE(flights);
+    EXPECT_EQ(Flying(), 0);  // the booster's turn first: no coin flies yet
+    Play(8);
+    for (const auto& [name, payload] : heard.messages)
+        if (order.empty() || order.back() != name) order.push_back(name);
+    EXPECT_EQ(order, (std::vector<std::string>{"Message_Update_Data_Level_Front_1", "Message_Updata_Data_Gold",
+                                               "Message_Updata_Data_Life"}));
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_TRUE(closedBeforeCallback);
+}
+
 TEST_F(RewardSession, WatchingTheAdvertDoublesTheGiftAndGrantsItOnceMore) {
     app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
     std::function<void()> watched;
