@@ -257,18 +257,6 @@ void Adapter::StartAdapter() {
     OwnNode().SetLocalPosition(_PosV3 - Vec3(0, amount / 2, 0));
 }
 
-void ButtomEffects::OnFirstFrame() {
-    if (obj) objScale = obj->LocalScale();
-}
-
-void ButtomEffects::OnPointerDown(const engine::PointerEvent&) {
-    if (obj) engine::Tweens::Scale(obj, objScale - Vec3(_Scale), _Narrow);
-}
-
-void ButtomEffects::OnPointerUp(const engine::PointerEvent&) {
-    if (obj) engine::Tweens::Scale(obj, objScale, _Enlarge);
-}
-
 void ParticleAutoHide::OnFirstFrame() {
     particleSystems = PlayingParticles(OwnNode());
 }

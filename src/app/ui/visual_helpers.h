@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/replace_image_and_text_data.h"
+#include "app/ui/widgets/button_effects.h"
 #include "engine/animation/tween.h"
 #include "engine/render/material.h"
 #include "engine/ui/graphic.h"
@@ -112,27 +113,11 @@ private:
     std::optional<float> fittedHeight;
 };
 
-/// A press that shrinks a button a little and a release that brings it back.
-class ButtomEffects : public engine::PointerHandler {
+/// A press that shrinks a button a little and a release that brings it back: the same as `ButtonEffects`, under the
+/// name that other templates give it.
+class ButtomEffects : public ButtonEffects {
 public:
-    void Fields(auto& field) {
-        field("obj", obj);
-        field("_Scale", _Scale);
-        field("_Narrow", _Narrow);
-        field("_Enlarge", _Enlarge);
-    }
-
-    engine::Ref<engine::Node> obj;
-    float _Scale = 0.05f;
-    float _Narrow = 0.05f;
-    float _Enlarge = 0.05f;
-
-private:
-    void OnFirstFrame() override;
-    void OnPointerDown(const engine::PointerEvent&) override;
-    void OnPointerUp(const engine::PointerEvent&) override;
-
-    engine::Vec3 objScale{1};
+    void Fields(auto& field) { ButtonEffects::Fields(field); }
 };
 
 /// Hides an effect once the particle systems that played below it at the start have all stopped.

@@ -27,8 +27,10 @@ public:
     float _Narrow = 0.05f;
     float _Enlarge = 0.05f;
 
-private:
+protected:
     void OnFirstFrame() override;
+
+private:
     void ScaleTo(engine::Vec3 to, float seconds);
 
     engine::Vec3 objScale{1};
