@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "support/ranking_pieces.h"
 #include "app/ui/head_item.h"
 #include "app/ui/name_item.h"
 #include "app/ui/object_pool_mgr.h"
@@ -38,30 +39,8 @@ namespace {
 using namespace engine;
 
 constexpr std::string_view kBenchRanking = R"(
-BenchRankRow:
-  RectTransform: {size: [540, 128]}
-  Image: {sprite: ui/panel;fill=#ffd38a, type: Sliced}
-  BenchRankRow: {}
-  children:
-    rank: {extends: _form_label, with: {size: [70, 60], fontSize: 44}, position: [-225, 0]}
-    avatar: {extends: _head_item, with: {size: 104}, position: [-135, 0]}
-    name: {extends: _name_item, with: {size: [300, 56], fontSize: 36}, position: [85, 0]}
-BenchRankForm:
-  extends: _form_popup
-  with: {title: Leaderboard, width: 640, height: 1000}
-  BenchRankForm: {uiType: {UIForms_Type: PopUp, UIForm_LucencyType: Translucence}}
-  children:
-    window:
-      children:
-        content:
-          children:
-            list:
-              RectTransform: {size: [560, 780]}
-              Image: {color: "#00000000"}
-              ScrollView: {content: content, vertical: true}
-              RecyclingScrollView: {spacing: 12, TopSpacing: 8, mAdaptationNum: 20}
-              children:
-                content: {RectTransform: {anchor: [0, 1, 1, 1], pivot: [0, 1]}}
+BenchRankRow: {extends: _ranking_row, with: {row: BenchRankRow}}
+BenchRankForm: {extends: _ranking_form, with: {form: BenchRankForm}}
 )";
 
 constexpr int kEntries = 1000;
@@ -78,6 +57,7 @@ double Percentile(std::vector<double> values, double share) {
 void AThousandRowListWhileItScrolls(benchmark::State& state) {
     Log::SetLevel(Log::Level::Warning);
     const World world({.screenSize = {720, 1280}});
+    Templates::Define(kRankingPieces, "ranking_pieces.yaml");
     Templates::Define(kBenchRanking, "bench_ranking.yaml");
     const auto manager = app::UIMgr::GetInstance();
     manager->AddFormPath("BenchRankForm", "BenchRankForm");

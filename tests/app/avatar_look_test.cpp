@@ -10,6 +10,7 @@
 #include "engine/render/display.h"
 #include "engine/ui/text.h"
 #include "form_session.h"
+#include "support/ranking_pieces.h"
 
 namespace {
 
@@ -40,30 +41,8 @@ public:
 ENGINE_COMPONENT(RankForm);
 
 constexpr std::string_view kRanking = R"(
-RankRow:
-  RectTransform: {size: [540, 128]}
-  Image: {sprite: ui/panel;fill=#ffd38a, type: Sliced}
-  RankRow: {}
-  children:
-    rank: {extends: _form_label, with: {size: [70, 60], fontSize: 44}, position: [-225, 0]}
-    avatar: {extends: _head_item, with: {size: 104}, position: [-135, 0]}
-    name: {extends: _name_item, with: {size: [300, 56], fontSize: 36}, position: [85, 0]}
-RankForm:
-  extends: _form_popup
-  with: {title: Leaderboard, width: 640, height: 1000}
-  RankForm: {uiType: {UIForms_Type: PopUp, UIForm_LucencyType: Translucence}}
-  children:
-    window:
-      children:
-        content:
-          children:
-            list:
-              RectTransform: {size: [560, 780]}
-              Image: {color: "#00000000"}
-              ScrollView: {content: content, vertical: true}
-              RecyclingScrollView: {spacing: 12, TopSpacing: 8, mAdaptationNum: 20}
-              children:
-                content: {RectTransform: {anchor: [0, 1, 1, 1], pivot: [0, 1]}}
+RankRow: {extends: _ranking_row, with: {row: RankRow}}
+RankForm: {extends: _ranking_form, with: {form: RankForm}}
 )";
 
 /// The avatar picker and a leaderboard of pooled rows over a home screen, as a phone of that size shows them; the
@@ -73,6 +52,7 @@ class AvatarLook : public testing::TestWithParam<engine::Vec2> {};
 TEST_P(AvatarLook, AvatarsFramesAndNamesStandInsideTheirRowsAndThePicker) {
     const engine::World world({.screenSize = GetParam()});
     engine::Templates::Define(kSessionForms, "session_forms.yaml");
+    engine::Templates::Define(kRankingPieces, "ranking_pieces.yaml");
     engine::Templates::Define(kRanking, "ranking.yaml");
     const auto manager = app::UIMgr::GetInstance();
     manager->AddFormPath("HomeForm", "HomeForm");
