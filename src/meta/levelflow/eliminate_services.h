@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/core/message_center.h"
+#include "app/core/service_mgr.h"
+#include "core/board/enums.h"
+#include "core/controller/eliminate.h"
+
+namespace meta::levelflow {
+
+/// What the last `EnterGame` was given, and the in-level boosters held when it began, so that a play whose board
+/// could not be reshuffled starts again as it was entered.
+struct ReopenGame {
+    int lv = 0;
+    core::LevelDifficulty levelDifficulty = core::LevelDifficulty::NotSet;
+    std::vector<core::PrePropType> prePropTypesList;
+    core::ActivityPropSendShowStyle activityPropSendShowStyle = core::ActivityPropSendShowStyle::None;
+    std::vector<core::PrePropType> activityProps;
+    int Hammer = 0;
+    int Horizon = 0;
+    int Vertical = 0;
+    int Shuffle = 0;
+};
+
+/// The one place where the game around the levels meets the match-3 core. It starts the core, hands it the level
+/// loader and the texts, answers everything the core reports, and is the one entry into a level. A won level becomes
+/// progress here: best score and stars, the next level, the deposited life given back, the upload and the win screen.
+class EliminateServices : public app::Service {
+public:
+    void Init() override;
+
+    void EnterGame(int lv, core::LevelDifficulty levelDifficulty, std::vector<core::PrePropType> prePropTypesList,
+                   core::ActivityPropSendShowStyle activityPropSendShowStyle,
+                   std::vector<core::PrePropType> activityProps);
+    /// The retry screen took a life: closes the old board and enters again with the same arguments.
+    void Retry(int lv, core::LevelDifficulty levelDifficulty, std::vector<core::PrePropType> prePropTypesList,
+               core::ActivityPropSendShowStyle activityPropSendShowStyle, std::vector<core::PrePropType> activityProps);
+    /// Restarts the current play after a failed reshuffle, giving back the boosters that this play used.
+    void ReopenGame();
+
+    /// receiveStar -1 keeps the core's stars; the tester panel passes an explicit count.
+    void GameWinned(int bonusCount, int receiveStar);
+    void GameLosed(const core::List<engine::Ref<engine::Node>>& targetIcons, const core::List<int>& targetCounts);
+    void RefreshTooMany(int refreshTimes);
+    void BackButtonClick();
+    void SetButtonClicked();
+    void BuyProp(core::PropType propType);
+    void UsedProp(core::PropType propType);
+    void MusicAndSoundChanged(bool shouldPlaySound, bool shouldPlayMusic);
+    std::string GetLocalizationTextByID(int id);
+    void AddPropGroupTriggerListener(core::ItemType eliminateItemType1, core::ItemType eliminateItemType2);
+    void ReviseLanguage();
+    void OnStrategyGame(const std::string& rise_fall, int stragety);
+
+    const std::optional<levelflow::ReopenGame>& LastEntry() const { return _ReopenGame; }
+
+private:
+    std::optional<levelflow::ReopenGame> _ReopenGame;
+    app::Subscriptions subscriptions;
+};
+
+/// The steps around the core's `Show`, the placing of pre-level boosters and the analytics of an entry.
+struct EliminateExtension {
+    static core::LoadingState ShowZodozIvid(core::Eliminate& eliminate, int level, int times,
+                                            core::LevelDifficulty levelDifficulty);
+    static void SetZodozIvidPreProps(core::Eliminate& eliminate, const std::vector<core::PrePropType>& preProps,
+                                     bool watched, core::ActivityPropSendShowStyle activityPropSendStyle,
+                                     const std::vector<core::PrePropType>& activityProps);
+    static void PlayerSubType();
+    static void OnStrategyGame(const std::string& rise_fall, int stragety);
+};
+
+}  // namespace meta::levelflow
