@@ -4,10 +4,14 @@
 namespace meta::levelflow {
 
 void EliminateServices::Init() {}
-void EliminateServices::EnterGame(int, core::LevelDifficulty, std::vector<core::PrePropType>,
-                                  core::ActivityPropSendShowStyle, std::vector<core::PrePropType>) {}
-void EliminateServices::Retry(int, core::LevelDifficulty, std::vector<core::PrePropType>,
-                              core::ActivityPropSendShowStyle, std::vector<core::PrePropType>) {}
+core::LoadingState EliminateServices::EnterGame(int, core::LevelDifficulty, std::vector<core::PrePropType>,
+                                                core::ActivityPropSendShowStyle, std::vector<core::PrePropType>) {
+    return core::LoadingState::LEVEL_DATA_ERROR;
+}
+core::LoadingState EliminateServices::Retry(int, core::LevelDifficulty, std::vector<core::PrePropType>,
+                                            core::ActivityPropSendShowStyle, std::vector<core::PrePropType>) {
+    return core::LoadingState::LEVEL_DATA_ERROR;
+}
 void EliminateServices::ReopenGame() {}
 void EliminateServices::GameWinned(int, int) {}
 void EliminateServices::GameLosed(const core::List<engine::Ref<engine::Node>>&, const core::List<int>&) {}

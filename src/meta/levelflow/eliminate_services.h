@@ -31,11 +31,13 @@ class EliminateServices : public app::Service {
 public:
     void Init() override;
 
-    void EnterGame(int lv, core::LevelDifficulty levelDifficulty, std::vector<core::PrePropType> prePropTypesList,
+    /// Returns what the core's `Show` answered: a caller that took a life or boosters for a play that could not be
+    /// shown gives them back.
+    core::LoadingState EnterGame(int lv, core::LevelDifficulty levelDifficulty, std::vector<core::PrePropType> prePropTypesList,
                    core::ActivityPropSendShowStyle activityPropSendShowStyle,
                    std::vector<core::PrePropType> activityProps);
     /// The retry screen took a life: closes the old board and enters again with the same arguments.
-    void Retry(int lv, core::LevelDifficulty levelDifficulty, std::vector<core::PrePropType> prePropTypesList,
+    core::LoadingState Retry(int lv, core::LevelDifficulty levelDifficulty, std::vector<core::PrePropType> prePropTypesList,
                core::ActivityPropSendShowStyle activityPropSendShowStyle, std::vector<core::PrePropType> activityProps);
     /// Restarts the current play after a failed reshuffle, giving back the boosters that this play used.
     void ReopenGame();
