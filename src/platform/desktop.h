@@ -18,6 +18,10 @@ inline constexpr std::string_view Vibration = "VibrationPlugin";
 inline constexpr std::string_view Attribution = "AttributionAgent";
 inline constexpr std::string_view DataAgent = "DataAgent";
 inline constexpr std::string_view Analytics = "AnalyticsClient";
+/// The store's purchase agent: "Setup", "buyProduct", "subProduct". Its answers go to the object "InAppPurchase".
+inline constexpr std::string_view Store = "StoreAgent";
+/// The advert mediation agent: readiness and showing of rewarded videos and interstitials. Its events go to "AdSdk".
+inline constexpr std::string_view Advert = "AdvertAgent";
 /// Only for tests and the driver: "flush" waits until every tracker line is on disk.
 inline constexpr std::string_view Script = "DesktopScript";
 }  // namespace classes
@@ -27,6 +31,9 @@ namespace files {
 inline constexpr std::string_view Attribution = "attribution_events.jsonl";
 inline constexpr std::string_view DataAgent = "data_agent_events.jsonl";
 inline constexpr std::string_view Analytics = "analytics_events.jsonl";
+/// Every order the test store took or refused, and every advert shown, one line each.
+inline constexpr std::string_view StoreOrders = "store_orders.jsonl";
+inline constexpr std::string_view Adverts = "adverts.jsonl";
 /// What the utility plug-in keeps: the device id, a country set by hand, the consent answer.
 inline constexpr std::string_view Utility = "utility_plugin.json";
 /// Online parameters, a JSON object of texts, written by hand or by a test.
@@ -35,6 +42,8 @@ inline constexpr std::string_view OnlineParameters = "online_parameters.json";
 
 /// The scene object that receives the utility plug-in's callbacks ("OnInitializedEvent", "OnBackButtonClickCallBack").
 inline constexpr std::string_view UtilityReceiver = "SdkUtils";
+inline constexpr std::string_view StoreReceiver = "InAppPurchase";
+inline constexpr std::string_view AdvertReceiver = "AdSdk";
 
 struct DesktopOptions {
     std::filesystem::path dataFolder;
@@ -46,6 +55,13 @@ struct DesktopOptions {
 /// Registers every stand-in for the current world and adds the node that turns Escape into the back key. Call it
 /// once per world, before the game first calls a plug-in.
 void InstallDesktopPlugins(const DesktopOptions& options);
+
+/// The store agent, which sells through a "test store" sheet over the game: the product, its price, Buy and Cancel.
+/// A script (`DesktopScript.store approve|cancel|fail|sheet`) answers the sheet, or every purchase to come, instead.
+void InstallStoreAgent();
+/// The advert agent, which plays a full-screen advert with a countdown and a close button. A script
+/// (`DesktopScript.advert watch|close|none|play`) watches or closes it, or takes every advert away.
+void InstallAdvertAgent();
 
 /// The country of a locale text ("pt_BR.UTF-8" gives "BR"); "US" when it names none.
 std::string CountryOfLocale(std::string_view locale);

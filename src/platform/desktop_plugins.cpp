@@ -16,6 +16,7 @@
 #include "engine/scene/world.h"
 #include "platform/desktop.h"
 #include "platform/json_lines.h"
+#include "platform/records.h"
 
 namespace platform {
 namespace {
@@ -267,6 +268,10 @@ void DefineTrackers() {
 
 }  // namespace
 
+void detail::Record(std::string_view file, nlohmann::ordered_json line) {
+    TheDesktop().Record(file, std::move(line));
+}
+
 std::string CountryOfLocale(std::string_view locale) {
     const std::size_t underscore = locale.find_first_of("_-");
     if (underscore == locale.npos || underscore + 3 > locale.size()) return std::string(kDefaultCountry);
@@ -291,6 +296,8 @@ void InstallDesktopPlugins(const DesktopOptions& options) {
     DefineDevice();
     DefineTrackers();
     engine::Node::Create("_DesktopPlugins")->AddComponent<DesktopDevice>();
+    InstallStoreAgent();
+    InstallAdvertAgent();
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "app/core/date_time.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/host/input.h"
+#include "engine/host/native.h"
 #include "engine/render/display.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/canvas.h"
@@ -26,6 +27,8 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr int kMostFramesAtOnce = 1'000'000;
+/// The class through which scripts steer the desktop's stand-ins for the phone's plug-ins.
+constexpr std::string_view kDesktopScript = "DesktopScript";
 /// Ten years, more than any event of the game spans.
 constexpr int kLongestCalendarMove = 10 * 366 * 24 * 3600;
 
@@ -73,6 +76,8 @@ struct Driver::Commands {
             {"clock", "+SECONDS|-SECONDS|ISO", 0, 1, &Commands::Clock},
             {"forms", "", 0, 0, &Commands::Forms},
             {"back", "", 0, 0, &Commands::Back},
+            {"store", "approve|cancel|fail|sheet", 1, 1, &Commands::Store},
+            {"advert", "watch|close|none|play", 1, 1, &Commands::Advert},
         };
         for (const auto& command : kCommands) {
             if (words.empty() || words[0] != command.name) continue;
@@ -81,7 +86,7 @@ struct Driver::Commands {
             return (this->*command.run)();
         }
         throw std::runtime_error(
-            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart, save, clock, forms or back");
+            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart, save, clock, forms, back, store or advert");
     }
 
     int Number(int word, int least, int most) const {
@@ -198,6 +203,19 @@ struct Driver::Commands {
     Json Back() {
         Session();
         engine::Input::PressKey(engine::Key::Escape);
+        Game::Step(2);
+        return Forms();
+    }
+
+    /// How the desktop's store and advert stand-ins answer from now on; a sheet or an advert on screen is answered at
+    /// once. The frames that follow deliver the answer.
+    Json Store() { return StandIn("store"); }
+    Json Advert() { return StandIn("advert"); }
+
+    Json StandIn(std::string_view command) {
+        Session();
+        const std::string refused = engine::Native::Call(kDesktopScript, command, {words[1]}).value_or("no stand-in");
+        if (!refused.empty()) throw std::runtime_error(refused);
         Game::Step(2);
         return Forms();
     }

@@ -1,0 +1,36 @@
+#include "platform/overlay.h"
+
+#include "engine/assets/templates.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/text.h"
+
+namespace platform::overlay {
+
+engine::Ref<engine::Node> Show(std::string_view templatePath) {
+    const engine::Ref<engine::Node> shown = engine::Instantiate(engine::Templates::Require(templatePath));
+    const std::size_t slash = templatePath.rfind('/');
+    shown->SetName(std::string(slash == templatePath.npos ? templatePath : templatePath.substr(slash + 1)));
+    return shown;
+}
+
+void SetText(const engine::Ref<engine::Node>& root, std::string_view path, const std::string& text) {
+    if (const engine::Ref<engine::Node> node = root->Find(path))
+        if (const auto label = node->GetComponent<engine::Text>()) label->text = text;
+}
+
+void OnClick(const engine::Ref<engine::Node>& root, std::string_view path, engine::Object& owner,
+             std::function<void()> onClick) {
+    if (const engine::Ref<engine::Node> node = root->Find(path))
+        if (const auto button = node->GetComponent<engine::Button>())
+            button->clicked.Add(owner.Bind([onClick = std::move(onClick)] { onClick(); }));
+}
+
+bool Click(const engine::Ref<engine::Node>& root, std::string_view path) {
+    const engine::Ref<engine::Node> node = root ? root->Find(path) : nullptr;
+    const auto button = node ? node->GetComponent<engine::Button>() : nullptr;
+    if (!button || !node->ActiveInHierarchy()) return false;
+    button->clicked.Emit();
+    return true;
+}
+
+}  // namespace platform::overlay
