@@ -22,6 +22,9 @@ inline constexpr std::string_view Analytics = "AnalyticsClient";
 inline constexpr std::string_view Store = "StoreAgent";
 /// The advert mediation agent: readiness and showing of rewarded videos and interstitials. Its events go to "AdSdk".
 inline constexpr std::string_view Advert = "AdvertAgent";
+/// The social network's sign-in: "isLogin", "login", "logout", "getProfileJson", "fetchFriendsData". Its answers go to
+/// the object "FacebookLogin".
+inline constexpr std::string_view Social = "FacebookSignIn";
 /// Only for tests and the driver: "flush" waits until every tracker line is on disk.
 inline constexpr std::string_view Script = "DesktopScript";
 }  // namespace classes
@@ -34,6 +37,11 @@ inline constexpr std::string_view Analytics = "analytics_events.jsonl";
 /// Every order the test store took or refused, and every advert shown, one line each.
 inline constexpr std::string_view StoreOrders = "store_orders.jsonl";
 inline constexpr std::string_view Adverts = "adverts.jsonl";
+/// The profile signed in on this device, and each sign-in and sign-out.
+inline constexpr std::string_view SocialSession = "social_session.json";
+inline constexpr std::string_view SocialEvents = "social_events.jsonl";
+/// In the social folder: every profile of this machine's social network.
+inline constexpr std::string_view SocialAccounts = "social_accounts.json";
 /// What the utility plug-in keeps: the device id, a country set by hand, the consent answer.
 inline constexpr std::string_view Utility = "utility_plugin.json";
 /// Online parameters, a JSON object of texts, written by hand or by a test.
@@ -44,10 +52,14 @@ inline constexpr std::string_view OnlineParameters = "online_parameters.json";
 inline constexpr std::string_view UtilityReceiver = "SdkUtils";
 inline constexpr std::string_view StoreReceiver = "InAppPurchase";
 inline constexpr std::string_view AdvertReceiver = "AdSdk";
+inline constexpr std::string_view SocialReceiver = "FacebookLogin";
 
 struct DesktopOptions {
     std::filesystem::path dataFolder;
     std::string appVersion = "1.0.0";
+    /// Where this machine's social network keeps its profiles, shared by the games of several data folders; beside the
+    /// data folder when empty.
+    std::filesystem::path socialFolder = {};
     /// A locale such as "de_DE.UTF-8"; the environment's when empty.
     std::string locale;
 };
@@ -62,6 +74,10 @@ void InstallStoreAgent();
 /// The advert agent, which plays a full-screen advert with a countdown and a close button. A script
 /// (`DesktopScript.advert watch|close|none|play`) watches or closes it, or takes every advert away.
 void InstallAdvertAgent();
+
+/// The social network's sign-in: a sheet of this machine's profiles, or a new one by name. Friends are the other
+/// profiles and the backend's first bots. A script (`DesktopScript.social NAME|cancel|error|sheet`) answers instead.
+void InstallSocialSignIn(const std::filesystem::path& dataFolder, const std::filesystem::path& socialFolder);
 
 /// The country of a locale text ("pt_BR.UTF-8" gives "BR"); "US" when it names none.
 std::string CountryOfLocale(std::string_view locale);

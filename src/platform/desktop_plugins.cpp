@@ -298,6 +298,10 @@ void InstallDesktopPlugins(const DesktopOptions& options) {
     engine::Node::Create("_DesktopPlugins")->AddComponent<DesktopDevice>();
     InstallStoreAgent();
     InstallAdvertAgent();
+    const fs::path social = !options.socialFolder.empty() ? options.socialFolder
+                            : options.dataFolder.empty() ? fs::path()
+                                                         : options.dataFolder.parent_path() / "zodoz-ivid-social";
+    InstallSocialSignIn(options.dataFolder, social);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "engine/assets/templates.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
 namespace platform::overlay {
@@ -16,6 +17,11 @@ engine::Ref<engine::Node> Show(std::string_view templatePath) {
 void SetText(const engine::Ref<engine::Node>& root, std::string_view path, const std::string& text) {
     if (const engine::Ref<engine::Node> node = root->Find(path))
         if (const auto label = node->GetComponent<engine::Text>()) label->text = text;
+}
+
+void SetSprite(const engine::Ref<engine::Node>& root, std::string_view path, const std::string& sprite) {
+    if (const engine::Ref<engine::Node> node = root->Find(path))
+        if (const auto image = node->GetComponent<engine::Image>()) image->sprite = engine::Sprite::Load(sprite);
 }
 
 void OnClick(const engine::Ref<engine::Node>& root, std::string_view path, engine::Object& owner,

@@ -14,6 +14,7 @@ namespace platform::overlay {
 engine::Ref<engine::Node> Show(std::string_view templatePath);
 
 void SetText(const engine::Ref<engine::Node>& root, std::string_view path, const std::string& text);
+void SetSprite(const engine::Ref<engine::Node>& root, std::string_view path, const std::string& sprite);
 /// Runs `onClick` when the button at path is clicked; the owner's death ends it.
 void OnClick(const engine::Ref<engine::Node>& root, std::string_view path, engine::Object& owner,
              std::function<void()> onClick);

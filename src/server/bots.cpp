@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include "engine/net/backend_settings.h"
 #include "server/codes.h"
 #include "server/operations/operations.h"
 
@@ -84,6 +85,13 @@ void Bots::MakeMissing(Context& context) {
                         {"PlayerStars", level * 2 + random.Range(0, level)}}}};
         context.db.Run("INSERT INTO users(id, md5, record, bot, created) VALUES(?, ?, '{}', 1, ?)",
                        {bot.id, Md5Hex(bot.id), context.now + made});
+        // The first bots have social accounts that every local player counts among its friends.
+        if (made < engine::backend::kBotSocialFriends) {
+            const std::string social = fmt::format("{}{}", engine::backend::kBotSocialIdPrefix, made + 1);
+            bot.record["uidData"] = {{"facebook", social}};
+            context.db.Run("INSERT OR IGNORE INTO accounts(category, uid, user_id) VALUES('facebook', ?, ?)",
+                           {social, bot.id});
+        }
         StoreUser(context.db, bot);
         // Every sixth bot leads a team; the others after it join it.
         if (made % kBotsPerTeam == 0) {

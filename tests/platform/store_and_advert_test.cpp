@@ -1,7 +1,11 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/host/native.h"
+#include "engine/net/backend_settings.h"
+#include "engine/ui/controls.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "platform/desktop.h"
@@ -245,6 +249,116 @@ TEST_F(AdvertAgentTest, ScriptsWatchCloseOrTakeTheAdvertsAway) {
     Script("advert", "watch");
     Step();
     EXPECT_EQ(bridge->Codes(), (std::vector<std::string>{"video:7", "video:5", "video:6"}));
+}
+
+/// Stands where the game's social sign-in bridge stands.
+class SocialBridge : public engine::Component {
+public:
+    void LoggedIn(std::string info) { logins.push_back(Json::parse(info)); }
+    void Friends(std::string reply) { friends.push_back(Json::parse(reply)); }
+    void Methods(auto& method) {
+        method("OnLoginCompletedEvent", &SocialBridge::LoggedIn);
+        method("OnFetchFriendsDataCompletedEvent", &SocialBridge::Friends);
+    }
+
+    std::vector<Json> logins;
+    std::vector<Json> friends;
+};
+ENGINE_COMPONENT(SocialBridge);
+
+/// Two devices of one machine, each with its own data folder, and the machine's social network beside them.
+class SocialSignInTest : public testing::Test {
+protected:
+    SocialSignInTest() { std::filesystem::remove_all(root); }
+    ~SocialSignInTest() override {
+        world.reset();
+        std::filesystem::remove_all(root);
+    }
+
+    void Launch(std::string_view device) {
+        world.reset();
+        world = std::make_unique<engine::World>(engine::WorldOptions{.draws = false});
+        platform::InstallDesktopPlugins({.dataFolder = root / std::string(device), .locale = "en_US.UTF-8"});
+        bridge = engine::Node::Create("FacebookLogin")->AddComponent<SocialBridge>();
+    }
+    static void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine::World::Step();
+    }
+    static std::string Social(std::string_view method) {
+        return Call(platform::classes::Social, method).value_or("?");
+    }
+    /// Signs in through the sheet with a new name.
+    void SignInWithTheSheet(const std::string& name) {
+        Social("login");
+        Step();
+        const engine::Ref<engine::Node> sheet = engine::Node::FindInScene("SocialSignIn");
+        ASSERT_TRUE(sheet);
+        sheet->Find("canvas/sheet/name")->GetComponent<engine::InputField>()->SetText(name);
+        ASSERT_TRUE(platform::overlay::Click(sheet, "canvas/sheet/create"));
+        Step();
+    }
+
+    const std::filesystem::path root =
+        std::filesystem::path(testing::TempDir()) / ("zodoz-social-" + std::to_string(getpid()));
+    std::unique_ptr<engine::World> world;
+    engine::Ref<SocialBridge> bridge;
+};
+
+TEST_F(SocialSignInTest, AProfileSignsInStaysSignedInAndFindsTheOthersAsFriends) {
+    Launch("first");
+    EXPECT_EQ(Social("isLogin"), "False");
+    EXPECT_EQ(Social("getProfileJson"), "");
+    SignInWithTheSheet("  Mia\n ");
+    ASSERT_EQ(bridge->logins.size(), 1u);
+    const Json mia = bridge->logins[0];
+    EXPECT_EQ(mia["error"], "");
+    EXPECT_EQ(mia["name"], "Mia");
+    EXPECT_EQ(mia["channel"], "facebook");
+    EXPECT_EQ(mia["pictureUri"], "head1");
+    EXPECT_FALSE(engine::Node::FindInScene("SocialSignIn"));
+
+    // A second device of the machine signs in as another profile; the sheet lists Mia.
+    Launch("second");
+    Social("login");
+    Step();
+    const engine::Ref<engine::Node> sheet = engine::Node::FindInScene("SocialSignIn");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->Find("canvas/sheet/profiles/p0")->ActiveInHierarchy());
+    EXPECT_FALSE(sheet->Find("canvas/sheet/profiles/p1")->ActiveInHierarchy());
+    ASSERT_TRUE(platform::overlay::Click(sheet, "canvas/sheet/cancel"));
+    Step();
+    EXPECT_EQ(bridge->logins.back()["error"], "cancelled");
+    EXPECT_EQ(Social("isLogin"), "False");
+    Call(platform::classes::Script, "social", {"Leo"});
+    Social("login");
+    Step();
+    EXPECT_EQ(bridge->logins.back()["name"], "Leo");
+    Social("fetchFriendsData");
+    Step();
+    ASSERT_EQ(bridge->friends.size(), 1u);
+    const Json& friends = bridge->friends[0]["data"];
+    EXPECT_EQ(friends[0]["id"], mia["id"]);
+    EXPECT_EQ(friends.size(), 1u + engine::backend::kBotSocialFriends);
+
+    // The first device is still Mia's after a restart, until she signs out.
+    Launch("first");
+    EXPECT_EQ(Social("isLogin"), "True");
+    EXPECT_EQ(Json::parse(Social("getProfileJson"))["id"], mia["id"]);
+    Social("logout");
+    EXPECT_EQ(Social("isLogin"), "False");
+}
+
+TEST_F(SocialSignInTest, AnUnreachableNetworkRefusesSignInAndFriends) {
+    Launch("first");
+    Call(platform::classes::Script, "social", {"error"});
+    Social("login");
+    Social("fetchFriendsData");
+    Step();
+    ASSERT_EQ(bridge->logins.size(), 1u);
+    EXPECT_NE(bridge->logins[0]["error"], "");
+    EXPECT_EQ(bridge->logins[0]["id"], "");
+    EXPECT_NE(bridge->friends[0]["error"], "");
+    EXPECT_EQ(Social("isLogin"), "False");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "backend_test.h"
+#include "engine/net/backend_settings.h"
 #include "server/users.h"
 
 namespace server {
@@ -48,6 +49,21 @@ TEST_F(BotsTest, RivalsFillTheRankingsAndTeamsAndMoveOnAsTheyPlay) {
     int climbed = 0;
     for (const auto& [id, text] : *later->memberInfoDict) climbed += Json::parse(*text).value("HotAirBalloonLevel", 0);
     EXPECT_GT(climbed, 0);
+}
+
+TEST_F(BotsTest, TheFirstBotsAreEveryLocalPlayersSocialFriends) {
+    Player player = NewPlayer();
+    player.SaveUserData({{"PlayerStars", 1},
+                         {"FacebookFriends", {fmt::format("{}1", engine::backend::kBotSocialIdPrefix),
+                                              fmt::format("{}{}", engine::backend::kBotSocialIdPrefix,
+                                                          engine::backend::kBotSocialFriends),
+                                              fmt::format("{}{}", engine::backend::kBotSocialIdPrefix,
+                                                          engine::backend::kBotSocialFriends + 1)}}});
+    const auto top = player.Call<sdk::Res_TopInfo>("v4/queryTopInfo", player.projectId, player.userId, 2,
+                                                   engine::List<int>{3});
+    ASSERT_EQ(top->code, 200);
+    // The two friends with social accounts and the player; the thirteenth bot has none.
+    EXPECT_EQ(top->topInfoDictionary.At(3).size(), 3u);
 }
 
 TEST_F(BotsTest, TheSameSeedMakesTheSameRivalsAndARestartKeepsThem) {

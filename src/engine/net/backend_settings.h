@@ -14,5 +14,9 @@ inline constexpr std::string_view kHost = "127.0.0.1";
 inline constexpr int kPort = 8080;
 /// The prefix of every operation's path.
 inline constexpr std::string_view kPathPrefix = "/ossiluneServer/";
+/// The local social network's accounts of the backend's first bots, which every local player has among its friends:
+/// the prefix and the bot's number from 1.
+inline constexpr std::string_view kBotSocialIdPrefix = "bot-friend-";
+inline constexpr int kBotSocialFriends = 12;
 
 }  // namespace engine::backend

@@ -78,6 +78,7 @@ struct Driver::Commands {
             {"back", "", 0, 0, &Commands::Back},
             {"store", "approve|cancel|fail|sheet", 1, 1, &Commands::Store},
             {"advert", "watch|close|none|play", 1, 1, &Commands::Advert},
+            {"social", "NAME|cancel|error|sheet", 1, 9, &Commands::Social},
         };
         for (const auto& command : kCommands) {
             if (words.empty() || words[0] != command.name) continue;
@@ -86,7 +87,7 @@ struct Driver::Commands {
             return (this->*command.run)();
         }
         throw std::runtime_error(
-            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart, save, clock, forms, back, store or advert");
+            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart, save, clock, forms, back, store, advert or social");
     }
 
     int Number(int word, int least, int most) const {
@@ -211,10 +212,11 @@ struct Driver::Commands {
     /// once. The frames that follow deliver the answer.
     Json Store() { return StandIn("store"); }
     Json Advert() { return StandIn("advert"); }
+    Json Social() { return StandIn("social"); }
 
     Json StandIn(std::string_view command) {
         Session();
-        const std::string refused = engine::Native::Call(kDesktopScript, command, {words[1]}).value_or("no stand-in");
+        const std::string refused = engine::Native::Call(kDesktopScript, command, {Path()}).value_or("no stand-in");
         if (!refused.empty()) throw std::runtime_error(refused);
         Game::Step(2);
         return Forms();
