@@ -51,30 +51,6 @@ std::string NewDeviceId() {
                        digits.substr(16, 4), digits.substr(20, 12));
 }
 
-Json ReadJsonFile(const fs::path& file) {
-    std::ifstream stream(file);
-    if (!stream) return Json::object();
-    const Json read = Json::parse(stream, nullptr, false);
-    if (read.is_object()) return read;
-    engine::Log::Warning("desktop plug-ins: {} is not a JSON object, and is ignored", file.string());
-    return Json::object();
-}
-
-void WriteJsonFile(const fs::path& file, const Json& content) {
-    std::error_code ignored;
-    fs::create_directories(file.parent_path(), ignored);
-    const fs::path temporary = file.string() + ".new";
-    {
-        std::ofstream stream(temporary, std::ios::trunc);
-        stream << content.dump(2) << '\n';
-        if (!stream.flush()) {
-            engine::Log::Warning("desktop plug-ins: cannot write {}", file.string());
-            return;
-        }
-    }
-    fs::rename(temporary, file, ignored);
-}
-
 /// What every stand-in of a world shares: the data folder and the thread that writes the trackers' lines.
 struct Desktop {
     fs::path dataFolder;
@@ -98,10 +74,12 @@ struct Desktop {
     }
 
     /// Kept in the data folder; only in memory when there is none.
-    Json UtilityState() const { return dataFolder.empty() ? unsavedUtilityState : ReadJsonFile(File(files::Utility)); }
+    Json UtilityState() const {
+        return dataFolder.empty() ? unsavedUtilityState : detail::ReadJsonFile(File(files::Utility));
+    }
     void SaveUtilityState(const Json& state) {
         if (dataFolder.empty()) unsavedUtilityState = state;
-        else WriteJsonFile(File(files::Utility), state);
+        else detail::WriteJsonFile(File(files::Utility), state);
     }
 
     std::string DeviceId() {
@@ -176,7 +154,7 @@ void DefineUtility() {
     Define(cls, "getPlayerSourceCampaign", [](const Arguments&) { return TheDesktop().sourceCampaign; });
     Define(cls, "getAppVersion", [](const Arguments&) { return TheDesktop().appVersion; });
     Define(cls, "getOnlineParam", [](const Arguments& arguments) {
-        const Json parameters = ReadJsonFile(TheDesktop().File(files::OnlineParameters));
+        const Json parameters = detail::ReadJsonFile(TheDesktop().File(files::OnlineParameters));
         const auto found = parameters.find(Argument(arguments, 0));
         if (found == parameters.end()) return std::string();
         return found->is_string() ? found->get<std::string>() : found->dump();
@@ -267,6 +245,30 @@ void DefineTrackers() {
 }
 
 }  // namespace
+
+Json detail::ReadJsonFile(const fs::path& file) {
+    std::ifstream stream(file);
+    if (!stream) return Json::object();
+    const Json read = Json::parse(stream, nullptr, false);
+    if (read.is_object()) return read;
+    engine::Log::Warning("desktop plug-ins: {} is not a JSON object, and is ignored", file.string());
+    return Json::object();
+}
+
+void detail::WriteJsonFile(const fs::path& file, const Json& content) {
+    std::error_code ignored;
+    fs::create_directories(file.parent_path(), ignored);
+    const fs::path temporary = file.string() + ".new";
+    {
+        std::ofstream stream(temporary, std::ios::trunc);
+        stream << content.dump(2) << '\n';
+        if (!stream.flush()) {
+            engine::Log::Warning("desktop plug-ins: cannot write {}", file.string());
+            return;
+        }
+    }
+    fs::rename(temporary, file, ignored);
+}
 
 void detail::Record(std::string_view file, nlohmann::ordered_json line) {
     TheDesktop().Record(file, std::move(line));

@@ -45,25 +45,6 @@ SocialState& State() {
     return engine::World::Shared<SocialState>();
 }
 
-Json ReadJson(const fs::path& file) {
-    std::ifstream stream(file);
-    if (!stream) return Json::object();
-    Json read = Json::parse(stream, nullptr, false);
-    return read.is_object() ? read : Json::object();
-}
-
-void WriteJson(const fs::path& file, const Json& content) {
-    std::error_code ignored;
-    fs::create_directories(file.parent_path(), ignored);
-    const fs::path temporary = file.string() + ".new";
-    {
-        std::ofstream stream(temporary, std::ios::trunc);
-        stream << content.dump(2) << '\n';
-        if (!stream.flush()) return engine::Log::Warning("social sign-in: cannot write {}", file.string());
-    }
-    fs::rename(temporary, file, ignored);
-}
-
 /// Every profile of this machine's social network, shared by the games of all data folders beside one another.
 fs::path AccountsFile() {
     return State().socialFolder / std::string(files::SocialAccounts);
@@ -75,7 +56,7 @@ fs::path SessionFile() {
 std::vector<Json> Profiles() {
     std::vector<Json> profiles;
     if (State().socialFolder.empty()) return profiles;
-    const Json accounts = ReadJson(AccountsFile());
+    const Json accounts = detail::ReadJsonFile(AccountsFile());
     if (const auto list = accounts.find("profiles"); list != accounts.end() && list->is_array())
         for (const Json& profile : *list)
             if (profile.is_object() && profile.value("id", "").size() > 0) profiles.push_back(profile);
@@ -84,7 +65,7 @@ std::vector<Json> Profiles() {
 
 std::string SignedInId() {
     if (State().dataFolder.empty()) return {};
-    return ReadJson(SessionFile()).value("signedIn", "");
+    return detail::ReadJsonFile(SessionFile()).value("signedIn", "");
 }
 
 std::optional<Json> Profile(std::string_view id) {
@@ -135,7 +116,7 @@ Json ProfileNamed(const std::string& name) {
                        {"name", name},
                        {"pictureUri", fmt::format("head{}", profiles.size() % kAvatars + 1)}};
     profiles.push_back(made);
-    if (!State().socialFolder.empty()) WriteJson(AccountsFile(), {{"profiles", profiles}});
+    if (!State().socialFolder.empty()) detail::WriteJsonFile(AccountsFile(), {{"profiles", profiles}});
     return made;
 }
 
@@ -144,7 +125,7 @@ void Answer(const Json& info) {
     if (state.sheet) state.sheet->Destroy();
     state.sheet = nullptr;
     if (info.value("error", "").empty() && !state.dataFolder.empty())
-        WriteJson(SessionFile(), {{"signedIn", info.value("id", "")}});
+        detail::WriteJsonFile(SessionFile(), {{"signedIn", info.value("id", "")}});
     detail::Record(files::SocialEvents, {{"event", "login"}, {"id", info.value("id", "")}, {"error", info.value("error", "")}});
     engine::Native::SendMessage(std::string(SocialReceiver), "OnLoginCompletedEvent", info.dump());
 }
@@ -247,7 +228,7 @@ void InstallSocialSignIn(const std::filesystem::path& dataFolder, const std::fil
         return std::string();
     });
     engine::Native::Define(classes::Social, "logout", [](const Arguments&) {
-        if (!State().dataFolder.empty()) WriteJson(SessionFile(), Json::object());
+        if (!State().dataFolder.empty()) detail::WriteJsonFile(SessionFile(), Json::object());
         detail::Record(files::SocialEvents, {{"event", "logout"}});
         return std::string();
     });
