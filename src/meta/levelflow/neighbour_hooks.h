@@ -1,6 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/core/game_data.h"
+#include "app/core/temporary_data.h"
+#include "engine/scene/node.h"
 
 namespace meta::levelflow {
 
@@ -28,6 +35,74 @@ struct NeighbourHooks {
     // -- end pre-level --
 
     // -- win, quit, retry and warning screens --
+    /// What the result popups ask of the adverts, the win-coin offer, the win streak and the competitions.
+    struct ResultScreenHooks {
+        /// `AdvertisingServices.HasVideo`: a rewarded video is ready for the placement.
+        std::function<bool(std::string_view placement)> hasVideo;
+        /// `WinCoinADSServices.IsShow`: the win screen may offer coins for an advert.
+        std::function<bool()> winCoinAdsIsShow;
+        /// `WinCoinADSServices.RewardsID`: the gift that the advert would pay, drawn by weight.
+        std::function<int()> winCoinAdsRewardsId;
+        /// `WinCoinADSServices.EarnRewards`: grants the gift, counts it and opens the reward popup, which runs `then`.
+        std::function<void(int giftId, std::function<void()> then)> winCoinAdsEarnRewards;
+        /// `ThirdOrderActivityServices.IsStart`, `GetStage`, `GetReward`, `Fail`: the win streak.
+        std::function<bool()> thirdOrderIsStart;
+        std::function<int()> thirdOrderGetStage;
+        std::function<std::vector<app::GameDataEnum>()> thirdOrderGetReward;
+        std::function<void()> thirdOrderFail;
+        /// `ThirdOrderActivityServices.Victory`: restores the streak kept before this attempt; true counts a win.
+        std::function<void(bool pd)> thirdOrderVictory;
+        /// `ThirdOrderActivityServices._RecordThirdOrderActivityData.Stage`: the streak kept from before this attempt.
+        std::function<std::optional<int>()> thirdOrderRecordStage;
+        /// `LevelFrontThirdOrderActivity.Stage`: the streak bar on a popup at the stage's fill.
+        std::function<void(engine::Ref<engine::Node> bar, int stage, bool animated)> thirdOrderShowStage;
+        /// `CollegeDoubleLabel.Init`: the collect event's multiplier label of a level popup; it hides itself otherwise.
+        std::function<void(engine::Ref<engine::Node> label, int lv, app::LevelBtnEnum kind)> collegeDoubleLabelInit;
+        /// `CollectActivityServices`: open, the collected item's piece type, and what this play collected.
+        std::function<bool()> collectActivityOpen;
+        std::function<int()> collectActivityItem;
+        std::function<int()> collectNowNum;
+        /// `HotAirBalloonScervices`: the race stage (0..2) and the signed-in player's balloon level.
+        std::function<int()> hotAirBalloonStage;
+        std::function<int()> hotAirBalloonLevel;
+        /// `MagmaActivityServices.GetMagmaActivityData().level`: wins of the magma run so far.
+        std::function<int()> magmaLevel;
+
+        bool HasVideo(std::string_view placement) const { return hasVideo && hasVideo(placement); }
+        bool WinCoinAdsIsShow() const { return winCoinAdsIsShow && winCoinAdsIsShow(); }
+        int WinCoinAdsRewardsId() const { return winCoinAdsRewardsId ? winCoinAdsRewardsId() : 0; }
+        void WinCoinAdsEarnRewards(int giftId, std::function<void()> then) const {
+            if (winCoinAdsEarnRewards) winCoinAdsEarnRewards(giftId, std::move(then));
+        }
+        bool ThirdOrderIsStart() const { return thirdOrderIsStart && thirdOrderIsStart(); }
+        int ThirdOrderGetStage() const { return thirdOrderGetStage ? thirdOrderGetStage() : 0; }
+        std::vector<app::GameDataEnum> ThirdOrderGetReward() const {
+            return thirdOrderGetReward ? thirdOrderGetReward() : std::vector<app::GameDataEnum>{};
+        }
+        void ThirdOrderFail() const {
+            if (thirdOrderFail) thirdOrderFail();
+        }
+        void ThirdOrderVictory(bool pd) const {
+            if (thirdOrderVictory) thirdOrderVictory(pd);
+        }
+        std::optional<int> ThirdOrderRecordStage() const {
+            return thirdOrderRecordStage ? thirdOrderRecordStage() : std::nullopt;
+        }
+        void ThirdOrderShowStage(engine::Ref<engine::Node> bar, int stage, bool animated) const {
+            if (thirdOrderShowStage) thirdOrderShowStage(bar, stage, animated);
+        }
+        /// Without the collect event the label stays hidden, as the label itself would hide.
+        void CollegeDoubleLabelInit(engine::Ref<engine::Node> label, int lv, app::LevelBtnEnum kind) const {
+            if (collegeDoubleLabelInit) collegeDoubleLabelInit(label, lv, kind);
+            else if (label) label->SetActive(false);
+        }
+        bool CollectActivityOpen() const { return collectActivityOpen && collectActivityOpen(); }
+        int CollectActivityItem() const { return collectActivityItem ? collectActivityItem() : 0; }
+        int CollectNowNum() const { return collectNowNum ? collectNowNum() : 0; }
+        int HotAirBalloonStage() const { return hotAirBalloonStage ? hotAirBalloonStage() : 0; }
+        int HotAirBalloonLevel() const { return hotAirBalloonLevel ? hotAirBalloonLevel() : 0; }
+        int MagmaLevel() const { return magmaLevel ? magmaLevel() : 0; }
+    } results;
     // -- end win --
 
     // -- continue offer --

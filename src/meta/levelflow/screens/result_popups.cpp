@@ -1,0 +1,124 @@
+#include "meta/levelflow/screens/result_popups.h"
+
+#include <fmt/format.h>
+
+#include "app/core/analytics/tracker_extension.h"
+#include "app/core/game_data.h"
+#include "app/core/host_hooks.h"
+#include "app/core/language/language_mgr.h"
+#include "app/core/sound_mgr.h"
+#include "app/core/tables/excel_mgr.h"
+#include "app/core/tables/rows_levels.h"
+#include "app/core/tables/rows_settings.h"
+#include "app/core/time_mgr.h"
+#include "engine/host/log.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace meta::levelflow {
+namespace popup_dress {
+// Level popups carry their dresser in their templates; this lets the templates name it.
+ENGINE_COMPONENT(DifficultyPanel);
+}  // namespace popup_dress
+
+namespace results {
+
+namespace {
+
+constexpr std::string_view kUnlimitedLivesCost = "∞";
+constexpr std::string_view kOneLifeCost = "-1";
+
+}  // namespace
+
+int MandatoryLevels() {
+    const auto* row = app::ExcelMgr::GetInstance().Require<app::tables::Common::Sheet1>("MandatoryGame");
+    return row ? row->Consume : 0;
+}
+
+int HighestLevel() {
+    return app::LevelFlow().CurrentMaxLevel();
+}
+
+bool BeyondMandatoryLevels() {
+    return HighestLevel() > MandatoryLevels();
+}
+
+bool UnlimitedLivesRun() {
+    const auto life = app::GameData::GetInstance()->GetData<app::LifeData>(app::GameDataEnum::UNLIMITEDLIFE);
+    return app::TimeMgr::GetInstance()->GetDateTime() < life.UnlimitedTime;
+}
+
+std::string LifeCostText() {
+    return std::string(UnlimitedLivesRun() ? kUnlimitedLivesCost : kOneLifeCost);
+}
+
+app::LevelBtnEnum LevelKind(int lv) {
+    const auto* row = app::ExcelMgr::GetInstance().Get<app::tables::Level::Sheet1>(lv);
+    const int type = row ? row->Type : static_cast<int>(app::LevelBtnEnum::Normal);
+    return static_cast<app::LevelBtnEnum>(type);
+}
+
+core::LevelDifficulty DifficultyOf(app::LevelBtnEnum kind) {
+    switch (kind) {
+        case app::LevelBtnEnum::Hard: return core::LevelDifficulty::Hard;
+        case app::LevelBtnEnum::SuperHard: return core::LevelDifficulty::SuperHard;
+        default: return core::LevelDifficulty::Normal;
+    }
+}
+
+std::string Text(int id) {
+    return app::LanguageMgr::GetInstance().GetLanguageStr(id);
+}
+
+std::string TextAndNumber(int id, int number) {
+    return fmt::format("{} {}", Text(id), number);
+}
+
+void Write(const engine::Ref<engine::Node>& node, std::string_view text) {
+    if (!node) return;
+    if (const auto label = node->GetComponent<engine::Text>()) label->text = std::string(text);
+}
+
+void SetWidth(const engine::Ref<engine::Node>& node, float width) {
+    if (!node) return;
+    if (const auto rect = node->GetComponent<engine::RectTransform>())
+        rect->SetSizeDelta({width, rect->SizeDelta().y});
+}
+
+void Dress(const app::BaseUIForm& form, const DifficultyPanel::Parts& parts, app::LevelBtnEnum kind,
+           bool continueOffer) {
+    const auto panel = form.GetNode()->GetComponent<DifficultyPanel>();
+    if (!panel) {
+        engine::Log::Warning("{}: the popup carries no DifficultyPanel", form.FormName());
+        return;
+    }
+    if (continueOffer) panel->SetDifficulty(parts, kind);
+    else panel->SetDifficultyPopup(parts, kind);
+}
+
+void BoardInput(bool enable) {
+    Board().SetInteraction(enable);
+}
+
+void BoardSoundAsSet(bool music) {
+    const auto sound = app::SoundMgr::GetInstance();
+    Board().SetMusicAndSound(sound->GetVoice(), music && sound->GetMusic());
+}
+
+std::vector<std::string> PlayDetails() {
+    using app::TrackerExtension::Text;
+    const app::TemporaryData& play = app::TemporaryData::Instance();
+    const core::LevelBasicInfor basic = Board().GetLevelBasicInfor();
+    std::vector<std::string> details{Text(play.InLevel),
+                                     std::string(core::EnumNames(basic.difficulty)[static_cast<int>(basic.difficulty)]),
+                                     "", "", Text(Board().GetDynamicStratrgyInfo().level), "", "", "", ""};
+    for (const core::PrePropType type : {core::PrePropType::Bomb, core::PrePropType::Missle, core::PrePropType::Exchange})
+        details.push_back(Text(play.IsUsePrePro(type)));
+    for (const core::PropType type : {core::PropType::Hammer, core::PropType::Horizon, core::PropType::Vertical,
+                                      core::PropType::Shuffle})
+        details.push_back(Text(play.GetUseInProCount(type)));
+    return details;
+}
+
+}  // namespace results
+}  // namespace meta::levelflow
