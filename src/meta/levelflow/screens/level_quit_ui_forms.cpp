@@ -287,6 +287,7 @@ void LevelRestartUIForm::ShowLevel(int lv, std::vector<core::PrePropType> prePro
     // The board could not be shown: what this attempt took comes back, and the player goes home as the popup leaves.
     engine::Log::Error("重试关卡 {} 无法显示：{}", lv, static_cast<int>(shown));
     if (ThisPlay().DepositLife > 0) inventory.AddData(app::GameDataEnum::LIFE, 1, "LevelRestartUIForm", true);
+    ThisPlay().DepositLife = 0;
     for (const app::GameDataEnum item : taken) inventory.AddData(item, 1, "LevelRestartUIForm", true);
     neighbours.ThirdOrderVictory(false);
 }

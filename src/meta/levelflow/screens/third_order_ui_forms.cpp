@@ -70,29 +70,26 @@ void EventWarningPanels::Show(engine::Ref<app::BaseUIForm> owner, bool balloonPi
     for (const auto& panel : {_Magma, _Balloon, _Stage, _Collect}) Toggle(panel, false);
     home::FailureCollectTips* tips = Tips();
     if (!tips) return;
-    // The tips keep these; the panels belong to the form, so each asks whether it is still there.
     const int count = tips->GetShowCount();
-    tips->SetTurnOn(kMagmaPriority, [this, owner] {
-        if (owner) ShowMagma();
-    });
-    tips->SetTurnOn(kBalloonPriority, [this, owner, balloonPicture] {
-        if (owner) ShowBalloon(balloonPicture);
-    });
-    tips->SetTurnOn(kStreakPriority, [this, owner] {
-        if (owner) ShowStreak();
-    });
-    tips->SetTurnOn(kCollectPriority, [this, owner, count] {
-        if (owner) ShowCollect(count);
-    });
+    // Each warning's panel by its priority. The tips keep them as the warnings' turn-on actions; the panels belong to
+    // the form, so each asks whether it is still there.
+    const std::pair<int, std::function<void()>> turnOns[] = {
+        {kMagmaPriority, [this, owner] { if (owner) ShowMagma(); }},
+        {kBalloonPriority, [this, owner, balloonPicture] { if (owner) ShowBalloon(balloonPicture); }},
+        {kStreakPriority, [this, owner] { if (owner) ShowStreak(); }},
+        {kCollectPriority, [this, owner, count] { if (owner) ShowCollect(count); }},
+    };
+    for (const auto& [priority, turnOn] : turnOns) tips->SetTurnOn(priority, turnOn);
     if (count == 0) return;
+    // Copied first: the tips may choose again while a panel shows.
+    const std::vector<home::FailureCollectTips::QuitData> chosen = tips->GetShow();
     std::vector<std::string> warnings;
-    for (const auto& shown : tips->GetShow()) warnings.push_back(results::Text(shown.Language ? shown.Language() : 0));
+    for (const auto& warning : chosen) warnings.push_back(results::Text(warning.Language ? warning.Language() : 0));
     results::Write(_BubbleLauguage, app::FormatText(results::Text(count == 1 ? kOneWarningText : kTwoWarningsText),
                                                     warnings));
-    // Copied first: a turn-on action belongs to the tips, which the panels do not own.
-    const std::vector<home::FailureCollectTips::QuitData> chosen = tips->GetShow();
     for (const auto& warning : chosen)
-        if (warning.TurnOn) warning.TurnOn();
+        for (const auto& [priority, turnOn] : turnOns)
+            if (priority == warning.Priority) turnOn();
 }
 
 void EventWarningPanels::ShowBalloon(bool picture) {

@@ -1,0 +1,117 @@
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "app/core/language/lauguage.h"
+#include "engine/render/display.h"
+#include "meta/home/failure_collect_tips.h"
+#include "meta/levelflow/screens/level_quit_ui_forms.h"
+#include "meta/levelflow/screens/level_win_ui_form.h"
+#include "result_screens_session.h"
+
+ENGINE_COMPONENT(StandInForm);
+
+namespace {
+
+using meta::levelflow::LevelCoinWinUIForm;
+using meta::levelflow::LevelQuitUIForm;
+using meta::levelflow::LevelRestartUIForm;
+using meta::levelflow::LevelWinUIForm;
+using meta::levelflow::ThirdOrderFillUIForm;
+using meta::levelflow::ThirdOrderQuitUIForm;
+
+struct ScreenPicture {
+    const char* name;
+    std::function<void()> open;
+};
+
+/// Each popup as a player meets it, over the board of level 12.
+const ScreenPicture kScreenPictures[] = {
+    {"win", [] { ResultScreensSession::Open<LevelWinUIForm>("LevelWinUIForm")->Init(3, 48260, true); }},
+    {"win_one_star", [] { ResultScreensSession::Open<LevelWinUIForm>("LevelWinUIForm")->Init(1, 9120, false); }},
+    {"coin_win", [] { ResultScreensSession::Open<LevelCoinWinUIForm>("LevelCoinWinUIForm")->Init(3, 0, 365); }},
+    {"quit", [] { ResultScreensSession::Open<LevelQuitUIForm>("LevelQuitUIForm")->Init(12); }},
+    {"retry", [] {
+         ResultScreensSession::Open<LevelRestartUIForm>("LevelRestartUIForm")->Init(12, app::LevelBtnEnum::Normal);
+     }},
+    {"fill", [] { ResultScreensSession::Open<ThirdOrderFillUIForm>("ThirdOrderFillUIForm")->Init(); }},
+    {"quit_warning", [] { ResultScreensSession::Open<ThirdOrderQuitUIForm>("ThirdOrderQuitUIForm")->Init(12); }},
+};
+
+struct LookCase {
+    engine::Vec2 screen;
+    app::LanguageType language;
+};
+
+/// Every result popup on a phone of each size, in the languages with the longest lines and in Japanese: each stays
+/// on the screen and each of its texts fits its box above the smallest size. ZODOZ_SHOTS names a folder for PNGs.
+class ResultScreensLook : public ResultScreensSession, public testing::WithParamInterface<LookCase> {
+protected:
+    ResultScreensLook() = default;
+};
+
+TEST_P(ResultScreensLook, EveryPopupFitsTheScreenAndItsTexts) {
+    for (const ScreenPicture& picture : kScreenPictures) {
+        SCOPED_TRACE(picture.name);
+        world.reset();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        world.emplace(engine::WorldOptions{.screenSize = GetParam().screen, .unixMilliseconds = kStart,
+                                           .localOffsetSeconds = kUtcPlus8});
+        app::DataMgr::Init();
+        StartGame();
+        StartScreens(GetParam().language);
+        ReachLevel(13);
+        app::DataMgr::SaveObjectData("FrontPropsUnlock", true);
+        Inventory().AddData(app::GameDataEnum::BOMB, 2, "test");
+        Inventory().AddData(app::GameDataEnum::UNLIMITEDPLANES, 3600, "test");
+        ThisPlay().InLevel = 12;
+        ThisPlay().CoinResurrec = 1;
+        // Two warnings: the win streak of two wins and eight red hearts of the collect event.
+        WarnOf({{8, 3401}, {5, 3402}});
+        auto& results = meta::levelflow::Neighbours().results;
+        results.thirdOrderRecordStage = [] { return 2; };
+        results.collectActivityOpen = [] { return true; };
+        results.collectActivityItem = [] { return 1; };
+        results.collectNowNum = [] { return 8; };
+        results.hasVideo = [](std::string_view) { return true; };
+        results.winCoinAdsIsShow = [] { return true; };
+        results.winCoinAdsRewardsId = [] { return 131; };
+        ShowBoard(12);
+        picture.open();
+        Play(1.5);
+
+        const auto top = app::UIMgr::GetInstance()->CurrentShowUIFormsTop();
+        ASSERT_TRUE(top);
+        for (const auto& text : top->GetNode()->GetComponentsInChildren<engine::Text>()) {
+            if (text->text.empty()) continue;
+            const engine::Rect box = engine::Pointer::ScreenRect(*text->GetNode());
+            EXPECT_GT(box.min.x, 0) << text->text;
+            EXPECT_LT(box.max.x, GetParam().screen.x) << text->text;
+            if (text->bestFit) {
+                EXPECT_GT(text->UsedFontSize(), text->minFontSize) << text->text;
+            }
+        }
+        for (const auto& label : top->GetNode()->GetComponentsInChildren<app::Lauguage>()) {
+            const auto text = label->GetNode()->GetComponent<engine::Text>();
+            if (text && label->LauguageID() != 0) {
+                EXPECT_NE(text->text, "") << "no text for id " << label->LauguageID();
+            }
+        }
+        if (const char* folder = std::getenv("ZODOZ_SHOTS")) {
+            const auto display = engine::Display::OpenOffScreen();
+            display->Capture().SavePng(fmt::format("{}/{}_{}_{}x{}.png", folder, picture.name,
+                                                   app::NameOf(GetParam().language), GetParam().screen.x,
+                                                   GetParam().screen.y));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phones, ResultScreensLook,
+    testing::Values(LookCase{{540, 960}, app::LanguageType::EN}, LookCase{{540, 960}, app::LanguageType::DE},
+                    LookCase{{540, 960}, app::LanguageType::RU}, LookCase{{540, 960}, app::LanguageType::JP},
+                    LookCase{{1080, 2400}, app::LanguageType::EN}, LookCase{{1080, 2400}, app::LanguageType::DE},
+                    LookCase{{1080, 2400}, app::LanguageType::RU}, LookCase{{1080, 2400}, app::LanguageType::JP}));
+
+}  // namespace

@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include "app/ui/format_text.h"
+#include "engine/ui/rect_transform.h"
+#include "support/log_capture.h"
+#include "meta/levelflow/level_messages.h"
+#include "meta/levelflow/screens/level_quit_ui_forms.h"
+#include "meta/levelflow/screens/level_win_ui_form.h"
+#include "meta/levelflow/screens/result_popups.h"
+#include "result_screens_session.h"
+
+namespace {
+
+using meta::levelflow::EliminateFailData;
+using meta::levelflow::EliminateGameFinishData;
+using meta::levelflow::LevelCoinWinUIForm;
+using meta::levelflow::LevelQuitUIForm;
+using meta::levelflow::LevelRestartUIForm;
+using meta::levelflow::LevelStrategyEndEnum;
+using meta::levelflow::LevelWinUIForm;
+using meta::levelflow::ThirdOrderFillUIForm;
+using meta::levelflow::ThirdOrderQuitUIForm;
+namespace levelflow = meta::levelflow;
+
+/// The shipped common table lets the game play its first three levels by itself.
+constexpr int kMandatory = 3;
+constexpr int kLaterLevel = 20;
+constexpr int kHourOfUnlimitedLives = 3600;
+
+class ResultScreens : public ResultScreensSession {
+protected:
+    /// A popup opened over the level in play, once its opening has played.
+    template <class T>
+    static engine::Ref<T> Popup(std::string_view name) {
+        const auto form = Open<T>(name);
+        Play(0.6);
+        return form;
+    }
+    static void PlayLevel(int level, app::LevelBtnEnum kind = app::LevelBtnEnum::Normal) {
+        ThisPlay().InLevel = level;
+        ThisPlay().LevelEnum = kind;
+        ThisPlay().InNewLevel = level == Levels().CurrentMaxLevel();
+        ThisPlay().IsInLevel = true;
+        ThisPlay().CoinResurrec = 1;
+        ThisPlay().ADResurrec = 0;
+    }
+    static void BackKey() {
+        app::UIMgr::GetInstance()->ReturnKeyCloseUIForm();
+        Play(0.3);
+    }
+    static void RunOutOfLives() {
+        app::DataMgr::SaveObjectData(app::GameData::kLifeKey, app::LifeData{.num = 0, .tiem = Now(), .UnlimitedTime = {}});
+    }
+};
+
+// ---- winning ----
+
+TEST_F(ResultScreens, WinningOneOfTheFirstLevelsEntersTheNextAtOnceWithoutALife) {
+    ReachLevel(kMandatory);  // level 2 was just won
+    PlayLevel(kMandatory - 1);
+    ThisPlay().InNewLevel = true;
+    Heard heard{"Message_Map_Specified_Level_Avatar", "Message_Update_Enter_Game"};
+    const auto win = Popup<LevelWinUIForm>("LevelWinUIForm");
+    win->Init(3, 12000, true);
+    EXPECT_FALSE(At(*win, "window/close")->ActiveSelf());
+    BackKey();
+    EXPECT_TRUE(IsShown("LevelWinUIForm")) << "the back key cannot leave the first levels";
+
+    Tap(At(*win, "window/content/buttons/next"));
+    EXPECT_EQ(heard.Names(), (std::vector<std::string>{"Message_Map_Specified_Level_Avatar", "Message_Update_Enter_Game"}));
+    EXPECT_TRUE(heard.Payload<bool>(1));
+    EXPECT_EQ(ThisPlay().InLevel, kMandatory);
+    EXPECT_EQ(ThisPlay().LevelEnum, app::LevelBtnEnum::Normal);
+    EXPECT_TRUE(ThisPlay().InNewLevel);
+    EXPECT_EQ(ThisPlay().DepositLife, 1);
+    EXPECT_EQ(Lives(), app::LifeData::kNewPlayerLives);
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+}
+
+TEST_F(ResultScreens, WinningALaterLevelGoesHome) {
+    ReachLevel(kMandatory + 1);  // the last of the first levels was just won
+    PlayLevel(kMandatory);
+    Heard heard{"Message_Update_Enter_Game"};
+    const auto win = Popup<LevelWinUIForm>("LevelWinUIForm");
+    win->Init(2, 8000, true);
+    EXPECT_TRUE(At(*win, "window/close")->ActiveSelf());
+    EXPECT_TRUE(At(*win, "window/content/stars/b/star")->ActiveSelf());
+    EXPECT_FALSE(At(*win, "window/content/stars/c/star")->ActiveSelf());
+
+    Tap(At(*win, "window/close"));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"MainUIForm"});
+    EXPECT_TRUE(heard.messages.empty());
+    EXPECT_EQ(Lives(), app::LifeData::kNewPlayerLives);
+}
+
+TEST_F(ResultScreens, TheAdvertRewardIsOfferedOnAFirstWinOnly) {
+    ReachLevel(kLaterLevel + 1);
+    PlayLevel(kLaterLevel);
+    AdvertsReady();
+    auto& results = levelflow::Neighbours().results;
+    results.winCoinAdsIsShow = [] { return true; };
+    results.winCoinAdsRewardsId = [] { return 131; };
+    int earned = 0;
+    results.winCoinAdsEarnRewards = [&earned](int gift, std::function<void()> then) {
+        earned = gift;
+        then();
+    };
+    const auto win = Popup<LevelWinUIForm>("LevelWinUIForm");
+    const auto next = At(*win, "window/content/buttons/next");
+    const auto advert = At(*win, "window/content/buttons/advert");
+
+    win->Init(3, 9000, false);
+    EXPECT_FALSE(advert->ActiveSelf());
+    EXPECT_EQ(next->GetComponent<engine::RectTransform>()->SizeDelta().x, LevelWinUIForm::kWideButton);
+
+    win->Init(3, 9000, true);
+    Play(0.1);
+    ASSERT_TRUE(advert->ActiveSelf());
+    EXPECT_EQ(next->GetComponent<engine::RectTransform>()->SizeDelta().x, LevelWinUIForm::kNarrowButton);
+    EXPECT_EQ(TextAt(*win, "window/content/buttons/advert/coins/amount"), "50");  // the gift's coins
+    Tap(advert);
+    EXPECT_EQ(videos, std::vector<std::string>{"winreward"});
+    WatchAdvert();
+    EXPECT_EQ(earned, 131);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"MainUIForm"});
+}
+
+TEST_F(ResultScreens, AGoldLevelPaysItsCoinsAsTheScreenOpens) {
+    ReachLevel(13);
+    PlayLevel(12, app::LevelBtnEnum::GoldLevels);
+    const int before = Coins();
+    const auto win = Popup<LevelCoinWinUIForm>("LevelCoinWinUIForm");
+    win->Init(3, 0, 365);
+    EXPECT_EQ(Coins(), before + 365);
+    EXPECT_EQ(TextAt(*win, "window/ribbon/title"), "Level 12");
+    Play(1.5);
+    EXPECT_EQ(TextAt(*win, "window/content/amount"), "365");
+
+    Tap(At(*win, "window/close"));
+    EXPECT_EQ(Coins(), before + 365) << "paid once, whichever button leaves";
+    const auto shown = Shown();
+    EXPECT_TRUE(std::ranges::count(shown, "MainUIForm") && std::ranges::count(shown, "RewardAnimationUIForm"));
+    EXPECT_FALSE(IsShown("LevelCoinWinUIForm"));
+}
+
+// ---- quitting ----
+
+TEST_F(ResultScreens, TheQuitScreenShowsWhatALifeCosts) {
+    ReachLevel(kLaterLevel);
+    PlayLevel(kLaterLevel);
+    const auto quit = Popup<LevelQuitUIForm>("LevelQuitUIForm");
+    quit->Init(kLaterLevel);
+    EXPECT_EQ(TextAt(*quit, "window/content/life/amount"), "-1");
+    Inventory().AddData(app::GameDataEnum::UNLIMITEDLIFE, kHourOfUnlimitedLives, "test");
+    quit->Init(kLaterLevel);
+    EXPECT_EQ(TextAt(*quit, "window/content/life/amount"), "∞");
+
+    Heard heard{"Message_Update_Fail"};
+    Tap(At(*quit, "window/close"));
+    EXPECT_FALSE(IsShown("LevelQuitUIForm"));
+    EXPECT_TRUE(heard.messages.empty()) << "closing the question plays on";
+    EXPECT_TRUE(ThisPlay().IsInLevel);
+}
+
+TEST_F(ResultScreens, AConfirmedQuitGivesTheLevelUp) {
+    ReachLevel(kLaterLevel);
+    PlayLevel(kLaterLevel);
+    Heard heard{"Message_Update_Fail", "Message_Update_Level_Strategy_Consume"};
+    const auto quit = Popup<LevelQuitUIForm>("LevelQuitUIForm");
+    quit->Init(kLaterLevel);
+    Tap(At(*quit, "window/content/quit"));
+
+    ASSERT_EQ(heard.Names(), (std::vector<std::string>{"Message_Update_Fail", "Message_Update_Level_Strategy_Consume"}));
+    const auto fail = heard.Payload<EliminateFailData>(0);
+    EXPECT_EQ(fail.Level, kLaterLevel);
+    EXPECT_EQ(fail.FailureType, EliminateFailData::kQuit);
+    EXPECT_TRUE(fail.ClearanceNewLevel);
+    EXPECT_EQ(heard.Payload<LevelStrategyEndEnum>(1), LevelStrategyEndEnum::fail);
+    EXPECT_FALSE(ThisPlay().IsInLevel);
+    EXPECT_FALSE(IsShown("LevelQuitUIForm"));
+}
+
+TEST_F(ResultScreens, TheQuitWarningPlaysOnOrQuitsForGood) {
+    ReachLevel(kLaterLevel + 5);
+    PlayLevel(kLaterLevel);
+    levelflow::Neighbours().results.magmaLevel = [] { return 4; };
+    WarnOf({{9, 11201}});
+    Heard heard{"Message_Update_Fail"};
+    const auto warning = Popup<ThirdOrderQuitUIForm>("ThirdOrderQuitUIForm");
+    warning->Init(kLaterLevel);
+    EXPECT_EQ(TextAt(*warning, "window/content/warnings/panels/magma/amount"), "4/7");
+    Tap(At(*warning, "window/close"));
+    EXPECT_FALSE(IsShown("ThirdOrderQuitUIForm"));
+    EXPECT_TRUE(heard.messages.empty()) << "back to the level";
+
+    Popup<ThirdOrderQuitUIForm>("ThirdOrderQuitUIForm")->Init(kLaterLevel);
+    Tap(At(*warning, "window/content/quit"));
+    ASSERT_EQ(heard.messages.size(), 1u);
+    EXPECT_EQ(heard.Payload<EliminateFailData>(0).FailureType, EliminateFailData::kQuit);
+    EXPECT_FALSE(heard.Payload<EliminateFailData>(0).ClearanceNewLevel) << "an older level than the highest";
+    EXPECT_FALSE(ThisPlay().IsInLevel);
+}
+
+// ---- retrying ----
+
+/// The retry popup of level 20, with two bombs and a missile in stock. What the popup takes shows in the inventory's
+/// changes; whether the bridge then enters the level is its own affair.
+class Retry : public ResultScreens {
+protected:
+    Retry() {
+        ReachLevel(kLaterLevel);
+        PlayLevel(kLaterLevel);
+        app::DataMgr::SaveObjectData("FrontPropsUnlock", true);
+        Inventory().AddData(app::GameDataEnum::BOMB, 2, "test");
+        Inventory().AddData(app::GameDataEnum::PLANES, 1, "test");
+        popup = Popup<LevelRestartUIForm>("LevelRestartUIForm");
+        popup->Init(kLaterLevel, app::LevelBtnEnum::Normal);
+    }
+    void Choose(std::string_view slot) { Tap(At(*popup, std::string("window/content/boosters/") + std::string(slot))); }
+    engine::Ref<engine::Node> Button(std::string_view name) const {
+        return At(*popup, std::string("window/content/buttons/") + std::string(name));
+    }
+    static int Count(app::GameDataEnum kind) { return Inventory().GetData(kind); }
+    /// What the popup took, in order: each kind with its amount.
+    std::vector<std::pair<app::GameDataEnum, int>> Taken() const {
+        std::vector<std::pair<app::GameDataEnum, int>> taken;
+        for (const auto& [name, payload] : changes.messages) {
+            const auto change = std::any_cast<app::GameDataChangedData>(payload);
+            if (change.Change_reason() == "LevelRestartUIForm" && change.Num() < 0)
+                taken.emplace_back(change.Enum(), change.Num());
+        }
+        return taken;
+    }
+
+    engine::Ref<LevelRestartUIForm> popup;
+    Heard changes{"MESSAGE_UPDATE_DATA_PROP"};
+    LogCapture refusals;
+};
+
+TEST_F(Retry, APlayTakesALifeAndTheChosenBoosters) {
+    EXPECT_EQ(TextAt(*popup, "window/content/target/life/amount"), "-1");
+    Choose("bomb");
+    Choose("missile");
+    Tap(Button("play"));
+    using Kind = app::GameDataEnum;
+    EXPECT_EQ(Taken(), (std::vector<std::pair<Kind, int>>{{Kind::LIFE, -1}, {Kind::BOMB, -1}, {Kind::PLANES, -1}}));
+    EXPECT_EQ(Shown().size(), refusals.errors.empty() ? 0u : 1u) << "the level, or home when it cannot be shown";
+}
+
+TEST_F(Retry, ALevelThatCannotBeShownGivesBackWhatItTook) {
+    popup->Init(kLaterLevel + 1, app::LevelBtnEnum::Normal);  // never unlocked
+    Choose("bomb");
+    Tap(Button("play"));
+    EXPECT_FALSE(refusals.errors.empty());
+    EXPECT_EQ(Lives(), app::LifeData::kNewPlayerLives);
+    EXPECT_EQ(Count(app::GameDataEnum::BOMB), 2);
+    EXPECT_EQ(ThisPlay().DepositLife, 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"MainUIForm"});
+}
+
+TEST_F(Retry, UnderUnlimitedLivesAPlayCostsNoLife) {
+    Inventory().AddData(app::GameDataEnum::UNLIMITEDLIFE, kHourOfUnlimitedLives, "test");
+    popup->Init(kLaterLevel, app::LevelBtnEnum::Normal);
+    EXPECT_EQ(TextAt(*popup, "window/content/target/life/amount"), "∞");
+    Tap(Button("play"));
+    EXPECT_EQ(Taken(), (std::vector<std::pair<app::GameDataEnum, int>>{}));
+    EXPECT_EQ(ThisPlay().DepositLife, 0);
+}
+
+TEST_F(Retry, WithoutALifeTheLivesPopupOpensAndNothingIsTaken) {
+    RunOutOfLives();
+    Choose("bomb");
+    Tap(Button("play"));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"MoreLivesUIForm"});
+    EXPECT_EQ(Count(app::GameDataEnum::BOMB), 2);
+}
+
+TEST_F(Retry, AnAdvertPlayTakesTheLifeOnlyOnceTheAdvertWasWatched) {
+    AdvertsReady();
+    popup->Display();
+    Play(0.3);
+    ASSERT_TRUE(Button("advert")->ActiveSelf());
+    EXPECT_EQ(Button("play")->GetComponent<engine::RectTransform>()->SizeDelta().x, LevelRestartUIForm::kNarrowButton);
+    Tap(Button("advert"));
+    EXPECT_EQ(videos, std::vector<std::string>{"tryagain"});
+    EXPECT_TRUE(Taken().empty()) << "nothing is taken before the advert has been watched";
+    WatchAdvert();
+    EXPECT_EQ(Taken(), (std::vector<std::pair<app::GameDataEnum, int>>{{app::GameDataEnum::LIFE, -1}}));
+}
+
+TEST_F(Retry, AnAdvertPlayWithoutALifeShowsNoAdvert) {
+    AdvertsReady();
+    popup->Display();
+    Play(0.3);
+    RunOutOfLives();
+    Tap(Button("advert"));
+    EXPECT_TRUE(videos.empty());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"MoreLivesUIForm"});
+}
+
+TEST_F(Retry, EachKindOfLevelIsRetriedAtItsDifficulty) {
+    struct Case {
+        app::LevelBtnEnum kind;
+        core::LevelDifficulty difficulty;
+        const char* title;
+    };
+    const Case cases[] = {
+        {app::LevelBtnEnum::Hard, core::LevelDifficulty::Hard, "Level 20"},
+        {app::LevelBtnEnum::GoldLevels, core::LevelDifficulty::Normal, "Level 20"},
+        {app::LevelBtnEnum::SuperHard, core::LevelDifficulty::SuperHard, "Level 20"},
+        {static_cast<app::LevelBtnEnum>(5), core::LevelDifficulty::SuperHard, "Level 20"},  // kept from before
+    };
+    for (const Case& test : cases) {
+        popup->Init(kLaterLevel, test.kind);
+        EXPECT_EQ(popup->LevelDifficulty(), test.difficulty) << static_cast<int>(test.kind);
+        EXPECT_EQ(TextAt(*popup, "window/ribbon/title"), test.title);
+    }
+    popup->Init(12, app::LevelBtnEnum::GoldLevels);
+    EXPECT_EQ(TextAt(*popup, "window/ribbon/title"), "Gold Level");
+}
+
+TEST_F(ResultScreens, WithinTheFirstLevelsTheRetryPopupCannotBeLeft) {
+    ReachLevel(kMandatory);
+    PlayLevel(kMandatory);
+    const auto popup = Popup<LevelRestartUIForm>("LevelRestartUIForm");
+    popup->Init(kMandatory, app::LevelBtnEnum::Normal);
+    EXPECT_FALSE(At(*popup, "window/close")->ActiveSelf());
+    BackKey();
+    EXPECT_TRUE(IsShown("LevelRestartUIForm"));
+}
+
+// ---- the continue warning ----
+
+class ContinueWarning : public ResultScreens {
+protected:
+    ContinueWarning() {
+        ReachLevel(kLaterLevel);
+        PlayLevel(kLaterLevel);
+    }
+    engine::Ref<ThirdOrderFillUIForm> OpenWarning() {
+        const auto form = Popup<ThirdOrderFillUIForm>("ThirdOrderFillUIForm");
+        form->Init();
+        return form;
+    }
+};
+
+TEST_F(ContinueWarning, NamesWhatWouldBeLost) {
+    auto& results = levelflow::Neighbours().results;
+    results.thirdOrderRecordStage = [] { return 2; };
+    results.collectActivityOpen = [] { return true; };
+    results.collectNowNum = [] { return 8; };
+    const std::string score = levelflow::results::Text(11201), goOn = levelflow::results::Text(11202);
+
+    WarnOf({{8, 11201}});
+    auto form = OpenWarning();
+    EXPECT_EQ(TextAt(*form, "window/content/warnings/bubble/text"),
+              app::FormatText(levelflow::results::Text(26010), score));
+    const std::string panels = "window/content/warnings/panels/";
+    EXPECT_TRUE(At(*form, panels + "stage")->ActiveSelf());
+    EXPECT_FALSE(At(*form, panels + "stage/mark1")->ActiveSelf());
+    EXPECT_TRUE(At(*form, panels + "stage/mark2")->ActiveSelf()) << "the stage that the attempt began with";
+    EXPECT_FALSE(At(*form, panels + "collect")->ActiveSelf());
+
+    WarnOf({{8, 11201}, {5, 11202}});
+    form->Init();
+    const std::vector<std::string> both{score, goOn};
+    EXPECT_EQ(TextAt(*form, "window/content/warnings/bubble/text"),
+              app::FormatText(levelflow::results::Text(26020), both));
+    EXPECT_TRUE(At(*form, panels + "collect")->ActiveSelf());
+    EXPECT_EQ(TextAt(*form, panels + "collect/amount"), "8");
+    EXPECT_EQ(At(*form, panels + "collect")->LocalScale().x, 0.5f);
+}
+
+TEST_F(ContinueWarning, ACoinContinuePaysThePriceShownAndPlaysOn) {
+    WarnOf({{8, 11201}});
+    Inventory().AddData(app::GameDataEnum::CION, 1000 - Coins(), "test");
+    ThisPlay().CoinResurrec = 2;
+    int shops = 0;
+    app::ui_links::SetShopOpener([&shops](std::string_view, bool) { ++shops; });
+    Heard heard{"MESSAGE_FINISH_ELIMINATE_GAME", "Message_Update_Resurrection"};
+    const auto form = OpenWarning();
+    EXPECT_EQ(form->Price(), 1300);  // the second continue's row
+    EXPECT_EQ(TextAt(*form, "window/content/buttons/coins/price/amount"), "1300");
+    Tap(At(*form, "window/content/buttons/coins"));
+    EXPECT_EQ(Coins(), 1000);
+    EXPECT_EQ(shops, 1);
+    EXPECT_TRUE(IsShown("ThirdOrderFillUIForm"));
+
+    Inventory().AddData(app::GameDataEnum::CION, 500, "test");
+    Tap(At(*form, "window/content/buttons/coins"));
+    EXPECT_EQ(Coins(), 200);
+    EXPECT_EQ(ThisPlay().CoinResurrec, 3);
+    ASSERT_EQ(heard.Names(), std::vector<std::string>{"MESSAGE_FINISH_ELIMINATE_GAME"}) << "a continue here sends no "
+                                                                                            "resurrection message";
+    EXPECT_FALSE(heard.Payload<EliminateGameFinishData>(0).UtterFailed());
+    EXPECT_FALSE(IsShown("ThirdOrderFillUIForm"));
+}
+
+TEST_F(ContinueWarning, TooFewCoinsOpenTheShopOverTheWarning) {
+    WarnOf({{8, 11201}});
+    Inventory().AddData(app::GameDataEnum::CION, -Coins(), "test");
+    std::vector<std::string> shops;
+    app::ui_links::SetShopOpener([&shops](std::string_view entry, bool inLevel) {
+        if (inLevel) shops.emplace_back(entry);
+    });
+    const auto form = OpenWarning();
+    Tap(At(*form, "window/content/buttons/coins"));
+    EXPECT_EQ(shops, std::vector<std::string>{"ThirdOrderFillUIForm"});
+    EXPECT_TRUE(IsShown("ThirdOrderFillUIForm"));
+    BackKey();
+    EXPECT_TRUE(IsShown("ThirdOrderFillUIForm")) << "the back key does not give up";
+}
+
+TEST_F(ContinueWarning, GivingUpEndsTheAttempt) {
+    WarnOf({{8, 11201}});
+    Heard heard{"MESSAGE_FINISH_ELIMINATE_GAME", "Message_Update_Fail"};
+    const auto form = OpenWarning();
+    Tap(At(*form, "window/close"));
+    ASSERT_EQ(heard.Names(), (std::vector<std::string>{"MESSAGE_FINISH_ELIMINATE_GAME", "Message_Update_Fail"}));
+    EXPECT_TRUE(heard.Payload<EliminateGameFinishData>(0).UtterFailed());
+    EXPECT_EQ(heard.Payload<EliminateFailData>(1).FailureType, EliminateFailData::kGaveUp);
+    EXPECT_TRUE(heard.Payload<EliminateFailData>(1).ClearanceNewLevel);
+}
+
+}  // namespace
