@@ -25,17 +25,25 @@ struct ScreenPicture {
     std::function<void()> open;
 };
 
-/// Each popup as a player meets it, over the board of level 12.
+/// Each popup as a player meets it, over the board of level 14.
 const ScreenPicture kScreenPictures[] = {
     {"win", [] { ResultScreensSession::Open<LevelWinUIForm>("LevelWinUIForm")->Init(3, 48260, true); }},
     {"win_one_star", [] { ResultScreensSession::Open<LevelWinUIForm>("LevelWinUIForm")->Init(1, 9120, false); }},
     {"coin_win", [] { ResultScreensSession::Open<LevelCoinWinUIForm>("LevelCoinWinUIForm")->Init(3, 0, 365); }},
-    {"quit", [] { ResultScreensSession::Open<LevelQuitUIForm>("LevelQuitUIForm")->Init(12); }},
+    {"quit", [] { ResultScreensSession::Open<LevelQuitUIForm>("LevelQuitUIForm")->Init(14); }},
     {"retry", [] {
-         ResultScreensSession::Open<LevelRestartUIForm>("LevelRestartUIForm")->Init(12, app::LevelBtnEnum::Normal);
+         ResultScreensSession::Open<LevelRestartUIForm>("LevelRestartUIForm")->Init(14, app::LevelBtnEnum::Normal);
      }},
+    {"win_hard", [] {
+         app::TemporaryData::Instance().LevelEnum = app::LevelBtnEnum::Hard;
+         ResultScreensSession::Open<LevelWinUIForm>("LevelWinUIForm")->Init(2, 30150, false);
+     }},
+    {"retry_hard", [] {
+         ResultScreensSession::Open<LevelRestartUIForm>("LevelRestartUIForm")->Init(15, app::LevelBtnEnum::Hard);
+     }},
+    {"quit_super_hard", [] { ResultScreensSession::Open<LevelQuitUIForm>("LevelQuitUIForm")->Init(30); }},
     {"fill", [] { ResultScreensSession::Open<ThirdOrderFillUIForm>("ThirdOrderFillUIForm")->Init(); }},
-    {"quit_warning", [] { ResultScreensSession::Open<ThirdOrderQuitUIForm>("ThirdOrderQuitUIForm")->Init(12); }},
+    {"quit_warning", [] { ResultScreensSession::Open<ThirdOrderQuitUIForm>("ThirdOrderQuitUIForm")->Init(14); }},
 };
 
 struct LookCase {
@@ -61,14 +69,15 @@ TEST_P(ResultScreensLook, EveryPopupFitsTheScreenAndItsTexts) {
         app::DataMgr::Init();
         StartGame();
         StartScreens(GetParam().language);
-        ReachLevel(13);
+        ReachLevel(15);
         app::DataMgr::SaveObjectData("FrontPropsUnlock", true);
         Inventory().AddData(app::GameDataEnum::BOMB, 2, "test");
         Inventory().AddData(app::GameDataEnum::UNLIMITEDPLANES, 3600, "test");
-        ThisPlay().InLevel = 12;
+        ThisPlay().InLevel = 14;
         ThisPlay().CoinResurrec = 1;
-        // Two warnings: the win streak of two wins and eight red hearts of the collect event.
-        WarnOf({{8, 3401}, {5, 3402}});
+        // Two warnings: the win streak of two wins and eight red hearts of the collect event, told in two of this
+        // screen's own sentences, which are as long as the events' are.
+        WarnOf({{8, 11002}, {5, 11008}});
         auto& results = meta::levelflow::Neighbours().results;
         results.thirdOrderRecordStage = [] { return 2; };
         results.collectActivityOpen = [] { return true; };
@@ -77,7 +86,7 @@ TEST_P(ResultScreensLook, EveryPopupFitsTheScreenAndItsTexts) {
         results.hasVideo = [](std::string_view) { return true; };
         results.winCoinAdsIsShow = [] { return true; };
         results.winCoinAdsRewardsId = [] { return 131; };
-        ShowBoard(12);
+        ShowBoard(14);
         picture.open();
         Play(1.5);
 
