@@ -31,16 +31,15 @@ const ScreenPicture kScreenPictures[] = {
     {"win_one_star", [] { ResultScreensSession::Open<LevelWinUIForm>("LevelWinUIForm")->Init(1, 9120, false); }},
     {"coin_win", [] { ResultScreensSession::Open<LevelCoinWinUIForm>("LevelCoinWinUIForm")->Init(3, 0, 365); }},
     {"quit", [] { ResultScreensSession::Open<LevelQuitUIForm>("LevelQuitUIForm")->Init(14); }},
-    {"retry", [] {
-         ResultScreensSession::Open<LevelRestartUIForm>("LevelRestartUIForm")->Init(14, app::LevelBtnEnum::Normal);
-     }},
-    {"win_hard", [] {
+    {"retry",
+     [] { ResultScreensSession::Open<LevelRestartUIForm>("LevelRestartUIForm")->Init(14, app::LevelBtnEnum::Normal); }},
+    {"win_hard",
+     [] {
          app::TemporaryData::Instance().LevelEnum = app::LevelBtnEnum::Hard;
          ResultScreensSession::Open<LevelWinUIForm>("LevelWinUIForm")->Init(2, 30150, false);
      }},
-    {"retry_hard", [] {
-         ResultScreensSession::Open<LevelRestartUIForm>("LevelRestartUIForm")->Init(15, app::LevelBtnEnum::Hard);
-     }},
+    {"retry_hard",
+     [] { ResultScreensSession::Open<LevelRestartUIForm>("LevelRestartUIForm")->Init(15, app::LevelBtnEnum::Hard); }},
     {"quit_super_hard", [] { ResultScreensSession::Open<LevelQuitUIForm>("LevelQuitUIForm")->Init(30); }},
     {"fill", [] { ResultScreensSession::Open<ThirdOrderFillUIForm>("ThirdOrderFillUIForm")->Init(); }},
     {"quit_warning", [] { ResultScreensSession::Open<ThirdOrderQuitUIForm>("ThirdOrderQuitUIForm")->Init(14); }},
@@ -64,8 +63,8 @@ TEST_P(ResultScreensLook, EveryPopupFitsTheScreenAndItsTexts) {
         world.reset();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        world.emplace(engine::WorldOptions{.screenSize = GetParam().screen, .unixMilliseconds = kStart,
-                                           .localOffsetSeconds = kUtcPlus8});
+        world.emplace(engine::WorldOptions{
+            .screenSize = GetParam().screen, .unixMilliseconds = kStart, .localOffsetSeconds = kUtcPlus8});
         app::DataMgr::Init();
         StartGame();
         StartScreens(GetParam().language);

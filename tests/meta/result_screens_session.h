@@ -43,9 +43,9 @@ public:
     }
 
 protected:
-    static constexpr const char* kResultForms[] = {"LevelWinUIForm",     "LevelCoinWinUIForm",   "LevelQuitUIForm",
-                                                   "LevelRestartUIForm", "ThirdOrderFillUIForm", "ThirdOrderQuitUIForm",
-                                                   "RewardAnimationUIForm"};
+    static constexpr const char* kResultForms[] = {
+        "LevelWinUIForm",       "LevelCoinWinUIForm",   "LevelQuitUIForm",      "LevelRestartUIForm",
+        "ThirdOrderFillUIForm", "ThirdOrderQuitUIForm", "RewardAnimationUIForm"};
     static constexpr const char* kStandIns[] = {"MainUIForm", "MoreLivesUIForm", "LevelArrowUIForm"};
 
     ResultScreensSession() { StartScreens(); }
@@ -83,7 +83,8 @@ StandIn/LevelArrowUIForm: {extends: _stand_in}
         core::Eliminate& board = core::Eliminate::Instance();
         if (board.GetManager()) return;
         const auto loaded = std::make_shared<bool>(false);
-        board.InitialEliminate(core::LoadingProgress::Unowned([loaded](float, bool done) { *loaded = *loaded || done; }));
+        board.InitialEliminate(
+            core::LoadingProgress::Unowned([loaded](float, bool done) { *loaded = *loaded || done; }));
         while (!*loaded) engine::World::Step();
     }
     /// A level on the board behind the popups.
@@ -93,9 +94,10 @@ StandIn/LevelArrowUIForm: {extends: _stand_in}
         Play(2);
     }
 
-
     static std::vector<std::string> Shown() { return app::UIMgr::GetInstance()->CurrentShowUIFormNames(); }
-    static bool IsShown(std::string_view name) { return app::UIMgr::GetInstance()->GetCurrentShowUIForm(name) != nullptr; }
+    static bool IsShown(std::string_view name) {
+        return app::UIMgr::GetInstance()->GetCurrentShowUIForm(name) != nullptr;
+    }
 
     /// A finger on a widget of a shown form.
     static void Tap(const engine::Ref<engine::Node>& node) {
@@ -124,7 +126,10 @@ StandIn/LevelArrowUIForm: {extends: _stand_in}
         auto& tips = Tips();
         tips._List.clear();
         for (const auto& [priority, text] : warnings)
-            tips._List.push_back({.Priority = priority, .Language = [text] { return text; }, .Judge = [] { return true; }, .TurnOn = {}});
+            tips._List.push_back({.Priority = priority,
+                                  .Language = [text] { return text; },
+                                  .Judge = [] { return true; },
+                                  .TurnOn = {}});
         tips._Show = tips._List;
     }
 

@@ -2,12 +2,12 @@
 
 #include "app/ui/format_text.h"
 #include "engine/ui/rect_transform.h"
-#include "support/log_capture.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/screens/level_quit_ui_forms.h"
 #include "meta/levelflow/screens/level_win_ui_form.h"
 #include "meta/levelflow/screens/result_popups.h"
 #include "result_screens_session.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ protected:
         Play(0.3);
     }
     static void RunOutOfLives() {
-        app::DataMgr::SaveObjectData(app::GameData::kLifeKey, app::LifeData{.num = 0, .tiem = Now(), .UnlimitedTime = {}});
+        app::DataMgr::SaveObjectData(app::GameData::kLifeKey,
+                                     app::LifeData{.num = 0, .tiem = Now(), .UnlimitedTime = {}});
     }
 };
 
@@ -67,7 +68,8 @@ TEST_F(ResultScreens, WinningOneOfTheFirstLevelsEntersTheNextAtOnceWithoutALife)
     EXPECT_TRUE(IsShown("LevelWinUIForm")) << "the back key cannot leave the first levels";
 
     Tap(At(*win, "window/content/buttons/next"));
-    EXPECT_EQ(heard.Names(), (std::vector<std::string>{"Message_Map_Specified_Level_Avatar", "Message_Update_Enter_Game"}));
+    EXPECT_EQ(heard.Names(),
+              (std::vector<std::string>{"Message_Map_Specified_Level_Avatar", "Message_Update_Enter_Game"}));
     EXPECT_TRUE(heard.Payload<bool>(1));
     EXPECT_EQ(ThisPlay().InLevel, kMandatory);
     EXPECT_EQ(ThisPlay().LevelEnum, app::LevelBtnEnum::Normal);
@@ -170,7 +172,8 @@ TEST_F(ResultScreens, AConfirmedQuitGivesTheLevelUp) {
     quit->Init(kLaterLevel);
     Tap(At(*quit, "window/content/quit"));
 
-    ASSERT_EQ(heard.Names(), (std::vector<std::string>{"Message_Update_Fail", "Message_Update_Level_Strategy_Consume"}));
+    ASSERT_EQ(heard.Names(),
+              (std::vector<std::string>{"Message_Update_Fail", "Message_Update_Level_Strategy_Consume"}));
     const auto fail = heard.Payload<EliminateFailData>(0);
     EXPECT_EQ(fail.Level, kLaterLevel);
     EXPECT_EQ(fail.FailureType, EliminateFailData::kQuit);
@@ -391,7 +394,7 @@ TEST_F(ContinueWarning, ACoinContinuePaysThePriceShownAndPlaysOn) {
     EXPECT_EQ(Coins(), 200);
     EXPECT_EQ(ThisPlay().CoinResurrec, 3);
     ASSERT_EQ(heard.Names(), std::vector<std::string>{"MESSAGE_FINISH_ELIMINATE_GAME"}) << "a continue here sends no "
-                                                                                            "resurrection message";
+                                                                                           "resurrection message";
     EXPECT_FALSE(heard.Payload<EliminateGameFinishData>(0).UtterFailed());
     EXPECT_FALSE(IsShown("ThirdOrderFillUIForm"));
 }

@@ -37,8 +37,7 @@ void ShowNode(const engine::Ref<engine::Node>& node, bool active) {
 }
 
 void FailProcess() {
-    if (auto* process = app::GetService<home::HomeScreenProcessServices>())
-        process->FailProcess(ThisPlay().InNewLevel);
+    if (auto* process = app::GetService<home::HomeScreenProcessServices>()) process->FailProcess(ThisPlay().InNewLevel);
 }
 
 /// "dungeon_quit": the play as it stood when the player left it.
@@ -89,10 +88,10 @@ constexpr int kLastStreakStage = 3;
 
 void FinishQuit() {
     app::TemporaryData& play = ThisPlay();
-    app::MessageCenter::SendMessage(kFailMessage, EliminateFailData{.Level = play.InLevel,
-                                                                    .FailureType = EliminateFailData::kQuit,
-                                                                    .ClearanceNewLevel = results::HighestLevel() ==
-                                                                                         play.InLevel});
+    app::MessageCenter::SendMessage(kFailMessage,
+                                    EliminateFailData{.Level = play.InLevel,
+                                                      .FailureType = EliminateFailData::kQuit,
+                                                      .ClearanceNewLevel = results::HighestLevel() == play.InLevel});
     app::MessageCenter::SendMessage(kStrategyConsumeMessage, LevelStrategyEndEnum::fail);
     FailProcess();
     play.IsInLevel = false;
@@ -102,9 +101,7 @@ void FinishQuit() {
 
 void LevelQuitUIForm::Init(int lv) {
     _Lv = lv;
-    results::Dress(*this, {.outline = _Title, .shadow = _Title, .bg = _Panel, .common = _Common, .close = _Close,
-                           .playBtn = nullptr, .videoBtn = nullptr},
-                   results::LevelKind(lv));
+    results::Dress(*this, results::PopupParts(_Title, _Panel, _Common, _Close), results::LevelKind(lv));
     results::Write(_LifeNum, results::LifeCostText());
 }
 
@@ -153,17 +150,17 @@ void LevelRestartUIForm::Init(int lv, app::LevelBtnEnum levelBtnEnum) {
     const bool streak = neighbours.ThirdOrderIsStart();
     ShowNode(_Target, !streak);
     ShowNode(_LevelFrontThirdOrderActivity, streak);
-    if (streak) neighbours.ThirdOrderShowStage(_LevelFrontThirdOrderActivity, neighbours.ThirdOrderGetStage(), false);
-    else results::Write(_LifeNum, results::LifeCostText());
+    if (streak)
+        neighbours.ThirdOrderShowStage(_LevelFrontThirdOrderActivity, neighbours.ThirdOrderGetStage(), false);
+    else
+        results::Write(_LifeNum, results::LifeCostText());
     const app::LevelBtnEnum type = results::LevelKind(lv);
     Difficulty(type);
     neighbours.CollegeDoubleLabelInit(_CollegeDoubleLabel, lv, type);
 }
 
 void LevelRestartUIForm::Difficulty(app::LevelBtnEnum btnEnum) {
-    results::Dress(*this, {.outline = _Title, .shadow = _Title, .bg = _Panel, .common = _Common, .close = _Close,
-                           .playBtn = _PlayBtn, .videoBtn = _VideoBtn},
-                   btnEnum);
+    results::Dress(*this, results::PopupParts(_Title, _Panel, _Common, _Close, _PlayBtn, _VideoBtn), btnEnum);
     struct Texts {
         app::LevelBtnEnum kind;
         int title;
@@ -177,8 +174,8 @@ void LevelRestartUIForm::Difficulty(app::LevelBtnEnum btnEnum) {
     };
     for (const Texts& texts : kTexts) {
         if (texts.kind != btnEnum) continue;
-        results::Write(_Title, texts.title == kTitleText ? results::TextAndNumber(texts.title, _Lv)
-                                                         : results::Text(texts.title));
+        results::Write(
+            _Title, texts.title == kTitleText ? results::TextAndNumber(texts.title, _Lv) : results::Text(texts.title));
         results::Write(_SelectBoosters, results::Text(texts.boosters));
     }
 }
@@ -278,7 +275,8 @@ void LevelRestartUIForm::ShowLevel(int lv, std::vector<core::PrePropType> prePro
             if (const auto booster = StreakBooster(item)) activityProps.push_back(*booster);
     const int stage = neighbours.ThirdOrderGetStage();
     neighbours.ThirdOrderFail();
-    const auto style = static_cast<core::ActivityPropSendShowStyle>(stage >= 1 && stage <= kLastStreakStage ? stage : 0);
+    const auto style =
+        static_cast<core::ActivityPropSendShowStyle>(stage >= 1 && stage <= kLastStreakStage ? stage : 0);
     auto* bridge = app::GetService<EliminateServices>();
     const core::LoadingState shown = bridge ? bridge->Retry(lv, levelEnum, prePropTypesList, style, activityProps)
                                             : core::LoadingState::LEVEL_DATA_ERROR;

@@ -70,9 +70,7 @@ void LevelWinUIForm::Init(int starNum, int Score, bool unlockLevel) {
     const std::string title = results::TextAndNumber(kTitleText, Play().InLevel);
     results::Write(_Title, title);
     results::Write(_TitleShadow, title);
-    results::Dress(*this, {.outline = _Title, .shadow = _Title, .bg = _Panel, .common = _Common, .close = _close,
-                           .playBtn = _PlayBtn, .videoBtn = nullptr},
-                   Play().LevelEnum);
+    results::Dress(*this, results::PopupParts(_Title, _Panel, _Common, _close, _PlayBtn), Play().LevelEnum);
     for (const auto& glow : _StarListBG) SetActive(glow, false);
     for (const auto& button : {_Btn, _close, _ADSBtn}) RemoveButtonObjectEvent(button);
     ShowAdvertOffer(unlockLevel);

@@ -81,8 +81,19 @@ void Write(const engine::Ref<engine::Node>& node, std::string_view text) {
 
 void SetWidth(const engine::Ref<engine::Node>& node, float width) {
     if (!node) return;
-    if (const auto rect = node->GetComponent<engine::RectTransform>())
-        rect->SetSizeDelta({width, rect->SizeDelta().y});
+    if (const auto rect = node->GetComponent<engine::RectTransform>()) rect->SetSizeDelta({width, rect->SizeDelta().y});
+}
+
+DifficultyPanel::Parts PopupParts(engine::Ref<engine::Node> title, engine::Ref<engine::Node> bg,
+                                  engine::Ref<engine::Node> common, engine::Ref<engine::Node> close,
+                                  engine::Ref<engine::Node> playBtn, engine::Ref<engine::Node> videoBtn) {
+    return {.outline = title,
+            .shadow = title,
+            .bg = std::move(bg),
+            .common = std::move(common),
+            .close = std::move(close),
+            .playBtn = std::move(playBtn),
+            .videoBtn = std::move(videoBtn)};
 }
 
 void Dress(const app::BaseUIForm& form, const DifficultyPanel::Parts& parts, app::LevelBtnEnum kind,
@@ -92,8 +103,10 @@ void Dress(const app::BaseUIForm& form, const DifficultyPanel::Parts& parts, app
         engine::Log::Warning("{}: the popup carries no DifficultyPanel", form.FormName());
         return;
     }
-    if (continueOffer) panel->SetDifficulty(parts, kind);
-    else panel->SetDifficultyPopup(parts, kind);
+    if (continueOffer)
+        panel->SetDifficulty(parts, kind);
+    else
+        panel->SetDifficultyPopup(parts, kind);
 }
 
 void BoardInput(bool enable) {
@@ -111,11 +124,18 @@ std::vector<std::string> PlayDetails() {
     const core::LevelBasicInfor basic = Board().GetLevelBasicInfor();
     std::vector<std::string> details{Text(play.InLevel),
                                      std::string(core::EnumNames(basic.difficulty)[static_cast<int>(basic.difficulty)]),
-                                     "", "", Text(Board().GetDynamicStratrgyInfo().level), "", "", "", ""};
-    for (const core::PrePropType type : {core::PrePropType::Bomb, core::PrePropType::Missle, core::PrePropType::Exchange})
+                                     "",
+                                     "",
+                                     Text(Board().GetDynamicStratrgyInfo().level),
+                                     "",
+                                     "",
+                                     "",
+                                     ""};
+    for (const core::PrePropType type :
+         {core::PrePropType::Bomb, core::PrePropType::Missle, core::PrePropType::Exchange})
         details.push_back(Text(play.IsUsePrePro(type)));
-    for (const core::PropType type : {core::PropType::Hammer, core::PropType::Horizon, core::PropType::Vertical,
-                                      core::PropType::Shuffle})
+    for (const core::PropType type :
+         {core::PropType::Hammer, core::PropType::Horizon, core::PropType::Vertical, core::PropType::Shuffle})
         details.push_back(Text(play.GetUseInProCount(type)));
     return details;
 }

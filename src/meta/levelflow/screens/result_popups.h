@@ -35,6 +35,11 @@ std::string TextAndNumber(int id, int number);
 void Write(const engine::Ref<engine::Node>& node, std::string_view text);
 void SetWidth(const engine::Ref<engine::Node>& node, float width);
 
+/// The parts of a level popup that its dresser changes; the title carries both the outline and the shadow.
+DifficultyPanel::Parts PopupParts(engine::Ref<engine::Node> title, engine::Ref<engine::Node> bg,
+                                  engine::Ref<engine::Node> common, engine::Ref<engine::Node> close,
+                                  engine::Ref<engine::Node> playBtn = nullptr,
+                                  engine::Ref<engine::Node> videoBtn = nullptr);
 /// Dresses the popup by the level's kind with the dresser that its template carries.
 void Dress(const app::BaseUIForm& form, const DifficultyPanel::Parts& parts, app::LevelBtnEnum kind,
            bool continueOffer = false);
@@ -43,7 +48,9 @@ void Dress(const app::BaseUIForm& form, const DifficultyPanel::Parts& parts, app
 void BoardInput(bool enable);
 void BoardSoundAsSet(bool music);
 
-inline core::Eliminate& Board() { return core::Eliminate::Instance(); }
+inline core::Eliminate& Board() {
+    return core::Eliminate::Instance();
+}
 
 }  // namespace meta::levelflow::results
 

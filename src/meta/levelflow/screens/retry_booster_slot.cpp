@@ -32,8 +32,8 @@ void RetryBoosterSlot::OnCreate() {
 
 void RetryBoosterSlot::OnFirstFrame() {
     // A purchase in the booster popup, or a period that begins or ends, shows at once.
-    for (const char* message : {MessageOf(app::kCountedKinds, _GameDataEnum),
-                                MessageOf(app::kTimedKinds, _GameDataEnumUnlimited)})
+    for (const char* message :
+         {MessageOf(app::kCountedKinds, _GameDataEnum), MessageOf(app::kTimedKinds, _GameDataEnumUnlimited)})
         if (message) ReceiveMessage(message, app::Listen(this, &RetryBoosterSlot::Refresh));
 }
 

@@ -52,8 +52,7 @@ private:
 
     app::GameDataEnum _GameDataEnum = app::GameDataEnum::BOMB;
     app::GameDataEnum _GameDataEnumUnlimited = app::GameDataEnum::UNLIMITEDBOMB;
-    engine::Ref<engine::Node> _timebg, _timeText, _pitchon, _popr, _add, _unlimited, _numberbg, _numberText, _lock,
-        _bg;
+    engine::Ref<engine::Node> _timebg, _timeText, _pitchon, _popr, _add, _unlimited, _numberbg, _numberText, _lock, _bg;
     engine::Sprite _bgChecked, _bgNotChecked;
     bool _checked = false;
     int countdownTag = 0;

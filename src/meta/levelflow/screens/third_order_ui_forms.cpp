@@ -74,10 +74,22 @@ void EventWarningPanels::Show(engine::Ref<app::BaseUIForm> owner, bool balloonPi
     // Each warning's panel by its priority. The tips keep them as the warnings' turn-on actions; the panels belong to
     // the form, so each asks whether it is still there.
     const std::pair<int, std::function<void()>> turnOns[] = {
-        {kMagmaPriority, [this, owner] { if (owner) ShowMagma(); }},
-        {kBalloonPriority, [this, owner, balloonPicture] { if (owner) ShowBalloon(balloonPicture); }},
-        {kStreakPriority, [this, owner] { if (owner) ShowStreak(); }},
-        {kCollectPriority, [this, owner, count] { if (owner) ShowCollect(count); }},
+        {kMagmaPriority,
+         [this, owner] {
+             if (owner) ShowMagma();
+         }},
+        {kBalloonPriority,
+         [this, owner, balloonPicture] {
+             if (owner) ShowBalloon(balloonPicture);
+         }},
+        {kStreakPriority,
+         [this, owner] {
+             if (owner) ShowStreak();
+         }},
+        {kCollectPriority,
+         [this, owner, count] {
+             if (owner) ShowCollect(count);
+         }},
     };
     for (const auto& [priority, turnOn] : turnOns) tips->SetTurnOn(priority, turnOn);
     if (count == 0) return;
@@ -85,8 +97,8 @@ void EventWarningPanels::Show(engine::Ref<app::BaseUIForm> owner, bool balloonPi
     const std::vector<home::FailureCollectTips::QuitData> chosen = tips->GetShow();
     std::vector<std::string> warnings;
     for (const auto& warning : chosen) warnings.push_back(results::Text(warning.Language ? warning.Language() : 0));
-    results::Write(_BubbleLauguage, app::FormatText(results::Text(count == 1 ? kOneWarningText : kTwoWarningsText),
-                                                    warnings));
+    results::Write(_BubbleLauguage,
+                   app::FormatText(results::Text(count == 1 ? kOneWarningText : kTwoWarningsText), warnings));
     for (const auto& warning : chosen)
         for (const auto& [priority, turnOn] : turnOns)
             if (priority == warning.Priority) turnOn();
@@ -98,8 +110,8 @@ void EventWarningPanels::ShowBalloon(bool picture) {
     const auto* row = app::ExcelMgr::GetInstance().Require<app::tables::HotAirBalloonActivity::common>(
         "stage" + std::to_string(stage + 1));
     Toggle(_Balloon, true);
-    results::Write(_BalloonText, std::to_string(neighbours.HotAirBalloonLevel()) + "/" +
-                                     std::to_string(row ? row->Num : 0));
+    results::Write(_BalloonText,
+                   std::to_string(neighbours.HotAirBalloonLevel()) + "/" + std::to_string(row ? row->Num : 0));
     if (!picture || !_BalloonImage || stage < 0 || stage >= static_cast<int>(_BalloonSprite.size())) return;
     if (const auto image = _BalloonImage->GetComponent<engine::Image>()) image->sprite = _BalloonSprite[stage];
 }
@@ -146,8 +158,7 @@ void ThirdOrderFillUIForm::Init() {
     const bool advert = Neighbours().results.HasVideo(kAdPlacement) && limits && limits->IsAD();
     Toggle(_PlayOnAD, advert);
     if (advert) app::ui_links::TrackAdShowButton(kAdPlacement);
-    results::Dress(*this, {.outline = _Title, .shadow = _Title, .bg = _BG, .common = _Common, .close = _Close,
-                           .playBtn = _PlayOnCoin, .videoBtn = _PlayOnAD},
+    results::Dress(*this, results::PopupParts(_Title, _BG, _Common, _Close, _PlayOnCoin, _PlayOnAD),
                    Attempt().LevelEnum, true);
     ActivityStage();
 }
@@ -263,9 +274,7 @@ void ThirdOrderFillUIForm::CloseUIForm(engine::Ref<app::BaseUIForm> baseUIForm) 
 
 void ThirdOrderQuitUIForm::Init(int lv) {
     _Lv = lv;
-    results::Dress(*this, {.outline = _Title, .shadow = _Title, .bg = _Panel, .common = _Common, .close = _Close,
-                           .playBtn = nullptr, .videoBtn = nullptr},
-                   results::LevelKind(lv));
+    results::Dress(*this, results::PopupParts(_Title, _Panel, _Common, _Close), results::LevelKind(lv));
     ActivityStage();
 }
 
