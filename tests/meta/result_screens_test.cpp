@@ -301,6 +301,39 @@ TEST_F(Retry, AnAdvertPlayWithoutALifeShowsNoAdvert) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"MoreLivesUIForm"});
 }
 
+TEST_F(Retry, EachBoosterSlotShowsWhatTheStockAllows) {
+    struct Case {
+        const char* slot;
+        std::function<void()> stock;
+        bool tapped;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"bomb", [] {}, false, {"picture", "count"}},
+        {"bomb", [] {}, true, {"picture", "tick"}},
+        {"colour", [] {}, false, {"picture", "add"}},
+        {"missile",
+         [] { Inventory().AddData(app::GameDataEnum::UNLIMITEDPLANES, kHourOfUnlimitedLives, "test"); },
+         true,
+         {"picture", "unlimited", "time"}},
+        {"bomb", [] { app::DataMgr::SaveObjectData("FrontPropsUnlock", false); }, true, {"lock"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.slot) + (test.tapped ? " tapped" : ""));
+        test.stock();
+        popup->Display();
+        Play(0.3);
+        const auto slot = At(*popup, std::string("window/content/boosters/") + test.slot);
+        if (test.tapped) Tap(slot);
+        std::vector<std::string> shown;
+        for (const char* part : {"picture", "lock", "tick", "add", "count", "unlimited", "time"})
+            if (slot->Find(part)->ActiveSelf()) shown.emplace_back(part);
+        EXPECT_EQ(shown, test.shown);
+    }
+    EXPECT_EQ(TextAt(*popup, "window/content/boosters/bomb/count/label"), "2");
+    EXPECT_EQ(Shown(), std::vector<std::string>{"LevelRestartUIForm"}) << "the empty slot was not tapped";
+}
+
 TEST_F(Retry, EachKindOfLevelIsRetriedAtItsDifficulty) {
     struct Case {
         app::LevelBtnEnum kind;
