@@ -1,6 +1,7 @@
 #include "meta/levelflow/screens/level_resurrecl_scroll_view.h"
 
 #include "app/ui/peer_links.h"
+#include "engine/ui/rect_transform.h"
 #include "meta/levelflow/neighbour_hooks.h"
 
 namespace meta::levelflow {
@@ -8,6 +9,10 @@ namespace meta::levelflow {
 ENGINE_COMPONENT(LevelResurreclNavigationBtn);
 ENGINE_COMPONENT(LevelResurreclNavigation);
 ENGINE_COMPONENT(LevelResurreclScrollView);
+
+void LevelResurreclNavigationBtn::OnCreate() {
+    if (!m_image) m_image = GetNode()->GetComponent<engine::Image>();
+}
 
 void LevelResurreclNavigationBtn::Selected() {
     selected = true;
@@ -47,6 +52,18 @@ void LevelResurreclNavigation::PressDot(engine::Ref<engine::Node> pressed) {
     EndDragItem(index, true);
 }
 
+void LevelResurreclScrollView::OnCreate() {
+    // The paging view belongs to the home screen's code; it is put on the pages' view when the game holds it.
+    const engine::Ref<engine::Node> view = _content ? _content->Parent() : nullptr;
+    if (_scrollRectBase || !view || !engine::ComponentType::Find(kPagingViewType)) return;
+    _scrollRectBase = view->AddComponent<home::ScrollRectBase>();
+    _scrollRectBase->content = _content->GetComponent<engine::RectTransform>();
+    _scrollRectBase->viewport = view->GetComponent<engine::RectTransform>();
+    _scrollRectBase->horizontal = true;
+    _scrollRectBase->vertical = false;
+    if (_Navigation && !_Navigation->scrollRectBase) _Navigation->scrollRectBase = _scrollRectBase;
+}
+
 void LevelResurreclScrollView::OnFirstFrame() {
     if (!_scrollRectBase) return;
     const engine::Ref<LevelResurreclScrollView> self = this;
@@ -78,6 +95,7 @@ void LevelResurreclScrollView::Init(const app::GiftData* giftData, std::function
         _PassCheckResurrectionItem->SetActive(pass);
     }
 
+    // The pages shown come first, in their order, however an earlier offer left them; the hidden ones go last.
     const bool shown[] = {package, pass};
     for (int index = 0; index < static_cast<int>(_Page.size()); ++index) {
         const engine::Ref<engine::Node>& page = _Page[index];
@@ -85,15 +103,17 @@ void LevelResurreclScrollView::Init(const app::GiftData* giftData, std::function
         const bool active = index < static_cast<int>(std::size(shown)) && shown[index];
         page->SetActive(active);
         if (active) {
-            ++showPageNum;
+            page->SetSiblingIndex(showPageNum++);
         } else if (const engine::Ref<engine::Node> parent = page->Parent()) {
             page->SetSiblingIndex(parent->ChildCount());
         }
     }
     ShowDots();
 
-    const engine::Ref<engine::Node> view = _scrollRectBase ? _scrollRectBase->GetNode() : GetNode();
-    view->SetActive(showPageNum > 0);
+    const engine::Ref<engine::Node> view = _scrollRectBase ? _scrollRectBase->GetNode()
+                                           : _content         ? _content->Parent()
+                                                              : GetNode();
+    if (view) view->SetActive(showPageNum > 0);
     if (showPageNum == 0 || !_scrollRectBase) return;
     _scrollRectBase->SetPageGrid(_content, showPageNum, 0, showPageNum - 1);
     _scrollRectBase->SetPage(0, true);

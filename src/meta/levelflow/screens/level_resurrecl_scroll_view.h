@@ -25,6 +25,9 @@ public:
 
     engine::Ref<engine::Image> m_image;
 
+protected:
+    void OnCreate() override;
+
 private:
     bool selected = false;
 };
@@ -90,9 +93,12 @@ public:
     int showPageNum = 0;
 
 protected:
+    void OnCreate() override;
     void OnFirstFrame() override;
 
 private:
+    static constexpr std::string_view kPagingViewType = "ScrollRectBase";
+
     void ShowDots();
 };
 

@@ -159,7 +159,9 @@ void LevelResurreclUIForm::Init() {
 }
 
 void LevelResurreclUIForm::Skin() {
-    const engine::Ref<DifficultyPanel> panel = GetNode()->GetComponent<DifficultyPanel>();
+    engine::Ref<DifficultyPanel> panel = GetNode()->GetComponent<DifficultyPanel>();
+    // The skins belong to the level popups' code; the offer wears one when the game holds them.
+    if (!panel && engine::ComponentType::Find(kSkinType)) panel = GetNode()->AddComponent<DifficultyPanel>();
     if (!panel) return;
     panel->SetDifficulty({.outline = _Title, .shadow = _Title, .bg = _BG, .common = _Common, .close = _Close,
                           .playBtn = _PlayBtn, .videoBtn = _VideoBtn},

@@ -94,6 +94,8 @@ private:
     void OnPackageContinue();
     void SendContinued();
 
+    static constexpr std::string_view kSkinType = "DifficultyPanel";
+
     bool isGameOver = true;
     int _ResurreclCoinNum = 0;
 
