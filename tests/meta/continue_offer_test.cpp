@@ -1,6 +1,8 @@
 // The continue offer after the moves run out: what coin continues cost, the advert continues that a player may watch
 // each day and in each attempt, and the offer's pages with their dots.
 
+#include <cstdlib>
+
 #include <gmock/gmock.h>
 
 #include "app/core/analytics/game_track_data.h"
@@ -9,7 +11,11 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/ui_mgr.h"
 #include "core/controller/eliminate.h"
+#include "app/core/language/language_mgr.h"
+#include "app/ui/screen_utils.h"
 #include "engine/host/input.h"
+#include "engine/render/display.h"
+#include "engine/ui/text.h"
 #include "engine/host/native.h"
 #include "engine/ui/pointer.h"
 #include "level_flow_session.h"
@@ -42,7 +48,9 @@ class ContinueOffer : public LevelFlowSession {
 protected:
     static constexpr int kLevel = 60;
 
-    ContinueOffer() {
+    ContinueOffer() { Prepare(); }
+
+    void Prepare() {
         ReachLevel(kLevel);
         Country("GB");
         StartServices();
@@ -411,5 +419,76 @@ TEST_F(ContinuePages, ThePackageShowsItsItemsByRowAndItsPurchaseContinues) {
     ASSERT_THAT(heard.Names(), ElementsAre(kConsume, kFinish));
     EXPECT_FALSE(heard.Payload<EliminateGameFinishData>(1).UtterFailed());
 }
+
+/// A skin and a language of the offer on a phone.
+struct OfferLookCase {
+    engine::Vec2 screen;
+    app::LevelBtnEnum skin;
+    app::LanguageType language;
+};
+
+/// The offer over a lost level on phones of each size, in each skin and in the languages with the longest lines:
+/// everything stays on the screen and every text fits its box. ZODOZ_SHOTS names a folder for the PNGs.
+class ContinueOfferLook : public ContinueOffer, public testing::WithParamInterface<OfferLookCase> {
+protected:
+    void OnPhone() {
+        const OfferLookCase& phone = GetParam();
+        world.reset();
+        world.emplace(engine::WorldOptions{.screenSize = phone.screen, .unixMilliseconds = kStart,
+                                           .localOffsetSeconds = kUtcPlus8});
+        app::Settings().dataFolder = folder;
+        app::DataMgr::Init();
+        StartGame();
+        Prepare();
+        app::LanguageMgr::GetInstance().InitDicLauguageCache(phone.language);
+        app::PlexiScreen::GetInstance();
+        app::TemporaryData::Instance().LevelEnum = phone.skin;
+    }
+};
+
+TEST_P(ContinueOfferLook, TheOfferFitsThePhoneOverTheLostBoard) {
+    OnPhone();
+    ASSERT_EQ(core::Eliminate::Instance().Show(7, 1, core::LevelDifficulty::NotSet), core::LoadingState::OK);
+    Play(1);
+    Neighbours().continuePackageOpen = [] { return true; };
+    if (GetParam().skin == app::LevelBtnEnum::Hard) {
+        // A later continue, with boosters beside its moves, and the pass on offer too.
+        app::TemporaryData::Instance().CoinResurrec = 5;
+        Neighbours().continuePassItem = [](engine::Ref<engine::Node>, int, std::function<void()>) { return true; };
+    }
+    const auto offer = Lose();
+    Play(0.6);
+
+    const engine::Vec2 screen = GetParam().screen;
+    const engine::Rect window = engine::Pointer::ScreenRect(*Part(offer, "window/panel"));
+    EXPECT_GT(window.min.x, 0);
+    EXPECT_LT(window.max.x, screen.x);
+    EXPECT_GT(window.min.y, 0);
+    EXPECT_LT(engine::Pointer::ScreenRect(*Part(offer, "window/ribbon")).max.y, screen.y);
+    EXPECT_TRUE(Part(offer, "window/content/goals/row/a")->ActiveSelf()) << "the lost level's goals";
+    for (const auto& text : offer->GetNode()->GetComponentsInChildren<engine::Text>()) {
+        if (text->text.empty()) continue;
+        const engine::Rect box = engine::Pointer::ScreenRect(*text->GetNode());
+        EXPECT_GT(box.min.x, 0) << text->text;
+        EXPECT_LT(box.max.x, screen.x) << text->text;
+        if (text->bestFit) {
+            EXPECT_GT(text->UsedFontSize(), text->minFontSize) << text->text;
+        }
+    }
+    if (const char* shots = std::getenv("ZODOZ_SHOTS")) {
+        const auto display = engine::Display::OpenOffScreen();
+        display->Capture().SavePng(fmt::format("{}/continue_{}_{}_{}x{}.png", shots, static_cast<int>(GetParam().skin),
+                                               app::NameOf(GetParam().language), screen.x, screen.y));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phones, ContinueOfferLook,
+    testing::Values(OfferLookCase{{540, 960}, app::LevelBtnEnum::Normal, app::LanguageType::EN},
+                    OfferLookCase{{540, 960}, app::LevelBtnEnum::Hard, app::LanguageType::DE},
+                    OfferLookCase{{540, 960}, app::LevelBtnEnum::SuperHard, app::LanguageType::RU},
+                    OfferLookCase{{1080, 2400}, app::LevelBtnEnum::Normal, app::LanguageType::JP},
+                    OfferLookCase{{1080, 2400}, app::LevelBtnEnum::Hard, app::LanguageType::EN},
+                    OfferLookCase{{1080, 2400}, app::LevelBtnEnum::SuperHard, app::LanguageType::DE}));
 
 }  // namespace

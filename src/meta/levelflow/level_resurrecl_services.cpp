@@ -82,7 +82,7 @@ void LevelResurreclServices::Modify() {
 
 bool LevelResurreclServices::IsAD() const {
     const LevelResurreclData& data = m_LevelResurreclData;
-    engine::Log::Info("复活广告  dayNum = {}  levelNum = {}", data.dayNum, data.levelNum);
+    engine::Log::Info("advert continues: {} today, {} in this attempt", data.dayNum, data.levelNum);
     if (data.dailyLimit != kNoDailyLimit && data.dayNum >= data.dailyLimit) return false;
     return data.levelNum < data.levelLimit;
 }
