@@ -148,6 +148,9 @@ TEST_F(ContinueOffer, EachCoinContinueCostsTheNextPriceAndTheEighthCostsAsTheSev
         const int row = std::min(continueNumber, 7);
         const auto offer = Lose();
         EXPECT_EQ(offer->CoinPrice(), Price(row));
+        const int items = LevelResurreclUIForm::PriceGift(row)->Content->Count();
+        EXPECT_FLOAT_EQ(Part(offer, "window/content/gifts/row/moves")->LocalScale().x, items == 1 ? 1.0f : 0.7f)
+            << "moves alone show at full size";
         EXPECT_EQ(Part(offer, "window/content/buttons/coins/button/price")->GetComponent<engine::Text>()->text,
                   std::to_string(Price(row)));
 
@@ -198,6 +201,10 @@ TEST_F(ContinueOffer, GivingUpEndsTheAttemptOnce) {
 }
 
 TEST_F(ContinueOffer, TheAdvertContinueGivesEveryItemOfItsGiftAsMovesOncePerAttempt) {
+    core::Eliminate& board = core::Eliminate::Instance();
+    ASSERT_EQ(board.Show(7, 1, core::LevelDifficulty::NotSet), core::LoadingState::OK);
+    Play(1);
+    const int moves = board.GetInteractionLeftCount();
     auto offer = Lose();
     ASSERT_TRUE(AdvertButtonShown(offer));
     Heard heard{kResurrection, kConsume, kFinish};
@@ -207,6 +214,7 @@ TEST_F(ContinueOffer, TheAdvertContinueGivesEveryItemOfItsGiftAsMovesOncePerAtte
     EXPECT_THAT(heard.Names(), ElementsAre(kResurrection, kConsume, kFinish));
     EXPECT_TRUE(heard.Payload<bool>(0)) << "an advert continue";
     EXPECT_EQ(app::TemporaryData::Instance().ADResurrec, 1);
+    EXPECT_EQ(board.GetInteractionLeftCount(), moves + 3) << "the shipped advert gift: three moves";
     EXPECT_EQ(Coins(), kPurse);
     EXPECT_GT(app::DataMgr::GetObjectData<app::DateTime>(LevelResurreclUIForm::kAdvertDueKey), Now());
 

@@ -227,19 +227,14 @@ void LevelResurreclUIForm::AddStepsReward(int num) {
     if (!gift || !gift->Content) return;
     core::Eliminate& eliminate = OfferCore();
     std::vector<core::PrePropType> boosters;
-    const auto add = [&boosters](core::PrePropType type, int count) { boosters.insert(boosters.end(), count, type); };
     for (const auto& [typeID, item] : *gift->Content) {
-        switch (static_cast<Kind>(typeID)) {
-            case Kind::BOMB: add(core::PrePropType::Bomb, item.num); break;
-            case Kind::CUBE: add(core::PrePropType::Exchange, item.num); break;
-            case Kind::PLANES: add(core::PrePropType::Missle, item.num); break;
-            case Kind::LINE: add(core::PrePropType::Line, item.num); break;
-            case Kind::AddSteps:
-                SendMessage(kStrategyConsumeMessage, LevelStrategyEndEnum::resurrection);
-                eliminate.AddSteps(item.num, false);
-                break;
-            default: break;
+        if (const auto booster = ContinueBoosterOf(typeID)) {
+            boosters.insert(boosters.end(), item.num, *booster);
+        } else if (typeID == static_cast<int>(Kind::AddSteps)) {
+            SendMessage(kStrategyConsumeMessage, LevelStrategyEndEnum::resurrection);
+            eliminate.AddSteps(item.num, false);
         }
+        // Other items of a price row's gift are not granted by a continue.
     }
     EliminateExtension::SetZodozIvidPreProps(eliminate, boosters, false, core::ActivityPropSendShowStyle::None, {});
 }

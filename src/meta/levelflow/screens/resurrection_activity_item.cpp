@@ -52,6 +52,16 @@ void ScaleImage(const engine::Ref<app::ItemData>& view, float scale) {
 
 }  // namespace
 
+std::optional<core::PrePropType> ContinueBoosterOf(int typeID) {
+    switch (static_cast<Kind>(typeID)) {
+        case Kind::BOMB: return core::PrePropType::Bomb;
+        case Kind::CUBE: return core::PrePropType::Exchange;
+        case Kind::PLANES: return core::PrePropType::Missle;
+        case Kind::LINE: return core::PrePropType::Line;
+        default: return std::nullopt;
+    }
+}
+
 bool ResurrectionActivityItem::Init(int id, std::function<void()> action) {
     _action = std::move(action);
     _Sheet.reset();
@@ -143,20 +153,14 @@ void ResurrectionActivityItem::OnPurchaseCompleted() {
     if (!gift || !gift->Content) return;
     core::Eliminate& eliminate = core::Eliminate::Instance();
     std::vector<core::PrePropType> boosters;
-    const auto addBoosters = [&boosters](core::PrePropType type, int count) { boosters.insert(boosters.end(), count, type); };
     for (const auto& [typeID, item] : *gift->Content) {
-        switch (static_cast<Kind>(typeID)) {
-            case Kind::BOMB: addBoosters(core::PrePropType::Bomb, item.num); break;
-            case Kind::CUBE: addBoosters(core::PrePropType::Exchange, item.num); break;
-            case Kind::PLANES: addBoosters(core::PrePropType::Missle, item.num); break;
-            case Kind::LINE: addBoosters(core::PrePropType::Line, item.num); break;
-            case Kind::AddSteps:
-                SendMessage(kStrategyConsumeMessage, LevelStrategyEndEnum::resurrection);
-                eliminate.AddSteps(item.num, false);
-                break;
-            default:
-                app::GameData::GetInstance()->AddData(static_cast<Kind>(typeID), item.num, kChangeReason, true);
-                break;
+        if (const auto booster = ContinueBoosterOf(typeID)) {
+            boosters.insert(boosters.end(), item.num, *booster);
+        } else if (typeID == static_cast<int>(Kind::AddSteps)) {
+            SendMessage(kStrategyConsumeMessage, LevelStrategyEndEnum::resurrection);
+            eliminate.AddSteps(item.num, false);
+        } else {
+            app::GameData::GetInstance()->AddData(static_cast<Kind>(typeID), item.num, kChangeReason, true);
         }
     }
     EliminateExtension::SetZodozIvidPreProps(eliminate, boosters, false, core::ActivityPropSendShowStyle::None, {});
