@@ -224,19 +224,8 @@ void LevelResurreclUIForm::OnVideoRewarded() {
 
 void LevelResurreclUIForm::AddStepsReward(int num) {
     const app::GiftData* gift = PriceGift(std::min(num, kLastPriceRow));
-    if (!gift || !gift->Content) return;
-    core::Eliminate& eliminate = OfferCore();
-    std::vector<core::PrePropType> boosters;
-    for (const auto& [typeID, item] : *gift->Content) {
-        if (const auto booster = ContinueBoosterOf(typeID)) {
-            boosters.insert(boosters.end(), item.num, *booster);
-        } else if (typeID == static_cast<int>(Kind::AddSteps)) {
-            SendMessage(kStrategyConsumeMessage, LevelStrategyEndEnum::resurrection);
-            eliminate.AddSteps(item.num, false);
-        }
-        // Other items of a price row's gift are not granted by a continue.
-    }
-    EliminateExtension::SetZodozIvidPreProps(eliminate, boosters, false, core::ActivityPropSendShowStyle::None, {});
+    // Items of a price row's gift other than boosters and moves are not granted by a continue.
+    if (gift && gift->Content) PlaceContinueGift(*gift->Content, nullptr);
 }
 
 void LevelResurreclUIForm::AddADStepsReward() {

@@ -50,8 +50,6 @@ void ScaleImage(const engine::Ref<app::ItemData>& view, float scale) {
     if (view && view->image) view->image->GetNode()->SetLocalScale({scale, scale, 1});
 }
 
-}  // namespace
-
 std::optional<core::PrePropType> ContinueBoosterOf(int typeID) {
     switch (static_cast<Kind>(typeID)) {
         case Kind::BOMB: return core::PrePropType::Bomb;
@@ -60,6 +58,24 @@ std::optional<core::PrePropType> ContinueBoosterOf(int typeID) {
         case Kind::LINE: return core::PrePropType::Line;
         default: return std::nullopt;
     }
+}
+
+}  // namespace
+
+void PlaceContinueGift(const app::GiftContent& content, const std::function<void(const app::GiftItemType&)>& other) {
+    core::Eliminate& eliminate = core::Eliminate::Instance();
+    std::vector<core::PrePropType> boosters;
+    for (const auto& [typeID, item] : content) {
+        if (const auto booster = ContinueBoosterOf(typeID)) {
+            boosters.insert(boosters.end(), item.num, *booster);
+        } else if (typeID == static_cast<int>(Kind::AddSteps)) {
+            app::MessageCenter::SendMessage(kStrategyConsumeMessage, LevelStrategyEndEnum::resurrection);
+            eliminate.AddSteps(item.num, false);
+        } else if (other) {
+            other(item);
+        }
+    }
+    EliminateExtension::SetZodozIvidPreProps(eliminate, boosters, false, core::ActivityPropSendShowStyle::None, {});
 }
 
 bool ResurrectionActivityItem::Init(int id, std::function<void()> action) {
@@ -151,19 +167,9 @@ void ResurrectionActivityItem::Purchase() {
 
 void ResurrectionActivityItem::OnPurchaseCompleted() {
     if (!gift || !gift->Content) return;
-    core::Eliminate& eliminate = core::Eliminate::Instance();
-    std::vector<core::PrePropType> boosters;
-    for (const auto& [typeID, item] : *gift->Content) {
-        if (const auto booster = ContinueBoosterOf(typeID)) {
-            boosters.insert(boosters.end(), item.num, *booster);
-        } else if (typeID == static_cast<int>(Kind::AddSteps)) {
-            SendMessage(kStrategyConsumeMessage, LevelStrategyEndEnum::resurrection);
-            eliminate.AddSteps(item.num, false);
-        } else {
-            app::GameData::GetInstance()->AddData(static_cast<Kind>(typeID), item.num, kChangeReason, true);
-        }
-    }
-    EliminateExtension::SetZodozIvidPreProps(eliminate, boosters, false, core::ActivityPropSendShowStyle::None, {});
+    PlaceContinueGift(*gift->Content, [](const app::GiftItemType& item) {
+        app::GameData::GetInstance()->AddData(static_cast<Kind>(item.typeID), item.num, kChangeReason, true);
+    });
     if (_action) _action();
 }
 

@@ -8,14 +8,13 @@
 #include "app/core/language/lauguage.h"
 #include "app/core/tables/rows_shop.h"
 #include "app/ui/base_item.h"
-#include "core/board/enums.h"
 #include "engine/ui/text.h"
 
 namespace meta::levelflow {
 
-/// The pre-level booster that a continue places on the board for a gift item: bombs, colour balls, missiles and
-/// lines; nothing for the rest.
-std::optional<core::PrePropType> ContinueBoosterOf(int typeID);
+/// Places a continue's gift on the running board: bombs, colour balls, missiles and lines as pre-level boosters, and
+/// extra moves as moves, each announced to the strategies as a continue. Every other item goes to `other`, when given.
+void PlaceContinueGift(const app::GiftContent& content, const std::function<void(const app::GiftItemType&)>& other);
 
 /// The continue package of the continue offer: a shop row sold for real money, its items in three rows (coins and
 /// lives; boosters; unlimited boosters) and its extra moves beside them. Buying it places its boosters and moves on
