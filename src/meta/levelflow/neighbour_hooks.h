@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/core/game_data.h"
@@ -106,6 +107,31 @@ struct NeighbourHooks {
     // -- end win --
 
     // -- continue offer --
+    /// `AdvertisingServices.HasVideo`: a rewarded video is ready for the placement and its strategy allows it.
+    std::function<bool(std::string_view placement)> continueHasVideo;
+    /// `ResurrectionActivityServices.IsStartActivity`: the continue package is on offer to this player now.
+    std::function<bool()> continuePackageOpen;
+    /// `PassCheckResurrectionItem.Init`: dresses the pass page's item under `page` with the moves of a continue, binds
+    /// its button to buy the pass and then call `onBought`; answers whether the item shows (the pass runs for a player
+    /// without VIP).
+    std::function<bool(engine::Ref<engine::Node> page, int steps, std::function<void()> onBought)> continuePassItem;
+    /// `InAppPurchaseServices.BuyProduct`: buys the store product and calls `onPurchased` only once it is bought.
+    std::function<void(std::string_view productId, std::function<void()> onPurchased)> continueBuyProduct;
+    /// `EmailServices.EmailQuery`: asks the mail service for new mail.
+    std::function<void()> continueEmailQuery;
+
+    bool ContinueHasVideo(std::string_view placement) const { return continueHasVideo && continueHasVideo(placement); }
+    bool ContinuePackageOpen() const { return continuePackageOpen && continuePackageOpen(); }
+    bool ContinuePassItem(engine::Ref<engine::Node> page, int steps, std::function<void()> onBought) const {
+        return continuePassItem && continuePassItem(std::move(page), steps, std::move(onBought));
+    }
+    /// Without a purchase service nothing is bought, so nothing is granted.
+    void ContinueBuyProduct(std::string_view productId, std::function<void()> onPurchased) const {
+        if (continueBuyProduct) continueBuyProduct(productId, std::move(onPurchased));
+    }
+    void ContinueEmailQuery() const {
+        if (continueEmailQuery) continueEmailQuery();
+    }
     // -- end continue --
 
     // -- loading, main screen and home page --
