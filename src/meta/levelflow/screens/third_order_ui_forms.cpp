@@ -43,16 +43,16 @@ home::FailureCollectTips* Tips() {
     return app::GetService<home::FailureCollectTips>();
 }
 
-const app::tables::Common::Sheet1* CommonRow(const std::string& id) {
+const app::tables::Common::Sheet1* WarningCommonRow(const std::string& id) {
     return app::ExcelMgr::GetInstance().Require<app::tables::Common::Sheet1>(id);
 }
 
 /// The price row of the next coin continue: "ContinuousFail" and the continue's number, the seventh for any later.
 const app::tables::Common::Sheet1* PriceRow(int continueNumber) {
-    return CommonRow("ContinuousFail" + std::to_string(std::min(continueNumber, ThirdOrderFillUIForm::kLastPriceRow)));
+    return WarningCommonRow("ContinuousFail" + std::to_string(std::min(continueNumber, ThirdOrderFillUIForm::kLastPriceRow)));
 }
 
-const app::GiftContent* GiftOf(const app::tables::Common::Sheet1* row) {
+const app::GiftContent* WarningGiftOf(const app::tables::Common::Sheet1* row) {
     const auto* gifts = app::GetService<app::GiftConfigureData>();
     const app::GiftData* gift = row && gifts ? gifts->GetShopExcelData(row->Reward) : nullptr;
     return gift && gift->Content ? &*gift->Content : nullptr;
@@ -217,7 +217,7 @@ void ThirdOrderFillUIForm::CoinContinue() {
 }
 
 void ThirdOrderFillUIForm::AddStepsReward(int num) {
-    const app::GiftContent* gift = GiftOf(PriceRow(num));
+    const app::GiftContent* gift = WarningGiftOf(PriceRow(num));
     if (!gift) return;
     std::vector<core::PrePropType> boosters;
     for (const auto& [id, item] : *gift) {
@@ -236,10 +236,10 @@ void ThirdOrderFillUIForm::AddStepsReward(int num) {
 }
 
 void ThirdOrderFillUIForm::AddADStepsReward() {
-    const auto* row = CommonRow("ADStep");
+    const auto* row = WarningCommonRow("ADStep");
     if (!row) return;
     app::DataMgr::SaveObjectData(kAdStepsKey, app::TimeMgr::GetInstance()->GetDateTime().AddDays(row->Consume));
-    if (const app::GiftContent* gift = GiftOf(row))
+    if (const app::GiftContent* gift = WarningGiftOf(row))
         for (const auto& [id, item] : *gift) results::Board().AddSteps(item.num, false);
 }
 
