@@ -72,8 +72,11 @@ TEST_F(PopUpQueue, PrioritiesCapsAndMustEntriesDecideWhatAMomentShows) {
          kILM,
          {"b", "a"}},
         {"0, 998 and 999 never count against the cap",
-         {{"start", {kLM}, 999, false}, {"end", {kLM}, 0, false}, {"near", {kLM}, 998, false},
-          {"capped", {kLM}, 5, false}, {"over", {kLM}, 6, false}},
+         {{"start", {kLM}, 999, false},
+          {"end", {kLM}, 0, false},
+          {"near", {kLM}, 998, false},
+          {"capped", {kLM}, 5, false},
+          {"over", {kLM}, 6, false}},
          kLM,
          {"start", "near", "capped", "end"}},
         {"equal priorities keep the order of registration",
@@ -113,12 +116,13 @@ protected:
         app::DataMgr::SaveObjectData(PopUpServices::kEnterGameNumKey, 2);
         auto& e = Events();
         const auto yes = [] { return true; };
-        for (auto* judge : {&e.thirdOrderOpenStart, &e.dailyBonusIsOpen, &e.freeAdvertisingIsTurnOn,
-                            &e.turntableIsPopUp, &e.mysteryBoxIsOpen, &e.beginnerPackIsOpen,
-                            &e.endlessIsOpenActivity, &e.removeAdsIsTurnOn, &e.specialGiftIsPopUp,
-                            &e.collectIsPopUp, &e.passIsPopUp, &e.passIsEndPopUp, &e.balloonIsOpen,
-                            &e.balloonIsEndPopUp, &e.magmaIsOpen, &e.crownIsOpenActivity, &e.crownIsEndOfActivity,
-                            &e.battleIsOpen, &e.racingIsOpen, &e.racingIsEnd})
+        for (auto* judge : {&e.thirdOrderOpenStart,   &e.dailyBonusIsOpen,     &e.freeAdvertisingIsTurnOn,
+                            &e.turntableIsPopUp,      &e.mysteryBoxIsOpen,     &e.beginnerPackIsOpen,
+                            &e.endlessIsOpenActivity, &e.removeAdsIsTurnOn,    &e.specialGiftIsPopUp,
+                            &e.collectIsPopUp,        &e.passIsPopUp,          &e.passIsEndPopUp,
+                            &e.balloonIsOpen,         &e.balloonIsEndPopUp,    &e.magmaIsOpen,
+                            &e.crownIsOpenActivity,   &e.crownIsEndOfActivity, &e.battleIsOpen,
+                            &e.racingIsOpen,          &e.racingIsEnd})
             *judge = yes;
         e.battleState = [] { return 4; };
         // Each opening notes its name, as the event's own popup would show; none of them closes here.
@@ -165,8 +169,8 @@ protected:
 };
 
 TEST_F(EverythingDue, EachMomentTakesItsPopupsInTheOrderOfTheirPriorities) {
-    const std::vector<int> afterAWin = {999, 31, 30, 29, 28, 27, 24, 22, 21, 20, 19, 18, 16, 12, 10, 9, 8, 7, 6, 3, 2,
-                                        1, 0};
+    const std::vector<int> afterAWin = {999, 31, 30, 29, 28, 27, 24, 22, 21, 20, 19, 18,
+                                        16,  12, 10, 9,  8,  7,  6,  3,  2,  1,  0};
     PopUps().InitPopUp(kLM);
     EXPECT_THAT(QueuedPriorities(), ElementsAreArray(afterAWin));
 
@@ -195,9 +199,9 @@ TEST_F(EverythingDue, AfterAWinEachPopupOpensItsOwnFormAndTheNewLevelIsOfferedLa
     WorkOff();
     EXPECT_THAT(opened,
                 ElementsAre("third-order started", "balloon race", "battle board 0", "crown result", "pass end",
-                            "magma start", "balloon start", "battle start", "crown start", "racing start",
-                            "pass start", "collect intro 1", "daily bonus", "beginner pack", "special gift",
-                            "endless treasure popup", "remove adverts", "turntable", "free adverts", "mystery box"));
+                            "magma start", "balloon start", "battle start", "crown start", "racing start", "pass start",
+                            "collect intro 1", "daily bonus", "beginner pack", "special gift", "endless treasure popup",
+                            "remove adverts", "turntable", "free adverts", "mystery box"));
     EXPECT_TRUE(IsShown("CommentUIForm")) << "the rating, whose form is the game's own";
     EXPECT_THAT(heard.Names(), ElementsAre("Message_Update_Level_Chest", "Message_PopUpLevel"));
 }
@@ -219,14 +223,35 @@ TEST_F(EverythingDue, AClubRaceWithoutARewardEndsAndMovesOn) {
     int ended = 0;
     Events().racingEnd = [&ended] { ++ended; };
     Events().racingCompleteTeamTreasure = [] { return app::GiftContent{}; };
-    for (auto* judge : {&Events().thirdOrderOpenStart, &Events().balloonIsEndPopUp})
-        *judge = nullptr;
+    for (auto* judge : {&Events().thirdOrderOpenStart, &Events().balloonIsEndPopUp}) *judge = nullptr;
     Events().battleState = nullptr;
     PopUps().InitPopUp(kLM);
     opened.clear();
     PopUps().NextPopUp();  // the club race's settlement, 29, and then the crown result, 28
     EXPECT_EQ(ended, 1);
     EXPECT_THAT(opened, ElementsAre("crown result"));
+}
+
+TEST_F(EverythingDue, AClubRaceWithARewardIsPaidAndShownAndItsCloseMovesOn) {
+    app::ServiceCatalogue::Create("GiftConfigureData");
+    app::ServiceCatalogue::Run("GiftConfigureData.Init");
+    app::GiftContent reward;
+    reward[1] = {.typeID = 1, .Path = {}, .Reward = {}, .num = 250};
+    Events().racingCompleteTeamTreasure = [reward] { return reward; };
+    int ended = 0;
+    Events().racingEnd = [&ended] { ++ended; };
+    for (auto* judge : {&Events().thirdOrderOpenStart, &Events().balloonIsEndPopUp})
+        *judge = nullptr;
+    Events().battleState = nullptr;
+    const int coins = Inventory().GetData(app::GameDataEnum::CION);
+    PopUps().InitPopUp(kLM);
+    opened.clear();
+    PopUps().NextPopUp();
+    Play(0.5);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(Inventory().GetData(app::GameDataEnum::CION), coins + 250);
+    EXPECT_TRUE(IsShown("RewardUIForm2"));
+    EXPECT_THAT(opened, IsEmpty()) << "the crown result waits for the reward to close";
 }
 
 class QueueRules : public HomeSession {
@@ -351,7 +376,7 @@ protected:
 TEST_F(AwayFromHome, NothingElseOpensOnTheTeamPageAndATapOnTheHomeTabGoesOnWithOnePopup) {
     ASSERT_THAT(opened, ElementsAre("racing start"));
     EXPECT_TRUE(PopUps().IsHeldAway());
-    racingClose();  // the racing start closes on the team page
+    racingClose();         // the racing start closes on the team page
     PopUps().NextPopUp();  // and some dialog of the team page as well
     EXPECT_THAT(opened, ElementsAre("racing start"));
     EXPECT_EQ(PopUps().GetPrepareList(), 2);

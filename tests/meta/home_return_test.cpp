@@ -34,18 +34,19 @@ protected:
         ReachLevel(11);
         Current().InLevel = 10;
         Current().InNewLevel = true;
-        homePage.Add(meta::home::kMoveAvatarMessage, app::ListenAs(this, "home page", [this](const app::Payload&) {
-                         Note("home page animates");
-                         app::SequenceAnimation::New()
-                             ->AppendInterval(kColumnsBackSeconds + kBarFillSeconds)
-                             .AppendCallback([] { Return().CoinWin(); });
-                     }));
-        for (const std::string_view name :
-             {HomeScreenProcessServices::kCollectAnimationStartMessage,
-              HomeScreenProcessServices::kReturnCurrentLevelMessage})
+        homePage.Add(
+            meta::home::kMoveAvatarMessage, app::ListenAs(this, "home page", [this](const app::Payload&) {
+                Note("home page animates");
+                app::SequenceAnimation::New()->AppendInterval(kColumnsBackSeconds + kBarFillSeconds).AppendCallback([] {
+                    Return().CoinWin();
+                });
+            }));
+        for (const std::string_view name : {HomeScreenProcessServices::kCollectAnimationStartMessage,
+                                            HomeScreenProcessServices::kReturnCurrentLevelMessage})
             homePage.Add(name, app::ListenAs(this, name, [this, name](const app::Payload&) { Note(name); }));
         for (const int level : {10, 11}) {
-            const std::string name = std::string(HomeScreenProcessServices::kRefreshButtonMessage) + std::to_string(level);
+            const std::string name =
+                std::string(HomeScreenProcessServices::kRefreshButtonMessage) + std::to_string(level);
             homePage.Add(name, app::ListenAs(this, name, [this, name](const app::Payload& payload) {
                              Note(name + " " + std::to_string(std::any_cast<int>(payload)));
                          }));
@@ -64,9 +65,8 @@ protected:
     void IconLandsAfter(std::string_view message, float seconds) {
         homePage.Add(message, app::ListenAs(this, message, [this, message, seconds](const app::Payload&) {
                          Note(std::string(message));
-                         app::SequenceAnimation::New()->AppendInterval(seconds).AppendCallback([] {
-                             app::MessageCenter::SendMessage(meta::home::kMainIconServicesMessage);
-                         });
+                         app::SequenceAnimation::New()->AppendInterval(seconds).AppendCallback(
+                             [] { app::MessageCenter::SendMessage(meta::home::kMainIconServicesMessage); });
                      }));
     }
 
@@ -205,8 +205,7 @@ TEST_F(WinRoad, ASoftRestartLeavesOneListenerForEachMessage) {
     for (const char* step : {"MainIconServices.Init", "HomeScreenProcessServices.Init", "FailureCollectTips.Init"})
         app::ServiceCatalogue::Run(step);
     EXPECT_EQ(app::MessageCenter::ListenerCount(meta::home::kMainIconServicesMessage), 1);
-    EXPECT_EQ(app::MessageCenter::ListenerCount(meta::home::kMainIconServicesEndMessage), 1)
-        << "the road's own";
+    EXPECT_EQ(app::MessageCenter::ListenerCount(meta::home::kMainIconServicesEndMessage), 1) << "the road's own";
     EXPECT_EQ(Tips()._List.size(), 4u);
 }
 
@@ -334,12 +333,14 @@ TEST_F(GiveUp, EachWarningAppliesOnlyWhenItsProgressIsReallyAtStake) {
         std::vector<int> chosen;
     };
     const Case cases[] = {
-        {"a balloon climb, signed in", [](GiveUp& t) { t.user = "player-7", t.balloonOpen = true, t.balloonLevel = 1; },
+        {"a balloon climb, signed in",
+         [](GiveUp& t) { t.user = "player-7", t.balloonOpen = true, t.balloonLevel = 1; },
          {FailureCollectTips::kBalloonText}},
         {"a balloon climb, not signed in", [](GiveUp& t) { t.balloonOpen = true, t.balloonLevel = 1; }, {}},
         {"a balloon race without an own entry", [](GiveUp& t) { t.user = "player-7", t.balloonOpen = true; }, {}},
         {"a balloon race not climbed yet",
-         [](GiveUp& t) { t.user = "player-7", t.balloonOpen = true, t.balloonLevel = 0; }, {}},
+         [](GiveUp& t) { t.user = "player-7", t.balloonOpen = true, t.balloonLevel = 0; },
+         {}},
         {"a magma run without wins", [](GiveUp& t) { t.magmaOpen = true; }, {}},
         {"a magma run on an older level",
          [](GiveUp& t) {

@@ -36,10 +36,11 @@ protected:
         const auto rows = app::ExcelMgr::GetInstance().GetList<app::tables::UIFormsConfigInfo::Sheet1>();
         Forms()->InitUIFormsPathData(&rows);
         app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::EN);
-        for (const char* name : {"PopUpServices", "MainIconServices", "HomeScreenProcessServices", "FailureCollectTips"})
+        for (const char* name :
+             {"PopUpServices", "MainIconServices", "HomeScreenProcessServices", "FailureCollectTips"})
             app::ServiceCatalogue::Create(name);
-        for (const char* step :
-             {"MainIconServices.Init", "HomeScreenProcessServices.Init", "PopUpServices.Init", "FailureCollectTips.Init"})
+        for (const char* step : {"MainIconServices.Init", "HomeScreenProcessServices.Init", "PopUpServices.Init",
+                                 "FailureCollectTips.Init"})
             app::ServiceCatalogue::Run(step);
     }
 
@@ -58,9 +59,7 @@ HomeStandInRetry:
     }
     static meta::home::MainIconServices& Icons() { return *app::GetService<meta::home::MainIconServices>(); }
     static meta::home::FailureCollectTips& Tips() { return *app::GetService<meta::home::FailureCollectTips>(); }
-    static meta::levelflow::NeighbourHooks::HomeQueueHooks& Events() {
-        return meta::levelflow::Neighbours().homeQueue;
-    }
+    static meta::levelflow::NeighbourHooks::HomeQueueHooks& Events() { return meta::levelflow::Neighbours().homeQueue; }
     static app::TemporaryData& Current() { return app::TemporaryData::Instance(); }
     static bool Blocked() { return app::OccludeUIForm::IsOcclude(); }
 

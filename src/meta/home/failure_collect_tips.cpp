@@ -4,8 +4,8 @@
 
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/temporary_data.h"
+#include "meta/home/event_hooks.h"
 #include "meta/home/member_key.h"
-#include "meta/levelflow/neighbour_hooks.h"
 
 namespace meta::home {
 
@@ -13,44 +13,35 @@ APP_SERVICE(FailureCollectTips);
 
 namespace {
 
-using TipsHooks = levelflow::NeighbourHooks::HomeQueueHooks;
-
-const TipsHooks& TipsEvents() {
-    return levelflow::Neighbours().homeQueue;
-}
-
-/// The events' record states in which leaving a level loses their progress.
-constexpr int kTipsMagmaOpen = 2;
-constexpr int kTipsBalloonOpen = 2;
-constexpr int kTipsCollectOpen = 1;
-
 bool MagmaProgressAtStake() {
-    const TipsHooks& events = TipsEvents();
-    return TipsHooks::Read(events.magmaState) == kTipsMagmaOpen && TipsHooks::Read(events.magmaLevel) > 0 &&
+    const EventHooks& events = HomeEvents();
+    return EventHooks::Read(events.magmaState) == event_state::kMagmaOpen && EventHooks::Read(events.magmaLevel) > 0 &&
            app::TemporaryData::Instance().InNewLevel;
 }
 
 bool BalloonProgressAtStake() {
-    const TipsHooks& events = TipsEvents();
+    const EventHooks& events = HomeEvents();
     const std::optional<std::string> user = events.signedInUserId ? events.signedInUserId() : std::nullopt;
-    if (!user || TipsHooks::Read(events.balloonState) != kTipsBalloonOpen || !events.balloonPersonLevel) return false;
+    if (!user || EventHooks::Read(events.balloonState) != event_state::kBalloonOpen || !events.balloonPersonLevel)
+        return false;
     const std::optional<int> level = events.balloonPersonLevel(Md5Hex(*user));
     return level && *level > 0;
 }
 
 bool StreakAtStake() {
-    const TipsHooks& events = TipsEvents();
+    const EventHooks& events = HomeEvents();
     const std::optional<int> stage = events.thirdOrderRecordStage ? events.thirdOrderRecordStage() : std::nullopt;
     return stage && *stage != 0;
 }
 
 bool CollectedItemsAtStake() {
-    const TipsHooks& events = TipsEvents();
-    return TipsHooks::Read(events.collectState) == kTipsCollectOpen && TipsHooks::Read(events.collectNowNum) > 0;
+    const EventHooks& events = HomeEvents();
+    return EventHooks::Read(events.collectState) == event_state::kCollectOpen &&
+           EventHooks::Read(events.collectNowNum) > 0;
 }
 
 int TipsCollectText() {
-    return TipsHooks::Read(TipsEvents().collectId) >= FailureCollectTips::kCollectSecondKindFrom
+    return EventHooks::Read(HomeEvents().collectId) >= FailureCollectTips::kCollectSecondKindFrom
                ? FailureCollectTips::kCollectSecondKindText
                : FailureCollectTips::kCollectText;
 }
@@ -61,9 +52,12 @@ void FailureCollectTips::Init() {
     // Made anew, so that the soft restart's second pass leaves four warnings and not eight.
     _List.clear();
     _Show.clear();
-    AddPopUp(kMagmaPriority, [] { return kMagmaText; }, MagmaProgressAtStake);
-    AddPopUp(kBalloonPriority, [] { return kBalloonText; }, BalloonProgressAtStake);
-    AddPopUp(kThirdOrderPriority, [] { return kThirdOrderText; }, StreakAtStake);
+    AddPopUp(
+        kMagmaPriority, [] { return kMagmaText; }, MagmaProgressAtStake);
+    AddPopUp(
+        kBalloonPriority, [] { return kBalloonText; }, BalloonProgressAtStake);
+    AddPopUp(
+        kThirdOrderPriority, [] { return kThirdOrderText; }, StreakAtStake);
     AddPopUp(kCollectPriority, TipsCollectText, CollectedItemsAtStake);
 }
 

@@ -9,9 +9,9 @@
 #include "app/ui/rewards/reward_animation_ui_form.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/host/log.h"
+#include "meta/home/event_hooks.h"
 #include "meta/home/home_messages.h"
 #include "meta/home/pop_up_services.h"
-#include "meta/levelflow/neighbour_hooks.h"
 #include "meta/levelflow/screens/level_quit_ui_forms.h"
 
 namespace meta::home {
@@ -21,19 +21,6 @@ APP_SERVICE(MainIconServices);
 APP_SERVICE(MainUIServices);
 
 namespace {
-
-using ReturnHooks = levelflow::NeighbourHooks::HomeQueueHooks;
-
-const ReturnHooks& ReturnEvents() {
-    return levelflow::Neighbours().homeQueue;
-}
-
-/// The states in which an event's icon collects what the level brought.
-constexpr int kReturnPassActivityStart = 2;
-constexpr int kReturnCrownOpen = 2;
-constexpr int kReturnRacingOpen = 1;
-constexpr int kReturnBattleOpen = 2;
-constexpr int kReturnBalloonOpen = 2;
 
 constexpr std::string_view kReturnRewardAnimationForm = "RewardAnimationUIForm";
 constexpr std::string_view kReturnLevelRestartForm = "LevelRestartUIForm";
@@ -57,8 +44,9 @@ void HomeScreenProcessServices::StartProcess(bool ClearanceNewLevel, int coinNum
     holdsBlocker = true;
     _CoinNum = coinNum;
     _pd = pd;
-    const ReturnHooks& events = ReturnEvents();
-    if (ReturnHooks::Read(events.magmaState) == kMagmaOpen && ClearanceNewLevel && events.showMagmaProgress) {
+    const EventHooks& events = HomeEvents();
+    if (EventHooks::Read(events.magmaState) == event_state::kMagmaOpen && ClearanceNewLevel &&
+        events.showMagmaProgress) {
         events.showMagmaProgress([] { ReturnSend(kMoveAvatarMessage); }, kMagmaVictory);
         return;
     }
@@ -88,21 +76,26 @@ void HomeScreenProcessServices::CoinWin() {
 void HomeScreenProcessServices::CollectAnimation() {
     ReturnSend(kCollectAnimationStartMessage);
     // Without the collect event's strip on the home page nobody else would go on to the icons.
-    if (!ReturnHooks::Ask(ReturnEvents().mainCollectAnswers)) IconAanimation();
+    if (!EventHooks::Ask(HomeEvents().mainCollectAnswers)) IconAanimation();
 }
 
 void HomeScreenProcessServices::IconAanimation() {
     MainIconServices* icons = app::GetService<MainIconServices>();
     if (!icons) return OnPopUp({});
-    const ReturnHooks& events = ReturnEvents();
+    const EventHooks& events = HomeEvents();
     const auto racing = events.racingRecord ? events.racingRecord() : std::nullopt;
     icons->InitIndex();
-    icons->AddIcon(ReturnHooks::Ask(events.starChestIsOpen), std::string(MainIconServices::kStarChestMessage));
-    icons->AddIcon(ReturnHooks::Read(events.passState) == kReturnPassActivityStart, std::string(MainIconServices::kPassMessage));
-    icons->AddIcon(ReturnHooks::Read(events.crownState) == kReturnCrownOpen, std::string(MainIconServices::kCrownMessage));
-    icons->AddIcon(racing && racing->racingActivityEnum == kReturnRacingOpen, std::string(MainIconServices::kRacingMessage));
-    icons->AddIcon(ReturnHooks::Read(events.battleState) == kReturnBattleOpen, std::string(MainIconServices::kBattleMessage));
-    icons->AddIcon(ReturnHooks::Read(events.balloonState) == kReturnBalloonOpen, std::string(MainIconServices::kBalloonMessage));
+    icons->AddIcon(EventHooks::Ask(events.starChestIsOpen), std::string(MainIconServices::kStarChestMessage));
+    icons->AddIcon(EventHooks::Read(events.passState) == event_state::kPassActivityStart,
+                   std::string(MainIconServices::kPassMessage));
+    icons->AddIcon(EventHooks::Read(events.crownState) == event_state::kCrownOpen,
+                   std::string(MainIconServices::kCrownMessage));
+    icons->AddIcon(racing && racing->racingActivityEnum == event_state::kRacingOpen,
+                   std::string(MainIconServices::kRacingMessage));
+    icons->AddIcon(EventHooks::Read(events.battleState) == event_state::kBattleOpen,
+                   std::string(MainIconServices::kBattleMessage));
+    icons->AddIcon(EventHooks::Read(events.balloonState) == event_state::kBalloonOpen,
+                   std::string(MainIconServices::kBalloonMessage));
     icons->StartIcon();
 }
 
@@ -121,8 +114,9 @@ void HomeScreenProcessServices::ReleaseBlocker() {
 }
 
 void HomeScreenProcessServices::FailProcess(bool ClearanceNewLevel) {
-    const ReturnHooks& events = ReturnEvents();
-    if (ReturnHooks::Read(events.magmaOldState) == kMagmaOpen && ClearanceNewLevel && events.showMagmaProgress) {
+    const EventHooks& events = HomeEvents();
+    if (EventHooks::Read(events.magmaOldState) == event_state::kMagmaOpen && ClearanceNewLevel &&
+        events.showMagmaProgress) {
         events.showMagmaProgress([this] { ShowLevelRestart(); }, kMagmaFail);
         return;
     }

@@ -43,7 +43,6 @@ public:
     /// The magma challenge's progress screen shows a win or a loss.
     static constexpr int kMagmaVictory = 1;
     static constexpr int kMagmaFail = 2;
-    static constexpr int kMagmaOpen = 2;
     /// The item type of coins, which fly to the coin counter.
     static constexpr int kCoinItem = 1;
 

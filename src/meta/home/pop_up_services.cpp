@@ -19,10 +19,10 @@
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/host/log.h"
+#include "meta/home/event_hooks.h"
 #include "meta/home/guide_mrg.h"
 #include "meta/home/home_messages.h"
 #include "meta/home/member_key.h"
-#include "meta/levelflow/neighbour_hooks.h"
 
 namespace meta::home {
 
@@ -31,24 +31,13 @@ APP_SERVICE_OPERATION(PopUpServices, NextPopUp);
 
 namespace {
 
-using QueueHooks = levelflow::NeighbourHooks::HomeQueueHooks;
-
-const QueueHooks& Queue() {
-    return levelflow::Neighbours().homeQueue;
-}
-
 const std::string kQueueLM(kLongMap);
 const std::string kQueueILM(kInitLongMap);
 const std::string kQueueULM(kUpdateLongMap);
 const std::string kQueueReplay(kReplay);
 
-/// The states of the events' records that the queue reads.
-constexpr int kRemoveAdsShow = 1;
+/// The remove-ads offer shows again once it was shown more often than this.
 constexpr int kRemoveAdsShownAtLeast = 4;
-constexpr int kPassTutorial = 1;
-constexpr int kBalloonReceive = 4;
-constexpr int kBalloonFail = 2;
-constexpr int kBattleReward = 4;
 constexpr int kCollectIntroducePage = 1;
 constexpr int kBattleBoardTab = 0;
 
@@ -96,16 +85,19 @@ void PopUpServices::Init() {
 // Registrations 1 to 3: the third-order start, the daily bonus and the sign-in notice.
 void PopUpServices::AddActivityStarts() {
     AddPopUp(
-        {kQueueLM, kQueueILM}, 999, [](const std::string&) { return QueueHooks::Ask(Queue().thirdOrderOpenStart); },
+        {kQueueLM, kQueueILM}, 999,
+        [](const std::string&) { return EventHooks::Ask(HomeEvents().thirdOrderOpenStart); },
         [this](const std::string&) {
-            QueueHooks::Run(Queue().thirdOrderSetOpenActivity);
+            EventHooks::Run(HomeEvents().thirdOrderSetOpenActivity);
             NextPopUp();
         },
         false);
     AddPopUp(
         {kQueueLM, kQueueILM}, 12,
-        [](const std::string&) { return QueueEnterGameNum() != kFirstRun && QueueHooks::Ask(Queue().dailyBonusIsOpen); },
-        [this](const std::string&) { ShowOrPass(Queue().showDailyBonus); }, true);
+        [](const std::string&) {
+            return QueueEnterGameNum() != kFirstRun && EventHooks::Ask(HomeEvents().dailyBonusIsOpen);
+        },
+        [this](const std::string&) { ShowOrPass(HomeEvents().showDailyBonus); }, true);
     AddPopUp(
         {kQueueILM}, 11, [this](const std::string&) { return SignInNoticeDue(); },
         [this](const std::string&) { ShowSignInNotice(); }, true);
@@ -114,39 +106,40 @@ void PopUpServices::AddActivityStarts() {
 // Registrations 4 to 11: the offers and the rating.
 void PopUpServices::AddOffers() {
     AddPopUp(
-        {kQueueLM, kQueueILM}, 2, [](const std::string&) { return QueueHooks::Ask(Queue().freeAdvertisingIsTurnOn); },
+        {kQueueLM, kQueueILM}, 2,
+        [](const std::string&) { return EventHooks::Ask(HomeEvents().freeAdvertisingIsTurnOn); },
         [this](const std::string&) {
-            QueueHooks::Run(Queue().freeAdvertisingOpen);
-            QueueHooks::Run(Queue().freeAdvertisingTurnOn);
-            ShowOrPass(Queue().showFreeAdvertising);
+            EventHooks::Run(HomeEvents().freeAdvertisingOpen);
+            EventHooks::Run(HomeEvents().freeAdvertisingTurnOn);
+            ShowOrPass(HomeEvents().showFreeAdvertising);
         },
         true);
     AddPopUp(
         {kQueueLM, kQueueILM}, 3, [this](const std::string&) { return TurntableDue(); },
         [this](const std::string&) {
-            QueueHooks::Run(Queue().turntablePopUp);
-            ShowOrPass(Queue().showTurntable);
+            EventHooks::Run(HomeEvents().turntablePopUp);
+            ShowOrPass(HomeEvents().showTurntable);
         },
         true);
     AddPopUp(
-        {kQueueLM, kQueueILM}, 1, [](const std::string&) { return QueueHooks::Ask(Queue().mysteryBoxIsOpen); },
+        {kQueueLM, kQueueILM}, 1, [](const std::string&) { return EventHooks::Ask(HomeEvents().mysteryBoxIsOpen); },
         [this](const std::string&) {
-            QueueHooks::Run(Queue().mysteryBoxMarkShown);
-            ShowOrPass(Queue().showMysteryBox);
+            EventHooks::Run(HomeEvents().mysteryBoxMarkShown);
+            ShowOrPass(HomeEvents().showMysteryBox);
         },
         true);
     AddPopUp(
-        {kQueueLM, kQueueILM}, 10, [](const std::string&) { return QueueHooks::Ask(Queue().beginnerPackIsOpen); },
+        {kQueueLM, kQueueILM}, 10, [](const std::string&) { return EventHooks::Ask(HomeEvents().beginnerPackIsOpen); },
         [this](const std::string&) {
-            QueueHooks::Run(Queue().beginnerPackOpenActivity);
-            ShowOrPass(Queue().showBeginnerPack);
+            EventHooks::Run(HomeEvents().beginnerPackOpenActivity);
+            ShowOrPass(HomeEvents().showBeginnerPack);
         },
         true);
     AddPopUp(
         {kQueueLM, kQueueILM}, 8, [this](const std::string&) { return EndlessTreasureDue(); },
         [this](const std::string&) {
-            const QueueHooks& hooks = Queue();
-            QueueHooks::Run(hooks.endlessOpenActivity);
+            const EventHooks& hooks = HomeEvents();
+            EventHooks::Run(hooks.endlessOpenActivity);
             if (hooks.endlessSetPopUpTime) hooks.endlessSetPopUpTime(app::TimeMgr::GetInstance()->GetDateTime());
             if (!hooks.endlessShowUIFrom) return NextPopUp();
             hooks.endlessShowUIFrom(std::string(kEndlessTreasureOrigin));
@@ -155,12 +148,12 @@ void PopUpServices::AddOffers() {
     AddPopUp(
         {kQueueLM, kQueueILM}, 7,
         [](const std::string&) {
-            const QueueHooks& hooks = Queue();
-            return (QueueHooks::Read(hooks.removeAdsState) == kRemoveAdsShow &&
-                    QueueHooks::Read(hooks.removeAdsNum) > kRemoveAdsShownAtLeast) ||
-                   QueueHooks::Ask(hooks.removeAdsIsTurnOn);
+            const EventHooks& hooks = HomeEvents();
+            return (EventHooks::Read(hooks.removeAdsState) == event_state::kRemoveAdsShow &&
+                    EventHooks::Read(hooks.removeAdsNum) > kRemoveAdsShownAtLeast) ||
+                   EventHooks::Ask(hooks.removeAdsIsTurnOn);
         },
-        [this](const std::string&) { ShowOrPass(Queue().removeAdsPopUp); }, true);
+        [this](const std::string&) { ShowOrPass(HomeEvents().removeAdsPopUp); }, true);
     AddPopUp(
         {kQueueLM}, 6, [this](const std::string&) { return RateUsDue(); },
         [this](const std::string&) {
@@ -170,14 +163,14 @@ void PopUpServices::AddOffers() {
     AddPopUp(
         {kQueueLM, kQueueILM, kQueueReplay}, 9,
         [](const std::string& position) {
-            const QueueHooks& hooks = Queue();
+            const EventHooks& hooks = HomeEvents();
             if (position == kQueueLM || position == kQueueILM)
-                return QueueHooks::Ask(hooks.specialGiftIsFirshPopUp) || QueueHooks::Ask(hooks.specialGiftIsPopUp);
-            return QueueHooks::Ask(hooks.specialGiftIsPopUp);
+                return EventHooks::Ask(hooks.specialGiftIsFirshPopUp) || EventHooks::Ask(hooks.specialGiftIsPopUp);
+            return EventHooks::Ask(hooks.specialGiftIsPopUp);
         },
         [this](const std::string&) {
-            QueueHooks::Run(Queue().specialGiftPopUp);
-            ShowOrPass(Queue().showSpecialGift);
+            EventHooks::Run(HomeEvents().specialGiftPopUp);
+            ShowOrPass(HomeEvents().showSpecialGift);
         },
         true);
 }
@@ -185,73 +178,77 @@ void PopUpServices::AddOffers() {
 // Registrations 12 to 16: the collect event, the pass and the balloon race.
 void PopUpServices::AddEventPopUps() {
     AddPopUp(
-        {kQueueLM, kQueueILM}, 16, [](const std::string&) { return QueueHooks::Ask(Queue().collectIsPopUp); },
+        {kQueueLM, kQueueILM}, 16, [](const std::string&) { return EventHooks::Ask(HomeEvents().collectIsPopUp); },
         [this](const std::string&) {
-            QueueHooks::Run(Queue().collectOpenPopUp);
-            if (!Queue().showCollectIntroduce) return NextPopUp();
-            Queue().showCollectIntroduce(kCollectIntroducePage);
+            EventHooks::Run(HomeEvents().collectOpenPopUp);
+            if (!HomeEvents().showCollectIntroduce) return NextPopUp();
+            HomeEvents().showCollectIntroduce(kCollectIntroducePage);
         },
         true);
     AddPopUp(
         {kQueueLM, kQueueILM}, 18, [this](const std::string&) { return PassDue(); },
         [this](const std::string&) { OpenPass(); }, true);
     AddPopUp(
-        {kQueueLM, kQueueILM, kQueueULM}, 27, [](const std::string&) { return QueueHooks::Ask(Queue().passIsEndPopUp); },
-        [this](const std::string&) { ShowOrPass(Queue().showPassEnd); }, true);
+        {kQueueLM, kQueueILM, kQueueULM}, 27,
+        [](const std::string&) { return EventHooks::Ask(HomeEvents().passIsEndPopUp); },
+        [this](const std::string&) { ShowOrPass(HomeEvents().showPassEnd); }, true);
     AddPopUp(
-        {kQueueLM, kQueueILM}, 22, [](const std::string&) { return QueueHooks::Ask(Queue().balloonIsOpen); },
+        {kQueueLM, kQueueILM}, 22, [](const std::string&) { return EventHooks::Ask(HomeEvents().balloonIsOpen); },
         [this](const std::string&) {
-            QueueHooks::Run(Queue().balloonOpen);
-            ShowOrPass(Queue().showBalloonStart);
+            EventHooks::Run(HomeEvents().balloonOpen);
+            ShowOrPass(HomeEvents().showBalloonStart);
         },
         true);
     AddPopUp(
-        {kQueueLM, kQueueILM, kQueueULM}, 31, [](const std::string&) { return QueueHooks::Ask(Queue().balloonIsEndPopUp); },
+        {kQueueLM, kQueueILM, kQueueULM}, 31,
+        [](const std::string&) { return EventHooks::Ask(HomeEvents().balloonIsEndPopUp); },
         [this](const std::string&) { ShowBalloonRace(); }, true);
 }
 
 // Registrations 17 to 23: magma, the crown competition, the team battle and the club race.
 void PopUpServices::AddCompetitionPopUps() {
     AddPopUp(
-        {kQueueLM, kQueueILM}, 24, [](const std::string&) { return QueueHooks::Ask(Queue().magmaIsOpen); },
+        {kQueueLM, kQueueILM}, 24, [](const std::string&) { return EventHooks::Ask(HomeEvents().magmaIsOpen); },
         [this](const std::string&) {
-            QueueHooks::Run(Queue().magmaOpen);
-            ShowOrPass(Queue().showMagmaStart);
+            EventHooks::Run(HomeEvents().magmaOpen);
+            ShowOrPass(HomeEvents().showMagmaStart);
         },
         true);
     AddPopUp(
-        {kQueueLM, kQueueILM}, 20, [](const std::string&) { return QueueHooks::Ask(Queue().crownIsOpenActivity); },
+        {kQueueLM, kQueueILM}, 20, [](const std::string&) { return EventHooks::Ask(HomeEvents().crownIsOpenActivity); },
         [this](const std::string&) {
-            QueueHooks::Run(Queue().crownOpenActivity);
-            ShowOrPass(Queue().showCrownStart);
+            EventHooks::Run(HomeEvents().crownOpenActivity);
+            ShowOrPass(HomeEvents().showCrownStart);
         },
         true);
     AddPopUp(
-        {kQueueLM, kQueueILM}, 28, [](const std::string&) { return QueueHooks::Ask(Queue().crownIsEndOfActivity); },
-        [this](const std::string&) { ShowOrPass(Queue().showCrownResult); }, true);
+        {kQueueLM, kQueueILM}, 28,
+        [](const std::string&) { return EventHooks::Ask(HomeEvents().crownIsEndOfActivity); },
+        [this](const std::string&) { ShowOrPass(HomeEvents().showCrownResult); }, true);
     AddPopUp(
-        {kQueueLM, kQueueILM}, 21, [](const std::string&) { return QueueHooks::Ask(Queue().battleIsOpen); },
+        {kQueueLM, kQueueILM}, 21, [](const std::string&) { return EventHooks::Ask(HomeEvents().battleIsOpen); },
         [this](const std::string&) {
-            QueueHooks::Run(Queue().battleOpen);
-            ShowOrPass(Queue().showBattleStart);
+            EventHooks::Run(HomeEvents().battleOpen);
+            ShowOrPass(HomeEvents().showBattleStart);
         },
         true);
     AddPopUp(
-        {kQueueLM, kQueueILM}, 30, [](const std::string&) { return QueueHooks::Read(Queue().battleState) == kBattleReward; },
+        {kQueueLM, kQueueILM}, 30,
+        [](const std::string&) { return EventHooks::Read(HomeEvents().battleState) == event_state::kBattleReward; },
         [this](const std::string&) {
-            if (!Queue().showBattleBoard) return NextPopUp();
-            Queue().showBattleBoard(kBattleBoardTab, NextAction());
+            if (!HomeEvents().showBattleBoard) return NextPopUp();
+            HomeEvents().showBattleBoard(kBattleBoardTab, NextAction());
         },
         true);
     AddPopUp(
-        {kQueueLM, kQueueILM}, 19, [](const std::string&) { return QueueHooks::Ask(Queue().racingIsOpen); },
+        {kQueueLM, kQueueILM}, 19, [](const std::string&) { return EventHooks::Ask(HomeEvents().racingIsOpen); },
         [this](const std::string&) {
-            QueueHooks::Run(Queue().racingOpenActivity);
-            ShowOrPass(Queue().showRacingStart);
+            EventHooks::Run(HomeEvents().racingOpenActivity);
+            ShowOrPass(HomeEvents().showRacingStart);
         },
         true);
     AddPopUp(
-        {kQueueLM, kQueueILM}, 29, [](const std::string&) { return QueueHooks::Ask(Queue().racingIsEnd); },
+        {kQueueLM, kQueueILM}, 29, [](const std::string&) { return EventHooks::Ask(HomeEvents().racingIsEnd); },
         [this](const std::string&) { SettleClubRace(); }, true);
 }
 
@@ -273,8 +270,8 @@ void PopUpServices::AddPopUp(const std::vector<std::string>& positions, int prio
                              std::function<bool(const std::string&)> judge,
                              std::function<void(const std::string&)> turnOn, bool mustPoPUp) {
     for (const std::string& position : positions)
-        _List.push_back({.Priority = priority, .Position = position, .Judge = judge, .TurnOn = turnOn,
-                         .MustPoPUp = mustPoPUp});
+        _List.push_back(
+            {.Priority = priority, .Position = position, .Judge = judge, .TurnOn = turnOn, .MustPoPUp = mustPoPUp});
 }
 
 void PopUpServices::InitPopUp(const std::string& position) {
@@ -288,7 +285,8 @@ void PopUpServices::InitPopUp(const std::string& position) {
     if (position != kUpdateLongMap) ListenForPages();
     for (const PopUpData& entry : _List) {
         if (entry.Position != position || !entry.Judge || !entry.Judge(position)) continue;
-        if (entry.MustPoPUp || std::ranges::find(kUncappedPriorities, entry.Priority) != std::end(kUncappedPriorities)) {
+        if (entry.MustPoPUp ||
+            std::ranges::find(kUncappedPriorities, entry.Priority) != std::end(kUncappedPriorities)) {
             _PrepareList.push_back(entry);
         } else if (_PopupNum > 0) {
             _PrepareList.push_back(entry);
@@ -354,7 +352,7 @@ bool PopUpServices::TurntableDue() const {
     const auto* row = app::ExcelMgr::GetInstance().Get<app::tables::Common::Sheet1>(kTurntableStartRow);
     const int firstLevel = row ? row->Consume : 0;
     const int maxLevel = app::LevelFlow().CurrentMaxLevel();
-    const bool popUp = QueueHooks::Ask(Queue().turntableIsPopUp);
+    const bool popUp = EventHooks::Ask(HomeEvents().turntableIsPopUp);
     engine::Log::Info("转盘礼包   level = {}", firstLevel);
     engine::Log::Info("转盘礼包   CurrentMaxLevel = {}", maxLevel);
     engine::Log::Info("转盘礼包   GetPopUp = {}", QueueBoolText(popUp));
@@ -362,14 +360,14 @@ bool PopUpServices::TurntableDue() const {
 }
 
 bool PopUpServices::EndlessTreasureDue() const {
-    const QueueHooks& hooks = Queue();
+    const EventHooks& hooks = HomeEvents();
     bool due = false;
-    if (QueueHooks::Ask(hooks.endlessIsOpenActivity)) {
-        QueueHooks::Run(hooks.endlessInit);
+    if (EventHooks::Ask(hooks.endlessIsOpenActivity)) {
+        EventHooks::Run(hooks.endlessInit);
         due = true;
     }
-    if (QueueHooks::Ask(hooks.endlessIsOpen) && !QueueHooks::Ask(hooks.endlessIsRemainingRewards) &&
-        QueueHooks::Ask(hooks.endlessIsPopUp))
+    if (EventHooks::Ask(hooks.endlessIsOpen) && !EventHooks::Ask(hooks.endlessIsRemainingRewards) &&
+        EventHooks::Ask(hooks.endlessIsPopUp))
         due = true;
     return due;
 }
@@ -399,22 +397,22 @@ bool PopUpServices::RateUsDue() const {
 }
 
 bool PopUpServices::PassDue() const {
-    const bool due = QueueHooks::Ask(Queue().passIsPopUp);
-    const bool open = QueueHooks::Ask(Queue().passIsOpen);
+    const bool due = EventHooks::Ask(HomeEvents().passIsPopUp);
+    const bool open = EventHooks::Ask(HomeEvents().passIsOpen);
     if (!open && due) return true;
     app::Tracker::This().TrackEvent(kPassCheckEvent, {open ? "true" : "false", std::string(kPassCheckName)});
     return due;
 }
 
 void PopUpServices::OpenPass() {
-    const QueueHooks& hooks = Queue();
+    const EventHooks& hooks = HomeEvents();
     app::Tracker::This().TrackEvent(kPassCheckEvent, {"true", std::string(kPassCheckName)});
-    QueueHooks::Run(hooks.passOpenPopUp);
-    if (QueueHooks::Ask(hooks.passFirst) || QueueHooks::Read(hooks.passState) == kPassTutorial) {
+    EventHooks::Run(hooks.passOpenPopUp);
+    if (EventHooks::Ask(hooks.passFirst) || EventHooks::Read(hooks.passState) == event_state::kPassTutorial) {
         QueueAfter(kPassGuideDelaySeconds, [] {
             GuideMrg* guides = QueueGuides();
             if (!guides) return;
-            guides->StartGuide(kPassGuide, kPassGuide, [] { QueueHooks::Run(Queue().passTutorialEnd); });
+            guides->StartGuide(kPassGuide, kPassGuide, [] { EventHooks::Run(HomeEvents().passTutorialEnd); });
             guides->EndGuide(kPassGuide);
         });
         return;
@@ -423,31 +421,33 @@ void PopUpServices::OpenPass() {
 }
 
 void PopUpServices::ShowBalloonRace() {
-    const QueueHooks& hooks = Queue();
-    QueueHooks::Run(hooks.balloonEndPopUp);
+    const EventHooks& hooks = HomeEvents();
+    EventHooks::Run(hooks.balloonEndPopUp);
     ShowOrPass(hooks.showBalloonRace);
-    if (QueueHooks::Read(hooks.balloonState) == kBalloonReceive && QueueHooks::Read(hooks.balloonResult) == kBalloonFail)
-        QueueHooks::Run(hooks.balloonEnd);
+    if (EventHooks::Read(hooks.balloonState) == event_state::kBalloonReceive &&
+        EventHooks::Read(hooks.balloonResult) == event_state::kBalloonFail)
+        EventHooks::Run(hooks.balloonEnd);
 }
 
 void PopUpServices::SettleClubRace() {
-    const QueueHooks& hooks = Queue();
+    const EventHooks& hooks = HomeEvents();
     const std::optional<app::GiftContent> gift =
         hooks.racingCompleteTeamTreasure ? hooks.racingCompleteTeamTreasure() : std::nullopt;
-    QueueHooks::Run(hooks.racingEnd);
+    EventHooks::Run(hooks.racingEnd);
     if (!gift || gift->Count() == 0) return NextPopUp();
 
-    const QueueHooks::RacingRecord record = hooks.racingRecord ? hooks.racingRecord().value_or(QueueHooks::RacingRecord{})
-                                                          : QueueHooks::RacingRecord{};
+    const EventHooks::RacingRecord record =
+        hooks.racingRecord ? hooks.racingRecord().value_or(EventHooks::RacingRecord{}) : EventHooks::RacingRecord{};
     int rank = kNotRanked;
     if (const std::optional<std::string> user = hooks.signedInUserId ? hooks.signedInUserId() : std::nullopt) {
         const std::string key = Md5Hex(*user);
-        const auto found = std::ranges::find(record.teamMemberList, key, &QueueHooks::RacingMember::md5UserId);
-        if (found != record.teamMemberList.end())
-            rank = static_cast<int>(found - record.teamMemberList.begin()) + 1;
+        const auto found = std::ranges::find(record.teamMemberList, key, &EventHooks::RacingMember::md5UserId);
+        if (found != record.teamMemberList.end()) rank = static_cast<int>(found - record.teamMemberList.begin()) + 1;
     }
-    const int useful = static_cast<int>(std::ranges::count_if(
-        record.teamMemberList, [](const QueueHooks::RacingMember& member) { return member.RacingActivityDataNum > 0; }));
+    const int useful =
+        static_cast<int>(std::ranges::count_if(record.teamMemberList, [](const EventHooks::RacingMember& member) {
+            return member.RacingActivityDataNum > 0;
+        }));
     const int target = hooks.racingCollectionTarget3 ? hooks.racingCollectionTarget3(record.level) : 0;
     app::Tracker::This().TrackEvent(
         kClubSettlementEvent,
