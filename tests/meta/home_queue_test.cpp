@@ -380,6 +380,7 @@ TEST_F(AwayFromHome, NothingElseOpensOnTheTeamPageAndATapOnTheHomeTabGoesOnWithO
     PopUps().NextPopUp();  // and some dialog of the team page as well
     EXPECT_THAT(opened, ElementsAre("racing start"));
     EXPECT_EQ(PopUps().GetPrepareList(), 2);
+    Play(1);
 
     // The home tab: the tab bar's arrival call comes before the page is chosen.
     PopUps().NextPopUp();
@@ -388,10 +389,12 @@ TEST_F(AwayFromHome, NothingElseOpensOnTheTeamPageAndATapOnTheHomeTabGoesOnWithO
     EXPECT_FALSE(PopUps().IsHeldAway());
 }
 
-TEST_F(AwayFromHome, ADragBackHomeGoesOnWhenThePageSettles) {
+TEST_F(AwayFromHome, ADragBackHomeGoesOnOnceThePageHasSettled) {
+    racingClose();  // the racing start closes on the team page
+    Play(1);
     TabBarChose(meta::home::kSettingsPage);
     TabBarChose(meta::home::kHomePage);  // the drag ends on the home page
-    EXPECT_THAT(opened, ElementsAre("racing start")) << "nobody asked yet";
+    EXPECT_THAT(opened, ElementsAre("racing start")) << "the call made while away is not answered twice";
     PopUps().NextPopUp();  // the tab bar, once the page has settled
     EXPECT_THAT(opened, ElementsAre("racing start", "collect intro"));
     PopUps().NextPopUp();

@@ -19,6 +19,7 @@
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/host/log.h"
+#include "engine/scene/world.h"
 #include "meta/home/event_hooks.h"
 #include "meta/home/guide_mrg.h"
 #include "meta/home/home_messages.h"
@@ -300,6 +301,7 @@ void PopUpServices::NextPopUp() {
     if (_HeldAway) {
         // Whoever asks while the player is on another page, the queue goes on only on the home page.
         _HeldCall = true;
+        _HeldCallFrame = engine::Time::Frame();
         return;
     }
     if (_PrepareList.empty()) return;
@@ -495,8 +497,10 @@ void PopUpServices::OnPageChosen(const app::Payload& payload) {
     const int* tab = std::any_cast<int>(&payload);
     if (!tab || *tab != kHomePage - 1 || !_HeldAway) return;
     _HeldAway = false;
-    // The tab bar's own call on the way back came while the queue still waited; it is answered now.
-    if (std::exchange(_HeldCall, false)) NextPopUp();
+    // A tap on the home tab asks for the next popup just before the page is chosen, in the same frame: that call is
+    // answered now. An older one came from elsewhere while the player was away and is dropped, since a drag back
+    // home asks again once the page has settled.
+    if (std::exchange(_HeldCall, false) && _HeldCallFrame == engine::Time::Frame()) NextPopUp();
 }
 
 }  // namespace meta::home

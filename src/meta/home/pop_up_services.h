@@ -106,6 +106,7 @@ private:
     int _PopupNum = 0;
     bool _HeldAway = false;
     bool _HeldCall = false;
+    int _HeldCallFrame = 0;
     app::Subscriptions subscriptions;
 };
 
