@@ -5,6 +5,7 @@
 #include "app/core/data_mgr.h"
 #include "app/ui/dialogs/comment_ui_form.h"
 #include "app/ui/dialogs/confirm_ui_form.h"
+#include "engine/assets/content.h"
 #include "engine/ui/text.h"
 #include "home_session.h"
 #include "meta/home/home_messages.h"
@@ -240,8 +241,7 @@ TEST_F(EverythingDue, AClubRaceWithARewardIsPaidAndShownAndItsCloseMovesOn) {
     Events().racingCompleteTeamTreasure = [reward] { return reward; };
     int ended = 0;
     Events().racingEnd = [&ended] { ++ended; };
-    for (auto* judge : {&Events().thirdOrderOpenStart, &Events().balloonIsEndPopUp})
-        *judge = nullptr;
+    for (auto* judge : {&Events().thirdOrderOpenStart, &Events().balloonIsEndPopUp}) *judge = nullptr;
     Events().battleState = nullptr;
     const int coins = Inventory().GetData(app::GameDataEnum::CION);
     PopUps().InitPopUp(kLM);
@@ -293,6 +293,18 @@ TEST_F(QueueRules, TheRatingAsksAfterTheListedLevelsUntilThePlayerHasRated) {
         PopUps().InitPopUp(kILM);
         EXPECT_THAT(QueuedPriorities(), IsEmpty()) << "never at the start";
     }
+}
+
+TEST_F(QueueRules, ARatingListThatDoesNotReadIsLoggedAndNeverAsks) {
+    app::ExcelMgr::GetInstance().LoadData([](const app::tables::TableName& name) -> std::optional<std::string> {
+        if (name.File() == app::tables::RateUs::Sheet1::kTable.File()) return "id,OpenLevels\n1,12;twenty\n";
+        return engine::Content::Read(name.File());
+    });
+    Current().InLevel = 12;
+    LogCapture log;
+    PopUps().InitPopUp(kLM);
+    EXPECT_THAT(QueuedPriorities(), IsEmpty());
+    EXPECT_THAT(log.errors, ElementsAre(testing::HasSubstr("评价界面配置错误")));
 }
 
 TEST_F(QueueRules, TheSpecialGiftsFirstOfferShowsAtHomeButOnlyItsRepeatsOnTheRetryScreen) {
