@@ -413,4 +413,16 @@ TEST_F(AwayFromHome, ADragBackHomeGoesOnOnceThePageHasSettled) {
     EXPECT_THAT(opened, ElementsAre("racing start", "collect intro", "daily bonus"));
 }
 
+TEST_F(AwayFromHome, AfterASoftRestartTheStartsQueueHearsThePagesAgain) {
+    app::MessageCenter::ClearALLMsgListener();  // as the soft restart does; the queue's service is not started again
+    opened.clear();
+    PopUps().InitPopUp(kILM);
+    PopUps().NextPopUp();
+    ASSERT_THAT(opened, ElementsAre("racing start"));
+    EXPECT_TRUE(PopUps().IsHeldAway());
+    PopUps().NextPopUp();
+    TabBarChose(meta::home::kHomePage);
+    EXPECT_THAT(opened, ElementsAre("racing start", "collect intro"));
+}
+
 }  // namespace
