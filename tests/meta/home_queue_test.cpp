@@ -2,13 +2,17 @@
 
 #include <gmock/gmock.h>
 
+#include "app/core/analytics/tracker.h"
+#include "app/core/analytics/tracker_tallymark.h"
 #include "app/core/data_mgr.h"
 #include "app/ui/dialogs/comment_ui_form.h"
 #include "app/ui/dialogs/confirm_ui_form.h"
 #include "engine/assets/content.h"
+#include "engine/host/native.h"
 #include "engine/ui/text.h"
 #include "home_session.h"
 #include "meta/home/home_messages.h"
+#include "meta/home/member_key.h"
 #include "support/log_capture.h"
 #include "support/world_test.h"
 
@@ -243,12 +247,38 @@ TEST_F(EverythingDue, AClubRaceWithARewardIsPaidAndShownAndItsCloseMovesOn) {
     Events().racingEnd = [&ended] { ++ended; };
     for (auto* judge : {&Events().thirdOrderOpenStart, &Events().balloonIsEndPopUp}) *judge = nullptr;
     Events().battleState = nullptr;
+    using Member = meta::levelflow::NeighbourHooks::HomeQueueHooks::RacingMember;
+    Events().signedInUserId = [] { return std::string("player-7"); };
+    Events().racingRecord = [] {
+        return meta::levelflow::NeighbourHooks::HomeQueueHooks::RacingRecord{
+            .racingActivityEnum = 4,
+            .teamID = "club-9",
+            .racingActivityNum = 40,
+            .sumItemCount = 120,
+            .level = 2,
+            .teamMemberList = {Member{meta::home::Md5Hex("rival-1"), 55}, Member{meta::home::Md5Hex("rival-2"), 0},
+                               Member{meta::home::Md5Hex("player-7"), 40}},
+            .racingBoxCount = 3};
+    };
+    std::vector<std::string> reported;
+    engine::Native::Define(app::TrackerTallymark::kAgentClass, "trackEvent",
+                           [&reported](const engine::Native::Arguments& arguments) {
+                               if (arguments.at(0) == "settle_accounts_popup_club") reported.push_back(arguments.at(1));
+                               return std::string();
+                           });
+    app::Tracker::This().Initialize();
     const int coins = Inventory().GetData(app::GameDataEnum::CION);
     PopUps().InitPopUp(kLM);
     opened.clear();
     PopUps().NextPopUp();
     Play(0.5);
     EXPECT_EQ(ended, 1);
+    // The player's level, the race, the club, its medals and the goal of race level 2; the player is third of the
+    // members, two of whom won medals, and the race has three chests.
+    EXPECT_THAT(reported, ElementsAre("dungeon_id=46,activity_name=RacingActivityServices,server_club_id=club-9,"
+                                      "medal_count=40,medal_count_club=120,medal_upper_limit=220,activity_level=3,"
+                                      "activity_level_club=-1,all_user_count=3,useful_user_count=2,"
+                                      "useless_user_count=1"));
     EXPECT_EQ(Inventory().GetData(app::GameDataEnum::CION), coins + 250);
     EXPECT_TRUE(IsShown("RewardUIForm2"));
     EXPECT_THAT(opened, IsEmpty()) << "the crown result waits for the reward to close";

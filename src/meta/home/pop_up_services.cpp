@@ -450,7 +450,8 @@ void PopUpServices::SettleClubRace() {
         static_cast<int>(std::ranges::count_if(record.teamMemberList, [](const EventHooks::RacingMember& member) {
             return member.RacingActivityDataNum > 0;
         }));
-    const int target = hooks.racingCollectionTarget3 ? hooks.racingCollectionTarget3(record.level) : 0;
+    const auto* raceLevel = app::ExcelMgr::GetInstance().Get<app::tables::RacingActivity::level>(record.level);
+    const int target = raceLevel ? raceLevel->CollectionTarget3 : 0;
     app::Tracker::This().TrackEvent(
         kClubSettlementEvent,
         {std::to_string(app::LevelFlow().CurrentMaxLevel()), std::string(kRacingReason), record.teamID,

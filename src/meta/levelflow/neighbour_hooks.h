@@ -141,12 +141,11 @@ struct NeighbourHooks {
         Opening showBattleStart;
         std::function<void(int tab, Action closeAction)> showBattleBoard;
         /// `RacingActivityServices.IsOpen`, `OpenActivity`, `IsEnd`, `CompleteTeamTreasure`, `End`, its record;
-        /// the `CollectionTarget3` of a row of the `RacingActivity.level` table; `RacingStartUIForm.Init`.
+        /// `RacingStartUIForm.Init`.
         Judge racingIsOpen, racingIsEnd;
         Action racingOpenActivity, racingEnd;
         std::function<std::optional<app::GiftContent>()> racingCompleteTeamTreasure;
         std::function<std::optional<RacingRecord>()> racingRecord;
-        std::function<int(int level)> racingCollectionTarget3;
         Opening showRacingStart;
         /// `StarChestServices.IsOpen`.
         Judge starChestIsOpen;
