@@ -24,6 +24,21 @@ public:
     int GetShowCount() const { return static_cast<int>(_Show.size()); }
     const std::vector<QuitData>& GetShow() const { return _Show; }
 
+    /// The warnings, by priority, and their texts.
+    static constexpr int kMagmaPriority = 9;
+    static constexpr int kBalloonPriority = 10;
+    static constexpr int kThirdOrderPriority = 8;
+    static constexpr int kCollectPriority = 5;
+    static constexpr int kMagmaText = 3409;
+    static constexpr int kBalloonText = 3404;
+    static constexpr int kThirdOrderText = 3401;
+    static constexpr int kCollectText = 3402;
+    /// The collected items from this piece type on are told with their own text.
+    static constexpr int kCollectSecondKindText = 3403;
+    static constexpr int kCollectSecondKindFrom = 7;
+    /// No more warnings than this share the screen.
+    static constexpr int kMaxShown = 2;
+
     std::vector<QuitData> _List;
     std::vector<QuitData> _Show;
 };

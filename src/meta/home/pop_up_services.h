@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/core/message_center.h"
 #include "app/core/service_mgr.h"
 
 namespace meta::home {
@@ -35,6 +37,77 @@ public:
     int GetPrepareList() const;
     bool IsPopUp() const;
     void ClearPopUp();
+
+    /// The registrations, in order, and the queue of the current position.
+    const std::vector<PopUpData>& List() const { return _List; }
+    const std::vector<PopUpData>& PrepareList() const { return _PrepareList; }
+    /// True while a popup has sent the player away from the home page and the queue waits for its return.
+    bool IsHeldAway() const { return _HeldAway; }
+
+    /// Priorities that the cap never counts: the third-order start, and the entries that close a queue.
+    static constexpr int kUncappedPriorities[] = {0, 999, 998};
+    /// How many capped entries a queue may take after a won level, and elsewhere.
+    static constexpr int kLongMapCap = 1;
+    static constexpr int kOtherCap = 2;
+
+    /// The blocker name and the wait before the home page's tutorial starts.
+    static constexpr std::string_view kMainGuideBlocker = "主界面教程触发";
+    static constexpr float kMainGuideDelaySeconds = 1.0f;
+    /// The wait before the pass's tutorial starts, and that tutorial's guide.
+    static constexpr float kPassGuideDelaySeconds = 0.1f;
+    static constexpr int kPassGuide = 10;
+    /// The sign-in notice: title, text and its one button.
+    static constexpr int kSignInTitle = 221;
+    static constexpr int kSignInText = 222;
+    static constexpr int kSignInButton = 223;
+    /// The launch counter of the loading screen; 1 during the very first run.
+    static constexpr std::string_view kEnterGameNumKey = "EnterGameNum";
+    static constexpr int kFirstRun = 1;
+    /// Tab index of the page that the main screen reports chosen.
+    static constexpr std::string_view kMainEndDragItemMessage = "Update_Main_End_Drag_Item";
+    static constexpr std::string_view kLevelChestMessage = "Message_Update_Level_Chest";
+    /// The form whose tutorials the start's queue ends with.
+    static constexpr std::string_view kMainUIFormName = "MainUIForm";
+
+private:
+    /// The 25 registrations, grouped by what they offer.
+    void AddActivityStarts();
+    void AddOffers();
+    void AddEventPopUps();
+    void AddCompetitionPopUps();
+    void AddQueueEnds();
+
+    /// A popup's form, or, when the game has none, the next popup at once.
+    void ShowOrPass(const std::function<void()>& show);
+    void ShowOrPass(const std::function<void(std::function<void()>)>& show);
+    std::function<void()> NextAction();
+
+    bool SignInNoticeDue() const;
+    void ShowSignInNotice();
+    bool TurntableDue() const;
+    bool EndlessTreasureDue() const;
+    bool RateUsDue() const;
+    bool PassDue() const;
+    void OpenPass();
+    void ShowBalloonRace();
+    void SettleClubRace();
+    bool NewLevelWon() const;
+    bool MainGuideDue() const;
+    void StartMainGuide();
+
+    /// The queue waits while a popup sends the player to another page, and goes on once the home page is back.
+    void ListenForPages();
+    void OnNavigationSetPage(const app::Payload& payload);
+    void OnPageChosen(const app::Payload& payload);
+
+    std::vector<PopUpData> _List;
+    std::vector<PopUpData> _PrepareList;
+    std::string _Position;
+    int _PopupNum = 0;
+    bool _HeldAway = false;
+    bool _HeldCall = false;
+    int _HeldCallFrame = 0;
+    app::Subscriptions subscriptions;
 };
 
 }  // namespace meta::home

@@ -2,11 +2,14 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/core/date_time.h"
 #include "app/core/game_data.h"
+#include "app/core/gift_configure_data.h"
 #include "app/core/temporary_data.h"
 #include "engine/scene/node.h"
 
@@ -138,6 +141,125 @@ struct NeighbourHooks {
     // -- end home page --
 
     // -- popup queue, return home, give-up warnings, guide --
+    /// What the home screen's popup queue, the return home and the give-up warnings ask of the events, offers,
+    /// competitions and teams. Every judge left empty says "not due", every state "not running", every opening does
+    /// nothing; a popup whose opening is empty moves the queue on, as a game without that popup would.
+    struct HomeQueueHooks {
+        /// A record of the club race, as the settlement reports it (`RacingActivityServices` data).
+        struct RacingMember {
+            std::string md5UserId;
+            int RacingActivityDataNum = 0;
+        };
+        struct RacingRecord {
+            int racingActivityEnum = 0;
+            std::string teamID;
+            int racingActivityNum = 0;
+            int sumItemCount = 0;
+            int level = 0;
+            std::vector<RacingMember> teamMemberList;
+            int racingBoxCount = 0;
+        };
+        using Action = std::function<void()>;
+        using Judge = std::function<bool()>;
+        using Opening = std::function<void(Action closeAction)>;
+
+        /// `ThirdOrderActivityServices.OpenStart`, `SetOpenActivity`.
+        Judge thirdOrderOpenStart;
+        Action thirdOrderSetOpenActivity;
+        /// `ThirdOrderActivityServices._RecordThirdOrderActivityData.Stage`; nothing when there is no record.
+        std::function<std::optional<int>()> thirdOrderRecordStage;
+        /// `DailyBonusServices.IsOpen`; `DailyBonusUIForm.Init` on the opened form.
+        Judge dailyBonusIsOpen;
+        Action showDailyBonus;
+        /// `FreeAdvertisingServices.IsTurnOn`, `Open`, `TurnOn`; `FreeAdvertisingUIForm.Init`.
+        Judge freeAdvertisingIsTurnOn;
+        Action freeAdvertisingOpen, freeAdvertisingTurnOn, showFreeAdvertising;
+        /// `TurntableActivityServices.IsPopUp`, `PopUp`; `TurntableActivityUIForm.Init`.
+        Judge turntableIsPopUp;
+        Action turntablePopUp, showTurntable;
+        /// `MysteryBoxServices.IsOpen`; setting `_Popup` false and `_OneLogin` true; `MysteryBoxUIForm.Init`.
+        Judge mysteryBoxIsOpen;
+        Action mysteryBoxMarkShown, showMysteryBox;
+        /// `BeginnerPackServices.IsOpen`, `OpenActivity`; `BeginnerPackUIForm.Init`.
+        Judge beginnerPackIsOpen;
+        Action beginnerPackOpenActivity, showBeginnerPack;
+        /// `EndlessTreasureServices.IsOpenActivity`, `Init`, `IsOpen`, `IsRemainingRewards`, `IsPopUp`,
+        /// `OpenActivity`, `SetPopUpTime`, `ShowUIFrom`.
+        Judge endlessIsOpenActivity, endlessIsOpen, endlessIsRemainingRewards, endlessIsPopUp;
+        Action endlessInit, endlessOpenActivity;
+        std::function<void(app::DateTime)> endlessSetPopUpTime;
+        std::function<void(const std::string&)> endlessShowUIFrom;
+        /// `RemoveAdsServices._RemoveAdsData` (`removeAdsEnum`, `num`), `IsTurnOn`, `PopUp`.
+        std::function<int()> removeAdsState, removeAdsNum;
+        Judge removeAdsIsTurnOn;
+        Action removeAdsPopUp;
+        /// `SpecialGiftBagServices.IsFirshPopUp`, `IsPopUp`, `PopUp`; `SpecialGiftBagUIForm.Init`.
+        Judge specialGiftIsFirshPopUp, specialGiftIsPopUp;
+        Action specialGiftPopUp, showSpecialGift;
+        /// `CollectActivityServices.IsPopUp`, `OpenPopUp`; `CollectIntroduceUIForm.Init(1)`.
+        Judge collectIsPopUp;
+        Action collectOpenPopUp;
+        std::function<void(int)> showCollectIntroduce;
+        /// `CollectActivityServices` data `collectActivityEnum` and `id`; `NowCollectNum`.
+        std::function<int()> collectState, collectId, collectNowNum;
+        /// `PassCheckServices.IsPopUp`, `IsOpen`, `OpenPopUp`, `TutorialEnd`, `IsEndPopUp`; the record's `first` and
+        /// `passCheckServicesEnum`; `PassCheckStartUIForm.Init`, `PassCheckEndUIForm.Init`.
+        Judge passIsPopUp, passIsOpen, passIsEndPopUp, passFirst;
+        std::function<int()> passState;
+        Action passOpenPopUp, passTutorialEnd, showPassStart, showPassEnd;
+        /// `HotAirBalloonScervices.IsOpen`, `Open`, `IsEndPopUp`, `EndPopUp`, `End`; the record's
+        /// `hotAirBalloonEnum` and `hotAirBalloonResultEnum`; `HotAirBalloonStartUIForm.Init`,
+        /// `HotAirBalloonUIForm.Init` followed by `Animation`.
+        Judge balloonIsOpen, balloonIsEndPopUp;
+        Action balloonOpen, balloonEndPopUp, balloonEnd;
+        std::function<int()> balloonState, balloonResult;
+        Opening showBalloonStart, showBalloonRace;
+        /// `PersonHotAirBalloonData[key].HotAirBalloonLevel`, keyed by the MD5 hex of the user id; nothing when
+        /// the player has no entry.
+        std::function<std::optional<int>(const std::string& key)> balloonPersonLevel;
+        /// `MagmaActivityServices.IsOpen`, `Open`; `GetMagmaActivityData` (`magmaActivityEnum`, `level`) and
+        /// `GetOldMagmaActivityData().magmaActivityEnum`; `MagmaStartUIForm.Init`; `MagmaUIForm.Init` for
+        /// Victory (1) or Fail (2).
+        Judge magmaIsOpen;
+        Action magmaOpen;
+        std::function<int()> magmaState, magmaLevel, magmaOldState;
+        Opening showMagmaStart;
+        std::function<void(Action closeAction, int victoryOrFail)> showMagmaProgress;
+        /// `IndividualCompetitionServices.IsOpenActivity`, `OpenActivity`, `IsEndOfActivity`, the record's
+        /// `individualCompetitionEnum`; `IndividualCompetitionStartUIForm.Init(1, none)`,
+        /// `IndividualCompetitionUIForm.Init`.
+        Judge crownIsOpenActivity, crownIsEndOfActivity;
+        Action crownOpenActivity, showCrownStart, showCrownResult;
+        std::function<int()> crownState;
+        /// `RegimentalWarfareActivityServices.IsOpen`, `Open`, the record's `regimentalWarfareEnum`;
+        /// `RegimentalWarfareStartUIForm.Init`, `RegimentalWarfareUIForm.Init(tab, close action)`.
+        Judge battleIsOpen;
+        Action battleOpen;
+        std::function<int()> battleState;
+        Opening showBattleStart;
+        std::function<void(int tab, Action closeAction)> showBattleBoard;
+        /// `RacingActivityServices.IsOpen`, `OpenActivity`, `IsEnd`, `CompleteTeamTreasure`, `End`, its record;
+        /// `RacingStartUIForm.Init`.
+        Judge racingIsOpen, racingIsEnd;
+        Action racingOpenActivity, racingEnd;
+        std::function<std::optional<app::GiftContent>()> racingCompleteTeamTreasure;
+        std::function<std::optional<RacingRecord>()> racingRecord;
+        Opening showRacingStart;
+        /// `StarChestServices.IsOpen`.
+        Judge starChestIsOpen;
+        /// `MainCollect` on the home page: it answers "Message_Main_Collect_Animation_Start" and goes on with the
+        /// icons itself once its strip has played.
+        Judge mainCollectAnswers;
+        /// `ServerService.GetUserInfo`: the signed-in backend user's id; nothing when nobody is signed in.
+        std::function<std::optional<std::string>()> signedInUserId;
+
+        static bool Ask(const Judge& judge) { return judge && judge(); }
+        static int Read(const std::function<int()>& value) { return value ? value() : 0; }
+        static void Run(const Action& action) {
+            if (action) action();
+        }
+    };
+    HomeQueueHooks homeQueue;
     // -- end popup queue --
 
     // -- decoration scenes --
