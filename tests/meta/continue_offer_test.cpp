@@ -22,6 +22,7 @@
 #include "support/log_capture.h"
 #include "meta/home/failure_collect_tips.h"
 #include "meta/home/home_screen_process_services.h"
+#include "meta/home/pop_up_services.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/level_resurrecl_services.h"
 #include "meta/levelflow/neighbour_hooks.h"
@@ -79,9 +80,13 @@ protected:
         services.Register(std::make_unique<app::GiftConfigureData>())->Init();
         services.Register(std::make_unique<meta::home::FailureCollectTips>());
         services.Register(std::make_unique<meta::home::HomeScreenProcessServices>());
+        services.Register(std::make_unique<meta::home::PopUpServices>());
         app::ServiceCatalogue::Create("LevelResurreclServices");
         app::ServiceCatalogue::Run("LevelResurreclServices.Init");
         app::UIMgr::GetInstance()->AddFormPath("LevelResurreclUIForm", "UI/Forms/LevelResurreclUIForm");
+        // Every other form as the game knows it, for what the offer's neighbours open.
+        const auto rows = app::ExcelMgr::GetInstance().GetList<app::tables::UIFormsConfigInfo::Sheet1>();
+        app::UIMgr::GetInstance()->InitUIFormsPathData(&rows);
         Enter(kLevel);
     }
 

@@ -8,6 +8,7 @@
 #include "app/core/gift_configure_data.h"
 #include "app/core/language/language_mgr.h"
 #include "app/core/service_mgr.h"
+#include "app/core/tables/excel_mgr.h"
 #include "app/core/temporary_data.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/screen_utils.h"
@@ -65,6 +66,9 @@ StandIn/LevelArrowUIForm: {extends: _stand_in}
         const auto manager = app::UIMgr::GetInstance();
         for (const char* name : kResultForms) manager->AddFormPath(name, std::string("UI/Forms/") + name);
         for (const char* name : kStandIns) manager->AddFormPath(name, std::string("StandIn/") + name);
+        // Every other form as the game knows it, for what the popups' neighbours open.
+        const auto rows = app::ExcelMgr::GetInstance().GetList<app::tables::UIFormsConfigInfo::Sheet1>();
+        manager->InitUIFormsPathData(&rows);
         app::LanguageMgr::GetInstance().InitDicLauguageCache(language);
         app::PlexiScreen::GetInstance();
         auto& services = app::ServiceMgr::Instance();

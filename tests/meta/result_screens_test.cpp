@@ -90,7 +90,8 @@ TEST_F(ResultScreens, WinningALaterLevelGoesHome) {
     EXPECT_FALSE(At(*win, "window/content/stars/c/star")->ActiveSelf());
 
     Tap(At(*win, "window/close"));
-    EXPECT_EQ(Shown(), std::vector<std::string>{"MainUIForm"});
+    // Home, under the click blocker of the way home.
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"OccludeUIForm", "MainUIForm"}));
     EXPECT_TRUE(heard.messages.empty());
     EXPECT_EQ(Lives(), app::LifeData::kNewPlayerLives);
 }
@@ -124,7 +125,7 @@ TEST_F(ResultScreens, TheAdvertRewardIsOfferedOnAFirstWinOnly) {
     EXPECT_EQ(videos, std::vector<std::string>{"winreward"});
     WatchAdvert();
     EXPECT_EQ(earned, 131);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"MainUIForm"});
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"OccludeUIForm", "MainUIForm"}));
 }
 
 TEST_F(ResultScreens, AGoldLevelPaysItsCoinsAsTheScreenOpens) {
