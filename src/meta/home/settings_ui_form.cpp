@@ -229,7 +229,8 @@ void SettingsUIForm::ShowNickname() {
     if (!_Name) return;
     const std::string name = Hooks().userNickName ? Hooks().userNickName() : app::ui_links::OwnNickName();
     if (const engine::Ref<engine::Node> placeholder = _Name->GetNode()->Find("placeholder"))
-        if (const auto text = placeholder->GetComponent<engine::Text>()) text->text = name;
+        if (const auto text = placeholder->GetComponent<engine::Text>())
+            text->text = name.empty() ? app::LanguageMgr::GetInstance().GetLanguageStr(kNoNameText) : name;
 }
 
 // -- links and mail --

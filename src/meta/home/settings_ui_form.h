@@ -47,6 +47,8 @@ public:
     static constexpr int kContactSubjectText = 3701;
     /// The toast of a button whose service this game does not have.
     static constexpr int kNotAvailableText = 5212;
+    /// The nickname field's hint while the player has no name.
+    static constexpr int kNoNameText = 5208;
     static constexpr int kSuccess = 200;
     static constexpr std::string_view kPlayerIdPrefix = "Player ID:";
     /// The publisher's support address.
