@@ -45,6 +45,15 @@ TestGuideWindow:
     second:
       extends: _guide_step_rect
       with: {window: GuideTargetForm, targets: [go], mask: go, arrowOn: go, text: 4101, clickNext: true}
+
+TestGuideCopy:
+  extends: _guide_window
+  GuideWindow: {_guideList: [copy]}
+  children:
+    copy:
+      extends: _guide_step_rect
+      with: {window: GuideTargetForm, targets: [go], mask: go, arrowOn: go, text: 4101}
+      GuideItemRectangle: {_Copy: true}
 )";
 
 /// A player's game with the guides: the level records, the gifts, the forms, on a Guide table of the test's own.
@@ -79,6 +88,7 @@ protected:
         const auto manager = app::UIMgr::GetInstance();
         // The first path of a name stays: the guides' own come before the table's.
         manager->AddFormPath("GuideTargetForm", "TestGuideTarget");
+        manager->AddFormPath("Guide8", "TestGuideCopy");
         for (int id = 1; id <= 10; ++id) manager->AddFormPath("Guide" + std::to_string(id), "TestGuideWindow");
         const auto paths = app::ui_links::FormPaths();
         manager->InitUIFormsPathData(&paths);
@@ -278,6 +288,25 @@ TEST_F(GuideSteps, AStepSwallowsTouchesButOnItsTargetWhichStillWorksAndMovesTheG
     EXPECT_FALSE(std::ranges::count(Shown(), "Guide7"));
     Tap(*go);
     EXPECT_EQ(goes, 2);  // the target's handler is its own again
+}
+
+TEST_F(GuideSteps, ACopiedTargetOverTheOverlayTakesTheTapAndRunsTheTargetsHandler) {
+    ReachLevel(1);
+    int ended = 0;
+    Guides().StartGuide(8, 1, [&ended] { ++ended; });
+    Play(0.5);
+    const auto window = app::UIMgr::GetInstance()->ShowUIForms<meta::home::GuideWindow>("Guide8");
+    const auto step = window->Steps()[0];
+    ASSERT_EQ(step->Copies().size(), 1u);
+    const auto copy = step->Copies()[0];
+    EXPECT_TRUE(step->IsRaycastLocationValid(engine::Pointer::ScreenRect(*go).Center()));
+    EXPECT_NEAR(engine::Pointer::ScreenRect(*copy).Center().x, engine::Pointer::ScreenRect(*go).Center().x, 1);
+    EXPECT_NEAR(engine::Pointer::ScreenRect(*copy).Center().y, engine::Pointer::ScreenRect(*go).Center().y, 1);
+    Tap(*other);
+    EXPECT_EQ(ended, 0);
+    Tap(*copy);
+    EXPECT_EQ(goes, 1);
+    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(GuideSteps, ArrowsBobTowardsWhatTheyPointAt) {

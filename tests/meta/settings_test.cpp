@@ -4,6 +4,7 @@
 #include "app/core/language/language_mgr.h"
 #include "app/core/sdk_utils.h"
 #include "app/core/sound_mgr.h"
+#include "app/core/temporary_data.h"
 #include "app/ui/dialogs/confirm_ui_form.h"
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/object_pool_mgr.h"
@@ -238,6 +239,38 @@ TEST_F(SettingsSession, SignInWithoutTheAccountServiceSaysSoAndAFailedOneSignsOu
     EXPECT_TRUE(IsShown("ConfirmUIForm"));
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_EQ(log.errors[0], "登录失败->500");
+}
+
+TEST_F(SettingsSession, ASignInThatSucceedsSwitchesToTheUserAndASignOutAsksFirst) {
+    std::function<void(int, const std::string&)> answer;
+    std::vector<std::string> switchedTo;
+    int loggedOut = 0;
+    bool signedIn = false;
+    auto& hooks = meta::levelflow::Neighbours();
+    hooks.isLogin = [&signedIn] { return signedIn; };
+    hooks.loginWithFacebook = [&answer](auto done) { answer = std::move(done); };
+    hooks.overrideCloudArchive = [&switchedTo](const std::string& user) { switchedTo.push_back(user); };
+    hooks.logout = [&loggedOut] { ++loggedOut; };
+    const auto page = OpenPage();
+    Tap(*Part(page, "panel/account/signIn"));
+    ASSERT_TRUE(answer);
+    answer(SettingsUIForm::kSuccess, R"({"userId":"u1"})");
+    EXPECT_EQ(switchedTo, (std::vector<std::string>{R"({"userId":"u1"})"}));
+    EXPECT_EQ(app::TemporaryData::Instance().IsFBLogin, 1);
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
+
+    signedIn = true;
+    page->UpdateFBLoginButtons();
+    const auto signOut = Part(page, "panel/account/signOut");
+    ASSERT_TRUE(signOut->ActiveSelf());
+    EXPECT_FALSE(Part(page, "panel/account/signIn")->ActiveSelf());
+    Tap(*signOut);
+    Step(30);
+    const auto confirm = app::UIMgr::GetInstance()->ShowUIForms<app::ConfirmUIForm>();
+    EXPECT_EQ(loggedOut, 0);
+    Tap(*confirm->GetNode()->Find("window/content/buttons/green"));
+    EXPECT_EQ(loggedOut, 1);
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
 }
 
 TEST_F(SettingsSession, TheConsentFormsLinksChangeNothingAndAcceptingRecordsAndReportsConsent) {
