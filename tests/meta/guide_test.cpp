@@ -11,18 +11,17 @@
 #include "engine/assets/templates.h"
 #include "engine/host/input.h"
 #include "engine/ui/pointer.h"
+#include "home_session.h"
 #include "level_flow_session.h"
 #include "meta/home/guide_mrg.h"
 #include "meta/home/guide_window.h"
 
-/// The form that a guide of the tests points at.
-class GuideTargetForm : public app::BaseUIForm {
-public:
-    void Fields(auto& field) { BaseUIForm::Fields(field); }
-};
-ENGINE_COMPONENT(GuideTargetForm);
+ENGINE_COMPONENT(HomeHostForm);
 
 namespace {
+
+using home_session::Step;
+using home_session::Tap;
 
 using meta::home::GuideMrg;
 
@@ -30,7 +29,7 @@ using meta::home::GuideMrg;
 constexpr std::string_view kGuideForms = R"(
 TestGuideTarget:
   extends: _ui_form
-  GuideTargetForm: {uiType: {UIForms_Type: Normal}}
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
   children:
     go: {extends: _form_button, with: {text: Go}, position: [0, -300]}
     other: {extends: _form_button, with: {text: Other}, position: [0, 300]}
@@ -41,10 +40,10 @@ TestGuideWindow:
   children:
     first:
       extends: _guide_step_circle
-      with: {window: GuideTargetForm, targets: [go], mask: go, text: 4101}
+      with: {window: HomeHostForm, targets: [go], mask: go, text: 4101}
     second:
       extends: _guide_step_rect
-      with: {window: GuideTargetForm, targets: [go], mask: go, arrowOn: go, text: 4101, clickNext: true}
+      with: {window: HomeHostForm, targets: [go], mask: go, arrowOn: go, text: 4101, clickNext: true}
 
 TestGuideCopy:
   extends: _guide_window
@@ -52,7 +51,7 @@ TestGuideCopy:
   children:
     copy:
       extends: _guide_step_rect
-      with: {window: GuideTargetForm, targets: [go], mask: go, arrowOn: go, text: 4101}
+      with: {window: HomeHostForm, targets: [go], mask: go, arrowOn: go, text: 4101}
       GuideItemRectangle: {_Copy: true}
 )";
 
@@ -71,10 +70,6 @@ protected:
 
     explicit GuideSession(bool ownTable = true) { StartGuides(ownTable); }
 
-    static void Step(int frames = 1) {
-        for (int frame = 0; frame < frames; ++frame) engine::World::Step();
-    }
-
     void StartGuides(bool ownTable) {
         if (ownTable)
             app::ExcelMgr::GetInstance().LoadData([](const app::tables::TableName& name) -> std::optional<std::string> {
@@ -87,7 +82,7 @@ protected:
         for (const char* step : {"GiftConfigureData.Init", "GuideMrg.Init"}) app::ServiceCatalogue::Run(step);
         const auto manager = app::UIMgr::GetInstance();
         // The first path of a name stays: the guides' own come before the table's.
-        manager->AddFormPath("GuideTargetForm", "TestGuideTarget");
+        manager->AddFormPath("HomeHostForm", "TestGuideTarget");
         manager->AddFormPath("Guide8", "TestGuideCopy");
         for (int id = 1; id <= 10; ++id) manager->AddFormPath("Guide" + std::to_string(id), "TestGuideWindow");
         const auto paths = app::ui_links::FormPaths();
@@ -235,7 +230,7 @@ TEST_F(ShippedGuides, TheBoostersUnlockJustBeforeTheLevelsThatTeachThem) {
 class GuideSteps : public GuideSession {
 protected:
     GuideSteps() {
-        home = app::UIMgr::GetInstance()->ShowUIForms<GuideTargetForm>();
+        home = app::UIMgr::GetInstance()->ShowUIForms<HomeHostForm>();
         Step();
         go = home->GetNode()->FindDescendant("go");
         other = home->GetNode()->FindDescendant("other");
@@ -243,15 +238,7 @@ protected:
         app::BaseItem::RigisterButtonObjectEvent(other, app::HandleAs(other.Get(), "other", [this](auto) { ++others; }));
     }
 
-    static void TapAt(engine::Vec2 screen) {
-        engine::Input::Press(screen);
-        Step();
-        engine::Input::Release(screen);
-        Step(2);
-    }
-    static void Tap(const engine::Node& node) { TapAt(engine::Pointer::ScreenRect(node).Center()); }
-
-    engine::Ref<GuideTargetForm> home;
+    engine::Ref<HomeHostForm> home;
     engine::Ref<engine::Node> go, other;
     int goes = 0, others = 0;
 };

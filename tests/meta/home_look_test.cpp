@@ -21,28 +21,23 @@
 #include "engine/scene/world.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/text.h"
+#include "home_session.h"
 #include "meta/home/guide_mrg.h"
 #include "meta/home/level_map.h"
 #include "meta/home/settings_ui_form.h"
 
-/// A stand-in for the screens that the guides point at, with controls of the names that the guides look for.
-class LookHostForm : public app::BaseUIForm {
-public:
-    void Fields(auto& field) { BaseUIForm::Fields(field); }
-};
-ENGINE_COMPONENT(LookHostForm);
-
 namespace {
 
+/// Stand-ins for the screens that the guides point at, with controls of the names that the guides look for.
 constexpr std::string_view kLookHosts = R"(
 LookSettings:
   extends: _ui_form
-  LookHostForm: {uiType: {UIForms_Type: Normal}}
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
   children:
     page: {extends: _settings_page}
 LookMain:
   extends: _ui_form
-  LookHostForm: {uiType: {UIForms_Type: Normal}}
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
   children:
     backdrop: {extends: _form_picture, with: {sprite: ui/form/backdrop, size: [0, 0]}, RectTransform: {anchor: [0, 0, 1, 1]}}
     levelBtn: {extends: _form_button, with: {width: 330, height: 120, text: Level 4, fontSize: 50}, position: [0, -330]}
@@ -55,7 +50,7 @@ LookMain:
         team: {extends: _settings_round, with: {icon: "emoji:👥", fill: orange, size: 110, iconSize: 60}, position: [144, 0]}
 LookMap:
   extends: _ui_form
-  LookHostForm: {uiType: {UIForms_Type: Normal}}
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
   children:
     list: {RectTransform: {size: [720, 1280]}}
 )";
@@ -74,10 +69,6 @@ protected:
         const char* name;
         std::function<void()> open;
     };
-
-    static void Step(int frames = 1) {
-        for (int frame = 0; frame < frames; ++frame) engine::World::Step();
-    }
 
     void Check(const engine::Node& root) {
         for (const auto& text : root.GetComponentsInChildren<engine::Text>()) {
@@ -125,7 +116,7 @@ TEST_P(HomeLook, EveryScreenFitsThePhoneAndItsTexts) {
             manager->InitUIFormsPathData(&paths);
             const auto host = manager->ShowForm("MainUIForm");
             ASSERT_TRUE(host);
-            Step(2);
+            home_session::Step(2);
             if (name == "map") {
                 const auto list = host->GetNode()->Find("list");
                 const auto item = engine::Node::Create("page", list)->AddComponent<meta::home::MapSliderItem>();
@@ -143,7 +134,7 @@ TEST_P(HomeLook, EveryScreenFitsThePhoneAndItsTexts) {
                 avatar->Find("head")->GetComponent<app::HeadItem>()->Init(false);
             }
             picture.open();
-            Step(40);
+            home_session::Step(40);
             const auto top = manager->CurrentShowUIFormsTop();
             ASSERT_TRUE(top);
             Check(*top->GetNode());

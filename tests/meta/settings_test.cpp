@@ -14,6 +14,7 @@
 #include "engine/host/input.h"
 #include "engine/host/native.h"
 #include "engine/ui/pointer.h"
+#include "home_session.h"
 #include "level_flow_session.h"
 #include "meta/home/language_ui_form.h"
 #include "meta/home/level_map.h"
@@ -22,21 +23,18 @@
 #include "meta/levelflow/neighbour_hooks.h"
 #include "support/log_capture.h"
 
-/// The screen that holds the settings page, as the main screen does on its fifth page.
-class SettingsHostForm : public app::BaseUIForm {
-public:
-    void Fields(auto& field) { BaseUIForm::Fields(field); }
-};
-ENGINE_COMPONENT(SettingsHostForm);
-
 namespace {
+
+using home_session::Step;
+using home_session::Tap;
 
 using meta::home::SettingsUIForm;
 
 constexpr std::string_view kHostForms = R"(
+# The screen that holds the settings page, as the main screen does on its fifth page.
 TestSettingsHost:
   extends: _ui_form
-  SettingsHostForm: {uiType: {UIForms_Type: Normal}}
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
   children:
     page: {extends: _settings_page}
 )";
@@ -55,7 +53,7 @@ protected:
         app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::EN);
         engine::Templates::Define(kHostForms, "settings_host.yaml");
         const auto manager = app::UIMgr::GetInstance();
-        manager->AddFormPath("SettingsHostForm", "TestSettingsHost");
+        manager->AddFormPath("HomeHostForm", "TestSettingsHost");
         const auto paths = app::ui_links::FormPaths();
         manager->InitUIFormsPathData(&paths);
         engine::Native::Define(app::SdkUtils::kPluginClass, "openUrl", [this](const engine::Native::Arguments& a) {
@@ -71,21 +69,11 @@ protected:
     ~SettingsSession() override { meta::levelflow::Neighbours() = {}; }
 
     engine::Ref<SettingsUIForm> OpenPage() {
-        const auto host = app::UIMgr::GetInstance()->ShowUIForms<SettingsHostForm>();
+        const auto host = app::UIMgr::GetInstance()->ShowUIForms<HomeHostForm>();
         Step(2);
         return host->GetNode()->Find("page")->GetComponent<SettingsUIForm>();
     }
 
-    static void Step(int frames = 1) {
-        for (int frame = 0; frame < frames; ++frame) engine::World::Step();
-    }
-    static void Tap(const engine::Node& node) {
-        const engine::Vec2 at = engine::Pointer::ScreenRect(node).Center();
-        engine::Input::Press(at);
-        Step();
-        engine::Input::Release(at);
-        Step(2);
-    }
     static engine::Ref<engine::Node> Part(const engine::Ref<SettingsUIForm>& page, std::string_view path) {
         return page->GetNode()->Find(path);
     }
@@ -306,7 +294,7 @@ TEST(LevelMapPictures, PagesTakeTheirTemplatesInTurnAndStarsPastThreeTurnRainbow
 
 TEST_F(SettingsSession, AMapPageSetsItsButtonsUpFromTheRecordsAndHidesLevelsPastTheLast) {
     ReachLevel(14);  // level 12 a coin level, passed; 14 the newest; 15 hard and locked
-    const auto host = app::UIMgr::GetInstance()->ShowUIForms<SettingsHostForm>();
+    const auto host = app::UIMgr::GetInstance()->ShowUIForms<HomeHostForm>();
     Step();
     const auto list = engine::Node::Create("list", host->GetNode());
     const auto item = engine::Node::Create("page", list)->AddComponent<meta::home::MapSliderItem>();
