@@ -53,6 +53,14 @@ TestGuideCopy:
       extends: _guide_step_rect
       with: {window: HomeHostForm, targets: [go], mask: go, arrowOn: go, text: 4101}
       GuideItemRectangle: {_Copy: true}
+
+TestGuideWait:
+  extends: _guide_window
+  GuideWindow: {_guideList: [wait]}
+  children:
+    wait:
+      extends: _guide_step_circle
+      with: {window: HomeHostForm, targets: [go], mask: go, text: 4110, wait: true}
 )";
 
 /// A player's game with the guides: the level records, the gifts, the forms, on a Guide table of the test's own.
@@ -84,6 +92,7 @@ protected:
         // The first path of a name stays: the guides' own come before the table's.
         manager->AddFormPath("HomeHostForm", "TestGuideTarget");
         manager->AddFormPath("Guide8", "TestGuideCopy");
+        manager->AddFormPath("Guide10", "TestGuideWait");
         for (int id = 1; id <= 10; ++id) manager->AddFormPath("Guide" + std::to_string(id), "TestGuideWindow");
         const auto paths = app::ui_links::FormPaths();
         manager->InitUIFormsPathData(&paths);
@@ -293,6 +302,24 @@ TEST_F(GuideSteps, ACopiedTargetOverTheOverlayTakesTheTapAndRunsTheTargetsHandle
     EXPECT_EQ(ended, 0);
     Tap(*copy);
     EXPECT_EQ(goes, 1);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(GuideSteps, AStepThatWaitsForItsFormEndsOnTheFormsMessageAloneAndOnlyOnce) {
+    ReachLevel(1);
+    int ended = 0;
+    Guides().StartGuide(GuideMrg::kPassGuide, 2, [&ended] { ++ended; });
+    Guides().EndGuide(GuideMrg::kPassGuide);
+    Step();
+    Tap(*go);
+    Tap(*other);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(goes, 1);  // the step passes touches over its target, but a tap does not end it
+    app::MessageCenter::SendMessage(meta::home::GuideItem::kNextMessage);
+    EXPECT_EQ(ended, 1);
+    Step();
+    EXPECT_FALSE(std::ranges::count(Shown(), "Guide10"));
+    app::MessageCenter::SendMessage(meta::home::GuideItem::kNextMessage);
     EXPECT_EQ(ended, 1);
 }
 

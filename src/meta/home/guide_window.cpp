@@ -85,13 +85,22 @@ void GuideItem::EnableGuideStep(Action, const GuideRow& sheet) {
 void GuideItem::Arm() {
     armed = true;
     if (_CancelNextStep) {
+        RemoveMessage(kNextMessage, app::Listen(this, &GuideItem::MessageNext).key);
         ReceiveMessage(kNextMessage, app::Listen(this, &GuideItem::MessageNext));
         return;
     }
+    // A step armed again (its window shown again at the same step) binds once, not twice.
+    const app::ObjectHandler event = app::Handle(this, &GuideItem::Event);
     if (!_Copy)
-        for (const auto& [name, target] : _Tagrget)
-            if (target) RigisterButtonObjectEvent2(target, app::Handle(this, &GuideItem::Event));
-    if (_clickNext) RigisterButtonObjectEvent2(GetNode(), app::Handle(this, &GuideItem::Event));
+        for (const auto& [name, target] : _Tagrget) {
+            if (!target) continue;
+            RemoveButtonObjectEvent(target, event.key);
+            RigisterButtonObjectEvent2(target, event);
+        }
+    if (_clickNext) {
+        RemoveButtonObjectEvent(GetNode(), event.key);
+        RigisterButtonObjectEvent2(GetNode(), event);
+    }
 }
 
 void GuideItem::Next() {
@@ -163,7 +172,9 @@ void GuideItemRectangle::EnableGuideStep(Action action, const GuideRow& sheet) {
     sequence->Append(app::ToolsAnimation::DO(
         GetNode(), [overlay](float value) { if (overlay) overlay->color.a = value; }, 0, alpha, kFadeSeconds));
     sequence->OnComplete([self] {
-        if (self) self->Reveal();
+        // A window closed while its overlay faded in still lets go of the blocker.
+        if (!self) return app::OccludeUIForm::Close(kBlockerName);
+        self->Reveal();
     });
     _sequenceAnimation = sequence;
 }
