@@ -298,7 +298,7 @@ void InstallDesktopPlugins(const DesktopOptions& options) {
     DefineUtility();
     DefineDevice();
     DefineTrackers();
-    DefineLinks(options.dataFolder);
+    DefineLinks();
     engine::Node::Create("_DesktopPlugins")->AddComponent<DesktopDevice>();
     InstallStoreAgent();
     InstallAdvertAgent();

@@ -3,14 +3,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <fstream>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/host/log.h"
 #include "engine/host/native.h"
-#include "engine/scene/world.h"
+#include "platform/records.h"
 
 extern char** environ;
 
@@ -35,14 +32,9 @@ bool SpawnDetached(const std::vector<std::string>& arguments) {
     return true;
 }
 
-struct Links {
-    std::filesystem::path dataFolder;
-    Launcher launcher;
-};
-
-Links& TheLinks() {
-    static Links links;
-    return links;
+Launcher& TheLauncher() {
+    static Launcher launcher;
+    return launcher;
 }
 
 }  // namespace
@@ -56,25 +48,18 @@ bool IsOpenableLink(std::string_view url) {
     return false;
 }
 
-void SetLinkLauncher(Launcher launcher) { TheLinks().launcher = std::move(launcher); }
+void SetLinkLauncher(Launcher launcher) { TheLauncher() = std::move(launcher); }
 
-void DefineLinks(const std::filesystem::path& dataFolder) {
-    TheLinks().dataFolder = dataFolder;
+void DefineLinks() {
     engine::Native::Define(kUtilityClass, "openUrl", [](const engine::Native::Arguments& arguments) {
         const std::string url = arguments.empty() ? std::string() : arguments[0];
         if (!IsOpenableLink(url)) {
             engine::Log::Warning("[links] refused a link that is no web page or mail link");
             return std::string("False");
         }
-        const Links& links = TheLinks();
         const std::vector<std::string> command{std::string(kOpener), url};
-        const bool opened = links.launcher ? links.launcher(command) : SpawnDetached(command);
-        if (!links.dataFolder.empty()) {
-            std::ofstream file(links.dataFolder / files::OpenedLinks, std::ios::app);
-            file << nlohmann::ordered_json{{"time", engine::Time::UnixMilliseconds()}, {"url", url}, {"opened", opened}}
-                        .dump()
-                 << '\n';
-        }
+        const bool opened = TheLauncher() ? TheLauncher()(command) : SpawnDetached(command);
+        detail::Record(files::OpenedLinks, {{"url", url}, {"opened", opened}});
         return std::string(opened ? "True" : "False");
     });
 }

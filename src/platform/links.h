@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,8 +17,8 @@ inline constexpr std::string_view OpenedLinks = "opened_links.jsonl";
 /// Starts a program from its argument vector without waiting for it; false when it could not start.
 using Launcher = std::function<bool(const std::vector<std::string>& arguments)>;
 
-/// Registers "openUrl" on the utility plug-in for the current world, recording into `dataFolder`.
-void DefineLinks(const std::filesystem::path& dataFolder);
+/// Registers "openUrl" on the utility plug-in for the current world, which records into the data folder.
+void DefineLinks();
 /// Replaces how the desktop starts the opener (tests capture the arguments); null restores `xdg-open`.
 void SetLinkLauncher(Launcher launcher);
 /// Whether a link is one that the game may hand to the system: a web page over http or https, or a mail link.
