@@ -16,6 +16,7 @@
 #include "engine/scene/world.h"
 #include "platform/desktop.h"
 #include "platform/json_lines.h"
+#include "platform/links.h"
 #include "platform/records.h"
 
 namespace platform {
@@ -297,6 +298,7 @@ void InstallDesktopPlugins(const DesktopOptions& options) {
     DefineUtility();
     DefineDevice();
     DefineTrackers();
+    DefineLinks();
     engine::Node::Create("_DesktopPlugins")->AddComponent<DesktopDevice>();
     InstallStoreAgent();
     InstallAdvertAgent();

@@ -66,8 +66,18 @@ private:
         const Ref<Graphic> graphic = node.GetComponent<Graphic>();
         if (!graphic || !graphic->Enabled() || !graphic->raycastTarget || !Covers(node, context)) return;
         if (hit && context.rank < hitRank) return;
+        if (Filtered(node)) return;
         hit = &node;
         hitRank = context.rank;
+    }
+
+    /// Whether a filter on the node lets the touch through.
+    bool Filtered(const Node& node) const {
+        for (const auto& component : node.Components()) {
+            const auto* filter = dynamic_cast<const RaycastFilter*>(component.get());
+            if (filter && component->Enabled() && !filter->IsRaycastLocationValid(screen)) return true;
+        }
+        return false;
     }
 
     bool Covers(const Node& node, const Context& context) const {

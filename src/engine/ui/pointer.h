@@ -35,6 +35,15 @@ public:
     virtual void OnEndDrag(const PointerEvent&) {}
 };
 
+/// A component beside a graphic that lets some touches through it: where it answers false, the graphic is not hit and
+/// the touch goes on to what lies below. A tutorial overlay uses it to pass touches only over the control it points at.
+class RaycastFilter {
+public:
+    virtual ~RaycastFilter() = default;
+    /// Whether a touch at that screen position hits the graphic.
+    virtual bool IsRaycastLocationValid(Vec2 screen) const = 0;
+};
+
 struct Pointer {
     /// The node of the topmost graphic that takes the pointer at a screen position.
     static Ref<Node> Raycast(Vec2 screen);

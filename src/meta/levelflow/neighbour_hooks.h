@@ -266,6 +266,32 @@ struct NeighbourHooks {
     // -- end decoration --
 
     // -- settings, privacy, level map --
+    /// `Account.IsLogin`: the player is signed in to the social account.
+    std::function<bool()> isLogin;
+    /// `Account.LoginWithFacebook`: signs in and then calls back with the result code and the user record (JSON text,
+    /// empty when none came back).
+    std::function<void(std::function<void(int code, const std::string& user)>)> loginWithFacebook;
+    /// `Account.LogoutFacebook`.
+    std::function<void()> logoutFacebook;
+    /// `Account.Logout`: uploads the cloud save when signed in and switches back to the device's first user.
+    std::function<void()> logout;
+    /// `Account.OverrideCloudArchive`: switches the save store to the user that signed in.
+    std::function<void(const std::string& user)> overrideCloudArchive;
+    /// The user id of the player signed in to the backend (`Account`'s signed-in user); empty when none.
+    std::function<std::string()> signedInUserId;
+    /// `Account.LastLoggedInUserInfo.userId`; empty when none.
+    std::function<std::string()> lastLoggedInUserId;
+    /// `Account.GetUserNickName(true)`: the stored nickname, decoded.
+    std::function<std::string()> userNickName;
+    /// `EmailServices.SendEmail(address, subject, body)`.
+    std::function<void(const std::string& address, const std::string& subject, const std::string& body)> sendEmail;
+    /// `EnterNameUIForm.Init(false, callback)`: the nickname form, whose callback runs once the new name is uploaded.
+    std::function<void(std::function<void()> uploaded)> openEnterName;
+
+    bool IsLogin() const { return isLogin && isLogin(); }
+    bool CanSignIn() const { return static_cast<bool>(loginWithFacebook); }
+    std::string SignedInUserId() const { return signedInUserId ? signedInUserId() : std::string(); }
+    std::string LastLoggedInUserId() const { return lastLoggedInUserId ? lastLoggedInUserId() : std::string(); }
     // -- end settings --
 };
 

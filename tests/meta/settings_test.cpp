@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include "app/core/boot/service_catalogue.h"
+#include "app/core/language/language_mgr.h"
+#include "app/core/sdk_utils.h"
+#include "app/core/sound_mgr.h"
+#include "app/core/temporary_data.h"
+#include "app/ui/dialogs/confirm_ui_form.h"
+#include "app/ui/dialogs/holds.h"
+#include "app/ui/object_pool_mgr.h"
+#include "app/ui/peer_links.h"
+#include "app/ui/ui_mgr.h"
+#include "engine/assets/templates.h"
+#include "engine/host/input.h"
+#include "engine/host/native.h"
+#include "engine/ui/pointer.h"
+#include "home_host.h"
+#include "level_flow_session.h"
+#include "meta/home/language_ui_form.h"
+#include "meta/home/level_map.h"
+#include "meta/home/privacy_policy_ui_form.h"
+#include "meta/home/settings_ui_form.h"
+#include "meta/levelflow/neighbour_hooks.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using home_session::Step;
+using home_session::Tap;
+
+using meta::home::SettingsUIForm;
+
+constexpr std::string_view kHostForms = R"(
+# The screen that holds the settings page, as the main screen does on its fifth page.
+TestSettingsHost:
+  extends: _ui_form
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
+  children:
+    page: {extends: _settings_page}
+)";
+
+/// What the game handed to the utility plug-in.
+struct PluginCalls {
+    std::vector<std::string> links;
+    std::vector<std::string> consents;
+};
+
+/// A player on the settings page, in English, with the shipped forms.
+class SettingsSession : public LevelFlowSession {
+protected:
+    SettingsSession() {
+        meta::levelflow::Neighbours() = {};
+        app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::EN);
+        engine::Templates::Define(kHostForms, "settings_host.yaml");
+        const auto manager = app::UIMgr::GetInstance();
+        manager->AddFormPath("HomeHostForm", "TestSettingsHost");
+        const auto paths = app::ui_links::FormPaths();
+        manager->InitUIFormsPathData(&paths);
+        engine::Native::Define(app::SdkUtils::kPluginClass, "openUrl", [this](const engine::Native::Arguments& a) {
+            calls.links.push_back(a.at(0));
+            return std::string("True");
+        });
+        engine::Native::Define(app::SdkUtils::kPluginClass, "setPolicyResult",
+                               [this](const engine::Native::Arguments& a) {
+                                   calls.consents.push_back(a.at(0));
+                                   return std::string();
+                               });
+    }
+    ~SettingsSession() override { meta::levelflow::Neighbours() = {}; }
+
+    engine::Ref<SettingsUIForm> OpenPage() {
+        const auto host = app::UIMgr::GetInstance()->ShowUIForms<HomeHostForm>();
+        Step(2);
+        return host->GetNode()->Find("page")->GetComponent<SettingsUIForm>();
+    }
+
+    static engine::Ref<engine::Node> Part(const engine::Ref<SettingsUIForm>& page, std::string_view path) {
+        return page->GetNode()->Find(path);
+    }
+    static std::string TextOf(const engine::Ref<engine::Node>& node) {
+        return node->GetComponent<engine::Text>()->text;
+    }
+    /// The text id of the toast on screen; 0 without one.
+    static int Toast() {
+        const auto toast = app::UIMgr::GetInstance()->GetCurrentShowUIForm("ErrorPromptUIForm");
+        if (!toast) return 0;
+        return toast->GetNode()->GetComponentInChildren<app::Lauguage>(true)->LauguageID();
+    }
+    static bool IsShown(std::string_view name) { return app::UIMgr::GetInstance()->GetCurrentShowUIForm(name) != nullptr; }
+
+    PluginCalls calls;
+};
+
+struct NameCase {
+    const char* typed;
+    const char* kept;
+    bool refused;
+};
+
+TEST_F(SettingsSession, TheNicknameKeepsLettersDigitsAndSingleSpacesUpToFifteenCharacters) {
+    const NameCase cases[] = {
+        {"ab#", "ab", true},
+        {" ", "", false},
+        {"ab  ", "ab ", false},
+        {"abcdefghijklmnop", "abcdefghijklmno", false},
+        {"Zoe 42", "Zoe 42", false},
+        {"ab\xc3\xa9", "ab", true},  // an accented letter is one character, dropped whole
+        {"", "", false},
+    };
+    for (const NameCase& row : cases) {
+        SCOPED_TRACE(row.typed);
+        const meta::home::CleanedName name = meta::home::CleanNickname(row.typed);
+        EXPECT_EQ(name.text, row.kept);
+        EXPECT_EQ(name.refused, row.refused);
+    }
+
+    // Typed into the page's field: the sign goes, with the toast.
+    const auto page = OpenPage();
+    const auto field = Part(page, "panel/profile/name")->GetComponent<engine::InputField>();
+    field->SetText("ab");
+    EXPECT_EQ(Toast(), 0);
+    field->SetText("ab#");
+    Step();
+    EXPECT_EQ(field->GetText(), "ab");
+    EXPECT_EQ(Toast(), SettingsUIForm::kInvalidNameText);
+}
+
+TEST_F(SettingsSession, ALanguageSwitchesEveryTextAtOnceAndTheFormStaysOpen) {
+    const auto page = OpenPage();
+    const auto title = Part(page, "panel/ribbon/title");
+    const auto label = Part(page, "panel/language/label");
+    EXPECT_EQ(TextOf(title), "Settings");
+    EXPECT_EQ(TextOf(label), "English");
+
+    Tap(*Part(page, "panel/language"));
+    const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::home::LanguageUIForm>();
+    Step(30);
+    ASSERT_EQ(form->Buttons().size(), 11u);
+    Heard heard{app::kUpdateLanguageMessage.data()};
+    const auto german = form->Buttons()[static_cast<int>(app::LanguageType::DE)];
+    Tap(*german->GetNode());
+    EXPECT_EQ(app::DataMgr::GetObjectData<int>(app::kLanguageTypeKey), static_cast<int>(app::LanguageType::DE));
+    EXPECT_EQ(TextOf(title), "Einstellungen");
+    EXPECT_EQ(TextOf(label), "Deutsch");  // the label keeps its id, which every table gives its own name
+    EXPECT_TRUE(IsShown("LanguageUIForm"));
+    const auto background = [](const engine::Ref<meta::home::LanguageBtn>& button) {
+        return button->GetNode()->GetComponent<engine::Image>()->sprite.Name();
+    };
+    for (const auto& button : form->Buttons())
+        EXPECT_EQ(background(button).find("blue") != std::string::npos, button->Type() == app::LanguageType::DE);
+
+    Tap(*german->GetNode());  // the same again still announces it
+    EXPECT_EQ(heard.messages.size(), 2u);
+    Tap(*form->Buttons()[static_cast<int>(app::LanguageType::CN)]->GetNode());
+    EXPECT_EQ(TextOf(label), "简体中文");
+    EXPECT_EQ(TextOf(title), "设置");
+}
+
+TEST_F(SettingsSession, TheSwitchesFollowTheSoundManagerWhoeverChangesIt) {
+    const auto page = OpenPage();
+    const auto slant = Part(page, "panel/switches/sound/slant");
+    EXPECT_FALSE(slant->ActiveSelf());
+    Tap(*Part(page, "panel/switches/sound"));
+    EXPECT_FALSE(app::SoundMgr::GetInstance()->GetVoice());
+    EXPECT_TRUE(slant->ActiveSelf());
+    app::SoundMgr::GetInstance()->SetSound(true);
+    EXPECT_FALSE(slant->ActiveSelf());
+    Tap(*Part(page, "panel/switches/music"));
+    EXPECT_FALSE(app::SoundMgr::GetInstance()->GetMusic());
+    EXPECT_TRUE(Part(page, "panel/switches/music/slant")->ActiveSelf());
+}
+
+TEST_F(SettingsSession, ThePageShowsAndMailsThePlayersKeyNeverTheIdAndLogsNoLink) {
+    {
+        const auto page = OpenPage();
+        EXPECT_EQ(TextOf(Part(page, "panel/profile/playerId")), "Player ID:");
+    }
+    app::UIMgr::GetInstance()->DestroyALLUIForms(true);
+    Step();
+    const std::string id = "7d3c41e0-secret-sign-in";
+    meta::levelflow::Neighbours().signedInUserId = [id] { return id; };
+    meta::levelflow::Neighbours().lastLoggedInUserId = [id] { return id; };
+    const std::string key = meta::home::MemberKey(id);
+    ASSERT_EQ(key.size(), 32u);
+    EXPECT_EQ(meta::home::MemberKey("abc"), "900150983cd24fb0d6963f7d28e17f72");
+
+    const auto page = OpenPage();
+    EXPECT_EQ(TextOf(Part(page, "panel/profile/playerId")), "Player ID:" + key);
+    LogCapture log;
+    Tap(*Part(page, "panel/more/contact"));
+    Tap(*Part(page, "panel/links/terms"));
+    Tap(*Part(page, "panel/links/privacy"));
+    ASSERT_EQ(calls.links.size(), 3u);
+    EXPECT_EQ(calls.links[0], "mailto:support@zodoz-ivid.example?subject=Support%20request%20-%20player%20" + key);
+    EXPECT_EQ(calls.links[1], app::PrivacyPolicy::TermsOfServiceUrl);
+    EXPECT_EQ(calls.links[2], app::PrivacyPolicy::PrivacyPolicyUrl);
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find(id), std::string::npos) << line;
+        EXPECT_EQ(line.find("mailto"), std::string::npos) << line;
+        EXPECT_EQ(line.find("https"), std::string::npos) << line;
+    }
+}
+
+TEST_F(SettingsSession, SignInWithoutTheAccountServiceSaysSoAndAFailedOneSignsOutAndExplains) {
+    const auto page = OpenPage();
+    const auto signIn = Part(page, "panel/account/signIn");
+    EXPECT_TRUE(signIn->ActiveSelf());
+    EXPECT_FALSE(Part(page, "panel/account/signOut")->ActiveSelf());
+    Tap(*signIn);
+    EXPECT_EQ(Toast(), SettingsUIForm::kNotAvailableText);
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
+    Tap(*Part(page, "panel/profile/edit"));
+    EXPECT_EQ(Toast(), SettingsUIForm::kNotAvailableText);
+
+    std::function<void(int, const std::string&)> answer;
+    int signedOut = 0;
+    meta::levelflow::Neighbours().loginWithFacebook = [&answer](auto done) { answer = std::move(done); };
+    meta::levelflow::Neighbours().logoutFacebook = [&signedOut] { ++signedOut; };
+    Tap(*signIn);
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 1);
+    ASSERT_TRUE(answer);
+    LogCapture log;
+    answer(500, "");
+    Step(30);
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
+    EXPECT_EQ(signedOut, 1);
+    EXPECT_TRUE(IsShown("ConfirmUIForm"));
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0], "登录失败->500");
+}
+
+TEST_F(SettingsSession, ASignInThatSucceedsSwitchesToTheUserAndASignOutAsksFirst) {
+    std::function<void(int, const std::string&)> answer;
+    std::vector<std::string> switchedTo;
+    int loggedOut = 0;
+    bool signedIn = false;
+    auto& hooks = meta::levelflow::Neighbours();
+    hooks.isLogin = [&signedIn] { return signedIn; };
+    hooks.loginWithFacebook = [&answer](auto done) { answer = std::move(done); };
+    hooks.overrideCloudArchive = [&switchedTo](const std::string& user) { switchedTo.push_back(user); };
+    hooks.logout = [&loggedOut] { ++loggedOut; };
+    const auto page = OpenPage();
+    Tap(*Part(page, "panel/account/signIn"));
+    ASSERT_TRUE(answer);
+    answer(SettingsUIForm::kSuccess, R"({"userId":"u1"})");
+    EXPECT_EQ(switchedTo, (std::vector<std::string>{R"({"userId":"u1"})"}));
+    EXPECT_EQ(app::TemporaryData::Instance().IsFBLogin, 1);
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
+
+    signedIn = true;
+    page->UpdateFBLoginButtons();
+    const auto signOut = Part(page, "panel/account/signOut");
+    ASSERT_TRUE(signOut->ActiveSelf());
+    EXPECT_FALSE(Part(page, "panel/account/signIn")->ActiveSelf());
+    Tap(*signOut);
+    Step(30);
+    const auto confirm = app::UIMgr::GetInstance()->ShowUIForms<app::ConfirmUIForm>();
+    EXPECT_EQ(loggedOut, 0);
+    Tap(*confirm->GetNode()->Find("window/content/buttons/green"));
+    EXPECT_EQ(loggedOut, 1);
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
+}
+
+TEST_F(SettingsSession, TheConsentFormsLinksChangeNothingAndAcceptingRecordsAndReportsConsent) {
+    for (int showing = 0; showing < 2; ++showing) {
+        const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::home::PrivacyPolicyUIForm>();
+        Step(30);
+        Tap(*form->GetNode()->Find("window/content/links/terms"));
+        EXPECT_TRUE(IsShown("PrivacyPolicyUIForm"));
+        EXPECT_EQ(app::PrivacyPolicy::PrivacyPolicyState(), showing);
+        Tap(*form->GetNode()->Find("window/content/accept"));
+        Step(30);
+        EXPECT_FALSE(IsShown("PrivacyPolicyUIForm"));
+        EXPECT_EQ(app::PrivacyPolicy::PrivacyPolicyState(), 1);
+    }
+    EXPECT_EQ(calls.consents, (std::vector<std::string>{"True", "True"}));
+    EXPECT_EQ(calls.links.size(), 2u);
+}
+
+TEST(LevelMapPictures, PagesTakeTheirTemplatesInTurnAndStarsPastThreeTurnRainbow) {
+    using meta::home::level_map::PageTemplate;
+    using meta::home::level_map::StarPictures;
+    EXPECT_EQ(PageTemplate(0), "Map1");
+    EXPECT_EQ(PageTemplate(3), "Map4");
+    EXPECT_EQ(PageTemplate(5), "Map2");
+    const std::string_view coin = meta::home::level_map::kStarCoin, none = meta::home::level_map::kStarUnfinished,
+                           rainbow = meta::home::level_map::kStarRainbow;
+    const std::pair<int, std::array<std::string_view, 3>> cases[] = {
+        {0, {none, none, none}},       {2, {coin, coin, none}},          {3, {coin, coin, coin}},
+        {4, {rainbow, coin, coin}},    {6, {rainbow, rainbow, rainbow}},
+    };
+    for (const auto& [stars, pictures] : cases) EXPECT_EQ(StarPictures(stars), pictures) << stars;
+}
+
+TEST_F(SettingsSession, AMapPageSetsItsButtonsUpFromTheRecordsAndHidesLevelsPastTheLast) {
+    ReachLevel(14);  // level 12 a coin level, passed; 14 the newest; 15 hard and locked
+    const auto host = app::UIMgr::GetInstance()->ShowUIForms<HomeHostForm>();
+    Step();
+    const auto list = engine::Node::Create("list", host->GetNode());
+    const auto item = engine::Node::Create("page", list)->AddComponent<meta::home::MapSliderItem>();
+    Heard heard{meta::home::level_map::kRefreshPageMessage.data()};
+    item->Init(5, 9, 3);
+    EXPECT_EQ(item->Template(), "Map2");
+    EXPECT_EQ(item->GetNode()->Name(), "5");
+    ASSERT_EQ(heard.messages.size(), 1u);
+    EXPECT_EQ(heard.Payload<meta::home::MessageMapPage>(0).id, 5);
+    const auto page = item->Page()->GetComponent<meta::home::MapItem>();
+    ASSERT_EQ(page->LevelBtnCount(), 10);
+
+    page->Init(11, 9, 3);
+    const auto button = [&](int level) { return page->GetChildObj(level - 11); };
+    const auto number = [&](int level) { return button(level)->Find("button/number")->ActiveSelf(); };
+    const auto stars = [&](int level) { return button(level)->Find("stars/s0")->ActiveSelf(); };
+    const auto clickable = [&](int level) {
+        const auto relay = button(level)->Find("button")->GetComponent<app::EventTriggerListener>();
+        return static_cast<bool>(relay->onClick);
+    };
+    EXPECT_TRUE(number(11) && stars(11) && clickable(11));                 // passed
+    EXPECT_TRUE(!number(12) && !stars(12) && clickable(12));               // a passed coin level
+    EXPECT_FALSE(button(12)->Find("button/coin")->ActiveSelf());
+    EXPECT_TRUE(number(14) && !stars(14) && clickable(14));                // the newest
+    EXPECT_TRUE(!number(15) && !stars(15) && !clickable(15));              // hard, locked
+
+    page->Init(app::ExcelMgr::GetInstance().GetCount<app::tables::Level::Sheet1>() - 4, 9, 3);
+    EXPECT_TRUE(page->GetChildObj(4)->ActiveSelf());
+    EXPECT_FALSE(page->GetChildObj(5)->ActiveSelf());
+}
+
+}  // namespace
