@@ -56,6 +56,8 @@ protected:
         manager->AddFormPath("HomeHostForm", "TestSettingsHost");
         const auto paths = app::ui_links::FormPaths();
         manager->InitUIFormsPathData(&paths);
+        // The dialogs move the home screen's popup queue on when they close.
+        app::ServiceCatalogue::Create("PopUpServices");
         engine::Native::Define(app::SdkUtils::kPluginClass, "openUrl", [this](const engine::Native::Arguments& a) {
             calls.links.push_back(a.at(0));
             return std::string("True");
