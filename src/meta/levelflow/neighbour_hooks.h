@@ -11,6 +11,7 @@
 #include "app/core/game_data.h"
 #include "app/core/gift_configure_data.h"
 #include "app/core/temporary_data.h"
+#include "app/ui/base_ui_form.h"
 #include "engine/scene/node.h"
 
 namespace meta::levelflow {
@@ -36,6 +37,61 @@ struct NeighbourHooks {
     // -- end core bridge --
 
     // -- pre-level and lives screens --
+    /// `AdvertisingServices.HasVideo(placement)`: a rewarded video may play now for that placement.
+    std::function<bool(std::string_view placement)> hasVideo;
+    /// `ThirdOrderActivityServices.IsStart`: the win-streak event runs.
+    std::function<bool()> thirdOrderIsStart;
+    /// `ThirdOrderActivityServices.GetStage`: its stage, 0 to 3.
+    std::function<int()> thirdOrderStage;
+    /// `ThirdOrderActivityServices.GetReward`: the kinds of the stage's boosters, one entry per booster.
+    std::function<std::vector<app::GameDataEnum>()> thirdOrderReward;
+    /// `ThirdOrderActivityServices.Fail`: the stage is set aside for the play and drops to 0.
+    std::function<void()> thirdOrderFail;
+    /// `ThirdOrderActivityServices.Victory(pd)`: the stage set aside comes back; with pd a win is counted.
+    std::function<void(bool pd)> thirdOrderVictory;
+    /// `CollegeDoubleLabel.Init(lv, levelType)`: the collection event's multiplier for the pre-level label, 0 when
+    /// the label stays hidden.
+    std::function<int(int lv, int levelType)> collectDoubleMultiplier;
+    /// `HotAirBalloonLevelFrontItem.Init(close)`: fills the balloon-race panel and answers whether it shows; close
+    /// closes the pre-level screen.
+    std::function<bool(engine::Ref<engine::Node> panel, std::function<void()> close)> hotAirBalloonLevelFront;
+    /// `Account.IsServerLogin`: a backend user is signed in.
+    std::function<bool()> isServerLogin;
+    /// `TeamServices.GetUserEmailsList().size()`: lives that team mates sent, one a mail.
+    std::function<int()> teamLifeMails;
+    /// `TeamServices.EmailComplete(n, done)`: claims the first n life mails; done hears whether it worked.
+    std::function<void(int n, std::function<void(bool)> done)> claimTeamLives;
+    /// Opens `FreeLivesUIForm` and calls its `Init`; answers the form, which the lives popup hands over to.
+    std::function<engine::Ref<app::BaseUIForm>()> openFreeLives;
+
+    bool HasVideo(std::string_view placement) const { return hasVideo && hasVideo(placement); }
+    bool ThirdOrderIsStart() const { return thirdOrderIsStart && thirdOrderIsStart(); }
+    int ThirdOrderStage() const { return thirdOrderStage ? thirdOrderStage() : 0; }
+    std::vector<app::GameDataEnum> ThirdOrderReward() const {
+        return thirdOrderReward ? thirdOrderReward() : std::vector<app::GameDataEnum>{};
+    }
+    void ThirdOrderFail() const {
+        if (thirdOrderFail) thirdOrderFail();
+    }
+    void ThirdOrderVictory(bool pd) const {
+        if (thirdOrderVictory) thirdOrderVictory(pd);
+    }
+    int CollectDoubleMultiplier(int lv, int levelType) const {
+        return collectDoubleMultiplier ? collectDoubleMultiplier(lv, levelType) : 0;
+    }
+    bool HotAirBalloonLevelFront(engine::Ref<engine::Node> panel, std::function<void()> close) const {
+        return hotAirBalloonLevelFront && hotAirBalloonLevelFront(std::move(panel), std::move(close));
+    }
+    bool IsServerLogin() const { return isServerLogin && isServerLogin(); }
+    int TeamLifeMails() const { return teamLifeMails ? teamLifeMails() : 0; }
+    /// Without a team service nothing can be claimed: done hears false at once.
+    void ClaimTeamLives(int n, std::function<void(bool)> done) const {
+        if (claimTeamLives)
+            claimTeamLives(n, std::move(done));
+        else if (done)
+            done(false);
+    }
+    engine::Ref<app::BaseUIForm> OpenFreeLives() const { return openFreeLives ? openFreeLives() : nullptr; }
     // -- end pre-level --
 
     // -- win, quit, retry and warning screens --

@@ -1,9 +1,94 @@
-// Being written.
 #include "meta/levelflow/screens/difficulty_panel.h"
+
+#include <typeinfo>
+
+#include "app/ui/peer_links.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace meta::levelflow {
 
-void DifficultyPanel::SetDifficultyPopup(const Parts&, app::LevelBtnEnum) {}
-void DifficultyPanel::SetDifficulty(const Parts&, app::LevelBtnEnum) {}
+ENGINE_COMPONENT(DifficultyPanel);
+
+namespace {
+
+constexpr engine::Color Rgb(int r, int g, int b) {
+    constexpr float kByte = 255;
+    return {static_cast<float>(r) / kByte, static_cast<float>(g) / kByte, static_cast<float>(b) / kByte, 1};
+}
+
+constexpr DifficultyPanel::Skin kNormalSkin{
+    "Texture/PopUpUI/CT_commonpanel", "Texture/PopUpUI/CT_close", "Texture/PopUpUI/CT_close", Rgb(27, 77, 166),
+    Rgb(8, 30, 70)};
+constexpr DifficultyPanel::Skin kHardSkin{
+    "Texture/PopUpUI/CT_hardpanel", "Texture/PopUpUI/CT_hardclose", "Texture/PopUpUI/CT_superhardclose",
+    Rgb(109, 33, 205), Rgb(109, 33, 205)};
+constexpr DifficultyPanel::Skin kSuperHardSkin{
+    "Texture/PopUpUI/CT_Superhardpanel", "Texture/PopUpUI/CT_superhardclose", "Texture/PopUpUI/CT_superhardclose",
+    Rgb(135, 16, 39), Rgb(109, 33, 205)};
+
+void SetSprite(const engine::Ref<engine::Node>& node, std::string_view path) {
+    if (!node) return;
+    if (const auto image = node->GetComponent<engine::Image>()) image->sprite = app::ui_links::LoadSprite(path);
+}
+
+/// The rim of a title: its text's own outline, and any `Outline` effect beside it.
+void SetOutline(const engine::Ref<engine::Node>& node, engine::Color color) {
+    if (!node) return;
+    if (const auto text = node->GetComponent<engine::Text>()) text->outlineColor = color;
+    for (const auto& component : node->Components())
+        if (auto* outline = dynamic_cast<engine::Outline*>(component.get())) outline->effectColor = color;
+}
+
+/// The drop shadow of a title: its `Shadow` effects that are not outlines. The shadow keeps its own opacity.
+void SetShadow(const engine::Ref<engine::Node>& node, engine::Color color) {
+    if (!node) return;
+    for (const auto& component : node->Components()) {
+        auto* shadow = dynamic_cast<engine::Shadow*>(component.get());
+        if (shadow && typeid(*shadow) == typeid(engine::Shadow)) shadow->effectColor = color.WithAlpha(shadow->effectColor.a);
+    }
+}
+
+}  // namespace
+
+std::optional<DifficultyPanel::Skin> DifficultyPanel::SkinOf(app::LevelBtnEnum btnEnum) {
+    switch (btnEnum) {
+        case app::LevelBtnEnum::Normal:
+        case app::LevelBtnEnum::GoldLevels:
+            return kNormalSkin;
+        case app::LevelBtnEnum::Hard:
+            return kHardSkin;
+        case app::LevelBtnEnum::SuperHard:
+            return kSuperHardSkin;
+    }
+    return std::nullopt;
+}
+
+void DifficultyPanel::Dress(const Parts& parts, const Skin& skin, std::string_view close) {
+    SetOutline(parts.outline, skin.outline);
+    SetShadow(parts.shadow, skin.shadow);
+    SetSprite(parts.bg, skin.panel);
+    SetSprite(parts.common, kCommonShadow);
+    SetSprite(parts.close, close);
+    SetSprite(parts.playBtn, kButtonShadow);
+    SetSprite(parts.videoBtn, kButtonShadow);
+}
+
+void DifficultyPanel::SetDifficultyPopup(const Parts& parts, app::LevelBtnEnum btnEnum) {
+    if (const auto skin = SkinOf(btnEnum)) Dress(parts, *skin, skin->close);
+}
+
+void DifficultyPanel::SetDifficulty(const Parts& parts, app::LevelBtnEnum btnEnum) {
+    if (const auto skin = SkinOf(btnEnum)) Dress(parts, *skin, skin->continueClose);
+}
+
+DifficultyPanel::Parts DifficultyPanel::PartsOf(engine::Node& root) {
+    const auto find = [&root](std::string_view path) { return root.Find(path); };
+    const auto title = find("window/title");
+    return {.outline = title, .shadow = title, .bg = find("window/panel"), .common = find("window/shadow"),
+            .close = find("window/close"), .playBtn = find("window/content/play"),
+            .videoBtn = find("window/content/advert")};
+}
 
 }  // namespace meta::levelflow

@@ -1,30 +1,117 @@
 #pragma once
 
+#include <string>
+
+#include "app/core/language/lauguage.h"
 #include "app/core/message_center.h"
+#include "app/ui/base_item.h"
 #include "app/ui/base_ui_form.h"
+#include "engine/assets/sprite.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace meta::levelflow {
 
 /// The lives counter of the home screen and of the pre-level screen: the count, the countdown to the next life or
 /// the unlimited period's, and a button that opens the lives popup.
-class LifeColumn : public engine::Component {
+class LifeColumn : public app::BaseItem {
 public:
-    void Init();
+    /// What the count shows while an unlimited period runs.
+    static constexpr const char* kUnlimitedMark = "\u221e";
+    static constexpr int kFullText = 401;
+
+    void Init() override;
     void UpdateLife(const app::Payload& payload);
     void UpdateUnlimitedLife(const app::Payload& payload);
+    /// What the button does.
+    void Press();
+
+    void Fields(auto& field) {
+        field("_Text", _Text);
+        field("_TimeText", _TimeText);
+        field("_Btn", _Btn);
+        field("_BG", _BG);
+        field("_UnlimitedLife", _UnlimitedLife);
+        field("_Life", _Life);
+    }
+
+protected:
+    void OnFirstFrame() override { Init(); }
+    void OnDestroy() override;
+
+private:
+    void ShowState();
+    void ShowCounted();
+
+    engine::Ref<engine::Text> _Text, _TimeText;
+    engine::Ref<engine::Node> _Btn;
+    engine::Ref<engine::Image> _BG;
+    int _UnlimitedTagCount = 0;
+    engine::Sprite _UnlimitedLife, _Life;
+    bool initialised = false;
 };
 
 /// Lives run out or not full: a life for an advert, lives from team mates, or the shop.
 class MoreLivesUIForm : public app::BaseUIForm {
 public:
+    static constexpr const char* kAdvertPlacement = "addlife";
+    static constexpr const char* kAdvertCooldownKey = "Life_Recover_AD";
+    static constexpr const char* kTeamLivesMessage = "Message_Update_Team_Free_Lives";
+    static constexpr int kClaimFailedText = 823;
+    static constexpr float kGreyStrength = 0.5f;
+
     /// playGame: opened by a play button that found no life; back: return to the opener when done.
     void Init(bool playGame, bool back);
     engine::Ref<app::BaseUIForm> OnBack() override;
     void OnClose() override;
     void ADBtn();
     void UpdateLife(const app::Payload& payload);
+    void MessageUpdateTeamFreeLives(const app::Payload& payload);
+    void OnVideoRewarded();
+    /// What the buttons do.
+    void AdvertLife();
+    void Refill();
+    void TakeTeamLives();
+    void OpenTeamLives();
 
-    void Fields(auto& field) { BaseUIForm::Fields(field); }
+    int RefillPrice() const { return _RefillNum; }
+    bool PlayGame() const { return _playGame; }
+    /// The lives that the play-mode team button takes.
+    int TeamLivesToTake() const;
+
+    void Fields(auto& field) {
+        BaseUIForm::Fields(field);
+        field("_Text", _Text);
+        field("_TimeText", _TimeText);
+        field("_OneLifeBtn", _OneLifeBtn);
+        field("_FreeBtn", _FreeBtn);
+        field("_PlayeFreeBtn", _PlayeFreeBtn);
+        field("_RefillBtn", _RefillBtn);
+        field("_Close", _Close);
+        field("_RefillText", _RefillText);
+        field("_TeamFreeLives", _TeamFreeLives);
+        field("_TeamFreeLivesText", _TeamFreeLivesText);
+        field("_PlayTeamFreeLivesText", _PlayTeamFreeLivesText);
+    }
+
+protected:
+    void OnFirstFrame() override;
+
+private:
+    void ShowCountdown();
+    void ShowLivesGift(int giftId, int lives);
+    static void TrackLifeBought();
+
+    engine::Ref<engine::Text> _Text, _TimeText;
+    int _tagCount = 0;
+    engine::Ref<engine::Node> _OneLifeBtn, _FreeBtn, _PlayeFreeBtn, _RefillBtn, _Close;
+    engine::Ref<engine::Text> _RefillText;
+    engine::Ref<engine::Node> _TeamFreeLives;
+    engine::Ref<engine::Text> _TeamFreeLivesText, _PlayTeamFreeLivesText;
+    int _RefillNum = 0;
+    int _TimeID = 0;
+    bool _playGame = false;
+    bool _back = false;
 };
 
 /// Lives that need nothing: the unlimited period running, or all lives full.
@@ -32,8 +119,27 @@ class UnlimitedMoreLivesUIForm : public app::BaseUIForm {
 public:
     void UnlimitedInit();
     void FullLivesInit();
+    void Display() override;
+    void OnClose() override;
 
-    void Fields(auto& field) { BaseUIForm::Fields(field); }
+    void Fields(auto& field) {
+        BaseUIForm::Fields(field);
+        field("_TimeText", _TimeText);
+        field("_Content", _Content);
+        field("_Continue", _Continue);
+        field("_ContinueText", _ContinueText);
+        field("_UnlimitedLife", _UnlimitedLife);
+        field("_FullLife", _FullLife);
+        field("_Close", _Close);
+    }
+
+private:
+    void Bind();
+    void PressContinue();
+
+    engine::Ref<engine::Text> _TimeText, _Content;
+    int _tagCount = 0;
+    engine::Ref<engine::Node> _Continue, _ContinueText, _UnlimitedLife, _FullLife, _Close;
 };
 
 }  // namespace meta::levelflow
