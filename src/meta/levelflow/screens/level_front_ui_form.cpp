@@ -95,7 +95,9 @@ void LevelFrontUIForm::Init(int lv, Action action) {
     if (advert) app::ui_links::TrackAdShowButton(kAdvertPlacement);
     SetActive(_ADPlay, advert);
     SetPlayWidth(advert ? kPlayWidthBesideAdvert : kPlayWidth);
-    RigisterButtonObjectEvent(_ADPlay, app::Handle(this, &LevelFrontUIForm::AdvertPlay));
+    // The bed carries the button, which is what the player taps.
+    const engine::Ref<engine::Node> advertButton = _ADPlay ? _ADPlay->Find("button") : nullptr;
+    RigisterButtonObjectEvent(advertButton ? advertButton : _ADPlay, app::Handle(this, &LevelFrontUIForm::AdvertPlay));
 
     SetActive(_Close, !prelevel::WithinMandatoryLevels());
     ShowCollectDouble(lv, levelType);
@@ -233,16 +235,10 @@ void LevelFrontUIForm::LoadAndShow(std::vector<core::PrePropType> prePropTypes) 
 }
 
 void LevelFrontUIForm::ShowLevel(int lv, std::vector<core::PrePropType> prePropTypesList) {
-    std::vector<Taken> taken;
-    for (const auto& prop : PropList) {
-        if (!prop) continue;
-        const prelevel::SlotEntry entry = prelevel::EntryOf(prop->GetProp());
-        // A booster whose take is refused is not placed.
-        if (entry.consumes && !app::GameData::GetInstance()->AddData(entry.consumes.value(), -1, kBoosterReason, true))
-            continue;
-        if (entry.consumes) taken.push_back({*entry.consumes});
-        prePropTypesList.insert(prePropTypesList.end(), entry.places.begin(), entry.places.end());
-    }
+    std::vector<GameDataEnum> cards;
+    for (const auto& prop : PropList)
+        if (prop) cards.push_back(prop->GetProp());
+    const prelevel::BoosterEntry boosters = prelevel::TakeBoosters(std::move(prePropTypesList), cards, kBoosterReason);
 
     const NeighbourHooks& hooks = Neighbours();
     const bool streak = hooks.ThirdOrderIsStart();
@@ -254,19 +250,19 @@ void LevelFrontUIForm::ShowLevel(int lv, std::vector<core::PrePropType> prePropT
     SendMessage(kEnterGameMessage, app::TemporaryData::Instance().InNewLevel);
     auto* bridge = app::GetService<EliminateServices>();
     const core::LoadingState result =
-        bridge ? bridge->EnterGame(lv, levelEnum, prePropTypesList, prelevel::StyleOfStage(stage), eventProps)
+        bridge ? bridge->EnterGame(lv, levelEnum, boosters.props, prelevel::StyleOfStage(stage), eventProps)
                : core::LoadingState::LEVEL_DATA_ERROR;
     if (result == core::LoadingState::OK) return;
     engine::Log::Warning("Level {} could not be shown ({}); the life and boosters go back", lv, static_cast<int>(result));
-    GiveBack(taken);
+    GiveBack(boosters.taken);
 }
 
-void LevelFrontUIForm::GiveBack(const std::vector<Taken>& taken) {
+void LevelFrontUIForm::GiveBack(const std::vector<GameDataEnum>& taken) {
     auto& play = app::TemporaryData::Instance();
     auto& inventory = *app::GameData::GetInstance();
     if (play.DepositLife > 0) inventory.AddData(GameDataEnum::LIFE, play.DepositLife, kLifeReason, true);
     play.DepositLife = 0;
-    for (const Taken& booster : taken) inventory.AddData(booster.kind, 1, kBoosterReason, true);
+    for (const GameDataEnum booster : taken) inventory.AddData(booster, 1, kBoosterReason, true);
     Neighbours().ThirdOrderVictory(false);
     app::UIMgr::GetInstance()->ShowUIForms<home::MainUIForm>();
 }
@@ -279,6 +275,10 @@ void LevelFrontUIForm::InitElements(int lv) {
         if (!slot) continue;
         slot->SetActive(index < count);
         if (index >= count) continue;
+        // The goals that there are share the plate evenly, from its middle.
+        const float column = static_cast<float>(index) - static_cast<float>(count - 1) / 2;
+        const engine::Vec3 at = slot->LocalPosition();
+        slot->SetLocalPosition({column * kGoalSpacing, at.y, at.z});
         if (const auto target = slot->GetComponent<CollectionTarget>()) {
             target->SetImage(info->icons[index]);
             target->SetText(std::to_string(info->counts[index]));

@@ -122,6 +122,7 @@ public:
     static constexpr float kPlayWidth = 350;
     static constexpr float kPlayWidthBesideAdvert = 285;
     static constexpr float kBalloonLift = 100;
+    static constexpr float kGoalSpacing = 172;
 
     /// Prepares the form for level lv; action runs when the form is closed by its close button.
     void Init(int lv, Action action);
@@ -164,11 +165,6 @@ public:
     }
 
 private:
-    /// A booster taken from the inventory for this entry, to give back when the level cannot be shown.
-    struct Taken {
-        app::GameDataEnum kind;
-    };
-
     void PressPlay();
     void AdvertPlay();
     /// Step 1 of play: a life, unless an unlimited period runs. False, with the lives popup open, when there is none.
@@ -180,7 +176,7 @@ private:
     void ShowCollectDouble(int lv, int levelType);
     void ShowHotAirBalloon();
     /// The level could not be shown: the life and the boosters go back, the streak comes back, home opens.
-    void GiveBack(const std::vector<Taken>& taken);
+    void GiveBack(const std::vector<app::GameDataEnum>& taken);
 
     engine::Ref<engine::Node> _Close, _Panel, _PlayBtn, _VideoBtn, _Common, _Play, _Title, _SelectBoosters;
     engine::List<engine::Ref<engine::Node>> elementObjs;

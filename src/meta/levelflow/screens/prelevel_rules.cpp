@@ -68,6 +68,21 @@ SlotEntry EntryOf(GameDataEnum prop) {
     }
 }
 
+BoosterEntry TakeBoosters(std::vector<PrePropType> props, const std::vector<GameDataEnum>& cards,
+                          std::string_view reason) {
+    BoosterEntry entry{std::move(props), {}};
+    auto& inventory = *app::GameData::GetInstance();
+    for (const GameDataEnum card : cards) {
+        const SlotEntry slot = EntryOf(card);
+        if (slot.consumes) {
+            if (!inventory.AddData(*slot.consumes, -1, reason, true)) continue;
+            entry.taken.push_back(*slot.consumes);
+        }
+        entry.props.insert(entry.props.end(), slot.places.begin(), slot.places.end());
+    }
+    return entry;
+}
+
 std::vector<PrePropType> EventBoosters(const std::vector<GameDataEnum>& reward) {
     std::vector<PrePropType> props;
     for (const GameDataEnum kind : reward) {

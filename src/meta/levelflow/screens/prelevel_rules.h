@@ -1,11 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/core/date_time.h"
 #include "app/core/game_data.h"
 #include "core/board/enums.h"
+#include "core/presentation/hud_types.h"
 
 // The rules that the pre-level and lives screens share, apart from their forms so that they read as a table.
 namespace meta::levelflow::prelevel {
@@ -37,6 +39,16 @@ struct SlotEntry {
     std::vector<core::PrePropType> places;
 };
 SlotEntry EntryOf(app::GameDataEnum prop);
+
+/// The boosters of an entry: what goes on the board, and what was taken from the inventory for it.
+struct BoosterEntry {
+    std::vector<core::PrePropType> props;
+    std::vector<app::GameDataEnum> taken;
+};
+/// Takes one of each chosen booster from the inventory, in card order, and adds what the cards place to `props`.
+/// A booster whose take is refused is not placed.
+BoosterEntry TakeBoosters(std::vector<core::PrePropType> props, const std::vector<app::GameDataEnum>& cards,
+                          std::string_view reason);
 
 /// The win-streak event's boosters as pieces on the board; kinds that are no board piece are left out.
 std::vector<core::PrePropType> EventBoosters(const std::vector<app::GameDataEnum>& reward);

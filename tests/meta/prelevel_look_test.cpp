@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "prelevel_session.h"
+
+namespace {
+
+using meta::levelflow::LevelFrontUIForm;
+
+/// A level of each kind in the shipped level table.
+int FirstLevelOfKind(int type) {
+    for (const auto& row : app::ExcelMgr::GetInstance().GetList<app::tables::Level::Sheet1>())
+        if (row->Type == type && row->id > 3) return row->id;
+    return 0;
+}
+
+class PreLevelLook : public PreLevelSession, public testing::WithParamInterface<engine::Vec2> {};
+
+TEST_P(PreLevelLook, EachKindOfLevelWearsItsSkinOnEveryPhone) {
+    OnPhone(GetParam());
+    const std::string size = fmt::format("{}x{}", GetParam().x, GetParam().y);
+    app::GameData::GetInstance()->AddData(app::GameDataEnum::BOMB, 2, "test");
+    app::DataMgr::SaveObjectData(meta::levelflow::LevelFrontProp::kUnlockKey, true);
+    for (const auto& [type, name] : {std::pair{1, "normal"}, {2, "hard"}, {3, "super_hard"}, {4, "gold"}}) {
+        const int lv = FirstLevelOfKind(type);
+        ASSERT_NE(lv, 0) << name;
+        const auto form = OpenPreLevel(lv);
+        ASSERT_TRUE(form);
+        Shot(fmt::format("prelevel_{}_{}", name, size));
+        form->CloseUIForm(nullptr);
+        Play(0.5);
+    }
+    const auto lives = app::UIMgr::GetInstance()->ShowUIForms<meta::levelflow::MoreLivesUIForm>();
+    lives->Init(false, false);
+    Play(0.5);
+    Shot("more_lives_" + size);
+    lives->CloseUIForm(nullptr);
+    const auto full = app::UIMgr::GetInstance()->ShowUIForms<meta::levelflow::UnlimitedMoreLivesUIForm>();
+    full->FullLivesInit();
+    Play(0.5);
+    Shot("full_lives_" + size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, PreLevelLook, testing::Values(engine::Vec2(540, 960), engine::Vec2(1080, 2400)));
+
+}  // namespace
