@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/core/gift_configure_data.h"
 #include "app/core/language/language_mgr.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/core/tables/rows_levels.h"
@@ -68,6 +69,7 @@ protected:
         for (const auto& row : app::ui_links::FormPaths()) app::UIMgr::GetInstance()->AddFormPath(row.id, row.files);
         app::ServiceMgr::Instance().Register(std::make_unique<meta::home::GuideMrg>());
         app::ServiceMgr::Instance().Register(std::make_unique<meta::levelflow::EliminateServices>());
+        app::ServiceMgr::Instance().Register(std::make_unique<app::GiftConfigureData>())->Init();
         app::LanguageMgr::GetInstance().InitDicLauguageCache(language);
         core::Eliminate::Instance().InitialEliminate({});
         ReachLevel(kPastFirstLevels);
