@@ -5,6 +5,7 @@
 namespace {
 
 using meta::levelflow::LevelFrontUIForm;
+using meta::levelflow::Neighbours;
 
 /// A level of each kind in the shipped level table.
 int FirstLevelOfKind(int type) {
@@ -29,6 +30,28 @@ TEST_P(PreLevelLook, EachKindOfLevelWearsItsSkinOnEveryPhone) {
         form->CloseUIForm(nullptr);
         Play(0.5);
     }
+    // Every card state, the advert play and the win streak.
+    app::GameData::GetInstance()->AddData(app::GameDataEnum::UNLIMITEDPLANES, 3600, "test");
+    Neighbours().hasVideo = [](std::string_view) { return true; };
+    Neighbours().thirdOrderIsStart = [] { return true; };
+    Neighbours().thirdOrderStage = [] { return 2; };
+    Neighbours().collectDoubleMultiplier = [](int, int) { return 2; };
+    const auto busy = OpenPreLevel(FirstLevelOfKind(2));
+    Tap(busy->Props()[0]->GetNode());
+    Play(1);
+    Shot("prelevel_states_" + size);
+    busy->CloseUIForm(nullptr);
+    Neighbours() = {};
+    app::UIMgr::GetInstance()->ShowForm("LevelLoagingUIForm");
+    Play(0.5);
+    Shot("loading_" + size);
+    app::UIMgr::GetInstance()->CloseALLUIForms(false);
+
+    const auto widget = engine::Instantiate(engine::Templates::Require("_life_column"),
+                                            app::UIMgr::GetInstance()->GetTraCanvasTransfrom());
+    widget->SetLocalPosition({-150, 500, 0});
+    app::GameData::GetInstance()->AddData(app::GameDataEnum::LIFE, -2, "test", true);
+    Play(0.5);
     const auto lives = app::UIMgr::GetInstance()->ShowUIForms<meta::levelflow::MoreLivesUIForm>();
     lives->Init(false, false);
     Play(0.5);
@@ -38,6 +61,17 @@ TEST_P(PreLevelLook, EachKindOfLevelWearsItsSkinOnEveryPhone) {
     full->FullLivesInit();
     Play(0.5);
     Shot("full_lives_" + size);
+    full->CloseUIForm(nullptr);
+    app::GameData::GetInstance()->AddData(app::GameDataEnum::UNLIMITEDLIFE, 5400, "test", true);
+    Neighbours().teamLifeMails = [] { return 3; };
+    const auto team = app::UIMgr::GetInstance()->ShowUIForms<meta::levelflow::MoreLivesUIForm>();
+    team->Init(true, false);
+    Play(0.5);
+    Shot("team_lives_" + size);
+    team->CloseUIForm(nullptr);
+    widget->GetComponent<meta::levelflow::LifeColumn>()->Press();
+    Play(0.5);
+    Shot("unlimited_lives_" + size);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, PreLevelLook, testing::Values(engine::Vec2(540, 960), engine::Vec2(1080, 2400)));
