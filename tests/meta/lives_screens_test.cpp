@@ -60,6 +60,18 @@ TEST_F(LivesScreens, TheCounterFollowsTheLivesAndItsButtonOpensThePopupThatFits)
     EXPECT_TRUE(Shown("MoreLivesUIForm"));
 }
 
+TEST_F(LivesScreens, LivesEarnedWhileAwayShowWithTheTimeToTheNextOne) {
+    const app::DateTime now = app::TimeMgr::GetInstance()->GetDateTime();
+    app::DataMgr::SaveObjectData(app::GameData::kLifeKey,
+                                 app::LifeData{.num = 2, .tiem = now.AddSeconds(-4000), .UnlimitedTime = {}});
+    LifeClock().Life();
+    Play(0.1);
+    EXPECT_EQ(Count(), "4");
+    EXPECT_EQ(Time(), "23:20") << "1800 s a life: two came in 3600 s, the third is 1400 s away";
+    const auto form = OpenLives(false);
+    EXPECT_EQ(TextOf(form->GetNode(), "window/content/next/time"), "23:20");
+}
+
 TEST_F(LivesScreens, UnderUnlimitedLivesTheCounterShowsInfinityAndTheTimeLeftThenCountsAgain) {
     TakeLife();
     app::GameData::GetInstance()->AddData(GameDataEnum::UNLIMITEDLIFE, 90, "test", true);

@@ -72,6 +72,22 @@ TEST_P(PreLevelLook, EachKindOfLevelWearsItsSkinOnEveryPhone) {
     widget->GetComponent<meta::levelflow::LifeColumn>()->Press();
     Play(0.5);
     Shot("unlimited_lives_" + size);
+    app::UIMgr::GetInstance()->CloseALLUIForms(false);
+
+    // The longest writing, and a script of its own.
+    for (const auto& [language, name] : {std::pair{app::LanguageType::DE, "de"}, {app::LanguageType::RU, "ru"},
+                                         {app::LanguageType::JP, "ja"}}) {
+        app::LanguageMgr::GetInstance().UpdateLauguageCache(language);
+        const auto form = OpenPreLevel(FirstLevelOfKind(3));
+        Shot(fmt::format("prelevel_{}_{}", name, size));
+        form->CloseUIForm(nullptr);
+        const auto more = app::UIMgr::GetInstance()->ShowUIForms<meta::levelflow::MoreLivesUIForm>();
+        more->Init(false, false);
+        Play(0.5);
+        Shot(fmt::format("more_lives_{}_{}", name, size));
+        more->CloseUIForm(nullptr);
+        Play(0.5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, PreLevelLook, testing::Values(engine::Vec2(540, 960), engine::Vec2(1080, 2400)));

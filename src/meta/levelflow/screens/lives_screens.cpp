@@ -140,7 +140,9 @@ void MoreLivesUIForm::Init(bool playGame, bool back) {
     if (_TimeText) _TimeText->text = "00:00";
     ShowCountdown();
     ADBtn();
-    ReceiveMessage(kTeamLivesMessage, app::Listen(this, &MoreLivesUIForm::MessageUpdateTeamFreeLives));
+    // Once for the form's life: every opening runs through here, and a second subscription would answer twice.
+    if (!listensForTeamLives) ReceiveMessage(kTeamLivesMessage, app::Listen(this, &MoreLivesUIForm::MessageUpdateTeamFreeLives));
+    listensForTeamLives = true;
     const auto* refill = CommonRow("FullLife");
     _RefillNum = refill ? refill->Consume : 0;
     if (_RefillText) _RefillText->text = std::to_string(_RefillNum);
@@ -352,15 +354,16 @@ void UnlimitedMoreLivesUIForm::PressContinue() {
     CloseUIForm(nullptr);
 }
 
-void UnlimitedMoreLivesUIForm::UnlimitedInit() {
-    const auto show = [](const auto& node, bool on) {
-        if (node) node->GetNode()->SetActive(on);
-    };
-    if (_UnlimitedLife) _UnlimitedLife->SetActive(true);
-    show(_TimeText, true);
-    if (_FullLife) _FullLife->SetActive(false);
-    show(_Content, false);
+void UnlimitedMoreLivesUIForm::ShowVariant(bool unlimited) {
+    if (_UnlimitedLife) _UnlimitedLife->SetActive(unlimited);
+    if (_TimeText) _TimeText->GetNode()->SetActive(unlimited);
+    if (_FullLife) _FullLife->SetActive(!unlimited);
+    if (_Content) _Content->GetNode()->SetActive(!unlimited);
     Bind();
+}
+
+void UnlimitedMoreLivesUIForm::UnlimitedInit() {
+    ShowVariant(true);
     auto& clock = *app::TimeMgr::GetInstance();
     clock.ClearTimer(_tagCount);
     _tagCount = 0;
@@ -374,14 +377,7 @@ void UnlimitedMoreLivesUIForm::UnlimitedInit() {
 }
 
 void UnlimitedMoreLivesUIForm::FullLivesInit() {
-    const auto show = [](const auto& node, bool on) {
-        if (node) node->GetNode()->SetActive(on);
-    };
-    if (_FullLife) _FullLife->SetActive(true);
-    show(_Content, true);
-    if (_UnlimitedLife) _UnlimitedLife->SetActive(false);
-    show(_TimeText, false);
-    Bind();
+    ShowVariant(false);
 }
 
 void UnlimitedMoreLivesUIForm::OnClose() {

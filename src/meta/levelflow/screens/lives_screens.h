@@ -112,6 +112,7 @@ private:
     int _TimeID = 0;
     bool _playGame = false;
     bool _back = false;
+    bool listensForTeamLives = false;
 };
 
 /// Lives that need nothing: the unlimited period running, or all lives full.
@@ -134,6 +135,8 @@ public:
     }
 
 private:
+    /// The unlimited period with its countdown, or the full stock with its message.
+    void ShowVariant(bool unlimited);
     void Bind();
     void PressContinue();
 
