@@ -87,6 +87,30 @@ TEST_F(PreLevelSession, TheStreaksBoostersBecomePiecesAndTheStageNamesHowTheyArr
     EXPECT_EQ(StyleOfStage(4), core::ActivityPropSendShowStyle::None);
 }
 
+TEST_F(PreLevelSession, WhileTheStreakRunsItsBarTakesTheGoalsPlaceAndAPlaySetsTheStageAside) {
+    std::vector<std::string> calls;
+    Neighbours().thirdOrderIsStart = [] { return true; };
+    Neighbours().thirdOrderStage = [] { return 2; };
+    Neighbours().thirdOrderReward = [&] {
+        calls.emplace_back("reward");
+        return std::vector{GameDataEnum::BOMB, GameDataEnum::LINE};
+    };
+    Neighbours().thirdOrderFail = [&] { calls.emplace_back("fail"); };
+    Neighbours().thirdOrderVictory = [&](bool won) { calls.emplace_back(won ? "win" : "restore"); };
+    const auto form = OpenPreLevel(kNormalLevel);
+    EXPECT_FALSE(form->GetNode()->Find("window/content/goals")->ActiveSelf());
+    const auto bar = form->GetNode()->Find("window/content/streak");
+    ASSERT_TRUE(bar->ActiveSelf());
+    EXPECT_NEAR(bar->GetComponent<meta::levelflow::LevelFrontThirdOrderActivity>()->Fill(), 2.0f / 3, 0.01f)
+        << "filled up to the second stage";
+
+    core::Eliminate::Instance().Show(1, 1, core::LevelDifficulty::Normal);  // so that the entry is refused
+    Tap(form->GetNode()->Find("window/content/play/button"));
+    Play(1);
+    // The stage's boosters are read and the stage set aside for the play, which could not be shown: it comes back.
+    EXPECT_THAT(calls, ElementsAre("reward", "fail", "restore"));
+}
+
 // -- The cards on the screen --
 
 TEST_F(PreLevelSession, ACardShowsItsStateAndATapChoosesItOrOpensThePurchase) {

@@ -1,6 +1,10 @@
 #include <string>
 
 #include "app/core/data_mgr.h"
+#include "app/core/gift_configure_data.h"
+#include "app/core/service_mgr.h"
+#include "app/core/tables/excel_mgr.h"
+#include "app/core/tables/rows_settings.h"
 #include "app/core/temporary_data.h"
 #include "app/core/time_mgr.h"
 #include "app/ui/animation.h"
@@ -126,9 +130,11 @@ void CollectionTarget::SetText(const std::string& str) {
 
 void LevelFrontThirdOrderActivity::Stage(int stage, bool animated) {
     const float target = static_cast<float>(std::clamp(stage, 0, kStages)) / kStages;
-    for (std::size_t index = 0; index < _Steps.size(); ++index)
-        if (_Steps[index])
-            if (const auto lit = _Steps[index]->Find("lit")) lit->SetActive(static_cast<int>(index) < stage);
+    for (std::size_t index = 0; index < _Steps.size(); ++index) {
+        if (!_Steps[index]) continue;
+        if (const auto lit = _Steps[index]->Find("lit")) lit->SetActive(static_cast<int>(index) < stage);
+        ShowReward(*_Steps[index], static_cast<int>(index) + 1);
+    }
     if (!_Fill) return;
     if (!animated || target <= 0) {
         _Fill->fillAmount = target;
@@ -139,6 +145,20 @@ void LevelFrontThirdOrderActivity::Stage(int stage, bool animated) {
     app::ToolsAnimation::DO(GetNode(), [fill](float value) {
         if (fill) fill->fillAmount = value;
     }, 0, target, kFillSeconds);
+}
+
+void LevelFrontThirdOrderActivity::ShowReward(engine::Node& step, int stage) {
+    const auto* row =
+        app::ExcelMgr::GetInstance().Get<app::tables::Common::Sheet1>(fmt::format("ThirdOrderActivityReward{}", stage));
+    auto* gifts = app::GetService<app::GiftConfigureData>();
+    const app::GiftData* gift = row && gifts ? gifts->GetShopExcelData(row->Reward) : nullptr;
+    const auto picture = step.Find("picture");
+    if (!gift || !gift->Content || !picture) return;
+    // Each stage adds a booster to the one before; the one it adds stands for it.
+    std::string path;
+    for (const auto& [id, item] : *gift->Content) path = item.Path;
+    if (const auto image = picture->GetComponent<engine::Image>(); image && !path.empty())
+        image->sprite = app::ui_links::LoadSprite(path);
 }
 
 float LevelFrontThirdOrderActivity::Fill() const {

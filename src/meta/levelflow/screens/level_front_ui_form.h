@@ -101,6 +101,9 @@ public:
     }
 
 private:
+    /// The picture of a stage's boosters, from the event's gift for that stage.
+    static void ShowReward(engine::Node& step, int stage);
+
     engine::Ref<engine::Image> _Fill;
     /// A marker per stage, lit once the stage is reached.
     engine::List<engine::Ref<engine::Node>> _Steps;
