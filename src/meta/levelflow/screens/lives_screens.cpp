@@ -99,6 +99,7 @@ void LifeColumn::ShowState() {
     }
     auto& clock = *app::TimeMgr::GetInstance();
     clock.ClearTimer(_UnlimitedTagCount);
+    FollowLanguage(false);
     _UnlimitedTagCount = clock.SetCountdown(static_cast<float>(remaining), _TimeText, app::CountdownEnum::UpperLimitMinute);
     if (_Text) _Text->text = kUnlimitedMark;
     if (_BG) _BG->sprite = _UnlimitedLife;
@@ -106,8 +107,16 @@ void LifeColumn::ShowState() {
 
 void LifeColumn::ShowCounted() {
     if (_Text) _Text->text = std::to_string(Lives().num);
-    if (CountToNextLife(_UnlimitedTagCount, _TimeText)) app::ui_links::ShowText(kFullText, _TimeText);
+    const bool full = CountToNextLife(_UnlimitedTagCount, _TimeText);
+    FollowLanguage(full);
+    if (full) app::ui_links::ShowText(kFullText, _TimeText);
     if (_BG) _BG->sprite = _Life;
+}
+
+void LifeColumn::FollowLanguage(bool full) {
+    // The word for full lives follows a change of language; a countdown must not be written over.
+    const auto label = _TimeText ? _TimeText->GetNode()->GetComponent<app::Lauguage>() : nullptr;
+    if (label) label->lauguageID = full ? kFullText : 0;
 }
 
 void LifeColumn::UpdateLife(const app::Payload&) {

@@ -42,6 +42,7 @@ protected:
 private:
     void ShowState();
     void ShowCounted();
+    void FollowLanguage(bool full);
 
     engine::Ref<engine::Text> _Text, _TimeText;
     engine::Ref<engine::Node> _Btn;
