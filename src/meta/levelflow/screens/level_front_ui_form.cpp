@@ -109,7 +109,7 @@ void LevelFrontUIForm::SetPlayWidth(float width) {
     SetWidth(_Play, width);
     if (_Play)
         if (const auto label = _Play->Find("label")) SetWidth(label, width - prelevel::kButtonLabelMargin);
-    // Alone, the play button takes the middle; beside the advert it gives it the right half.
+    // Alone, the play button takes the middle; beside the advert it leaves the advert the right half.
     if (_PlayBtn) {
         const engine::Vec3 at = _PlayBtn->LocalPosition();
         const bool alone = width >= kPlayWidth;
