@@ -9,32 +9,30 @@
 
 namespace meta::levelflow {
 
-ENGINE_COMPONENT(DifficultyPanel);
-
 namespace {
 
-constexpr engine::Color Rgb(int r, int g, int b) {
+constexpr engine::Color SkinRgb(int r, int g, int b) {
     constexpr float kByte = 255;
     return {static_cast<float>(r) / kByte, static_cast<float>(g) / kByte, static_cast<float>(b) / kByte, 1};
 }
 
 constexpr DifficultyPanel::Skin kNormalSkin{
-    "Texture/PopUpUI/CT_commonpanel", "Texture/PopUpUI/CT_close", "Texture/PopUpUI/CT_close", Rgb(27, 77, 166),
-    Rgb(8, 30, 70)};
+    "Texture/PopUpUI/CT_commonpanel", "Texture/PopUpUI/CT_close", "Texture/PopUpUI/CT_close", SkinRgb(27, 77, 166),
+    SkinRgb(8, 30, 70)};
 constexpr DifficultyPanel::Skin kHardSkin{
     "Texture/PopUpUI/CT_hardpanel", "Texture/PopUpUI/CT_hardclose", "Texture/PopUpUI/CT_superhardclose",
-    Rgb(109, 33, 205), Rgb(109, 33, 205)};
+    SkinRgb(109, 33, 205), SkinRgb(109, 33, 205)};
 constexpr DifficultyPanel::Skin kSuperHardSkin{
     "Texture/PopUpUI/CT_Superhardpanel", "Texture/PopUpUI/CT_superhardclose", "Texture/PopUpUI/CT_superhardclose",
-    Rgb(135, 16, 39), Rgb(109, 33, 205)};
+    SkinRgb(135, 16, 39), SkinRgb(109, 33, 205)};
 
-void SetSprite(const engine::Ref<engine::Node>& node, std::string_view path) {
+void SkinSprite(const engine::Ref<engine::Node>& node, std::string_view path) {
     if (!node) return;
     if (const auto image = node->GetComponent<engine::Image>()) image->sprite = app::ui_links::LoadSprite(path);
 }
 
 /// The rim of a title: its text's own outline, and any `Outline` effect beside it.
-void SetOutline(const engine::Ref<engine::Node>& node, engine::Color color) {
+void SkinOutline(const engine::Ref<engine::Node>& node, engine::Color color) {
     if (!node) return;
     if (const auto text = node->GetComponent<engine::Text>()) text->outlineColor = color;
     for (const auto& component : node->Components())
@@ -42,7 +40,7 @@ void SetOutline(const engine::Ref<engine::Node>& node, engine::Color color) {
 }
 
 /// The drop shadow of a title: its `Shadow` effects that are not outlines. The shadow keeps its own opacity.
-void SetShadow(const engine::Ref<engine::Node>& node, engine::Color color) {
+void SkinShadow(const engine::Ref<engine::Node>& node, engine::Color color) {
     if (!node) return;
     for (const auto& component : node->Components()) {
         auto* shadow = dynamic_cast<engine::Shadow*>(component.get());
@@ -66,13 +64,13 @@ std::optional<DifficultyPanel::Skin> DifficultyPanel::SkinOf(app::LevelBtnEnum b
 }
 
 void DifficultyPanel::Dress(const Parts& parts, const Skin& skin, std::string_view close) {
-    SetOutline(parts.outline, skin.outline);
-    SetShadow(parts.shadow, skin.shadow);
-    SetSprite(parts.bg, skin.panel);
-    SetSprite(parts.common, kCommonShadow);
-    SetSprite(parts.close, close);
-    SetSprite(parts.playBtn, kButtonShadow);
-    SetSprite(parts.videoBtn, kButtonShadow);
+    SkinOutline(parts.outline, skin.outline);
+    SkinShadow(parts.shadow, skin.shadow);
+    SkinSprite(parts.bg, skin.panel);
+    SkinSprite(parts.common, kCommonShadow);
+    SkinSprite(parts.close, close);
+    SkinSprite(parts.playBtn, kButtonShadow);
+    SkinSprite(parts.videoBtn, kButtonShadow);
 }
 
 void DifficultyPanel::SetDifficultyPopup(const Parts& parts, app::LevelBtnEnum btnEnum) {

@@ -23,14 +23,14 @@ ENGINE_COMPONENT(LevelFrontThirdOrderActivity);
 namespace {
 
 /// The count and unlimited messages of a card's booster: "_1" bomb, "_2" colour ball, "_3" missile.
-int MessageIndexOf(app::GameDataEnum kind) {
+int FrontPropMessageIndex(app::GameDataEnum kind) {
     return static_cast<int>(kind) - static_cast<int>(app::GameDataEnum::BOMB) + 1;
 }
 
 }  // namespace
 
 void LevelFrontProp::OnFirstFrame() {
-    const int index = MessageIndexOf(_GameDataEnum);
+    const int index = FrontPropMessageIndex(_GameDataEnum);
     ReceiveMessage(fmt::format("Message_Update_Data_Level_Front_{}", index), app::Listen(this, &LevelFrontProp::Refresh));
     ReceiveMessage(fmt::format("Message_Update_Data_Level_Front_Unlimited_{}", index),
                    app::Listen(this, &LevelFrontProp::Refresh));

@@ -33,7 +33,7 @@ namespace {
 using app::GameDataEnum;
 
 /// The difficulty that the core plays a kind of level at; nothing for a kind outside the table.
-std::optional<core::LevelDifficulty> DifficultyOfKind(int levelType) {
+std::optional<core::LevelDifficulty> FrontDifficultyOfKind(int levelType) {
     switch (static_cast<app::LevelBtnEnum>(levelType)) {
         case app::LevelBtnEnum::Normal:
         case app::LevelBtnEnum::GoldLevels:
@@ -46,7 +46,7 @@ std::optional<core::LevelDifficulty> DifficultyOfKind(int levelType) {
     return std::nullopt;
 }
 
-void SetWidth(const engine::Ref<engine::Node>& node, float width) {
+void FrontSetWidth(const engine::Ref<engine::Node>& node, float width) {
     if (!node) return;
     if (const auto rect = node->GetComponent<engine::RectTransform>()) {
         const engine::Vec2 size = rect->SizeDelta();
@@ -54,7 +54,7 @@ void SetWidth(const engine::Ref<engine::Node>& node, float width) {
     }
 }
 
-void SetActive(const engine::Ref<engine::Node>& node, bool active) {
+void FrontShow(const engine::Ref<engine::Node>& node, bool active) {
     if (node) node->SetActive(active);
 }
 
@@ -71,12 +71,12 @@ void LevelFrontUIForm::Init(int lv, Action action) {
     play.InLevel = lv;
     play.LevelEnum = static_cast<app::LevelBtnEnum>(levelType);
     play.InNewLevel = lv == prelevel::HighestLevel();
-    if (const auto difficulty = DifficultyOfKind(levelType)) levelEnum = *difficulty;
+    if (const auto difficulty = FrontDifficultyOfKind(levelType)) levelEnum = *difficulty;
 
     const NeighbourHooks& hooks = Neighbours();
     const bool streak = hooks.ThirdOrderIsStart();
-    SetActive(_Target, !streak);
-    SetActive(_LevelFrontThirdOrderActivity, streak);
+    FrontShow(_Target, !streak);
+    FrontShow(_LevelFrontThirdOrderActivity, streak);
     if (streak) {
         if (const auto bar = _LevelFrontThirdOrderActivity
                                  ? _LevelFrontThirdOrderActivity->GetComponent<LevelFrontThirdOrderActivity>()
@@ -93,22 +93,22 @@ void LevelFrontUIForm::Init(int lv, Action action) {
 
     const bool advert = hooks.HasVideo(kAdvertPlacement) && levelType != static_cast<int>(app::LevelBtnEnum::GoldLevels);
     if (advert) app::ui_links::TrackAdShowButton(kAdvertPlacement);
-    SetActive(_ADPlay, advert);
+    FrontShow(_ADPlay, advert);
     SetPlayWidth(advert ? kPlayWidthBesideAdvert : kPlayWidth);
     // The bed carries the button, which is what the player taps.
     const engine::Ref<engine::Node> advertButton = _ADPlay ? _ADPlay->Find("button") : nullptr;
     RigisterButtonObjectEvent(advertButton ? advertButton : _ADPlay, app::Handle(this, &LevelFrontUIForm::AdvertPlay));
 
-    SetActive(_Close, !prelevel::WithinMandatoryLevels());
+    FrontShow(_Close, !prelevel::WithinMandatoryLevels());
     ShowCollectDouble(lv, levelType);
     ShowHotAirBalloon();
 }
 
 void LevelFrontUIForm::SetPlayWidth(float width) {
-    SetWidth(_PlayBtn, width);
-    SetWidth(_Play, width);
+    FrontSetWidth(_PlayBtn, width);
+    FrontSetWidth(_Play, width);
     if (_Play)
-        if (const auto label = _Play->Find("label")) SetWidth(label, width - prelevel::kButtonLabelMargin);
+        if (const auto label = _Play->Find("label")) FrontSetWidth(label, width - prelevel::kButtonLabelMargin);
     // Alone, the play button takes the middle; beside the advert it leaves the advert the right half.
     if (_PlayBtn) {
         const engine::Vec3 at = _PlayBtn->LocalPosition();
@@ -305,8 +305,8 @@ void LevelFrontUIForm::Difficulty(app::LevelBtnEnum btnEnum) {
             return;
     }
     const bool gold = btnEnum == app::LevelBtnEnum::GoldLevels;
-    SetActive(_CommonLevel, !gold);
-    SetActive(_CoinLevel, gold);
+    FrontShow(_CommonLevel, !gold);
+    FrontShow(_CoinLevel, gold);
     if (_SelectBoosters)
         if (const auto label = _SelectBoosters->GetComponent<app::Lauguage>()) label->SetLauguageID(caption);
     if (_Title)

@@ -29,41 +29,41 @@ namespace {
 
 using app::GameDataEnum;
 
-app::LifeData Lives() {
+app::LifeData LivesRecord() {
     return app::GameData::GetInstance()->GetData<app::LifeData>(GameDataEnum::LIFE);
 }
 
-int MaxLife() {
+int LivesCap() {
     const auto* clock = app::GetService<LifeServices>();
     return clock ? clock->m_MaxLife : LifeServices::kMaxLife;
 }
 
-const app::tables::Common::Sheet1* CommonRow(std::string_view id) {
+const app::tables::Common::Sheet1* LivesCommonRow(std::string_view id) {
     return app::ExcelMgr::GetInstance().Require<app::tables::Common::Sheet1>(id);
 }
 
 /// Cancels the countdown under `tag` and, while lives are missing, counts down to the next one into `text`.
 /// Answers whether the stock is full.
-bool CountToNextLife(int& tag, const engine::Ref<engine::Text>& text) {
+bool LivesCountdown(int& tag, const engine::Ref<engine::Text>& text) {
     auto& clock = *app::TimeMgr::GetInstance();
     clock.ClearTimer(tag);
     tag = 0;
     const std::optional<int> seconds =
-        prelevel::SecondsToNextLife(Lives(), MaxLife(), prelevel::RecoverLifeSeconds(), prelevel::Now());
+        prelevel::SecondsToNextLife(LivesRecord(), LivesCap(), prelevel::RecoverLifeSeconds(), prelevel::Now());
     if (!seconds) return true;
     tag = clock.SetCountdown(static_cast<float>(*seconds), text, app::CountdownEnum::UpperLimitMinute);
     return false;
 }
 
 /// Opens the lives popup that fits the lives now: the information one when they are unlimited or full.
-engine::Ref<app::BaseUIForm> OpenLivesPopup(bool back) {
+engine::Ref<app::BaseUIForm> OpenFittingLivesPopup(bool back) {
     auto& forms = *app::UIMgr::GetInstance();
     if (prelevel::UnlimitedLivesRun()) {
         const auto form = forms.ShowUIForms<UnlimitedMoreLivesUIForm>();
         if (form) form->UnlimitedInit();
         return form;
     }
-    if (Lives().num >= MaxLife()) {
+    if (LivesRecord().num >= LivesCap()) {
         const auto form = forms.ShowUIForms<UnlimitedMoreLivesUIForm>();
         if (form) form->FullLivesInit();
         return form;
@@ -106,8 +106,8 @@ void LifeColumn::ShowState() {
 }
 
 void LifeColumn::ShowCounted() {
-    if (_Text) _Text->text = std::to_string(Lives().num);
-    const bool full = CountToNextLife(_UnlimitedTagCount, _TimeText);
+    if (_Text) _Text->text = std::to_string(LivesRecord().num);
+    const bool full = LivesCountdown(_UnlimitedTagCount, _TimeText);
     FollowLanguage(full);
     if (full) app::ui_links::ShowText(kFullText, _TimeText);
     if (_BG) _BG->sprite = _Life;
@@ -132,7 +132,7 @@ void LifeColumn::UpdateUnlimitedLife(const app::Payload&) {
 
 void LifeColumn::Press() {
     app::ui_links::PlayUISound("UI_Btn");
-    OpenLivesPopup(false);
+    OpenFittingLivesPopup(false);
 }
 
 // The lives popup.
@@ -145,14 +145,14 @@ void MoreLivesUIForm::Init(bool playGame, bool back) {
     _playGame = playGame;
     _back = back;
     app::ui_links::PlayUISound("UI_PopUp");
-    if (_Text) _Text->text = std::to_string(Lives().num);
+    if (_Text) _Text->text = std::to_string(LivesRecord().num);
     if (_TimeText) _TimeText->text = "00:00";
     ShowCountdown();
     ADBtn();
     // Once for the form's life: every opening runs through here, and a second subscription would answer twice.
     if (!listensForTeamLives) ReceiveMessage(kTeamLivesMessage, app::Listen(this, &MoreLivesUIForm::MessageUpdateTeamFreeLives));
     listensForTeamLives = true;
-    const auto* refill = CommonRow("FullLife");
+    const auto* refill = LivesCommonRow("FullLife");
     _RefillNum = refill ? refill->Consume : 0;
     if (_RefillText) _RefillText->text = std::to_string(_RefillNum);
     MessageUpdateTeamFreeLives({});
@@ -161,11 +161,11 @@ void MoreLivesUIForm::Init(bool playGame, bool back) {
 }
 
 void MoreLivesUIForm::ShowCountdown() {
-    if (CountToNextLife(_tagCount, _TimeText) && _TimeText) _TimeText->text = "00:00";
+    if (LivesCountdown(_tagCount, _TimeText) && _TimeText) _TimeText->text = "00:00";
 }
 
 void MoreLivesUIForm::UpdateLife(const app::Payload&) {
-    if (_Text) _Text->text = std::to_string(Lives().num);
+    if (_Text) _Text->text = std::to_string(LivesRecord().num);
     ShowCountdown();
 }
 
@@ -177,7 +177,7 @@ void MoreLivesUIForm::MessageUpdateTeamFreeLives(const app::Payload&) {
 }
 
 int MoreLivesUIForm::TeamLivesToTake() const {
-    return std::max(0, std::min(Neighbours().TeamLifeMails(), MaxLife() - Lives().num));
+    return std::max(0, std::min(Neighbours().TeamLifeMails(), LivesCap() - LivesRecord().num));
 }
 
 void MoreLivesUIForm::ADBtn() {
@@ -231,7 +231,7 @@ void MoreLivesUIForm::OpenTeamLives() {
 
 void MoreLivesUIForm::AdvertLife() {
     app::ui_links::PlayUISound("UI_Btn");
-    if (Lives().num >= MaxLife()) return;
+    if (LivesRecord().num >= LivesCap()) return;
     app::ui_links::PlayUISound("UI_PopUp");
     app::ui_links::TrackAdClickButton(kAdvertPlacement);
     const engine::Ref<MoreLivesUIForm> self(this);
@@ -242,7 +242,7 @@ void MoreLivesUIForm::AdvertLife() {
 
 void MoreLivesUIForm::OnVideoRewarded() {
     CloseUIForm(nullptr);
-    const auto* row = CommonRow("ADLife");
+    const auto* row = LivesCommonRow("ADLife");
     const int cooldown = row ? row->Consume : 0;
     app::DataMgr::SaveObjectData(kAdvertCooldownKey, prelevel::Now().AddSeconds(cooldown));
     ADBtn();
@@ -280,7 +280,7 @@ void MoreLivesUIForm::ShowLivesGift(int giftId, int lives) {
 
 void MoreLivesUIForm::Refill() {
     app::ui_links::PlayUISound("UI_Btn");
-    const int missing = MaxLife() - Lives().num;
+    const int missing = LivesCap() - LivesRecord().num;
     if (missing <= 0) return;
     auto& inventory = *app::GameData::GetInstance();
     if (!inventory.AddData(GameDataEnum::CION, -_RefillNum, "MoreLivesUIForm", true)) {
@@ -296,7 +296,7 @@ void MoreLivesUIForm::Refill() {
     app::ui_links::PlayUISound("sound_getlife");
     inventory.AddData(GameDataEnum::LIFE, missing, "MoreLivesUIForm", false);
     TrackLifeBought();
-    const auto* row = CommonRow("FullLife");
+    const auto* row = LivesCommonRow("FullLife");
     if (row) ShowLivesGift(row->Reward, missing);
 }
 
@@ -322,7 +322,7 @@ void MoreLivesUIForm::TakeTeamLives() {
         if (self) self->CloseUIForm(nullptr);
         app::ui_links::PlayUISound("sound_getlife");
         TrackLifeBought();
-        const auto* row = CommonRow("FullLife");
+        const auto* row = LivesCommonRow("FullLife");
         auto* gifts = app::GetService<app::GiftConfigureData>();
         const app::GiftData* gift = row && gifts ? gifts->GetShopExcelData(row->Reward) : nullptr;
         if (gift) {
@@ -343,7 +343,7 @@ void MoreLivesUIForm::OnClose() {
 }
 
 engine::Ref<app::BaseUIForm> MoreLivesUIForm::OnBack() {
-    return OpenLivesPopup(_back);
+    return OpenFittingLivesPopup(_back);
 }
 
 // The information popup.

@@ -15,7 +15,7 @@ namespace {
 using app::GameDataEnum;
 using core::PrePropType;
 
-int CommonValue(std::string_view id) {
+int PreLevelCommonValue(std::string_view id) {
     const auto* row = app::ExcelMgr::GetInstance().Require<app::tables::Common::Sheet1>(id);
     return row ? row->Consume : 0;
 }
@@ -28,7 +28,7 @@ int HighestLevel() {
 }
 
 int MandatoryLevels() {
-    return CommonValue("MandatoryGame");
+    return PreLevelCommonValue("MandatoryGame");
 }
 
 bool WithinMandatoryLevels() {
@@ -112,7 +112,7 @@ std::optional<int> SecondsToNextLife(const app::LifeData& life, int maxLife, int
 }
 
 int RecoverLifeSeconds() {
-    return CommonValue("RecoverLife");
+    return PreLevelCommonValue("RecoverLife");
 }
 
 }  // namespace meta::levelflow::prelevel
