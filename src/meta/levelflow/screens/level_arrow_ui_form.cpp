@@ -116,15 +116,19 @@ app::LevelBtnEnum LevelArrowUIForm::KindOf(int lv) {
 }
 
 void LevelArrowUIForm::Skin(app::LevelBtnEnum kind) {
-    engine::Ref<DifficultyPanel> panel = GetNode()->GetComponent<DifficultyPanel>();
-    if (!panel) panel = GetNode()->AddComponent<DifficultyPanel>();
     DifficultyPanel::Parts parts;
     parts.outline = _Title ? _Title->GetNode() : nullptr;
     parts.bg = _Panel;
     parts.common = _Common;
     parts.close = _Close;
     parts.playBtn = _PlayBtn;
-    panel->SetDifficultyPopup(parts, kind);
+    // The skins dress only the parts that they are given, so a popup without a panel of its own borrows one.
+    if (const engine::Ref<DifficultyPanel> panel = GetNode()->GetComponent<DifficultyPanel>()) {
+        panel->SetDifficultyPopup(parts, kind);
+    } else {
+        DifficultyPanel dresser;
+        dresser.SetDifficultyPopup(parts, kind);
+    }
 }
 
 engine::Sprite LevelArrowUIForm::PictureOf(GameDataEnum gameData) const {
