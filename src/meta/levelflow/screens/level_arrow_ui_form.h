@@ -6,6 +6,7 @@
 
 #include "app/core/game_data.h"
 #include "app/core/language/lauguage.h"
+#include "app/core/temporary_data.h"
 #include "app/ui/base_ui_form.h"
 #include "core/board/enums.h"
 #include "engine/assets/sprite.h"
