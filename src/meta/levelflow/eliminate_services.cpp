@@ -35,18 +35,6 @@ constexpr int kRefreshTitleText = 173;
 constexpr int kRefreshInfoText = 174;
 constexpr int kRefreshRestartText = 175;
 
-/// The in-level boosters and the inventory kind that each is kept under.
-struct InLevelBooster {
-    core::PropType prop;
-    app::GameDataEnum kind;
-};
-constexpr InLevelBooster kInLevelBoosters[] = {
-    {core::PropType::Hammer, app::GameDataEnum::HAMMER},
-    {core::PropType::Horizon, app::GameDataEnum::HORIZ},
-    {core::PropType::Vertical, app::GameDataEnum::VERT},
-    {core::PropType::Shuffle, app::GameDataEnum::DICE},
-};
-
 app::GameData& Goods() {
     return *app::GameData::GetInstance();
 }

@@ -5,12 +5,25 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/game_data.h"
 #include "app/core/message_center.h"
 #include "app/core/service_mgr.h"
 #include "core/board/enums.h"
 #include "core/controller/eliminate.h"
 
 namespace meta::levelflow {
+
+/// An in-level booster and the inventory kind that holds it.
+struct InLevelBooster {
+    core::PropType prop;
+    app::GameDataEnum kind;
+};
+inline constexpr InLevelBooster kInLevelBoosters[] = {
+    {core::PropType::Hammer, app::GameDataEnum::HAMMER},
+    {core::PropType::Horizon, app::GameDataEnum::HORIZ},
+    {core::PropType::Vertical, app::GameDataEnum::VERT},
+    {core::PropType::Shuffle, app::GameDataEnum::DICE},
+};
 
 /// What the last `EnterGame` was given, and the in-level boosters held when it began, so that a play whose board
 /// could not be reshuffled starts again as it was entered.

@@ -9,6 +9,7 @@
 #include "app/ui/ui_mgr.h"
 #include "core/controller/eliminate.h"
 #include "engine/host/log.h"
+#include "meta/levelflow/eliminate_services.h"
 #include "meta/levelflow/screens/difficulty_panel.h"
 
 namespace meta::levelflow {
@@ -23,14 +24,6 @@ constexpr std::string_view kButtonSound = "UI_Btn";
 constexpr std::string_view kPopUpSound = "UI_PopUp";
 /// Where the shop is told it was opened from.
 constexpr std::string_view kShopEntry = "LevelArrowUIForm";
-
-/// The in-level boosters, whose counts the level's buttons show.
-constexpr std::pair<core::PropType, GameDataEnum> kArrowInLevel[] = {
-    {core::PropType::Hammer, GameDataEnum::HAMMER},
-    {core::PropType::Horizon, GameDataEnum::HORIZ},
-    {core::PropType::Vertical, GameDataEnum::VERT},
-    {core::PropType::Shuffle, GameDataEnum::DICE},
-};
 
 /// The board's input and buttons; nothing while the core has not started.
 void ArrowBoardInput(bool enable) {
@@ -57,8 +50,8 @@ const std::vector<LevelArrowUIForm::Booster>& LevelArrowUIForm::Boosters() {
 }
 
 GameDataEnum LevelArrowUIForm::ItemOf(core::PropType propType) {
-    const auto found = std::ranges::find(kArrowInLevel, propType, &std::pair<core::PropType, GameDataEnum>::first);
-    return found == std::end(kArrowInLevel) ? GameDataEnum::NORMAL : found->second;
+    const auto found = std::ranges::find(kInLevelBoosters, propType, &InLevelBooster::prop);
+    return found == std::end(kInLevelBoosters) ? GameDataEnum::NORMAL : found->kind;
 }
 
 namespace {
@@ -73,11 +66,11 @@ const LevelArrowUIForm::Booster* FindBooster(GameDataEnum item) {
 
 void LevelArrowUIForm::OnCreate() {
     // For the form's whole life: whatever changes an in-level booster's stock shows at once on the level's buttons.
-    for (const auto& [prop, item] : kArrowInLevel) {
-        const Booster* booster = FindBooster(item);
+    for (const InLevelBooster& inLevel : kInLevelBoosters) {
+        const Booster* booster = FindBooster(inLevel.kind);
         ReceiveMessage(booster->closeMessages.front(),
                        app::ListenAs(this, booster->closeMessages.front(),
-                                     [this, prop = prop](const app::Payload&) { RefreshInLevelCount(prop); }));
+                                     [this, prop = inLevel.prop](const app::Payload&) { RefreshInLevelCount(prop); }));
     }
 }
 
