@@ -69,8 +69,11 @@ TEST_F(BridgeEntering, ABoardThatCannotBeShownIsReportedToTheCallerWithNothingPl
     heard.messages.clear();
     CurrentPlay().IsInLevel = false;
 
+    const int moves = Core().GetCurrentStepCount();
+    Levels().SetSteps(kPlayedLevel, 3);
     const LogCapture log;
     EXPECT_EQ(Enter(kPlayedLevel, {core::PrePropType::Missle}), core::LoadingState::AREADY_SHOWING);
+    EXPECT_EQ(Core().GetCurrentStepCount(), moves) << "the play on show gets no extra moves";
     EXPECT_EQ(heard.Names().size(), 1u) << "only the step before the board";
     EXPECT_FALSE(CurrentPlay().IsInLevel);
     EXPECT_FALSE(CurrentPlay().IsUsePrePro(core::PrePropType::Missle));
@@ -338,6 +341,11 @@ TEST_F(BridgeLeaving, TheBackButtonOpensTheQuitScreenAndKeepsTheContinuesBought)
     EXPECT_THAT(Shown(), Contains("LevelQuitUIForm"));
     EXPECT_EQ(CurrentPlay().CoinResurrec, 3);
     EXPECT_EQ(CurrentPlay().ADResurrec, 1);
+
+    // The application's back key opens it by name.
+    Forms()->CloseALLUIForms(false);
+    ASSERT_TRUE(app::ServiceCatalogue::RunWith("LevelQuitUIForm.Open", kPlayedLevel));
+    EXPECT_THAT(Shown(), Contains("LevelQuitUIForm"));
 
     // A continue is a loss that is not final: the player stays in the level.
     app::MessageCenter::SendMessage(kFinish, meta::levelflow::EliminateGameFinishData(kPlayedLevel, false, false, false));

@@ -149,7 +149,8 @@ core::LoadingState EliminateServices::EnterGame(int lv, core::LevelDifficulty le
 
     const int reduceStep = LevelRow(lv) ? LevelRow(lv)->reduceStep : 0;
     engine::Log::Info("关卡{} reduceStep:{}", lv, reduceStep);
-    eliminate.AddSteps(Records().GetSteps(lv) + reduceStep, false);
+    // Only onto the board that this entry showed: a refused show leaves another play, or none, on the screen.
+    if (result == core::LoadingState::OK) eliminate.AddSteps(Records().GetSteps(lv) + reduceStep, false);
 
     if (result == core::LoadingState::OK) {
         EliminateExtension::SetZodozIvidPreProps(eliminate, prePropTypesList, false, activityPropSendShowStyle,
