@@ -57,7 +57,7 @@ protected:
         core::Eliminate::Instance().InitialEliminate(
             core::LoadingProgress::Unowned([loaded](float, bool done) { *loaded = *loaded || done; }));
         while (!*loaded) engine::World::Step();
-        for (const char* name : {"ABCDTagServices", "GiftConfigureData", "EliminateServices"})
+        for (const char* name : {"ABCDTagServices", "GiftConfigureData", "PopUpServices", "EliminateServices"})
             app::ServiceCatalogue::Create(name);
         engine::Templates::Define(kBridgeStandIns, "bridge_stand_ins.yaml");
         for (const char* form : kStandInForms) Forms()->AddFormPath(form, "BridgeStandIn");

@@ -59,6 +59,13 @@ AllLevelData& Progress() {
     return *app::GetService<AllLevelData>();
 }
 
+/// A service that a game without it plays on without: no error is logged for it.
+template <class T>
+T* Optional() {
+    app::ServiceMgr& services = app::ServiceMgr::Instance();
+    return services.IsServiceExist<T>() ? services.Get<T>() : nullptr;
+}
+
 app::Tracker& Analytics() {
     return app::Tracker::This();
 }
@@ -154,7 +161,7 @@ void EliminateExtension::SetZodozIvidPreProps(core::Eliminate& eliminate, const 
 
 void EliminateExtension::PlayerSubType() {
     core::Eliminate& eliminate = core::Eliminate::Instance();
-    const app::ABCDTagServices* tags = app::GetService<app::ABCDTagServices>();
+    const app::ABCDTagServices* tags = Optional<app::ABCDTagServices>();
     eliminate.SetPlayerSubType(static_cast<int>(tags ? tags->GetTagEnum() : app::ABCDTagEnum::None));
     // The meta game always plays the main line of levels.
     eliminate.SetPlayerType(static_cast<int>(core::PlayerType::None));
@@ -179,7 +186,7 @@ std::string EliminateExtension::StrategyText(const core::DynamicStrategyInfo& st
 }
 
 void EliminateExtension::ApplyLevelStrategy(core::Eliminate& eliminate, int level) {
-    LevelStrategyServices* strategies = app::GetService<LevelStrategyServices>();
+    LevelStrategyServices* strategies = Optional<LevelStrategyServices>();
     if (level != Progress().CurrentMaxLevel() || !strategies) {
         eliminate.SetDynamicStrategy(core::DynamicStrategy::None, 0);
         return;
