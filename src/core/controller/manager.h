@@ -562,7 +562,7 @@ private:
     // boosters.cpp, tutoral.cpp, goals.cpp, difficulty.cpp
     bool PlaceWaitingProps();
     void InitialTutoral();
-    std::optional<TargetsInfo> GetTargetOriginInfo(const EliminateLevelData& levelData) const;
+    TargetOriginInfo GetTargetOriginInfo(const EliminateLevelData& levelData) const;
     void InitializeLevelTables();
     int GetStepIncreaseOrDecrease() const;
     void StartDynamicStrategy();

@@ -38,6 +38,13 @@ struct TargetsInfo {
     List<ItemType> types;
 };
 
+/// A level's goals as its data gives them, before it is shown: a slot for every goal, filled up to the first goal
+/// whose icon is missing, when `complete` is false and the later slots stay empty.
+struct TargetOriginInfo {
+    TargetsInfo targets;
+    bool complete = false;
+};
+
 /// How the top of the screen that a notch covers shrinks the board.
 struct ScreenOffset {
     float screenScale = 0;  ///< The inset as a fraction of the screen's height.

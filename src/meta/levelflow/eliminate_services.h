@@ -1,14 +1,29 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/core/game_data.h"
 #include "app/core/message_center.h"
 #include "app/core/service_mgr.h"
 #include "core/board/enums.h"
 #include "core/controller/eliminate.h"
 
 namespace meta::levelflow {
+
+/// An in-level booster and the inventory kind that holds it.
+struct InLevelBooster {
+    core::PropType prop;
+    app::GameDataEnum kind;
+};
+inline constexpr InLevelBooster kInLevelBoosters[] = {
+    {core::PropType::Hammer, app::GameDataEnum::HAMMER},
+    {core::PropType::Horizon, app::GameDataEnum::HORIZ},
+    {core::PropType::Vertical, app::GameDataEnum::VERT},
+    {core::PropType::Shuffle, app::GameDataEnum::DICE},
+};
 
 /// What the last `EnterGame` was given, and the in-level boosters held when it began, so that a play whose board
 /// could not be reshuffled starts again as it was entered.
@@ -29,7 +44,17 @@ struct ReopenGame {
 /// progress here: best score and stars, the next level, the deposited life given back, the upload and the win screen.
 class EliminateServices : public app::Service {
 public:
+    static constexpr std::string_view kUnlockKeys[] = {"HammerUnlock", "HorizrUnlock", "VertUnlock", "DicerUnlock"};
+    /// Levels up to this one show the prompt that a tap skips the bonus phase, and report every move.
+    static constexpr int kTutorialLevels = 5;
+    /// What the in-level back button's quit screen is opened by, with the level.
+    static constexpr std::string_view kOpenQuitOperation = "LevelQuitUIForm.Open";
+    /// What `GameWinned` is given to keep the core's own stars.
+    static constexpr int kCoreStars = -1;
+
     void Init() override;
+    /// The core's fonts follow the language: the soft restart clears the bus, and calls this again.
+    void AddLanguageListener();
 
     /// Returns what the core's `Show` answered: a caller that took a life or boosters for a play that could not be
     /// shown gives them back.
@@ -72,6 +97,11 @@ struct EliminateExtension {
                                      const std::vector<core::PrePropType>& activityProps);
     static void PlayerSubType();
     static void OnStrategyGame(const std::string& rise_fall, int stragety);
+    /// The difficulty strategy of an entry: the one in force on the highest level, which uses one application of it,
+    /// and none on any other level.
+    static void ApplyLevelStrategy(core::Eliminate& eliminate, int level);
+    /// "j" for an easier play, "s" for a harder one, then the strategy level: how the analytics name a strategy.
+    static std::string StrategyText(const core::DynamicStrategyInfo& strategy);
 };
 
 }  // namespace meta::levelflow

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/core/analytics/analytics_hooks.h"
 #include "app/core/temporary_data.h"
 
 namespace meta::levelflow {
@@ -50,24 +51,9 @@ struct EliminateFailData {
     bool ClearanceNewLevel = false;
 };
 
-/// The end of a play, or a continue that lets it go on: a loss that is not final.
-class EliminateGameFinishData {
-public:
-    EliminateGameFinishData(int level, bool isWin, bool refreshTooMany, bool utterFailed)
-        : level(level), isWin(isWin), refreshTooMany(refreshTooMany), utterFailed(utterFailed) {}
-
-    int Level() const { return level; }
-    bool IsWin() const { return isWin; }
-    bool RefreshTooMany() const { return refreshTooMany; }
-    /// The continue offer closed without a continue.
-    bool UtterFailed() const { return utterFailed; }
-
-private:
-    int level;
-    bool isWin;
-    bool refreshTooMany;
-    bool utterFailed;
-};
+/// The end of a play, or a continue that lets it go on: a loss that is not final. The application core's listeners
+/// read it, so it is their type.
+using EliminateGameFinishData = app::EliminateGameFinishData;
 
 /// The play events that use up an application of a difficulty strategy.
 enum class LevelStrategyEndEnum { passThrough = 0, fail = 1, resurrection = 2, pay = 3, enter = 4 };

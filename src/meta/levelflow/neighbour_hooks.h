@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +35,49 @@ struct NeighbourHooks {
     // would: nothing runs, nothing is open, no advert is available. Each block belongs to one part of the game.
 
     // -- core bridge and booster popup --
+    /// `EliminateLevelLoader.LevelsFolder`: where the downloaded level files are kept.
+    std::function<void(const std::filesystem::path& folder)> setLevelsFolder;
+    /// `EliminateLevelLoader.Load`: a downloaded level file's text by its relative path, empty when there is none.
+    std::function<std::string(const std::string& path)> loadLevel;
+    /// `CollectActivityServices` current data: the event's item id while the event is open (state 1).
+    std::function<std::optional<int>()> openCollectItem;
+    /// `ThirdOrderActivityServices.Victory(pd)`: true for a new level won, false for a replay (or a play undone).
+    std::function<void(bool pd)> thirdOrderVictory;
+    /// `StarChestServices.AddLevelChestNum(initNum, endNum)`: the level's stars before and after the win.
+    std::function<void(int initNum, int endNum)> starChestAdd;
+    /// `LevelChestServices.AddLevelChestNum()`.
+    std::function<void()> levelChestAdd;
+    /// `AdvertisingServices.SetLevel(level)`: the new highest level.
+    std::function<void(int level)> advertisingSetLevel;
+    /// `LeaderboardServices.UpdateSelf()`.
+    std::function<void()> leaderboardUpdateSelf;
+    /// `EmailServices.EmailQuery()`.
+    std::function<void()> emailQuery;
+
+    void SetLevelsFolder(const std::filesystem::path& folder) const {
+        if (setLevelsFolder) setLevelsFolder(folder);
+    }
+    /// Without a loader no file was downloaded, and the core reads its shipped levels.
+    std::string LoadLevel(const std::string& path) const { return loadLevel ? loadLevel(path) : std::string(); }
+    std::optional<int> OpenCollectItem() const { return openCollectItem ? openCollectItem() : std::nullopt; }
+    void ThirdOrderVictory(bool pd) const {
+        if (thirdOrderVictory) thirdOrderVictory(pd);
+    }
+    void StarChestAdd(int initNum, int endNum) const {
+        if (starChestAdd) starChestAdd(initNum, endNum);
+    }
+    void LevelChestAdd() const {
+        if (levelChestAdd) levelChestAdd();
+    }
+    void AdvertisingSetLevel(int level) const {
+        if (advertisingSetLevel) advertisingSetLevel(level);
+    }
+    void LeaderboardUpdateSelf() const {
+        if (leaderboardUpdateSelf) leaderboardUpdateSelf();
+    }
+    void EmailQuery() const {
+        if (emailQuery) emailQuery();
+    }
     // -- end core bridge --
 
     // -- pre-level and lives screens --

@@ -15,6 +15,14 @@ constexpr std::string_view kStill = "spawn: none\nslide: false\ngaps: closed\n";
 class LevelLifeTest : public LevelTest {
 protected:
     int MovesLeft() const { return game.Moves(); }
+    /// What a booster's button shows.
+    std::string ButtonCount(std::string_view booster) const {
+        return game.Manager()
+            ->gamingUI->GetNode()
+            ->Find(fmt::format("bottom/slide/boosters/{}/numberBG/num", booster))
+            ->GetComponent<engine::Text>()
+            ->text;
+    }
 
     /// Steps until the controller sees the loss, and answers how many frames that took.
     int StepUntilLost(int most = 600) const {
@@ -123,13 +131,7 @@ TEST_F(LevelLifeTest, AMoveMadeDuringACascadeCounts) {
 
 TEST_F(LevelLifeTest, AShuffleThatCannotBeMadeIsNotSpent) {
     Play(fmt::format("moves: 5\ngoals: {{ObstacleOne: 3}}\n{}board: [111]", kStill));
-    const auto count = [&] {
-        return game.Manager()
-            ->gamingUI->GetNode()
-            ->Find("bottom/slide/boosters/shuffle/numberBG/num")
-            ->GetComponent<engine::Text>()
-            ->text;
-    };
+    const auto count = [&] { return ButtonCount("shuffle"); };
     ASSERT_EQ(count(), "99");
     game.Choose(core::PropType::Shuffle);
     Tap("b1");
@@ -137,6 +139,22 @@ TEST_F(LevelLifeTest, AShuffleThatCannotBeMadeIsNotSpent) {
     Settle();
     EXPECT_EQ(count(), "99");
     EXPECT_EQ(Goal(ItemType::ObstacleOne), 3);
+}
+
+// The cannon, like the hammers, is paid for once its sweep is over: a host told of it at the tap would see a booster
+// spent on a column that has not yet gone.
+TEST_F(LevelLifeTest, TheCannonIsPaidForWhenItsSweepEnds) {
+    Play(fmt::format("moves: 5\ngoals: {{red: 50}}\n{}board: [rgbyrg, gbyrgb, byrgby, yrgbyr, rgbyrg]", kStill));
+    int used = 0;
+    facade.AddUsedPropEvent(game.Bind([&](core::PropType type) { used += type == core::PropType::Vertical; }));
+    const auto count = [&] { return ButtonCount("vertical"); };
+    game.Choose(core::PropType::Vertical);
+    game.Tap(Spot("c3"));
+    EXPECT_EQ(used, 0) << "the sweep has only begun";
+    EXPECT_EQ(count(), "99");
+    Settle();
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(count(), "98");
 }
 
 // The wind turns while the shuffle is on its way, and the pieces fall the length of their column.

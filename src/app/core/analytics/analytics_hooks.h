@@ -123,13 +123,24 @@ struct AnalyticsHooks {
 
 namespace app {
 
-/// The level flow's report that a level has ended, sent as "MESSAGE_FINISH_ELIMINATE_GAME".
-struct EliminateGameFinishData {
-    int Level = 0;
-    bool IsWin = false;
-    bool RefreshTooMany = false;
+/// The level flow's report that a level has ended, or that a continue lets it go on (a loss that is not final), sent
+/// as "MESSAGE_FINISH_ELIMINATE_GAME". The level flow sends this very type, so that its listeners here hear it.
+class EliminateGameFinishData {
+public:
+    EliminateGameFinishData(int level, bool isWin, bool refreshTooMany, bool utterFailed)
+        : level(level), isWin(isWin), refreshTooMany(refreshTooMany), utterFailed(utterFailed) {}
+
+    int Level() const { return level; }
+    bool IsWin() const { return isWin; }
+    bool RefreshTooMany() const { return refreshTooMany; }
     /// The player gave the level up for good, rather than before a continue.
-    bool UtterFailed = false;
+    bool UtterFailed() const { return utterFailed; }
+
+private:
+    int level;
+    bool isWin;
+    bool refreshTooMany;
+    bool utterFailed;
 };
 
 }  // namespace app

@@ -242,21 +242,21 @@ void StartupAnalytics::OnLevelFinished(const Payload& payload) {
     const auto hasInterstitial = [&hooks](const char* page) {
         return hooks.hasInterstitial && hooks.hasInterstitial(page);
     };
-    if (finish->IsWin) {
+    if (finish->IsWin()) {
         if (hooks.advertisingWillDisplay) hooks.advertisingWillDisplay(kWinPlacement);
         if (hasInterstitial(kWinPlacement)) {
             if (hooks.showInterstitial) hooks.showInterstitial(kWinPlacement);
             if (hooks.removeAdsAddNum) hooks.removeAdsAddNum();
         }
     } else {
-        LoseGame(finish->UtterFailed);
+        LoseGame(finish->UtterFailed());
         if (hooks.advertisingWillDisplay) hooks.advertisingWillDisplay(kLossPlacement);
         engine::Log::Info("游戏失败");
-        if (hasInterstitial(kLossPlacement) && finish->UtterFailed && hooks.showInterstitial)
+        if (hasInterstitial(kLossPlacement) && finish->UtterFailed() && hooks.showInterstitial)
             hooks.showInterstitial(kLossPlacement);
     }
     // A loss that a continue may still turn round leaves the player in the level.
-    if (finish->IsWin || finish->UtterFailed) Play().IsInLevel = false;
+    if (finish->IsWin() || finish->UtterFailed()) Play().IsInLevel = false;
     TrackerExtension::TrackUserResources(Track());
 }
 

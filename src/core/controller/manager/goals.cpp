@@ -50,16 +50,23 @@ std::optional<TargetCurrentInfo> EliminateManager::GetTargetCurrentInfo() const 
     return gamingUI->GetTargetCurrentInfo();
 }
 
-std::optional<TargetsInfo> EliminateManager::GetTargetOriginInfo(const EliminateLevelData& levelData) const {
-    TargetsInfo info;
-    for (const EliminateTargetData& target : levelData.targets) {
+TargetOriginInfo EliminateManager::GetTargetOriginInfo(const EliminateLevelData& levelData) const {
+    const std::size_t goals = levelData.targets.size();
+    TargetOriginInfo origin;
+    TargetsInfo& info = origin.targets;
+    info.icons.resize(goals);
+    info.counts.resize(goals);
+    info.types.resize(goals);
+    for (std::size_t slot = 0; slot < goals; ++slot) {
+        const EliminateTargetData& target = levelData.targets[slot];
         const Ref<Node> icon = GetTargetInstance(target.targetType);
-        if (!icon) return std::nullopt;
-        info.icons.push_back(icon->Find("show"));
-        info.counts.push_back(target.Count);
-        info.types.push_back(target.targetType);
+        if (!icon) return origin;
+        info.icons[slot] = icon->Find("show");
+        info.counts[slot] = target.Count;
+        info.types[slot] = target.targetType;
     }
-    return info;
+    origin.complete = true;
+    return origin;
 }
 
 Ref<Node> EliminateManager::GetTargetInstance(ItemType targetType) const {

@@ -115,11 +115,16 @@ LoadingState EliminateManager::LoadLevelData(int level, int times) {
 }
 
 std::optional<TargetsInfo> EliminateManager::GetPreShowInfo(int level, int times) {
+    const auto complete = [this](const EliminateLevelData& data) -> std::optional<TargetsInfo> {
+        TargetOriginInfo origin = GetTargetOriginInfo(data);
+        if (!origin.complete) return std::nullopt;
+        return std::move(origin.targets);
+    };
     if (isShowing) {
         const std::optional<LoadedLevel> other = ReadLevel(level, times);
-        return other ? GetTargetOriginInfo(*other->data) : std::nullopt;
+        return other ? complete(*other->data) : std::nullopt;
     }
-    return LoadLevelData(level, times) == LoadingState::OK ? GetTargetOriginInfo(*currentLevelData) : std::nullopt;
+    return LoadLevelData(level, times) == LoadingState::OK ? complete(*currentLevelData) : std::nullopt;
 }
 
 LoadingState EliminateManager::Show(int level, int times, LevelDifficulty requestedDifficulty) {

@@ -89,17 +89,25 @@ void EliminateGamingUI::FinishStrike(PropType type) {
     ChangePropCountShow(type);
 }
 
+// The cannon is paid for, and reported as used, when its sweep down the column is over, as the hammers are.
 void EliminateGamingUI::UseVertical(Ref<EliminateGrid> grid) {
     PlaySoundAt(SoundType::UIProp3, grid->GetNode());
     isPropReacting = true;
-    manager->VerticalButtonEvent(grid, Bind([this] { isPropReacting = false; }));
+    manager->VerticalButtonEvent(grid, Bind([this] {
+        isPropReacting = false;
+        if (manager->ShouldTutoral()) {
+            manager->TutoralAfterStable();
+        } else {
+            SpendProp(PropType::Vertical);
+        }
+        ChangePropCountShow(PropType::Vertical);
+    }));
     manager->ShakeScreen(ScreenShakeArea::UI_Prop3, true, true);
     Start(UIPropVerticalHideAndShow());
     ClearFunctionButtonState();
     if (manager->ShouldTutoral()) {
-        ContinueTutoralAtRest();
-    } else {
-        SpendProp(PropType::Vertical);
+        coverUI->HideTutoral();
+        coverUI->HideHandAndArrow();
     }
     HandOverToBoard(PropType::Vertical, grid);
 }
