@@ -3,6 +3,7 @@
 #include "app/ui/dialogs/holds.h"
 #include "meta/levelflow/screens/prelevel_rules.h"
 #include "prelevel_session.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -105,8 +106,10 @@ TEST_F(PreLevelSession, WhileTheStreakRunsItsBarTakesTheGoalsPlaceAndAPlaySetsTh
         << "filled up to the second stage";
 
     core::Eliminate::Instance().Show(1, 1, core::LevelDifficulty::Normal);  // so that the entry is refused
+    const LogCapture refused;
     Tap(form->GetNode()->Find("window/content/play/button"));
     Play(1);
+    EXPECT_EQ(refused.errors.size(), 1u) << "the refused entry is logged";
     // The stage's boosters are read and the stage set aside for the play, which could not be shown: it comes back.
     EXPECT_THAT(calls, ElementsAre("reward", "fail", "restore"));
 }
@@ -225,8 +228,10 @@ TEST_F(PreLevelSession, ALevelThatCannotBeShownGivesBackTheLifeTheBoostersAndThe
     SetLives(3);
     const auto form = OpenPreLevel(kNormalLevel);
     Tap(form->Props()[2]->GetNode());
+    const LogCapture refused;
     Tap(form->GetNode()->Find("window/content/play/button"));
     Play(1);
+    EXPECT_EQ(refused.errors.size(), 1u) << "the refused entry is logged";
     EXPECT_EQ(Lives(), 3);
     EXPECT_EQ(Count(GameDataEnum::PLANES), 2);
     EXPECT_EQ(app::TemporaryData::Instance().DepositLife, 0);

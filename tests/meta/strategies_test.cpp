@@ -66,7 +66,9 @@ protected:
 
     static void Buy() {
         app::MessageCenter::SendMessage(meta::levelflow::kPurchaseMessage);
-        app::MessageCenter::SendMessage(meta::levelflow::kStrategyConsumeMessage, LevelStrategyEndEnum::pay);
+        // As the application core's purchase hook sends it: by number, since it cannot name the type.
+        app::MessageCenter::SendMessage(meta::levelflow::kStrategyConsumeMessage,
+                                        static_cast<int>(LevelStrategyEndEnum::pay));
     }
 
     static LevelStrategyTpye InForce() { return LevelStrategyTpye(Strategies().End().levelStrategyTpye); }

@@ -146,7 +146,10 @@ bool LevelStrategyServices::TurnOnStrategy(LevelStrategyTpye type, int priority,
 }
 
 void LevelStrategyServices::LevelStrategyConsume(const app::Payload& obj) {
-    const auto* event = std::any_cast<LevelStrategyEndEnum>(&obj);
+    // The application core, which cannot name the type, tells a purchase by its number.
+    std::optional<LevelStrategyEndEnum> event;
+    if (const auto* typed = std::any_cast<LevelStrategyEndEnum>(&obj)) event = *typed;
+    else if (const auto* number = std::any_cast<int>(&obj)) event = static_cast<LevelStrategyEndEnum>(*number);
     if (!event || !_levelStrategyEnd.levelStrategyEndEnum) return;
     if (std::ranges::find(*_levelStrategyEnd.levelStrategyEndEnum, *event) == _levelStrategyEnd.levelStrategyEndEnum->end())
         return;

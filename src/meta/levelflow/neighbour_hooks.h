@@ -91,8 +91,7 @@ struct NeighbourHooks {
     std::function<std::vector<app::GameDataEnum>()> thirdOrderReward;
     /// `ThirdOrderActivityServices.Fail`: the stage is set aside for the play and drops to 0.
     std::function<void()> thirdOrderFail;
-    /// `ThirdOrderActivityServices.Victory(pd)`: the stage set aside comes back; with pd a win is counted.
-    std::function<void(bool pd)> thirdOrderVictory;
+    // `ThirdOrderActivityServices.Victory(pd)` is the core bridge's `thirdOrderVictory` above.
     /// `CollegeDoubleLabel.Init(lv, levelType)`: the collection event's multiplier for the pre-level label, 0 when
     /// the label stays hidden.
     std::function<int(int lv, int levelType)> collectDoubleMultiplier;
@@ -116,9 +115,6 @@ struct NeighbourHooks {
     }
     void ThirdOrderFail() const {
         if (thirdOrderFail) thirdOrderFail();
-    }
-    void ThirdOrderVictory(bool pd) const {
-        if (thirdOrderVictory) thirdOrderVictory(pd);
     }
     int CollectDoubleMultiplier(int lv, int levelType) const {
         return collectDoubleMultiplier ? collectDoubleMultiplier(lv, levelType) : 0;
