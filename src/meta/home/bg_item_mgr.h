@@ -1,17 +1,40 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/core/service_mgr.h"
+#include "app/core/tables/rows_levels.h"
+#include "engine/base/containers.h"
 #include "engine/scene/node.h"
 
 namespace meta::home {
 
 /// The decoration scenes of the home page: which scene the player is building, how far, and its build steps.
+class BgItemBase;
+
 class BgItemMgr : public app::Service {
 public:
+    using Row = app::tables::MainBg::Sheet1;
+    static constexpr const char* kVersionKey = "RecordVersion";
+    static constexpr const char* kTableKey = "MainBg";
+    static constexpr const char* kDefaultVersion = "0.1";
+    static constexpr int kFirstTable = 1, kLastTable = 3;
+    static constexpr const char* kTemplateFolder = "UIPrefabs/UIMain/Main/";
+    static constexpr const char* kRewardForm = "SceneRewardUIForm";
+    static constexpr const char* kGiftReason = "BgItem";
+    /// The wipe's material parameter: 1 open, 0 closed.
+    static constexpr const char* kWipeParameter = "_R";
+    static constexpr float kWipeSeconds = 1;
+    /// A replaced scene lingers, inactive, before it is destroyed.
+    static constexpr float kDestroyDelay = 10;
+
     void Init() override;
+    /// Chooses the scene table by the version and the player's group, and sets `m_MainBg`.
+    void InitializeUser();
     int GetExcelMgrName() const;
     int GetIndex() const;
     int GetMaxIndex() const;
@@ -30,6 +53,36 @@ public:
     bool IsWaitProgressBar() const;
     /// Runs the current build step and what follows; never calls action when `IsScene` is false.
     void Scene(engine::Ref<engine::Node> propAction, std::function<void()> action);
+    /// A new copy of the scene template of that name, kept out of the resource cache.
+    engine::Ref<engine::Node> LoadAsset(std::string_view name) const;
+
+    /// The current scene object, or null.
+    engine::Ref<engine::Node> SceneObject() const { return m_BgItem; }
+    const Row* CurrentRow() const;
+    /// Whether the current scene is finished and waits for no step: the highest level lies beyond every row, or
+    /// beyond every step of its row.
+    bool Finished() const { return finished; }
+
+    /// Dotted version numbers, part by part; a missing part counts below 0. Nothing for a text that is not one.
+    static std::optional<std::vector<int>> ParseVersion(std::string_view text);
+    static int CompareVersions(const std::vector<int>& a, const std::vector<int>& b);
+
+    int m_index = 0;
+    int m_MainBg = kFirstTable;
+
+private:
+    int StepCount() const;
+    engine::Ref<BgItemBase> SceneBehaviour() const;
+    void LoadRows();
+    void FindRow();
+    void FinishStep(std::function<void()> action);
+    void Wipe(std::function<void()> action);
+
+    engine::OrderedMap<std::string, Row> m_MainBgSheet1Dic;
+    std::optional<std::string> m_MainBgSheet1;
+    bool finished = false;
+    engine::Ref<engine::Node> m_BgItem;
+    engine::Ref<engine::Node> m_Mask;
 };
 
 }  // namespace meta::home
