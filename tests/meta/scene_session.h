@@ -43,6 +43,7 @@ protected:
         for (const char* name : {"SceneRewardUIForm", "RewardAnimationUIForm", "OccludeUIForm"})
             forms->AddFormPath(name, std::string("UI/Forms/") + name);
         gifts = app::ServiceMgr::Instance().Register(std::make_unique<app::GiftConfigureData>());
+        gifts->Init();
         scenes = app::ServiceMgr::Instance().Register(std::make_unique<meta::home::BgItemMgr>());
         scenes->Init();
         home = engine::Instantiate(engine::Templates::Require("SceneHome"), forms->GetTraCanvasTransfrom()->Find("Normal"));

@@ -277,10 +277,13 @@ engine::Ref<BgItemBase> BgItemMgr::SceneBehaviour() const {
 }
 
 void BgItemMgr::Idle() {
-    if (const auto scene = SceneBehaviour()) {
-        scene->Init(m_index);
-        scene->Idle(m_index);
-    }
+    const auto scene = SceneBehaviour();
+    if (!scene) return;
+    // A finished scene shows everything built when its template holds that look after its last step.
+    const auto records = scene->GetBgItemSerialized();
+    const int look = finished && records && records->Idle(StepCount() + 1) ? StepCount() + 1 : m_index;
+    scene->Init(look);
+    scene->Idle(look);
 }
 
 void BgItemMgr::Wait(std::function<void()> action) {
