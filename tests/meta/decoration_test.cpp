@@ -214,7 +214,9 @@ TEST_F(SceneProgress, EachTableCoversEveryLevelFromOneAndEndsItsScenesOnTheirLas
             // From level 100 on, the pond stands finished.
             ASSERT_EQ(scenes->Finished(), level >= 100) << "table " << table << " level " << level;
             const auto& row = *scenes->CurrentRow();
-            if (!scenes->Finished()) EXPECT_LT(level, row.PlayAnimation.back()) << row.Scene;
+            if (!scenes->Finished()) {
+                EXPECT_LT(level, row.PlayAnimation.back()) << row.Scene;
+            }
             EXPECT_TRUE(row.Level[1] == row.PlayAnimation.back() || scenes->GetLast()) << row.Scene;
         }
     }
