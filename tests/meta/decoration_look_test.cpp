@@ -9,17 +9,42 @@
 #include "app/ui/ui_mgr.h"
 #include "engine/assets/templates.h"
 #include "engine/ui/rect_transform.h"
-#include "meta/home/scenes/bg_item_base.h"
+#include "meta/home/scenes/bg_item_tap.h"
+#include "engine/ui/pointer.h"
 
 namespace {
+
+constexpr std::string_view kIcon = R"(
+SceneIcon: {extends: _scene_progress_icon, RectTransform: {anchor: [0.5, 0]}, position: [0, 260]}
+)";
+constexpr int kFilmFrames = 24;
+constexpr float kFilmStep = 0.25f;
+
+void Play(float seconds) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) engine::World::Step();
+}
+
+/// How many pixels two pictures of the same size differ in.
+int Differing(const engine::Bitmap& a, const engine::Bitmap& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height; y += 4)
+        for (int x = 0; x < a.width; x += 4) differing += a.At(x, y) != b.At(x, y);
+    return differing;
+}
 
 /// Every step of every scene as the home page shows it, at a phone's size; ZODOZ_SHOTS names a folder for the PNGs.
 class SceneLook : public testing::TestWithParam<engine::Vec2> {};
 
 TEST_P(SceneLook, EveryStepOfEveryScenePaintsItsBackdropAndGrowsAsItIsBuilt) {
-    const engine::World world({.screenSize = GetParam()});
+    const engine::Vec2 size = GetParam();
+    const engine::World world({.screenSize = size});
+    engine::Templates::Define(kIcon, "scene_icon.yaml");
+    const auto icon = engine::Instantiate(engine::Templates::Require("SceneIcon"),
+                                          app::UIMgr::GetInstance()->GetTraCanvasTransfrom()->Find("Fixed"));
     // The steps' idle looks, one after another, the first with nothing built.
-    for (const char* name : {"Garden", "Playground", "Kitchen", "Bakery", "Pond"}) {
+    const std::pair<const char*, const char*> scenes[] = {
+        {"Garden", "garden"}, {"Playground", "playground"}, {"Kitchen", "kitchen"}, {"Bakery", "bakery"}, {"Pond", "pond"}};
+    for (const auto& [name, animation] : scenes) {
         const auto scene = engine::Instantiate(engine::Templates::Require(std::string("UIPrefabs/UIMain/Main/") + name),
                                                app::UIMgr::GetInstance()->GetTraCanvasTransfrom()->Find("Normal"));
         const auto rect = scene->GetComponent<engine::RectTransform>();
@@ -29,17 +54,34 @@ TEST_P(SceneLook, EveryStepOfEveryScenePaintsItsBackdropAndGrowsAsItIsBuilt) {
         const auto behaviour = scene->GetComponent<meta::home::BgItemBase>();
         const auto records = behaviour->GetBgItemSerialized();
         const auto display = engine::Display::OpenOffScreen();
+        const char* folder = std::getenv("ZODOZ_SHOTS");
+        const auto keep = [&](const engine::Bitmap& frame, const std::string& what) {
+            if (folder) frame.SavePng(fmt::format("{}/scene_{}_{}_{}x{}.png", folder, name, what, size.x, size.y));
+        };
         std::vector<engine::Bitmap> looks;
         for (int step = 1; records->Idle(step); ++step) {
             behaviour->Init(step);
             behaviour->Idle(step);
-            for (int frame = 0; frame < 40; ++frame) engine::World::Step();
+            Play(0.7);
             looks.push_back(display->Capture());
-            if (const char* folder = std::getenv("ZODOZ_SHOTS"))
-                looks.back().SavePng(fmt::format("{}/scene_{}_{}_{}x{}.png", folder, name, step, GetParam().x,
-                                                 GetParam().y));
+            keep(looks.back(), std::to_string(step));
+            if (!records->Scene(step)) continue;
+            // The build of the step, as a film: taps go to the middle of a tap area as fast as stages take them.
+            int built = 0;
+            behaviour->Scene(animation, step, icon, [&] { ++built; });
+            const auto tap = scene->GetComponent<meta::home::BgItemBaseItem2>();
+            const auto* record = dynamic_cast<const meta::home::SceneDateItem2*>(records->Scene(step));
+            for (int shot = 0; shot < kFilmFrames && built == 0; ++shot) {
+                if (tap && record && record->clickRange)
+                    tap->TapAt(engine::Pointer::ScreenRect(*record->clickRange).Center());
+                Play(kFilmStep);
+                keep(display->Capture(), fmt::format("{}_build{}", step, shot));
+            }
+            EXPECT_EQ(built, 1) << name << " step " << step;
         }
         ASSERT_GE(looks.size(), 4u) << name;
+        // Each step adds something to the picture.
+        for (std::size_t step = 1; step < looks.size(); ++step) EXPECT_NE(Differing(looks[step - 1], looks[step]), 0) << name << " step " << step;
         scene->Destroy();
         engine::World::Step();
     }

@@ -5,6 +5,8 @@
 
 #include "app/core/tables/weighted_draw.h"
 #include "engine/assets/content.h"
+#include "engine/assets/templates.h"
+#include "meta/home/bg_item_mgr.h"
 #include "tools/host_texts.h"
 #include "tools/log_redirect.h"
 
@@ -229,6 +231,9 @@ private:
             if (scene->Level.size() != 2 || scene->Level[0] >= scene->Level[1])
                 Fault("{}: row \"{}\": Level is not a range [from, to)", FileOf<Row>(), scene->Scene);
             NeedGift<Row>(scene->Gift, "Gift", scene->Scene);
+            const std::string path = std::string(meta::home::BgItemMgr::kTemplateFolder) + scene->Scene;
+            if (!engine::Templates::Exists(path))
+                Fault("{}: row \"{}\": there is no scene template {}", FileOf<Row>(), scene->Scene, path);
         }
     }
 
