@@ -300,3 +300,34 @@ TEST_F(SceneFit, TheSceneGrowsToCoverTheContentButNeverShrinks) {
 }
 
 }  // namespace
+
+namespace {
+
+class SceneExtras : public SceneSession {};
+
+TEST_F(SceneExtras, FishCrossTheirPondInSevenToThirteenWholeSecondsAndStartOverFromTheirStart) {
+    level = 80;
+    scenes->Init();
+    BuildHome();
+    const auto fish = Part("art/fish1");
+    const auto swimming = fish->GetComponent<meta::home::FishSwimming>();
+    const engine::Vec3 start = Part("art/marks/fishFrom1")->LocalPosition();
+    for (int crossing = 0; crossing < 3; ++crossing) {
+        const int seconds = swimming->Crossing();
+        EXPECT_GE(seconds, meta::home::FishSwimming::kShortestCrossing);
+        EXPECT_LT(seconds, meta::home::FishSwimming::kLongestCrossingBelow);
+        Play(seconds - 0.5);
+        EXPECT_NE(fish->LocalPosition(), start);
+        Play(0.6);
+        EXPECT_LT(glm::distance(fish->LocalPosition(), start), 40) << "crossing " << crossing;
+    }
+}
+
+TEST_F(SceneExtras, TheIconsHammerBlowsAreHeardOnTheBus) {
+    Heard heard{meta::home::ToolsAni::kHammerMessage};
+    Icon()->GetComponent<engine::Animator>()->Play("garden");
+    Play(1.3);
+    EXPECT_EQ(heard.messages.size(), 3u);
+}
+
+}  // namespace
