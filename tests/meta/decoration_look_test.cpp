@@ -75,7 +75,7 @@ TEST_P(SceneLook, EveryStepOfEveryScenePaintsItsBackdropAndGrowsAsItIsBuilt) {
                 if (tap && record && record->clickRange)
                     tap->TapAt(engine::Pointer::ScreenRect(*record->clickRange).Center());
                 Play(kFilmStep);
-                keep(display->Capture(), fmt::format("{}_build{}", step, shot));
+                if (folder) keep(display->Capture(), fmt::format("{}_build{}", step, shot));
             }
             EXPECT_EQ(built, 1) << name << " step " << step;
         }
