@@ -271,7 +271,7 @@ TEST(TapArea, APointCountsOnlyStrictlyInsideTheFourCorners) {
 }
 
 /// A scene's cover fit, by the size of the content area and of the scene.
-class SceneFit : public SceneSession {};
+class SceneFit : public SceneSteps {};
 
 TEST_F(SceneFit, TheSceneGrowsToCoverTheContentButNeverShrinks) {
     struct Case {

@@ -103,15 +103,9 @@ private:
     const BgItemSerializedBase& Serialized() const;
     [[noreturn]] void MissingStep(const char* what) const;
     [[noreturn]] void WrongKind(const char* what) const;
-    template <class Record>
-    const Record& Checked(const SceneDateBase* record, const char* what) const {
-        if (!record) MissingStep(what);
-        const auto* own = dynamic_cast<const Record*>(record);
-        if (!own) WrongKind(what);
-        return *own;
-    }
-    template <class Record>
-    const Record& Checked(const IdlesDateBase* record, const char* what) const {
+    /// The record as the scene's own kind: an idle or a build record.
+    template <class Record, class Base>
+    const Record& Checked(const Base* record, const char* what) const {
         if (!record) MissingStep(what);
         const auto* own = dynamic_cast<const Record*>(record);
         if (!own) WrongKind(what);
