@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::string_view kIcon = R"(
-SceneIcon: {extends: _scene_progress_icon, RectTransform: {anchor: [0.5, 0]}, position: [0, 260]}
+SceneIcon: {extends: _scene_progress_icon, RectTransform: {anchor: [0, 0]}, position: [90, 90]}
 )";
 constexpr int kFilmFrames = 24;
 constexpr float kFilmStep = 0.25f;
