@@ -132,6 +132,22 @@ TEST_F(SceneProgress, TheWipeClosesInASecondAndOpensInTheNext) {
     EXPECT_FLOAT_EQ(opening(), 1);
 }
 
+TEST_F(SceneProgress, AMaskThatHoldsTheSceneOnlyTimesTheWipeAndTheNextSceneStaysInSight) {
+    level = 10;
+    scenes->Init();
+    scenes->CreateBG(Holder(), home);  // the holder lies inside the mask
+    scenes->Idle();
+    level = 11;
+    PlayProgress();
+    Play(3.5);
+    Tap(*Shown("SceneRewardUIForm")->GetNode()->Find("tap"));
+    Play(6);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(home->ActiveSelf());
+    EXPECT_TRUE(Scene()->ActiveInHierarchy());
+    EXPECT_EQ(Scene()->Name(), "Playground");
+}
+
 TEST_F(SceneProgress, WithoutAStepAtTheLevelNothingPlaysAndTheContinuationNeverRuns) {
     level = 4;
     scenes->Init();

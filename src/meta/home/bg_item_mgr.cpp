@@ -328,21 +328,34 @@ void BgItemMgr::FinishStep(std::function<void()> action) {
     form->Init(row->Gift, std::move(wipe), "");
 }
 
+namespace {
+
+/// Whether `node` is `ancestor` or lies below it.
+bool Within(engine::Ref<engine::Node> node, const engine::Ref<engine::Node>& ancestor) {
+    for (; node; node = node->Parent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
 void BgItemMgr::Wipe(std::function<void()> action) {
     const engine::Ref<engine::Node> mask = m_Mask;
-    const auto graphic = mask ? mask->GetComponent<engine::Graphic>() : nullptr;
+    const engine::Ref<engine::Node> parent = m_BgItem ? m_BgItem->Parent() : nullptr;
+    // The wipe is drawn over the scene. A mask that holds the scene itself only times the change, and stays shown.
+    const bool overlay = mask && !Within(parent, mask);
+    const auto graphic = overlay ? mask->GetComponent<engine::Graphic>() : nullptr;
     const auto setOpening = [graphic](float open) {
         if (graphic && graphic->SharedMaterial()) graphic->OwnMaterial()->SetFloat(kWipeParameter, open);
     };
-    if (mask) mask->SetActive(true);
+    if (overlay) mask->SetActive(true);
     setOpening(1);
-    app::ToolsAnimation::DO(mask, setOpening, 1, 0, kWipeSeconds)->SetCallback([this, mask, setOpening, action] {
-        const engine::Ref<engine::Node> parent = m_BgItem ? m_BgItem->Parent() : nullptr;
+    app::ToolsAnimation::DO(mask, setOpening, 1, 0, kWipeSeconds)->SetCallback([=, this] {
         Init();
         CreateBG(parent, mask);
         Idle();
-        app::ToolsAnimation::DO(mask, setOpening, 0, 1, kWipeSeconds)->SetCallback([mask, action] {
-            if (mask) mask->SetActive(false);
+        app::ToolsAnimation::DO(mask, setOpening, 0, 1, kWipeSeconds)->SetCallback([=] {
+            if (overlay) mask->SetActive(false);
             if (action) action();
         });
     });
