@@ -62,6 +62,14 @@ protected:
         return record ? &Checked<Record>(record, "build") : nullptr;
     }
 
+    /// The idle look of the kinds that place objects on markers: the skeletons loop, the objects stand in place.
+    template <class Record>
+    void PlacedIdle() const {
+        const auto& idle = IdleRecord<Record>();
+        LoopSkeletons(idle.skeleton);
+        Place(idle.posScale);
+    }
+
     /// Counts the parts of a build that report their end, and runs the completion when the last has. A build without
     /// such parts completes as soon as it is armed.
     class Counter {

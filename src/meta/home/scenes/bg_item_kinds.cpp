@@ -41,9 +41,7 @@ void SetAlpha(const ImageRef& image, float alpha) {
 // Kind 1.
 
 void BgItemBaseItem1::Idle(int) {
-    const auto& idle = IdleRecord<IdlesDateItem1>();
-    LoopSkeletons(idle.skeleton);
-    Place(idle.posScale);
+    PlacedIdle<IdlesDateItem1>();
 }
 
 void BgItemBaseItem1::Wait(int, Action action) {
@@ -148,9 +146,7 @@ void BgItemEffectBase::FlyIcon(const std::string& stateName, NodeRef prop, NodeR
 // Kind 3.
 
 void BgItemBaseItem3::Idle(int) {
-    const auto& idle = IdleRecord<IdlesDateItem3>();
-    LoopSkeletons(idle.skeleton);
-    Place(idle.posScale);
+    PlacedIdle<IdlesDateItem3>();
 }
 
 void BgItemBaseItem3::Wait(int, Action action) {
@@ -223,9 +219,7 @@ void BgItemBaseItem4::SceneAnimation(int, NodeRef, Action action) {
 // Kind 5.
 
 void BgItemBaseItem5::Idle(int) {
-    const auto& idle = IdleRecord<IdlesDateItem5>();
-    LoopSkeletons(idle.skeleton);
-    Place(idle.posScale);
+    PlacedIdle<IdlesDateItem5>();
 }
 
 void BgItemBaseItem5::Wait(int, Action action) {

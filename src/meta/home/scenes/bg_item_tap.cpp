@@ -22,9 +22,7 @@ constexpr std::string_view kTapHandler = "BgItemBaseItem2.Tap";
 }  // namespace
 
 void BgItemBaseItem2::Idle(int) {
-    const auto& idle = IdleRecord<IdlesDateItem2>();
-    LoopSkeletons(idle.skeleton);
-    Place(idle.posScale);
+    PlacedIdle<IdlesDateItem2>();
 }
 
 void BgItemBaseItem2::Wait(int, Action action) {
