@@ -359,7 +359,7 @@ void LoagingUIForm::EnterLoadedLevel(int lv) {
                : core::LoadingState::LEVEL_DATA_ERROR;
     if (state == core::LoadingState::OK || state == core::LoadingState::AREADY_SHOWING) return;
     // The board could not be shown: the life goes back and the player lands at home instead of nowhere.
-    engine::Log::Error("关卡 {} 无法进入, 返回主界面", lv);
+    engine::Log::Warning("关卡 {} 无法进入, 返回主界面", lv);
     if (const auto inventory = app::GameData::GetInstance()) inventory->AddData(app::GameDataEnum::LIFE, 1, kGiftReason, true);
     play.DepositLife = 0;
     app::UIMgr::GetInstance()->ShowForm("MainUIForm");
