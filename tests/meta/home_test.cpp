@@ -287,25 +287,30 @@ struct SignIn {
     std::string userData;
     int categories = 0, categoriesWithCompletion = 0, launches = 0;
     bool signedIn = false;
+
+    /// The online services as this backend answers them: the sign-in, the category upload and the launch request.
+    void Install() {
+        meta::levelflow::NeighbourHooks& hooks = meta::levelflow::Neighbours();
+        hooks.makeTheFirstLogin = [this](std::function<void(int, const std::string&)> done) {
+            ++attempts;
+            signedIn = code == 200;
+            done(code, userData);
+        };
+        hooks.isServerLogin = [this] { return signedIn; };
+        hooks.userSaveCategory = [this](std::function<void()> done) {
+            ++categories;
+            if (done) ++categoriesWithCompletion, done();
+        };
+        hooks.firstStartLaunch = [this](std::function<void()> done) {
+            ++launches;
+            done();
+        };
+    }
 };
 
 TEST_F(LoadingSession, SignInRetriesEveryTenSecondsUntilItSucceedsAndThenLaunches) {
     SignIn signIn;
-    meta::levelflow::NeighbourHooks& hooks = meta::levelflow::Neighbours();
-    hooks.makeTheFirstLogin = [&](std::function<void(int, const std::string&)> done) {
-        ++signIn.attempts;
-        signIn.signedIn = signIn.code == 200;
-        done(signIn.code, signIn.userData);
-    };
-    hooks.isServerLogin = [&] { return signIn.signedIn; };
-    hooks.userSaveCategory = [&](std::function<void()> done) {
-        ++signIn.categories;
-        if (done) ++signIn.categoriesWithCompletion, done();
-    };
-    hooks.firstStartLaunch = [&](std::function<void()> done) {
-        ++signIn.launches;
-        done();
-    };
+    signIn.Install();
     BootGame();
     Play(1);
     EXPECT_EQ(signIn.attempts, 1);
@@ -331,19 +336,7 @@ TEST_F(LoadingSession, SignInRetriesEveryTenSecondsUntilItSucceedsAndThenLaunche
 
 TEST_F(LoadingSession, AUserDataWithACategoryLaunchesAfterTheCategoryIsSaved) {
     SignIn signIn{.code = 200, .userData = R"({"userCategory": "b"})"};
-    meta::levelflow::NeighbourHooks& hooks = meta::levelflow::Neighbours();
-    hooks.makeTheFirstLogin = [&](std::function<void(int, const std::string&)> done) {
-        ++signIn.attempts;
-        done(signIn.code, signIn.userData);
-    };
-    hooks.userSaveCategory = [&](std::function<void()> done) {
-        ++signIn.categories;
-        if (done) ++signIn.categoriesWithCompletion, done();
-    };
-    hooks.firstStartLaunch = [&](std::function<void()> done) {
-        ++signIn.launches;
-        done();
-    };
+    signIn.Install();
     BootGame();
     Play(1);
     EXPECT_EQ(signIn.categoriesWithCompletion, 1);
