@@ -372,3 +372,58 @@ TEST_F(HomeSession, AfterAWinTheFrameLeavesAtOnceAndComesBackInHalfASecond) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomeSession, TheLevelButtonCarriesTheHighestLevelInTheCurrentLanguageAndRestsAtTheLast) {
+    const Ref<meta::home::LogonUIForm> home = main->HomePage();
+    EXPECT_EQ(home->_levelText->text, "Level 1");
+    Heard heard({"Message_Mystery_Box"});
+    ReachLevel(16);
+    app::MessageCenter::SendMessage(meta::home::kPopUpLevelMessage);
+    EXPECT_EQ(home->_levelText->text, "Level 16");
+    EXPECT_EQ(heard.Names(), std::vector<std::string>{"Message_Mystery_Box"})
+        << "past LevelFrontNotPop the pre-level screen does not open by itself";
+
+    // Every level played: the button shows the last one and a press opens nothing.
+    ReachLevel(101);
+    app::MessageCenter::SendMessage(meta::home::kPopUpLevelMessage);
+    EXPECT_EQ(home->_levelText->text, "Level 100");
+    const engine::Vec2 at = engine::Pointer::ScreenRect(*home->_levelBtn).Center();
+    engine::Input::Press(at);
+    Play(engine::Time::kStep);
+    engine::Input::Release(at);
+    Play(0.5);
+    EXPECT_EQ(app::UIMgr::GetInstance()->CurrentShowUIFormNames(), std::vector<std::string>{"MainUIForm"});
+
+    app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::FR);
+    app::MessageCenter::SendMessage("Update_Lauguage");
+    EXPECT_EQ(home->_levelText->text, "Niveau 100") << "the word follows the language, the number stays";
+}
+
+TEST_F(HomeSession, TheTeamBadgeCountsUnreadMessagesOnlyOnceTeamsAreOpenAndClearsOnTheTeamPage) {
+    const Ref<engine::Node> badge = main->GetNode()->Find("tabs/row/team/redDot");
+    int cleared = 0;
+    bool unlocked = false;
+    meta::levelflow::NeighbourHooks& hooks = meta::levelflow::Neighbours();
+    hooks.teamUnlocked = [&] { return unlocked; };
+    hooks.setTeamRedDotNum = [&](int value) { cleared += value == 0; };
+    app::MessageCenter::SendMessage(meta::home::kTeamRedDotMessage, 3);
+    EXPECT_FALSE(badge->ActiveSelf()) << "team play is still locked";
+    unlocked = true;
+    app::MessageCenter::SendMessage(meta::home::kTeamRedDotMessage, std::string("3"));
+    EXPECT_FALSE(badge->ActiveSelf()) << "a payload that is no number is ignored";
+    app::MessageCenter::SendMessage(meta::home::kTeamRedDotMessage, 3);
+    ASSERT_TRUE(badge->ActiveSelf());
+    EXPECT_EQ(badge->Find("count")->GetComponent<engine::Text>()->text, "3");
+
+    Heard analytics({meta::home::kEndDragItemMessage.data()});
+    app::MessageCenter::SendMessage(meta::home::kMapTeamMessage);
+    EXPECT_FALSE(badge->ActiveSelf()) << "the team page reads them";
+    EXPECT_EQ(cleared, 1);
+    app::MessageCenter::SendMessage(meta::home::kMapShopMessage);
+    EXPECT_EQ(cleared, 2) << "leaving the team page clears the count again";
+    EXPECT_EQ(analytics.Names().size(), 2u);
+}
+
+}  // namespace
