@@ -136,9 +136,7 @@ void LogonUIForm::OnFirstFrame() {
     ReceiveMessage(kStartSceneMessage, app::Listen(this, &LogonUIForm::StartScene));
     // The button's word follows the language; the number stays.
     ReceiveMessage(kLanguageChangedMessage, app::Listen(this, &LogonUIForm::WriteLevelText));
-    // Without the downloaded levels the shipped ones are all there is.
-    const levelflow::NeighbourHooks& hooks = levelflow::Neighbours();
-    ShowLevel(hooks.levelCount ? hooks.levelCount() : LevelTableCount());
+    ShowLevel(levelflow::Neighbours().LevelCount(LevelTableCount()));
     if (BgItemMgr* scenes = Scenes(); scenes && scenes->IsReward()) scenes->Reward(true);
 }
 

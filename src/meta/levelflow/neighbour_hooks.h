@@ -281,7 +281,8 @@ struct NeighbourHooks {
     std::function<bool()> collectActivityOpen;
 
     bool NetworkReachable() const { return networkReachable && networkReachable(); }
-    int LevelCount() const { return levelCount ? levelCount() : 0; }
+    /// Without the downloaded levels, the shipped ones are all there is.
+    int LevelCount(int shipped) const { return levelCount ? levelCount() : shipped; }
     bool IsServerLogin() const { return isServerLogin && isServerLogin(); }
     std::vector<app::tables::PackLevel> DownloadedLevels() const {
         return downloadedLevels ? downloadedLevels() : std::vector<app::tables::PackLevel>{};
