@@ -427,3 +427,51 @@ TEST_F(HomeSession, TheTeamBadgeCountsUnreadMessagesOnlyOnceTeamsAreOpenAndClear
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoadingSession, WhileLevelsDownloadTheNoNetworkDialogComesAndGoesWithTheNetwork) {
+    bool online = true;
+    int pauses = 0;
+    meta::levelflow::NeighbourHooks& hooks = meta::levelflow::Neighbours();
+    hooks.networkReachable = [&] { return online; };
+    hooks.checkLevelUpdate = [](std::function<void(const std::string&, int)> done) { done("", 2); };
+    hooks.startLevelUpdate = [](std::function<void(float)> progress, std::function<void(const std::string&)>) {
+        progress(0.25f);  // and the download goes on
+    };
+    hooks.pauseLevelDownload = [&] { ++pauses; };
+    BootGame();
+    Play(0.2);
+    const Ref<meta::home::LoagingUIForm> loading = app::UIMgr::GetInstance()
+                                                       ->GetCurrentShowUIForm("LoagingUIForm")
+                                                       ->GetNode()
+                                                       ->GetComponent<meta::home::LoagingUIForm>();
+    ASSERT_TRUE(loading->IsDownloading());
+    EXPECT_EQ(loading->progressText->text, "Loading: 25%");
+
+    online = false;
+    Play(0.1);
+    EXPECT_EQ(Forms().back(), "ConfirmUIForm");
+    online = true;
+    Play(0.1);
+    EXPECT_EQ(Forms(), std::vector<std::string>{"LoagingUIForm"}) << "the dialog closes by itself";
+    online = false;
+    Play(1);
+    EXPECT_EQ(Forms(), std::vector<std::string>{"LoagingUIForm"}) << "not again within 2 s";
+    Play(1.5);
+    ASSERT_EQ(Forms().back(), "ConfirmUIForm");
+
+    // The player gives the update up: loading goes on without it.
+    const Ref<engine::Node> red = app::UIMgr::GetInstance()->GetCurrentShowUIForm("ConfirmUIForm")->GetNode()->Find(
+        "window/content/buttons/red");
+    const engine::Vec2 at = engine::Pointer::ScreenRect(*red).Center();
+    engine::Input::Press(at);
+    Play(engine::Time::kStep);
+    engine::Input::Release(at);
+    Play(2);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_FALSE(loading->IsDownloading());
+    EXPECT_EQ(EnterGameNum(), 1) << "the start went on";
+}
+
+}  // namespace

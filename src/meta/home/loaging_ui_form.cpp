@@ -179,10 +179,8 @@ void LoagingUIForm::Update() {
     const bool reachable = hooks.NetworkReachable();
     if (isDownloading && !reachable && nextOpenNoNetworkFormsTime <= engine::Time::RealNow() && !_networkConfirmUIForm)
         ShowNoNetworkTipsForms();
-    if (isNoNetworkShowing && reachable && _networkConfirmUIForm) {
-        const engine::Ref<app::ConfirmUIForm> held = std::exchange(_networkConfirmUIForm, nullptr);
-        held->CloseUIForm(nullptr);
-    }
+    // The network is back: the dialog closes as if answered, so it may open again 2 s later.
+    if (isNoNetworkShowing && reachable && _networkConfirmUIForm) std::exchange(_networkConfirmUIForm, nullptr)->Close();
 }
 
 void LoagingUIForm::ShowNoNetworkTipsForms() {
