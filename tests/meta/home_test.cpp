@@ -475,3 +475,25 @@ TEST_F(LoadingSession, WhileLevelsDownloadTheNoNetworkDialogComesAndGoesWithTheN
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomeSession, TheReturnHomePushesTheFrameOutAndBackAfterANormalWinButNotAfterAGoldLevel) {
+    const Ref<meta::home::LogonUIForm> home = main->HomePage();
+    auto up = [&] { return home->_UpColumn->GetComponent<engine::RectTransform>()->AnchoredPosition().y; };
+    app::TemporaryData::Instance().LevelEnum = app::LevelBtnEnum::Normal;
+    ReachLevel(6);
+    app::MessageCenter::SendMessage(meta::home::kMoveAvatarMessage);
+    EXPECT_EQ(up(), meta::home::LogonUIForm::kColumnOutUp) << "out at once";
+    EXPECT_EQ(home->_levelText->text, "Level 6") << "the button shows the next level at once";
+    Play(0.6);
+    EXPECT_EQ(up(), 0) << "back in half a second";
+
+    app::TemporaryData::Instance().LevelEnum = app::LevelBtnEnum::GoldLevels;
+    app::MessageCenter::SendMessage(meta::home::kMoveAvatarMessage);
+    EXPECT_EQ(up(), 0) << "a gold level leaves the frame in place";
+    Play(1.2);
+    EXPECT_EQ(up(), 0);
+}
+
+}  // namespace
