@@ -18,6 +18,7 @@
 #include "meta/home/bg_item_mgr.h"
 #include "meta/home/guide_mrg.h"
 #include "meta/home/home_messages.h"
+#include "meta/home/home_screen_process_services.h"
 #include "meta/home/home_services.h"
 #include "meta/home/navigation.h"
 #include "meta/home/pop_up_services.h"
@@ -44,7 +45,6 @@ constexpr std::string_view kMysteryBoxMessage = "Message_Mystery_Box";
 constexpr std::string_view kCollectCloseMessage = "Data_Collect_Close";
 constexpr std::string_view kCollectInitMessage = "Message_Main_Collect_Init";
 constexpr std::string_view kLanguageChangedMessage = "Update_Lauguage";
-constexpr std::string_view kCoinWinOperation = "HomeScreenProcessServices.CoinWin";
 
 Ref<engine::RectTransform> RectOf(const Ref<engine::Node>& node) {
     return node ? node->GetComponent<engine::RectTransform>() : nullptr;
@@ -68,6 +68,11 @@ void MoveAnchoredY(const Ref<engine::Node>& node, float y, float seconds) {
 
 void SetShown(const Ref<engine::Node>& node, bool shown) {
     if (node) node->SetActive(shown);
+}
+
+/// The return home goes on: the coins of a coin level, the collect strip, the event icons, the popups.
+void ContinueReturnHome() {
+    if (HomeScreenProcessServices* process = OptionalService<HomeScreenProcessServices>()) process->CoinWin();
 }
 
 BgItemMgr* Scenes() { return OptionalService<BgItemMgr>(); }
@@ -237,7 +242,7 @@ void LogonUIForm::ProgressDone() {
     UpdateProgressText();
     BgItemMgr* scenes = Scenes();
     SetShown(_Progress, !(scenes && scenes->GetLast()));
-    app::ServiceCatalogue::Run(kCoinWinOperation);
+    ContinueReturnHome();
 }
 
 void LogonUIForm::OutColumn() {
@@ -295,10 +300,10 @@ void LogonUIForm::SceneDone(int levelBtnEnum) {
     SetShown(_Progress, !(scenes && scenes->GetLast()));
     if (scenes) scenes->InitToolsAni(_ProgressImage);
     if (levelBtnEnum == static_cast<int>(app::LevelBtnEnum::GoldLevels)) {
-        app::ServiceCatalogue::Run(kCoinWinOperation);
+        ContinueReturnHome();
         return;
     }
-    EnterMoveColumn([] { app::ServiceCatalogue::Run(kCoinWinOperation); });
+    EnterMoveColumn([] { ContinueReturnHome(); });
 }
 
 void LogonUIForm::UpdateProgressText() {
