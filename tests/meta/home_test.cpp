@@ -32,9 +32,9 @@ using meta::home::ScrollRectBase;
 constexpr float kCentreX = 360;
 
 /// The player at home: the shipped main screen over the shipped tables, in English.
-class HomeSession : public LevelFlowSession {
+class MainScreen : public LevelFlowSession {
 protected:
-    HomeSession() {
+    MainScreen() {
         for (const char* name : {"MainUIForm", "GameQuitUIForm", "ConfirmUIForm", "LevelFrontUIForm"})
             app::UIMgr::GetInstance()->AddFormPath(name, std::string("UI/Forms/") + name);
         app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::EN);
@@ -75,7 +75,7 @@ struct DragCase {
     int page;
 };
 
-TEST_F(HomeSession, ADragTurnsAPageOnlyWhenLongOrQuickAndNeverBeyondTheFivePages) {
+TEST_F(MainScreen, ADragTurnsAPageOnlyWhenLongOrQuickAndNeverBeyondTheFivePages) {
     const DragCase cases[] = {
         {"a slow 300 px drag snaps back", 3, -300, -6, 3},
         {"a slow drag of exactly 400 px snaps back", 3, -400, -6, 3},
@@ -100,7 +100,7 @@ TEST_F(HomeSession, ADragTurnsAPageOnlyWhenLongOrQuickAndNeverBeyondTheFivePages
     }
 }
 
-TEST_F(HomeSession, TheMainScreenOpensOnHomeAndJumpsOrSlidesToThePagesThatMessagesAskFor) {
+TEST_F(MainScreen, TheMainScreenOpensOnHomeAndJumpsOrSlidesToThePagesThatMessagesAskFor) {
     EXPECT_EQ(pager->CurrentPage(), meta::home::kHomePage);
     EXPECT_NEAR(pager->NormalizedPosition().x, 0.5f, 1e-4) << "home is the middle of seven slots";
     const auto& tabs = main->TabBar()->btnIconList;
@@ -141,7 +141,7 @@ TEST_F(HomeSession, TheMainScreenOpensOnHomeAndJumpsOrSlidesToThePagesThatMessag
     pager->SetPageAniFinish(nullptr);
 }
 
-TEST_F(HomeSession, ATabSlidesToItsPageAndTheBackKeyAsksWhetherToQuit) {
+TEST_F(MainScreen, ATabSlidesToItsPageAndTheBackKeyAsksWhetherToQuit) {
     Heard sounds({});
     const Ref<engine::Node> shopTab = main->TabBar()->btnIconList[0]->GetNode();
     const engine::Vec2 at = engine::Pointer::ScreenRect(*shopTab).Center();
@@ -160,7 +160,7 @@ TEST_F(HomeSession, ATabSlidesToItsPageAndTheBackKeyAsksWhetherToQuit) {
     EXPECT_TRUE(main->GetNode()->ActiveInHierarchy()) << "the main screen itself never closes";
 }
 
-TEST_F(HomeSession, APagerOfOneSlotRestsAtItsStart) {
+TEST_F(MainScreen, APagerOfOneSlotRestsAtItsStart) {
     pager->SetPageGrid(main->GetNode()->Find("pager/content"), 1, 0, 0);
     pager->SetPage(0, false);
     EXPECT_EQ(pager->ScrollEndPos(), 0.0f);
@@ -194,7 +194,7 @@ subject:
             last: {RectTransform: {anchor: [0, 0, 1, 1]}}
 )";
 
-TEST_F(HomeSession, AVerticalDragOnAListScrollsTheListAndAnAcrossDragTurnsThePage) {
+TEST_F(MainScreen, AVerticalDragOnAListScrollsTheListAndAnAcrossDragTurnsThePage) {
     engine::Templates::Define(kListInAPage, "list_in_a_page.yaml");
     const Ref<engine::Node> subject = engine::Instantiate(engine::Templates::Require("subject"));
     subject->SetParent(app::UIMgr::GetInstance()->GetTraCanvasTransfrom()->Find("PopUp"), false);
@@ -347,7 +347,7 @@ TEST_F(LoadingSession, AUserDataWithACategoryLaunchesAfterTheCategoryIsSaved) {
 
 namespace {
 
-TEST_F(HomeSession, AfterAWinTheFrameLeavesAtOnceAndComesBackInHalfASecond) {
+TEST_F(MainScreen, AfterAWinTheFrameLeavesAtOnceAndComesBackInHalfASecond) {
     const Ref<meta::home::LogonUIForm> home = main->HomePage();
     auto y = [](const Ref<engine::Node>& node) { return node->GetComponent<engine::RectTransform>()->AnchoredPosition().y; };
     auto x = [](const Ref<engine::Node>& node) { return node->GetComponent<engine::RectTransform>()->AnchoredPosition().x; };
@@ -375,7 +375,7 @@ TEST_F(HomeSession, AfterAWinTheFrameLeavesAtOnceAndComesBackInHalfASecond) {
 
 namespace {
 
-TEST_F(HomeSession, TheLevelButtonCarriesTheHighestLevelInTheCurrentLanguageAndRestsAtTheLast) {
+TEST_F(MainScreen, TheLevelButtonCarriesTheHighestLevelInTheCurrentLanguageAndRestsAtTheLast) {
     const Ref<meta::home::LogonUIForm> home = main->HomePage();
     EXPECT_EQ(home->_levelText->text, "Level 1");
     Heard heard({"Message_Mystery_Box"});
@@ -401,7 +401,7 @@ TEST_F(HomeSession, TheLevelButtonCarriesTheHighestLevelInTheCurrentLanguageAndR
     EXPECT_EQ(home->_levelText->text, "Niveau 100") << "the word follows the language, the number stays";
 }
 
-TEST_F(HomeSession, TheTeamBadgeCountsUnreadMessagesOnlyOnceTeamsAreOpenAndClearsOnTheTeamPage) {
+TEST_F(MainScreen, TheTeamBadgeCountsUnreadMessagesOnlyOnceTeamsAreOpenAndClearsOnTheTeamPage) {
     const Ref<engine::Node> badge = main->GetNode()->Find("tabs/row/team/redDot");
     int cleared = 0;
     bool unlocked = false;
@@ -478,7 +478,7 @@ TEST_F(LoadingSession, WhileLevelsDownloadTheNoNetworkDialogComesAndGoesWithTheN
 
 namespace {
 
-TEST_F(HomeSession, TheReturnHomePushesTheFrameOutAndBackAfterANormalWinButNotAfterAGoldLevel) {
+TEST_F(MainScreen, TheReturnHomePushesTheFrameOutAndBackAfterANormalWinButNotAfterAGoldLevel) {
     const Ref<meta::home::LogonUIForm> home = main->HomePage();
     auto up = [&] { return home->_UpColumn->GetComponent<engine::RectTransform>()->AnchoredPosition().y; };
     app::TemporaryData::Instance().LevelEnum = app::LevelBtnEnum::Normal;
