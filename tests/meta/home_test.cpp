@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/core/boot/start_game.h"
@@ -274,7 +275,9 @@ TEST_F(LoadingSession, PastTheFirstLevelsTheLoadingScreenLeadsHome) {
     BootGame();
     Play(2);
     EXPECT_EQ(heard.Names(), std::vector<std::string>{"Message_StartScene"});
-    EXPECT_EQ(Forms(), std::vector<std::string>{"MainUIForm"});
+    // Home, with whatever the start's popup queue opened over it, and the loading screen gone.
+    EXPECT_THAT(Forms(), testing::Contains("MainUIForm"));
+    EXPECT_THAT(Forms(), testing::Not(testing::Contains("LoagingUIForm")));
     EXPECT_EQ(Coins(), 1000) << "no second gift";
     const Ref<MainUIForm> main = app::UIMgr::GetInstance()->GetCurrentShowUIForm("MainUIForm")->GetNode()->GetComponent<MainUIForm>();
     EXPECT_EQ(main->HomePage()->ShownLevel(), 4);
