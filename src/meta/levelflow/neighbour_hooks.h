@@ -252,8 +252,7 @@ struct NeighbourHooks {
     std::function<int()> levelCount;
     /// `Account.MakeTheFirstLogin`: done(result code, the signed-in user's `UserData` text).
     std::function<void(std::function<void(int code, const std::string& userData)> done)> makeTheFirstLogin;
-    /// `Account.IsServerLogin`.
-    std::function<bool()> isServerLogin;
+    // `Account.IsServerLogin` is `isServerLogin` above.
     /// `ServerService.UserSaveCategory`, with a completion or none.
     std::function<void(std::function<void()> done)> userSaveCategory;
     /// `ServerService.FirstStartLaunch`; done runs whatever the reply.
@@ -283,7 +282,6 @@ struct NeighbourHooks {
     bool NetworkReachable() const { return networkReachable && networkReachable(); }
     /// Without the downloaded levels, the shipped ones are all there is.
     int LevelCount(int shipped) const { return levelCount ? levelCount() : shipped; }
-    bool IsServerLogin() const { return isServerLogin && isServerLogin(); }
     std::vector<app::tables::PackLevel> DownloadedLevels() const {
         return downloadedLevels ? downloadedLevels() : std::vector<app::tables::PackLevel>{};
     }
