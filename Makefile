@@ -8,8 +8,8 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_f
 all: build/release/build.ninja  ## the optimised programs, in build/bin
 	ninja -C build/release -j$(JOBS) zodoz-tool zodoz-ivid zodoz-server
 
-run: all  ## play
-	build/bin/zodoz-tool harness
+run: all  ## play the game
+	build/bin/zodoz-ivid
 
 test: build/sanitized/build.ninja  ## every test, under AddressSanitizer and UndefinedBehaviorSanitizer
 	ninja -C build/sanitized -j$(JOBS) tests

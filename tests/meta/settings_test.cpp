@@ -246,6 +246,10 @@ TEST_F(SettingsSession, ASignInThatSucceedsSwitchesToTheUserAndASignOutAsksFirst
     ASSERT_TRUE(answer);
     answer(SettingsUIForm::kSuccess, R"({"userId":"u1"})");
     EXPECT_EQ(switchedTo, (std::vector<std::string>{R"({"userId":"u1"})"}));
+    // The game starts again from its loading screen; this test stays with the page.
+    const std::vector<std::string> shown = app::UIMgr::GetInstance()->CurrentShowUIFormNames();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "LoagingUIForm"), shown.end());
+    app::UIMgr::GetInstance()->CloseUIForms("LoagingUIForm");
     EXPECT_EQ(app::TemporaryData::Instance().IsFBLogin, 1);
     EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
 

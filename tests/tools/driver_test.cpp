@@ -62,8 +62,9 @@ TEST(GameDriver, BootsTheWholeGameAndRestartsItOnTheSameDataFolder) {
     EXPECT_THAT(driver.Execute("tree _StartGame"), HasSubstr("\"path\":\"_StartGame\""));
     EXPECT_TRUE(std::filesystem::is_directory(data));
     EXPECT_EQ(driver.Execute("save GameDataGold"), R"({"value":null})");
-    EXPECT_EQ(driver.Execute("forms"), R"({"forms":[]})");
-    EXPECT_EQ(driver.Execute("back"), R"({"forms":[]})");
+    // The game opens on its loading screen, which the back key leaves alone.
+    EXPECT_EQ(driver.Execute("forms"), R"({"forms":["LoagingUIForm"]})");
+    EXPECT_EQ(driver.Execute("back"), R"({"forms":["LoagingUIForm"]})");
     std::filesystem::remove_all(data);
 }
 

@@ -22,8 +22,14 @@ inline constexpr std::string_view kPopUpLevelMessage = "Message_PopUpLevel";
 inline constexpr std::string_view kMainIconServicesMessage = "Message_Main_Icon_Services";
 /// All icon flights have landed.
 inline constexpr std::string_view kMainIconServicesEndMessage = "Message_Main_Icon_Services_end";
-/// Boxed int: the page that the tab bar reports selected.
-inline constexpr std::string_view kEndDragSelectedMessage = "Message_EndDragSelected";
+/// Boxed int: the tab (page - 1) that the tab bar reports selected, before the others are unselected.
+inline constexpr std::string_view kEndDragSelectedMessage = "Update_Main_End_Drag_Selected";
+/// Boxed int: the tab (page - 1) that a page choice ended on; the shop, the team page and analytics hear it.
+inline constexpr std::string_view kEndDragItemMessage = "Update_Main_End_Drag_Item";
+/// Boxed int: unread team chat messages, for the badge on the team tab.
+inline constexpr std::string_view kTeamRedDotMessage = "Message_Update_Team_Red_Dot";
+/// The main screen folds its inner orders again.
+inline constexpr std::string_view kReviseSortOrderMessage = "Message_Revise_Sort_Order";
 /// The team mates' life mails changed.
 inline constexpr std::string_view kTeamFreeLivesMessage = "Message_Update_Team_Free_Lives";
 

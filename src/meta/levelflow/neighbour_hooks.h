@@ -11,6 +11,7 @@
 #include "app/core/date_time.h"
 #include "app/core/game_data.h"
 #include "app/core/gift_configure_data.h"
+#include "app/core/tables/excel_mgr.h"
 #include "app/core/temporary_data.h"
 #include "app/ui/base_ui_form.h"
 #include "engine/scene/node.h"
@@ -234,6 +235,63 @@ struct NeighbourHooks {
     // -- end continue --
 
     // -- loading, main screen and home page --
+    /// `Application.internetReachability` other than none.
+    std::function<bool()> networkReachable;
+    /// `LevelUpdater.CheckLevelUpdate`: done(error, pending packs); an empty error and packs > 0 means a download.
+    std::function<void(std::function<void(const std::string& error, int packs)> done)> checkLevelUpdate;
+    /// `LevelUpdater.StartLevelUpdate`: progress 0..1 (0.5 when downloaded), then finished(error).
+    std::function<void(std::function<void(float)> progress, std::function<void(const std::string& error)> finished)>
+        startLevelUpdate;
+    /// `LevelUpdater.PauseDownload`.
+    std::function<void()> pauseLevelDownload;
+    /// `LevelConfigServices.levelUpdateData = LevelUpdater.GetLevelUpdateData()`: keeps what was downloaded.
+    std::function<void()> takeLevelUpdateData;
+    /// `LevelConfigServices.levelUpdateData`: the downloaded levels that the level table takes in.
+    std::function<std::vector<app::tables::PackLevel>()> downloadedLevels;
+    /// `LevelConfigServices.GetLevelCount`: the levels that can be played, shipped and downloaded.
+    std::function<int()> levelCount;
+    /// `Account.MakeTheFirstLogin`: done(result code, the signed-in user's `UserData` text).
+    std::function<void(std::function<void(int code, const std::string& userData)> done)> makeTheFirstLogin;
+    // `Account.IsServerLogin` is `isServerLogin` above.
+    /// `ServerService.UserSaveCategory`, with a completion or none.
+    std::function<void(std::function<void()> done)> userSaveCategory;
+    /// `ServerService.FirstStartLaunch`; done runs whatever the reply.
+    std::function<void(std::function<void()> done)> firstStartLaunch;
+    /// `LeaderboardInterfaceService.CacheQueryTopInfo`.
+    std::function<void()> cacheQueryTopInfo;
+    /// `SpecialGiftBagServices.IsStart` and `StartActivct`.
+    std::function<bool()> specialGiftBagIsStart;
+    std::function<void()> specialGiftBagStartActivct;
+    /// `TeamServices.GetUserEmailsList().Count`: team mates' life mails.
+    std::function<int()> teamFreeLives;
+    /// `TeamServices.GetRedDotNum`, `SetRedDotNum`: unread team chat messages.
+    std::function<int()> teamRedDotNum;
+    std::function<void(int)> setTeamRedDotNum;
+    /// `TeamServices.GetTeamUnlockEnum() == Unlocked`.
+    std::function<bool()> teamUnlocked;
+    /// `TeamServices.is_club_activity_skip`.
+    std::function<void(bool)> setClubActivitySkip;
+    /// `TeamServices`: the player's team id ("" without one), and whether the last team query listed any team.
+    std::function<std::string()> teamId;
+    std::function<bool()> teamQueryListsTeams;
+    /// `TeamUIForm.Display`, the team page shown again.
+    std::function<void()> teamPageDisplay;
+    /// `CollectActivityServices` state `collectActivityEnum == 1`: the collect event is open.
+    std::function<bool()> collectActivityOpen;
+
+    bool NetworkReachable() const { return networkReachable && networkReachable(); }
+    /// Without the downloaded levels, the shipped ones are all there is.
+    int LevelCount(int shipped) const { return levelCount ? levelCount() : shipped; }
+    std::vector<app::tables::PackLevel> DownloadedLevels() const {
+        return downloadedLevels ? downloadedLevels() : std::vector<app::tables::PackLevel>{};
+    }
+    bool SpecialGiftBagIsStart() const { return specialGiftBagIsStart && specialGiftBagIsStart(); }
+    int TeamFreeLives() const { return teamFreeLives ? teamFreeLives() : 0; }
+    int TeamRedDotNum() const { return teamRedDotNum ? teamRedDotNum() : 0; }
+    bool TeamUnlocked() const { return teamUnlocked && teamUnlocked(); }
+    std::string TeamId() const { return teamId ? teamId() : std::string(); }
+    bool TeamQueryListsTeams() const { return teamQueryListsTeams && teamQueryListsTeams(); }
+    bool CollectActivityOpen() const { return collectActivityOpen && collectActivityOpen(); }
     // -- end home page --
 
     // -- popup queue, return home, give-up warnings, guide --
