@@ -78,7 +78,7 @@ void ContinueReturnHome() {
 BgItemMgr* Scenes() { return OptionalService<BgItemMgr>(); }
 levelflow::AllLevelData* Records() { return OptionalService<levelflow::AllLevelData>(); }
 
-int HighestLevel() {
+int HomeHighestLevel() {
     levelflow::AllLevelData* records = Records();
     return records ? records->CurrentMaxLevel() : 1;
 }
@@ -146,7 +146,7 @@ void LogonUIForm::OnFirstFrame() {
 }
 
 void LogonUIForm::ShowLevel(int levelCount) {
-    const int highest = HighestLevel();
+    const int highest = HomeHighestLevel();
     if (levelCount < highest) {
         shownLevel = levelCount;
         if (_levelBtn) app::PutGrey::SetImagesToGray(kGreyStrength, _levelBtn, true);
@@ -167,7 +167,7 @@ void LogonUIForm::WriteLevelText() {
 }
 
 void LogonUIForm::LevelButtonClick() {
-    const int highest = HighestLevel();
+    const int highest = HomeHighestLevel();
     if (LevelTableCount() < highest) return;
     PlayButtonSound();
     levelflow::LevelData record{.Score = 0, .Star = 0, .Type = levelflow::LevelBtnType::NotUnlock};
@@ -205,7 +205,7 @@ void LogonUIForm::PopUpLevel() {
 
 void LogonUIForm::ShowLevelFrontUIForm(int lv) {
     const auto* notPop = app::ExcelMgr::GetInstance().Require<app::tables::Common::Sheet1>(kLevelFrontNotPop);
-    if (notPop && notPop->Consume < HighestLevel()) {
+    if (notPop && notPop->Consume < HomeHighestLevel()) {
         app::MessageCenter::SendMessage(kMysteryBoxMessage);
         return;
     }
@@ -391,7 +391,7 @@ void MainUIForm::PageChosen(int page, bool) {
     if (page == kLeaderboardPage && hooks.cacheQueryTopInfo) hooks.cacheQueryTopInfo();
     if (page == kTeamPage) {
         const std::string team = hooks.TeamId();
-        app::Tracker::This().TrackEvent("enter_club_main", {std::to_string(HighestLevel()), team.empty() ? "False" : "True",
+        app::Tracker::This().TrackEvent("enter_club_main", {std::to_string(HomeHighestLevel()), team.empty() ? "False" : "True",
                                                             team, hooks.TeamQueryListsTeams() ? "True" : "False"});
     }
 }
