@@ -13,7 +13,9 @@ ENGINE_COMPONENT(RewardOptimizationUIForm);
 
 namespace {
 
+// The lid lifts and tips aside as the box opens, so that the box reads as opened rather than split.
 constexpr engine::Vec3 kLidOff{0, 260, 0};
+constexpr engine::Vec3 kLidTipped{0, 0, 16};
 constexpr float kLidOffSeconds = 0.3f;
 
 void Show(const engine::Ref<engine::Node>& node, bool shown) {
@@ -45,6 +47,12 @@ void RewardOptimizationUIForm::Giftbox(int id, Action action) {
     const auto opening = SequenceAnimation::New();
     if (const auto lid = _SkeletonGraphicGiftbox ? _SkeletonGraphicGiftbox->Find("lid") : nullptr) {
         lid->SetLocalPosition({0, 0, 0});
+        lid->SetLocalEulerAngles({0, 0, 0});
+        // Alongside the lift, as a step of its own.
+        const std::weak_ptr<AnimationBase> tipping = ToolsAnimation::DORotate(lid, kLidTipped, kLidOffSeconds);
+        mUnRegisterEventActions.push_back([tipping] {
+            if (const auto running = tipping.lock()) AnimationMrg::GetInstance()->RemoveAnimation(running);
+        });
         opening->Append(ToolsAnimation::ToolDOLocalMove(lid, kLidOff, kLidOffSeconds));
     } else {
         opening->AppendInterval(kLidOffSeconds);
