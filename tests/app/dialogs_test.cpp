@@ -15,6 +15,10 @@
 #include "app/ui/format_text.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/previews/preview_ui_form.h"
+#include "app/core/gift_configure_data.h"
+#include "app/core/service_mgr.h"
+#include "app/ui/rewards/reward_animation_ui_form.h"
+#include "app/ui/rewards/reward_optimization_ui_form.h"
 #include "app/ui/rewards/reward_ui_form.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/screen_utils.h"
@@ -328,10 +332,25 @@ void ShowReward(std::initializer_list<std::pair<int, int>> items, const std::str
     UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>()->Init(gift, nullptr, advert);
 }
 
-/// How each dialog is opened for its picture.
+/// The gift table's row 901, as the gift box opens it.
+void OpenGiftBox() {
+    app::GiftData gift;
+    gift.ID = 901;
+    gift.Content.emplace();
+    for (const auto& [kind, picture, num] :
+         {std::tuple{1, "coin", 500}, {5, "bomb", 2}, {11, "hammer", 1}})
+        (*gift.Content)[kind] = {kind, std::string("Texture/Items/") + picture, std::string("Texture/Rewards/") + picture, num};
+    auto& services = app::ServiceMgr::Instance();
+    if (!services.IsServiceExist<app::GiftConfigureData>()) services.Register(std::make_unique<app::GiftConfigureData>());
+    app::GetService<app::GiftConfigureData>()->_ShopExcelDataDic[gift.ID] = gift;
+    UIMgr::GetInstance()->ShowUIForms<app::RewardOptimizationUIForm>()->Giftbox(gift.ID, nullptr);
+}
+
+/// How each dialog is opened for its picture, and how many frames later it is taken.
 struct DialogPicture {
     const char* name;
     std::function<void()> open;
+    int frames = 30;
 };
 
 const DialogPicture kDialogPictures[] = {
@@ -369,6 +388,22 @@ const DialogPicture kDialogPictures[] = {
              app::PreviewDirection::Down, items, {-200, 300, 0}, app::PreviewUIForm::kCollectRewardItem,
              app::PreviewUIForm::UnitEnum::Racing, true, 0.85f, 1812, {});
      }},
+    {"text_bubble", [] {
+         UIMgr::GetInstance()->ShowUIForms<app::PreviewTextUIForm>()->Init(
+             app::PreviewDirection::Down, app::LanguageMgr::GetInstance().GetLanguageStr(1812), {150, 200, 0});
+     }},
+    // The lid halfway off; the items halfway out of the box; all of them in their slots.
+    {"gift_box_opening", OpenGiftBox, 9},
+    {"gift_box_burst", OpenGiftBox, 28},
+    {"gift_box_open", OpenGiftBox, 60},
+    // The coins on their way to the bar below, the amount rising.
+    {"reward_flight", [] {
+         const auto home = UIMgr::GetInstance()->GetCurrentShowUIForm("HomeForm");
+         home->GetNode()->Find("coins")->SetTag("coin");
+         const std::vector<app::GiftItemType> items{{1, "Texture/Items/coin", "", 500}, {5, "Texture/Items/bomb", "", 2}};
+         UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm>(app::ProConst::REWARD_ANIMATION_UI_FROMS)
+             ->InitPorp(items, nullptr);
+     }, 50},
 };
 
 struct LookCase {
@@ -388,7 +423,8 @@ TEST_P(DialogLook, EveryDialogFitsTheScreenAndItsTexts) {
         const auto manager = UIMgr::GetInstance();
         manager->AddFormPath("HomeForm", "HomeForm");
         for (const char* name : {"ConfirmUIForm", "ErrorPromptUIForm", "FailUIForm", "GlobalLoadingUIForm",
-                                 "GameQuitUIForm", "CommentUIForm", "RewardUIForm", "RewardUIForm2", "PreviewUIForm"})
+                                 "GameQuitUIForm", "CommentUIForm", "RewardUIForm", "RewardUIForm2", "PreviewUIForm",
+                                 "PreviewTextUIForm", "RewardOptimizationUIForm", "RewardAnimationUIForm"})
             manager->AddFormPath(name, std::string("UI/Forms/") + name);
         app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
         app::PlexiScreen::GetInstance();
@@ -396,7 +432,7 @@ TEST_P(DialogLook, EveryDialogFitsTheScreenAndItsTexts) {
         engine::World::Step();
         picture.open();
         // Halfway up for the toast; the popups have long since opened.
-        for (int frame = 0; frame < 30; ++frame) engine::World::Step();
+        for (int frame = 0; frame < picture.frames; ++frame) engine::World::Step();
 
         const auto top = manager->CurrentShowUIFormsTop();
         ASSERT_TRUE(top);
