@@ -47,48 +47,6 @@ void Prepare() {
     app::UIMgr::GetInstance()->AddFormPath("BenchGiftForm", "BenchGiftForm");
 }
 
-/// Opening and closing a popup whose form is cached: the logic of showing, sorting, laying the mask, and hiding.
-void OpenACachedPopup(benchmark::State& state) {
-    const World world({.draws = false});
-    Prepare();
-    const auto manager = app::UIMgr::GetInstance();
-    manager->ShowUIForms<BenchGiftForm>()->CloseUIForm(nullptr);
-    World::Step();
-    for (auto _ : state) {
-        const auto form = manager->ShowUIForms<BenchGiftForm>();
-        benchmark::DoNotOptimize(form);
-        state.PauseTiming();
-        form->CloseUIForm(nullptr);
-        World::Step();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(OpenACachedPopup)->Unit(benchmark::kMicrosecond);
-
-/// The first opening in a game: the form is made from its template, which was read before.
-void OpenAPopupForTheFirstTime(benchmark::State& state) {
-    // The benchmark's function runs more than once in a process: only its very first opening reads.
-    static double firstEver = 0, firstEverCpu = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const World world({.draws = false});
-        Prepare();
-        const bool reading = firstEver == 0;
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const double startCpu = ThreadMs();
-        benchmark::DoNotOptimize(app::UIMgr::GetInstance()->ShowUIForms<BenchGiftForm>());
-        if (reading) {
-            firstEver = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            firstEverCpu = ThreadMs() - startCpu;
-        }
-    }
-    // The very first opening in the process also reads the template's definitions.
-    state.counters["with_reading_ms"] = firstEver;
-    state.counters["with_reading_cpu_ms"] = firstEverCpu;
-}
-BENCHMARK(OpenAPopupForTheFirstTime)->Unit(benchmark::kMicrosecond);
-
 // The gift-box popup as the game ships it: a burst of light, six layouts of item slots, the box, the continue line.
 constexpr const char* kGiftBox = "RewardOptimizationUIForm";
 
@@ -98,15 +56,16 @@ void PrepareGiftBox() {
     app::UIMgr::GetInstance()->AddFormPath(kGiftBox, "UI/Forms/RewardOptimizationUIForm");
 }
 
-/// Opening and closing the shipped gift-box popup once its form is cached.
-void OpenTheCachedGiftBox(benchmark::State& state) {
+/// Opening and closing a popup whose form is cached: the logic of showing, sorting, laying the mask, and hiding.
+template <class Form, void (*prepare)()>
+void OpenCached(benchmark::State& state) {
     const World world({.draws = false});
-    PrepareGiftBox();
+    prepare();
     const auto manager = app::UIMgr::GetInstance();
-    manager->ShowUIForms<app::RewardOptimizationUIForm>()->CloseUIForm(nullptr);
+    manager->ShowUIForms<Form>()->CloseUIForm(nullptr);
     World::Step();
     for (auto _ : state) {
-        const auto form = manager->ShowUIForms<app::RewardOptimizationUIForm>();
+        const auto form = manager->ShowUIForms<Form>();
         benchmark::DoNotOptimize(form);
         state.PauseTiming();
         form->CloseUIForm(nullptr);
@@ -114,21 +73,22 @@ void OpenTheCachedGiftBox(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(OpenTheCachedGiftBox)->Unit(benchmark::kMicrosecond);
 
-/// The first opening of the shipped gift-box popup in a game: its form is copied from the template, and in the
-/// process's first run the template's file is read and worked out too.
-void OpenTheGiftBoxForTheFirstTime(benchmark::State& state) {
+/// The first opening in a game: the form is made from its template, which an earlier game of the process read. The
+/// very first opening in the process also reads the template (its file, for a shipped form) and works it out; the
+/// benchmark's function runs more than once in a process, so that one is kept apart.
+template <class Form, void (*prepare)()>
+void OpenForTheFirstTime(benchmark::State& state) {
     static double firstEver = 0, firstEverCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const World world({.draws = false});
-        PrepareGiftBox();
+        prepare();
         const bool reading = firstEver == 0;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double startCpu = ThreadMs();
-        benchmark::DoNotOptimize(app::UIMgr::GetInstance()->ShowUIForms<app::RewardOptimizationUIForm>());
+        benchmark::DoNotOptimize(app::UIMgr::GetInstance()->ShowUIForms<Form>());
         if (reading) {
             firstEver = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             firstEverCpu = ThreadMs() - startCpu;
@@ -136,6 +96,25 @@ void OpenTheGiftBoxForTheFirstTime(benchmark::State& state) {
     }
     state.counters["with_reading_ms"] = firstEver;
     state.counters["with_reading_cpu_ms"] = firstEverCpu;
+}
+
+void OpenACachedPopup(benchmark::State& state) {
+    OpenCached<BenchGiftForm, Prepare>(state);
+}
+BENCHMARK(OpenACachedPopup)->Unit(benchmark::kMicrosecond);
+
+void OpenAPopupForTheFirstTime(benchmark::State& state) {
+    OpenForTheFirstTime<BenchGiftForm, Prepare>(state);
+}
+BENCHMARK(OpenAPopupForTheFirstTime)->Unit(benchmark::kMicrosecond);
+
+void OpenTheCachedGiftBox(benchmark::State& state) {
+    OpenCached<app::RewardOptimizationUIForm, PrepareGiftBox>(state);
+}
+BENCHMARK(OpenTheCachedGiftBox)->Unit(benchmark::kMicrosecond);
+
+void OpenTheGiftBoxForTheFirstTime(benchmark::State& state) {
+    OpenForTheFirstTime<app::RewardOptimizationUIForm, PrepareGiftBox>(state);
 }
 BENCHMARK(OpenTheGiftBoxForTheFirstTime)->Unit(benchmark::kMicrosecond);
 

@@ -4,7 +4,9 @@
 
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/data_mgr.h"
+#include "app/core/gift_configure_data.h"
 #include "app/core/language/language_mgr.h"
+#include "app/core/service_mgr.h"
 #include "app/core/temporary_data.h"
 #include "app/ui/dialogs/comment_ui_form.h"
 #include "app/ui/dialogs/confirm_ui_form.h"
@@ -15,8 +17,6 @@
 #include "app/ui/format_text.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/previews/preview_ui_form.h"
-#include "app/core/gift_configure_data.h"
-#include "app/core/service_mgr.h"
 #include "app/ui/rewards/reward_animation_ui_form.h"
 #include "app/ui/rewards/reward_optimization_ui_form.h"
 #include "app/ui/rewards/reward_ui_form.h"
@@ -332,14 +332,15 @@ void ShowReward(std::initializer_list<std::pair<int, int>> items, const std::str
     UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>()->Init(gift, nullptr, advert);
 }
 
-/// The gift table's row 901, as the gift box opens it.
+/// Opens the gift box on a gift of coins, bombs and a hammer, known to the gifts' service by its id.
 void OpenGiftBox() {
     app::GiftData gift;
     gift.ID = 901;
     gift.Content.emplace();
-    for (const auto& [kind, picture, num] :
-         {std::tuple{1, "coin", 500}, {5, "bomb", 2}, {11, "hammer", 1}})
-        (*gift.Content)[kind] = {kind, std::string("Texture/Items/") + picture, std::string("Texture/Rewards/") + picture, num};
+    for (const auto& [kind, picture, num] : {std::tuple{1, "coin", 500}, {5, "bomb", 2}, {11, "hammer", 1}}) {
+        const std::string name = picture;
+        (*gift.Content)[kind] = {kind, "Texture/Items/" + name, "Texture/Rewards/" + name, num};
+    }
     auto& services = app::ServiceMgr::Instance();
     if (!services.IsServiceExist<app::GiftConfigureData>()) services.Register(std::make_unique<app::GiftConfigureData>());
     app::GetService<app::GiftConfigureData>()->_ShopExcelDataDic[gift.ID] = gift;
@@ -431,7 +432,7 @@ TEST_P(DialogLook, EveryDialogFitsTheScreenAndItsTexts) {
         manager->ShowUIForms<HomeForm>();
         engine::World::Step();
         picture.open();
-        // Halfway up for the toast; the popups have long since opened.
+        // Halfway up for the toast; the popups have long since opened, unless the picture is of an opening.
         for (int frame = 0; frame < picture.frames; ++frame) engine::World::Step();
 
         const auto top = manager->CurrentShowUIFormsTop();
