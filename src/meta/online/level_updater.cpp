@@ -283,10 +283,11 @@ void LevelUpdater::StartLevelUpdate(const std::vector<LevelUpdateHeader>& header
         _onDownloading = std::move(onUpdate);
         _onDownloadFinished = std::move(onFinished);
         const std::shared_ptr<Downloader> batch = std::exchange(downloader, nullptr);
+        batch->stallSeconds = downloadStallSeconds;
         batch->onUpdate = [this](std::int64_t downloaded, std::int64_t total, float) {
             OnDownloadProgress(downloaded, total);
         };
-        batch->onFinished = [this, batch = std::weak_ptr(batch)](const std::string& error) {
+        batch->onFinished = [this](const std::string& error) {
             if (!error.empty()) {
                 engine::Log::Error("LevelUpdate: 云更关卡下载失败：{}", error);
                 if (_onDownloadFinished) _onDownloadFinished(error);

@@ -142,6 +142,8 @@ public:
 
     /// Seconds the version file may take.
     int timeOut = 5;
+    /// Seconds a pack download may receive nothing before the update ends with an error.
+    double downloadStallSeconds = 30;
     std::string downloadUrl;
     bool DebugMode = false;
     bool isPauseDownload = false;
