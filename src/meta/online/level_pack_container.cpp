@@ -22,23 +22,7 @@ namespace {
 constexpr int kSizeFieldBytes = 8;
 constexpr int kSmallestCopyBuffer = 8;
 
-// The record types and member types of the header's serialisation that a pack may hold.
-enum PackRecord : std::uint8_t {
-    kPackStreamHeader = 0,
-    kPackClassWithId = 1,
-    kPackClassWithMembersAndTypes = 5,
-    kPackObjectString = 6,
-    kPackBinaryArray = 7,
-    kPackMemberReference = 9,
-    kPackObjectNull = 10,
-    kPackMessageEnd = 11,
-    kPackLibrary = 12,
-    kPackNullMultiple256 = 13,
-    kPackNullMultiple = 14,
-};
-enum PackMemberType : std::uint8_t { kPackPrimitive = 0, kPackString = 1, kPackClass = 4 };
-constexpr std::uint8_t kPackInt64 = 9;
-constexpr std::uint8_t kPackSingleArray = 0;
+using namespace engine::level_pack_format;
 
 /// A member's value: nothing, a number, or another record by id.
 struct NoValue {};
@@ -64,14 +48,14 @@ public:
     explicit PackHeaderReader(std::string_view bytes) : bytes(bytes) {}
 
     FileCombineHeader Read() {
-        if (Byte() != kPackStreamHeader) Fail("the header does not start with a stream header");
+        if (Byte() != kSerializedStreamHeader) Fail("the header does not start with a stream header");
         const std::int32_t rootId = Int32();
         Int32();  // the header id
         Int32();  // the major and minor version
         Int32();
         for (;;) {
             const std::uint8_t record = Byte();
-            if (record == kPackMessageEnd) break;
+            if (record == kMessageEnd) break;
             ReadRecord(record);
         }
         return Resolve(rootId);
@@ -107,20 +91,20 @@ private:
 
     void ReadRecord(std::uint8_t record) {
         switch (record) {
-            case kPackLibrary: {
+            case kBinaryLibrary: {
                 const std::int32_t id = Int32();
                 if (String() != engine::kLevelPackLibrary) Fail("the classes come from another library");
                 libraries.insert(id);
                 return;
             }
-            case kPackClassWithMembersAndTypes: ReadClassWithMembers(); return;
-            case kPackClassWithId: ReadClassWithId(); return;
-            case kPackObjectString: {
+            case kClassWithMembersAndTypes: ReadClassWithMembers(); return;
+            case kClassWithId: ReadClassWithId(); return;
+            case kBinaryObjectString: {
                 const std::int32_t id = Int32();
                 strings[id] = String();
                 return;
             }
-            case kPackBinaryArray: ReadArray(); return;
+            case kBinaryArray: ReadArray(); return;
             default: Fail(fmt::format("record type {} is not one of a pack header", record));
         }
     }
@@ -134,12 +118,12 @@ private:
         for (int i = 0; i < count; ++i) layout.members.push_back(String());
         for (int i = 0; i < count; ++i) layout.types.push_back(Byte());
         for (const std::uint8_t type : layout.types) {
-            if (type == kPackPrimitive) {
-                if (Byte() != kPackInt64) Fail("a number member is not a 64-bit integer");
-            } else if (type == kPackClass) {
+            if (type == kPrimitive) {
+                if (Byte() != kInt64) Fail("a number member is not a 64-bit integer");
+            } else if (type == kClass) {
                 String();
                 CheckLibrary(Int32());
-            } else if (type != kPackString) {
+            } else if (type != kString) {
                 Fail("a member has a type that a pack header lacks");
             }
         }
@@ -162,8 +146,8 @@ private:
 
     static void CheckLayout(const PackClassLayout& layout) {
         using Members = std::vector<std::pair<std::string_view, std::uint8_t>>;
-        const Members header{{"files", kPackClass}, {"length", kPackPrimitive}, {"hash", kPackString}};
-        const Members file{{"name", kPackString}, {"hash", kPackString}, {"length", kPackPrimitive}};
+        const Members header{{"files", kClass}, {"length", kPrimitive}, {"hash", kString}};
+        const Members file{{"name", kString}, {"hash", kString}, {"length", kPrimitive}};
         const Members* expected = layout.name == engine::kLevelPackHeaderClass ? &header
                                   : layout.name == engine::kLevelPackFileClass ? &file
                                                                                 : nullptr;
@@ -177,16 +161,16 @@ private:
     void ReadMembers(std::int32_t id, const PackClassLayout& layout) {
         PackObject object{&layout, {}};
         for (std::size_t i = 0; i < layout.members.size(); ++i)
-            object.members[layout.members[i]] = layout.types[i] == kPackPrimitive ? PackValue(Int64()) : ReadReference();
+            object.members[layout.members[i]] = layout.types[i] == kPrimitive ? PackValue(Int64()) : ReadReference();
         objects[id] = std::move(object);
     }
 
     /// A member or element that is a record: given in place, by reference, or null.
     PackValue ReadReference() {
         const std::uint8_t record = Byte();
-        if (record == kPackObjectNull) return NoValue{};
-        if (record == kPackMemberReference) return RecordId{Int32()};
-        if (record == kPackObjectString || record == kPackClassWithId || record == kPackClassWithMembersAndTypes) {
+        if (record == kObjectNull) return NoValue{};
+        if (record == kMemberReference) return RecordId{Int32()};
+        if (record == kBinaryObjectString || record == kClassWithId || record == kClassWithMembersAndTypes) {
             const std::size_t start = at;
             const std::int32_t id = Int32();
             at = start;
@@ -198,17 +182,17 @@ private:
 
     void ReadArray() {
         const std::int32_t id = Int32();
-        if (Byte() != kPackSingleArray || Int32() != 1) Fail("the file list is not a plain list");
+        if (Byte() != kSingleArray || Int32() != 1) Fail("the file list is not a plain list");
         const std::int32_t count = Int32();
         // Every element takes at least one byte, so no count beyond the bytes left is believable.
         if (count < 0 || static_cast<std::size_t>(count) > bytes.size() - at) Fail("the file count does not fit");
-        if (Byte() != kPackClass || String() != engine::kLevelPackFileClass) Fail("the list does not hold files");
+        if (Byte() != kClass || String() != engine::kLevelPackFileClass) Fail("the list does not hold files");
         CheckLibrary(Int32());
         std::vector<PackValue>& elements = arrays[id];
         while (static_cast<std::int32_t>(elements.size()) < count) {
             const std::uint8_t record = Byte();
-            if (record == kPackNullMultiple256 || record == kPackNullMultiple) {
-                const std::int64_t nulls = record == kPackNullMultiple256 ? Byte() : Int32();
+            if (record == kObjectNullMultiple256 || record == kObjectNullMultiple) {
+                const std::int64_t nulls = record == kObjectNullMultiple256 ? Byte() : Int32();
                 if (nulls < 0 || nulls > count - static_cast<std::int64_t>(elements.size())) Fail("too many nulls");
                 elements.insert(elements.end(), static_cast<std::size_t>(nulls), NoValue{});
                 continue;
