@@ -7,21 +7,8 @@
 namespace engine {
 namespace {
 
-// The record types and type codes of MS-NRBF that the header needs.
-enum Record : std::uint8_t {
-    kSerializedStreamHeader = 0,
-    kClassWithId = 1,
-    kClassWithMembersAndTypes = 5,
-    kBinaryObjectString = 6,
-    kBinaryArray = 7,
-    kMemberReference = 9,
-    kObjectNull = 10,
-    kMessageEnd = 11,
-    kBinaryLibrary = 12,
-};
-enum BinaryType : std::uint8_t { kPrimitive = 0, kString = 1, kClass = 4 };
-constexpr std::uint8_t kInt64 = 9;
-constexpr std::uint8_t kSingleArray = 0;
+using namespace level_pack_format;
+
 constexpr std::int32_t kRootId = 1;
 constexpr std::int32_t kLibraryId = 2;
 constexpr std::int32_t kArrayId = 3;

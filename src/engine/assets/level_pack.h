@@ -17,6 +17,26 @@ inline constexpr std::string_view kLevelPackLibrary = "ZodozIvid";
 inline constexpr std::string_view kLevelPackHeaderClass = "ZodozIvid.FileCombineHeader";
 inline constexpr std::string_view kLevelPackFileClass = "ZodozIvid.FileInfo";
 
+/// The record types and member types of the header's serialisation, which the writer and the reader share.
+namespace level_pack_format {
+enum Record : std::uint8_t {
+    kSerializedStreamHeader = 0,
+    kClassWithId = 1,
+    kClassWithMembersAndTypes = 5,
+    kBinaryObjectString = 6,
+    kBinaryArray = 7,
+    kMemberReference = 9,
+    kObjectNull = 10,
+    kMessageEnd = 11,
+    kBinaryLibrary = 12,
+    kObjectNullMultiple256 = 13,
+    kObjectNullMultiple = 14,
+};
+enum BinaryType : std::uint8_t { kPrimitive = 0, kString = 1, kClass = 4 };
+inline constexpr std::uint8_t kInt64 = 9;
+inline constexpr std::uint8_t kSingleArray = 0;
+}  // namespace level_pack_format
+
 /// CRC-32 (the zlib polynomial) as eight lower-case hexadecimal digits.
 std::string Crc32Hex(std::string_view bytes);
 

@@ -119,6 +119,15 @@ HttpClient::HttpClient() : worker(std::make_unique<Worker>()) {}
 HttpClient::~HttpClient() = default;
 
 void HttpClient::Send(HttpRequest request, Action<HttpResponse> done) {
+    if (request.onBody) {
+        // Posted in the order received, so every chunk runs before the reply that follows them.
+        auto take = std::make_shared<std::function<void(std::string)>>(std::move(request.onBody));
+        request.onBody = [queue = worker->mainThread, guard = worker->self, take](std::string chunk) {
+            queue->Post([guard, take, chunk = std::move(chunk)] {
+                if (guard) (*take)(chunk);
+            });
+        };
+    }
     worker->Enqueue(std::move(request), std::move(done));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ struct HttpRequest {
 
     /// Streams the reply's body into this file, which it replaces, rather than into memory.
     std::string downloadTo{};
+    /// Hands the reply's body over chunk by chunk, on the main thread and before `done`, rather than keeping it.
+    std::function<void(std::string chunk)> onBody{};
     /// Asks for the bytes from this offset on.
     std::optional<std::int64_t> rangeFrom{};
 

@@ -117,6 +117,10 @@ std::size_t Transfer::Supply(char* out, std::size_t, std::size_t room, void* sel
 std::size_t Transfer::TakeBody(char* data, std::size_t, std::size_t size, void* self) {
     Transfer& transfer = *static_cast<Transfer*>(self);
     if (transfer.target) return std::fwrite(data, 1, size, transfer.target.get());
+    if (transfer.request.onBody) {
+        transfer.request.onBody(std::string(data, size));
+        return size;
+    }
     if (transfer.response.body.size() + size > HttpClient::kLargestBody) return transfer.Fail("the reply is too large");
     transfer.response.body.append(data, size);
     return size;

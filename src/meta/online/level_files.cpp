@@ -1,0 +1,50 @@
+#include "meta/online/level_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/boot/service_catalogue.h"
+#include "app/core/tables/excel_mgr.h"
+#include "engine/host/log.h"
+
+namespace meta::online {
+
+APP_SERVICE(LevelConfigServices);
+APP_SERVICE_OPERATION(LevelConfigServices, TakeLevelUpdateData);
+
+std::string& EliminateLevelLoader::LevelsFolder() {
+    static std::string folder;
+    return folder;
+}
+
+void EliminateLevelLoader::Initialize(const std::string& levelsFolder) {
+    LevelsFolder() = levelsFolder;
+}
+
+std::string EliminateLevelLoader::Load(const std::string& path) {
+    const std::string full = LevelsFolder() + "/" + path;
+    std::error_code failed;
+    if (!std::filesystem::exists(full, failed)) return {};
+    std::ifstream file(full, std::ios::binary);
+    std::string text;
+    if (file) text.assign(std::istreambuf_iterator<char>(file), {});
+    if (!file.is_open() || file.bad()) {
+        engine::Log::Error("加载云更关卡失败{}", full);
+        return {};
+    }
+    engine::Log::Info("加载云更关卡成功{}", full);
+    return text;
+}
+
+void LevelConfigServices::Init() {
+    levelSheets.clear();
+    for (const auto* row : app::ExcelMgr::GetInstance().GetList<app::tables::Level::Sheet1>()) levelSheets.push_back(*row);
+}
+
+int LevelConfigServices::GetLevelCount() const {
+    const int rows = static_cast<int>(levelSheets.size());
+    return levelUpdateData ? std::max(rows, levelUpdateData->maxLevelCount) : rows;
+}
+
+}  // namespace meta::online

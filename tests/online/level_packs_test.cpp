@@ -1,0 +1,264 @@
+#include <httplib.h>
+
+#include <atomic>
+#include <mutex>
+
+#include <gmock/gmock.h>
+
+#include "core/board/level_data.h"
+#include "core/board/resource.h"
+#include "engine/assets/content.h"
+#include "engine/scene/node.h"
+#include "meta/online/level_files.h"
+#include "meta/online/level_pack_container.h"
+#include "pack_session.h"
+#include "server/server.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using meta::online::EliminateLevelLoader;
+using meta::online::LevelConfigServices;
+using meta::online::LevelInfo;
+using meta::online::LevelUpdater;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+std::string ShippedLevel(int level) {
+    return engine::Content::LoadText(fmt::format("eliminate/level/main/{}", level)).value();
+}
+
+/// Packs served by the local backend, as the game finds them at start-up.
+class LevelPacks : public PackSession {
+protected:
+    LevelPacks() { StartBackend(); }
+
+    void StartBackend() {
+        server::Settings settings;
+        settings.port = 0;
+        settings.databasePath = (packs / "backend.db").string();
+        settings.packsFolder = packs.string();
+        std::filesystem::create_directories(packs);
+        backend = std::make_unique<server::Server>(settings);
+        packServer = backend->Url();
+    }
+
+    std::unique_ptr<server::Server> backend;
+};
+
+TEST_F(LevelPacks, ANewLevelTwelveArrivesOncePlaysFromTheDataFolderAndRaisesTheLevelCount) {
+    const std::string newTwelve = ShippedLevel(14);
+    ASSERT_NE(newTwelve, ShippedLevel(12));
+    Publish("1.0.0.1", {{"main/12.txt", newTwelve}}, true, 2100);
+
+    const Outcome first = StartWithPacks();
+    EXPECT_FALSE(first.checkError);
+    ASSERT_EQ(first.offered.size(), 1u);
+    EXPECT_TRUE(first.finished);
+    EXPECT_FALSE(first.updateError);
+    EXPECT_EQ(ReadFile(LevelFolder() / "main" / "12.txt"), newTwelve);
+    EXPECT_FALSE(std::filesystem::exists(folder / first.offered[0].hash)) << "the pack file goes once unpacked";
+    EXPECT_THAT(LevelUpdater::This()->GetLevelInfos(), ElementsAre(LevelInfo{12, 1, "main"}));
+
+    // The core asks the data folder first, and plays the new board there.
+    EliminateLevelLoader::Initialize(folder.string());
+    const auto core = engine::Node::Create("core")->AddComponent<core::EliminateResource>();
+    const int shippedMoves = core->LoadLevelData(12, 1, core::PlayerType::None).value().data->countDown;
+    core->SetLoadLevelABData(&EliminateLevelLoader::Load);
+    const int fourteenMoves = core->LoadLevelData(14, 1, core::PlayerType::None).value().data->countDown;
+    ASSERT_NE(shippedMoves, fourteenMoves);
+    EXPECT_EQ(core->LoadLevelData(12, 1, core::PlayerType::None).value().data->countDown, fourteenMoves);
+    EXPECT_EQ(core->LoadLevelData(12, 1, core::PlayerType::B).value().data->countDown, fourteenMoves)
+        << "an alternative set without its own file falls back to the main road's download";
+    EXPECT_EQ(EliminateLevelLoader::Load("Level/b/12.txt"), "");
+
+    LevelConfigServices levels;
+    levels.Init();
+    const int rows = levels.GetLevelCount();
+    levels.TakeLevelUpdateData();
+    EXPECT_EQ(levels.GetLevelCount(), std::max(rows, 2100));
+
+    Restart();
+    const Outcome second = StartWithPacks();
+    EXPECT_FALSE(second.checkError);
+    EXPECT_THAT(second.offered, IsEmpty()) << "an applied pack is never fetched again";
+    EXPECT_EQ(ReadFile(LevelFolder() / "main" / "12.txt"), newTwelve);
+}
+
+TEST_F(LevelPacks, APackThatCannotBeAppliedIsAnErrorTheLoadingGoesOnAndNothingLeavesTheLevelFolder) {
+    // A pack whose header says whatever a hostile server wants, written byte by byte.
+    auto craft = [&](const std::string& version, std::vector<engine::PackedFile> entries, std::string contents) {
+        const std::string header = engine::SerializeLevelPackHeader(entries);
+        std::string whole;
+        for (int i = 0; i < 8; ++i) whole += static_cast<char>(static_cast<std::uint64_t>(header.size()) >> (8 * i));
+        whole += header + contents;
+        std::filesystem::create_directories(PackFile(version).parent_path());
+        std::ofstream(PackFile(version), std::ios::binary) << whole;
+        Announce({{version, engine::Crc32Hex(whole), static_cast<std::int64_t>(whole.size())}});
+    };
+    const std::string manifest = R"({"major":1,"minor":0,"revision":0,"build":9,"levelInfos":[],"maxLevelCount":0})";
+    auto entry = [](std::string name, const std::string& text) {
+        return engine::PackedFile{std::move(name), engine::Crc32Hex(text), static_cast<std::int64_t>(text.size())};
+    };
+    struct Case {
+        const char* what;
+        std::vector<engine::PackedFile> entries;
+        std::string contents;
+        const char* error;
+    };
+    const std::vector<Case> cases{
+        {"climbs out", {entry("/LevelManifest.json", manifest), entry("../escaped-by-pack", "evil")}, manifest + "evil", "../escaped"},
+        {"climbs out deeper", {entry("/main/../../escaped-by-pack", "evil")}, "evil", "../../escaped"},
+        {"a backslash", {entry("/..\\x", "evil")}, "evil", "\\x"},
+        {"longer than the file", {{"/main/3.txt", "00000000", 1'000'000}}, "short", "长度"},
+        {"a negative length", {{"/main/3.txt", "00000000", -4}}, "", "长度"},
+        {"no manifest", {entry("/main/5.txt", "five")}, "five", "ERROR_ADD_VERSION_FAIL"},
+    };
+    // A pack applied before leaves its manifest in the folder; it must not stand in for a missing one.
+    Publish("1.0.0.1", {{"main/4.txt", "four"}});
+    ASSERT_FALSE(StartWithPacks().updateError);
+
+    int build = 2;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const std::string version = "1.0.0." + std::to_string(build++);
+        craft(version, test.entries, test.contents);
+        const LogCapture log;
+        const Outcome outcome = StartWithPacks();
+        EXPECT_TRUE(outcome.finished) << "the loading screen hears the end and goes on";
+        ASSERT_TRUE(outcome.updateError);
+        EXPECT_THAT(*outcome.updateError, HasSubstr(test.error));
+        EXPECT_FALSE(LevelUpdater::This()->HasVersion(version));
+        EXPECT_FALSE(std::filesystem::exists(folder / "escaped-by-pack"));
+        EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escaped-by-pack"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(LevelFolder() / "main" / "3.txt")) << "a bad pack writes nothing";
+
+    // A name with a leading "/" is under the level folder like any other.
+    craft("1.0.0.20", {entry("/LevelManifest.json", manifest), entry("/main/7.txt", "seven")}, manifest + "seven");
+    EXPECT_FALSE(StartWithPacks().updateError);
+    EXPECT_EQ(ReadFile(LevelFolder() / "main" / "7.txt"), "seven");
+}
+
+TEST_F(LevelPacks, AnAnnouncedHashThatIsNoCrcNeverNamesAFile) {
+    const engine::LevelPack pack = Publish("1.0.0.1", {{"main/6.txt", "six"}});
+    std::ofstream(folder / "keep.db") << "the player's save";
+    Announce({{"1.0.0.1", "../keep.db", pack.length}, {"1.0.0.2", "keep.db", pack.length}});
+    const LogCapture log;
+    const Outcome outcome = StartWithPacks();
+    EXPECT_THAT(outcome.offered, IsEmpty());
+    EXPECT_THAT(log.errors, ElementsAre(HasSubstr("1.0.0.1"), HasSubstr("1.0.0.2")));
+    EXPECT_EQ(ReadFile(folder / "keep.db"), "the player's save");
+}
+
+/// A pack server that the test steers: it can stop sending partway, send a damaged byte, and it notes the ranges
+/// that were asked for.
+class SteeredPacks : public PackSession {
+protected:
+    enum class Mode { Whole, StallAt40Percent, Damaged };
+
+    SteeredPacks() {
+        http.Get(R"(/levelupdate/1\.0\.0/(.*))", [this](const httplib::Request& request, httplib::Response& reply) {
+            const std::string file = (packs / "levelupdate" / "1.0.0" / request.matches[1].str()).string();
+            std::string bytes = ReadFile(file);
+            if (!file.ends_with(".levels")) {
+                reply.set_content(bytes, "application/json");
+                return;
+            }
+            {
+                const std::lock_guard lock(mutex);
+                ranges.push_back(request.get_header_value("Range"));
+            }
+            if (mode == Mode::Damaged) bytes[bytes.size() / 2] ^= 0x20;
+            // The server itself answers a range with 206 and only the rest.
+            const std::size_t cut = mode == Mode::StallAt40Percent ? bytes.size() * 4 / 10 : bytes.size();
+            reply.set_content_provider(bytes.size(), "application/octet-stream",
+                                       [this, bytes, cut](std::size_t offset, std::size_t length,
+                                                          httplib::DataSink& sink) {
+                                           if (offset < cut)
+                                               return sink.write(bytes.data() + offset, std::min(length, cut - offset));
+                                           while (!stopping && mode == Mode::StallAt40Percent)
+                                               std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                           if (stopping) return false;
+                                           return sink.write(bytes.data() + offset, length);
+                                       });
+        });
+        port = http.bind_to_any_port("127.0.0.1");
+        serving = std::thread([this] { http.listen_after_bind(); });
+        packServer = fmt::format("http://127.0.0.1:{}", port);
+    }
+
+    ~SteeredPacks() override {
+        world.reset();  // the game's requests go first
+        stopping = true;
+        http.stop();
+        serving.join();
+    }
+
+    std::vector<std::string> Ranges() {
+        const std::lock_guard lock(mutex);
+        return std::exchange(ranges, {});
+    }
+
+    std::string TempFile(const std::string& hash) const { return (folder / "Cache" / hash).string(); }
+
+    std::atomic<Mode> mode = Mode::Whole;
+    std::atomic<bool> stopping = false;
+    httplib::Server http;
+    int port = 0;
+    std::thread serving;
+    std::mutex mutex;
+    std::vector<std::string> ranges;
+};
+
+TEST_F(SteeredPacks, AStalledDownloadEndsWithAnErrorAndTheNextStartResumesWhereItStopped) {
+    const std::string big(200'000, 'x');
+    const engine::LevelPack pack = Publish("1.0.0.1", {{"main/12.txt", ShippedLevel(14) + "\n#" + big}});
+    mode = Mode::StallAt40Percent;
+    const LogCapture log;
+    const Outcome stalled = StartWithPacks(/*stallSeconds=*/5);
+    EXPECT_TRUE(stalled.finished);
+    ASSERT_TRUE(stalled.updateError);
+    EXPECT_THAT(*stalled.updateError, HasSubstr("nothing arrived"));
+    const auto kept = static_cast<std::int64_t>(std::filesystem::file_size(TempFile(pack.hash)));
+    EXPECT_EQ(kept, pack.length * 4 / 10);
+    EXPECT_THAT(Ranges(), ElementsAre("bytes=0-"));
+
+    // The game was closed there; the next start asks only for the rest.
+    mode = Mode::Whole;
+    Restart();
+    const Outcome resumed = StartWithPacks();
+    EXPECT_FALSE(resumed.updateError);
+    EXPECT_THAT(Ranges(), ElementsAre(fmt::format("bytes={}-", kept)));
+    EXPECT_TRUE(LevelUpdater::This()->HasVersion("1.0.0.1"));
+    EXPECT_FALSE(std::filesystem::exists(TempFile(pack.hash)));
+}
+
+TEST_F(SteeredPacks, ADamagedByteIsFetchedAgainFromTheStartAndThreeBadCopiesEndTheUpdate) {
+    const engine::LevelPack pack = Publish("1.0.0.1", {{"main/12.txt", ShippedLevel(14)}});
+    std::string damaged = ReadFile(PackFile("1.0.0.1"));
+    damaged[damaged.size() - 3] ^= 0x01;
+    std::filesystem::create_directories(folder / "Cache");
+    std::ofstream(TempFile(pack.hash), std::ios::binary) << damaged;
+    {
+        const LogCapture log;
+        const Outcome outcome = StartWithPacks();
+        EXPECT_FALSE(outcome.updateError);
+        EXPECT_THAT(Ranges(), ElementsAre("bytes=0-")) << "a whole but wrong file is checked first, then refetched";
+        EXPECT_THAT(log.errors, ElementsAre(HasSubstr("hash校验不通过")));
+    }
+    EXPECT_TRUE(LevelUpdater::This()->HasVersion("1.0.0.1"));
+
+    Publish("1.0.0.2", {{"main/13.txt", ShippedLevel(12)}});
+    mode = Mode::Damaged;
+    const LogCapture log;
+    const Outcome outcome = StartWithPacks();
+    EXPECT_TRUE(outcome.finished);
+    ASSERT_TRUE(outcome.updateError);
+    EXPECT_THAT(*outcome.updateError, HasSubstr("3 failed checks"));
+    EXPECT_THAT(Ranges(), ElementsAre("bytes=0-", "bytes=0-", "bytes=0-"));
+    EXPECT_FALSE(LevelUpdater::This()->HasVersion("1.0.0.2"));
+}
+
+}  // namespace
