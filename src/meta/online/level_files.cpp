@@ -38,6 +38,7 @@ std::string EliminateLevelLoader::Load(const std::string& path) {
 }
 
 void LevelConfigServices::Init() {
+    WireLevelHooks();
     levelSheets.clear();
     for (const auto* row : app::ExcelMgr::GetInstance().GetList<app::tables::Level::Sheet1>()) levelSheets.push_back(*row);
 }

@@ -20,6 +20,10 @@ struct EliminateLevelLoader {
 };
 
 /// How many levels the game offers: the level table's rows, or more when an applied pack says so.
+/// Hands the level flow and the loading screen the level loader, the level-pack check and download, and the level
+/// count; the level service does it as it starts, before the core bridge asks for the loader.
+void WireLevelHooks();
+
 class LevelConfigServices : public app::Service {
 public:
     /// Takes the level table's rows as they stand, before downloaded levels join them.

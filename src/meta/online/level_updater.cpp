@@ -225,6 +225,11 @@ void LevelUpdater::CheckLevelUpdate(OnCheckCompleted onCheckCompleted) {
         }
         if (onCheckCompleted) onCheckCompleted(std::move(error), std::move(headers));
     };
+    // A game that knows no backend has nowhere to ask.
+    if (downloadUrl.empty()) {
+        report(std::string("no level server"), std::nullopt);
+        return;
+    }
     try {
         _timeOut = timeOut;
         const std::string url = JoinUrl({downloadUrl, "levelupdate", app::Settings().version, "version.json"});
