@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "small_level.h"
+
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/message_center.h"
@@ -8,7 +10,6 @@
 #include "core/controller/manager.h"
 #include "engine/host/input.h"
 #include "support/world_test.h"
-#include "tools/driver/game.h"
 
 namespace {
 
@@ -78,13 +79,7 @@ TEST_F(BootTest, TheSoftRestartClosesTheLevelOnShowAndLeavesIt) {
     app::StartGame& boot = app::StartGame::Boot(false);
     Step();
     tools::Game game;
-    ASSERT_EQ(game.Show(tools::LevelChoice::FromSketch(R"(
-moves: 20
-goals: {orange: 30}
-spawn: none
-board: [ryyby, yrbyr, bbyrb]
-)")),
-              core::LoadingState::OK);
+    ASSERT_EQ(ShowSmallLevel(game), core::LoadingState::OK);
     app::TemporaryData::Instance().IsInLevel = true;
     boot.Afresh();
     EXPECT_FALSE(core::Eliminate::Instance().GetManager()->IsShowing());

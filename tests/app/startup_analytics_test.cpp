@@ -3,6 +3,7 @@
 #include <set>
 
 #include "device_session.h"
+#include "small_level.h"
 #include "app/core/analytics/game_track_data.h"
 #include "app/core/analytics/startup_analytics.h"
 #include "app/core/analytics/tracker.h"
@@ -14,7 +15,6 @@
 #include "app/core/temporary_data.h"
 #include "app/core/time_mgr.h"
 #include "support/log_capture.h"
-#include "tools/driver/game.h"
 
 namespace {
 
@@ -218,13 +218,7 @@ TEST_F(StartupAnalyticsTest, ALossSendsItsTwentyTwoDetailsToBothTrackers) {
     ASSERT_FALSE(lossToken.empty());
     watched.insert(lossToken);
     tools::Game game;
-    ASSERT_EQ(game.Show(tools::LevelChoice::FromSketch(R"(
-moves: 20
-goals: {orange: 30}
-spawn: none
-board: [ryyby, yrbyr, bbyrb]
-)")),
-              core::LoadingState::OK);
+    ASSERT_EQ(ShowSmallLevel(game), core::LoadingState::OK);
     app::TemporaryData& play = app::TemporaryData::Instance();
     play.IsInLevel = true;
     play.InLevel = 12;
