@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "small_level.h"
+
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/message_center.h"
+#include "app/core/temporary_data.h"
+#include "core/controller/eliminate.h"
+#include "core/controller/manager.h"
+#include "engine/host/input.h"
 #include "support/world_test.h"
 
 namespace {
@@ -27,6 +33,13 @@ RECORDING_SERVICE(AllLevelData);
 RECORDING_SERVICE(TurntableActivityServices);
 RECORDING_SERVICE(IndividualCompetitionServices);
 RECORDING_SERVICE(UserDataUpdateServices);
+
+// The level flow's shortcut that wins the level on show, counted.
+int& TesterWins() {
+    static int wins = 0;
+    return wins;
+}
+APP_BOOT_STEP("EliminateServices.WinByTester", [] { ++TesterWins(); });
 
 class BootTest : public WorldTest {
 protected:
@@ -60,6 +73,38 @@ TEST_F(BootTest, TheSoftRestartInitialisesThePlayerStateAgainAndStartsTheUserDat
     const std::vector<std::string> expected = {"AllLevelData.Init", "TurntableActivityServices.Init",
                                                "IndividualCompetitionServices.Init", "UserDataUpdateServices.Init"};
     EXPECT_EQ(Journal(), expected);
+}
+
+TEST_F(BootTest, TheSoftRestartClosesTheLevelOnShowAndLeavesIt) {
+    app::StartGame& boot = app::StartGame::Boot(false);
+    Step();
+    tools::Game game;
+    ASSERT_EQ(ShowSmallLevel(game), core::LoadingState::OK);
+    app::TemporaryData::Instance().IsInLevel = true;
+    boot.Afresh();
+    EXPECT_FALSE(core::Eliminate::Instance().GetManager()->IsShowing());
+    EXPECT_FALSE(app::TemporaryData::Instance().IsInLevel);
+}
+
+TEST_F(BootTest, ReleasingVWinsTheLevelOnlyForATesterInALevel) {
+    app::StartGame::Boot(false);
+    Step();
+    struct Case {
+        bool debug;
+        bool inLevel;
+        int wins;
+    };
+    app::TemporaryData& play = app::TemporaryData::Instance();
+    for (const Case c : {Case{false, true, 0}, Case{true, false, 0}, Case{true, true, 1}}) {
+        TesterWins() = 0;
+        play.IsDebugMode = c.debug;
+        play.IsInLevel = c.inLevel;
+        engine::Input::PressKey(engine::Key{'v'});
+        Step();
+        engine::Input::ReleaseKey(engine::Key{'v'});
+        Step(2);
+        EXPECT_EQ(TesterWins(), c.wins) << "debug " << c.debug << ", in a level " << c.inLevel;
+    }
 }
 
 }  // namespace

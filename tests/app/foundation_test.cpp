@@ -2,9 +2,11 @@
 
 #include "app/core/date_time.h"
 #include "app/core/json_record.h"
+#include "app/core/manager_node.h"
 #include "app/core/message_center.h"
 #include "app/core/service_mgr.h"
 #include "support/log_capture.h"
+#include "engine/scene/node.h"
 #include "support/world_test.h"
 
 namespace {
@@ -126,6 +128,24 @@ TEST_F(MessageBusTest, ServicesAreFoundByTheirOwnClassAndRegisteredOnce) {
     EXPECT_EQ(log.errors[1], "service重复注册：LifeServices");
     EXPECT_EQ(registry.Get<LifeServices>(), first);
     EXPECT_TRUE(registry.IsServiceExist<LifeServices>());
+}
+
+class Lonely : public app::ComponentSingleton<Lonely> {
+public:
+    void Fields(auto&) {}
+};
+ENGINE_COMPONENT(Lonely);
+
+TEST_F(MessageBusTest, AComponentSingletonKeepsTheFirstOfItsKindAndNeverMakesOne) {
+    EXPECT_FALSE(Lonely::Instance());
+    LogCapture log;
+    const engine::Ref<Lonely> first = engine::Node::Create("first")->AddComponent<Lonely>();
+    EXPECT_EQ(Lonely::Instance(), first);
+    const engine::Ref<Lonely> second = engine::Node::Create("second")->AddComponent<Lonely>();
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0], "Get a second instance of this classLonely");
+    EXPECT_TRUE(second) << "the second stays as it is";
+    EXPECT_EQ(Lonely::Instance(), first);
 }
 
 }  // namespace

@@ -3,15 +3,18 @@
 #include <set>
 
 #include "device_session.h"
+#include "small_level.h"
 #include "app/core/analytics/game_track_data.h"
 #include "app/core/analytics/startup_analytics.h"
 #include "app/core/analytics/tracker.h"
 #include "app/core/analytics/tracker_adjust.h"
+#include "app/core/app_settings.h"
+#include "app/core/boot/service_catalogue.h"
+#include "app/core/data_mgr.h"
 #include "app/core/message_center.h"
 #include "app/core/temporary_data.h"
 #include "app/core/time_mgr.h"
 #include "support/log_capture.h"
-#include "tools/driver/game.h"
 
 namespace {
 
@@ -102,6 +105,26 @@ TEST_F(StartupAnalyticsTest, LaunchesCountDaysAndStartEachDayAfresh) {
     EXPECT_EQ(Seen("Retainday"), (std::vector<std::string>{"0", "0", "2"}));
     EXPECT_EQ(GameTrackData::InstallDays(), 2);
     EXPECT_EQ(GameTrackData::LastLaunchDate(), app::analytics::LocalNow().Ticks());
+}
+
+TEST_F(StartupAnalyticsTest, TheFirstLaunchOfADayNotesTheVersionThePlayerCameInWith) {
+    const std::vector rows{Always("2_loadingtime_more_act", "loaded")};
+    const auto launch = [&](std::int64_t unixMilliseconds) {
+        Boot(unixMilliseconds, rows);
+        ASSERT_TRUE(app::ServiceCatalogue::Run("StartGame.SaveEnterVersionOnFirstLaunchOfDay"));
+    };
+    launch(kMonday);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"loaded"});
+    EXPECT_EQ(app::DataMgr::GetObjectData<std::string>("Data_Enter_Version"), app::Settings().version);
+
+    app::DataMgr::SaveObjectData<std::string>("Data_Enter_Version", "0.9.0");
+    launch(kMonday + 3 * kHour);
+    EXPECT_EQ(Sent().size(), 1u) << "the second launch of the day sends nothing";
+    EXPECT_EQ(app::DataMgr::GetObjectData<std::string>("Data_Enter_Version"), "0.9.0");
+
+    launch(kMonday + kDay);
+    EXPECT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(app::DataMgr::GetObjectData<std::string>("Data_Enter_Version"), app::Settings().version);
 }
 
 TEST_F(StartupAnalyticsTest, EveryMinuteOnlineIsCountedAlsoAfterTheIntervalStartsAgain) {
@@ -195,13 +218,7 @@ TEST_F(StartupAnalyticsTest, ALossSendsItsTwentyTwoDetailsToBothTrackers) {
     ASSERT_FALSE(lossToken.empty());
     watched.insert(lossToken);
     tools::Game game;
-    ASSERT_EQ(game.Show(tools::LevelChoice::FromSketch(R"(
-moves: 20
-goals: {orange: 30}
-spawn: none
-board: [ryyby, yrbyr, bbyrb]
-)")),
-              core::LoadingState::OK);
+    ASSERT_EQ(ShowSmallLevel(game), core::LoadingState::OK);
     app::TemporaryData& play = app::TemporaryData::Instance();
     play.IsInLevel = true;
     play.InLevel = 12;

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "app/core/boot/start_game.h"
+#include "engine/host/log.h"
+#include "engine/scene/component.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 
@@ -30,5 +32,29 @@ T& ManagerSingleton(std::string_view objectName) {
     if (!instance) instance = MakeManager<T>(objectName);
     return *instance;
 }
+
+/// A component of which the world keeps the first made: `Instance()` answers it, and never makes one. A second
+/// component of the type is refused with a logged error and left as it is.
+template <class T>
+class ComponentSingleton : public engine::Component {
+public:
+    static engine::Ref<T> Instance() { return Held().instance; }
+
+protected:
+    void OnCreate() override {
+        engine::Ref<T>& instance = Held().instance;
+        if (instance) {
+            engine::Log::Error("Get a second instance of this class{}", engine::detail::ShortTypeName(typeid(T)));
+            return;
+        }
+        instance = static_cast<T*>(this);
+    }
+
+private:
+    struct Slot {
+        engine::Ref<T> instance;
+    };
+    static Slot& Held() { return engine::World::Shared<Slot>(); }
+};
 
 }  // namespace app

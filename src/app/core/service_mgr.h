@@ -22,10 +22,11 @@ class ServiceMgr {
 public:
     static ServiceMgr& Instance();
 
-    /// A second service of the same simple name is refused with a logged error; the first stays.
+    /// A second service of the same simple name is refused with a logged error; the first stays, and is answered
+    /// when it is a T (another class of that name answers null).
     template <class T>
     T* Register(std::unique_ptr<T> service) {
-        return static_cast<T*>(Add(typeid(T), std::move(service)));
+        return dynamic_cast<T*>(Add(typeid(T), std::move(service)));
     }
 
     /// The service registered under T's simple name; null with a logged error when there is none. A service of

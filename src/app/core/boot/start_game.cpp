@@ -8,6 +8,7 @@
 #include "app/ui/ui_mgr.h"
 #include "app/core/message_center.h"
 #include "app/core/temporary_data.h"
+#include "core/controller/eliminate.h"
 #include "engine/animation/tween.h"
 #include "engine/host/input.h"
 #include "engine/host/log.h"
@@ -276,6 +277,12 @@ void BackButtonClickCommond::Execute() {
     if (const engine::Ref<SdkUtils> utility = SdkUtils::This())
         utility->OnBackButtonClick.Add(engine::Action<>::Unowned([this] { BackButtonClickCallBack(); }));
 }
+
+// The soft restart closes the level on show; a core that was never set up shows none.
+APP_BOOT_STEP("Eliminate.Close", [] {
+    core::Eliminate& eliminate = core::Eliminate::Instance();
+    if (eliminate.GetManager()) eliminate.Close();
+});
 
 // One handler for the life of the world, subscribed once at start-up.
 APP_BOOT_STEP("BackButtonClickCommond.Execute", [] { engine::World::Shared<BackButtonClickCommond>().Execute(); });
