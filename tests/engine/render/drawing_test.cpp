@@ -252,7 +252,9 @@ TEST_F(DisplayTest, ARectangleDrawnFromWhatStaysBeneathLooksAsIfWhole) {
 subject:
   children:
     ground: {scale: [6, 6, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
-    still: {position: [-1, 0], SpriteRenderer: {sprite: pieces/match1, material: {shader: adjust_color, _MultiRed: 1}, sortingOrder: 1}}
+    still:
+      position: [-1, 0]
+      SpriteRenderer: {sprite: pieces/match1, material: {shader: adjust_color, _MultiRed: 1}, sortingOrder: 1}
     moving: {position: [1, 0], SpriteRenderer: {sprite: pieces/match2, sortingOrder: 2}}
 )");
     const Ref<Node> still = scene->Find("still");

@@ -206,6 +206,11 @@ size_t Device::PrepareUnderlay(const std::vector<Batch>& batches, const FrameRec
     framesSinceUnderlay++;
     const bool holds = underlay && underlay->history == history &&
                        SameLeadingTriangles(underlay->frame, frame) >= underlay->triangles;
+    if (underlay && !holds) {
+        // What it was drawn from, render textures included, is let go at once; the pixels are simply not used.
+        underlay->frame = {};
+        underlay->triangles = 0;
+    }
     const size_t held = holds ? underlay->triangles : 0;
     if (steady <= held || framesSinceUnderlay < kFramesBetweenUnderlays) return held;
 
@@ -214,7 +219,8 @@ size_t Device::PrepareUnderlay(const std::vector<Batch>& batches, const FrameRec
     underlay->frame = {.viewport = frame.viewport,
                        .background = frame.background,
                        .atlasGeneration = frame.atlasGeneration,
-                       .vertices{frame.vertices.begin(), frame.vertices.begin() + static_cast<std::ptrdiff_t>(3 * steady)},
+                       .vertices{frame.vertices.begin(),
+                                 frame.vertices.begin() + static_cast<std::ptrdiff_t>(3 * steady)},
                        .looks = frame.looks,
                        .lookOfTriangle{frame.lookOfTriangle.begin(),
                                        frame.lookOfTriangle.begin() + static_cast<std::ptrdiff_t>(steady)},
@@ -234,7 +240,8 @@ size_t Device::PrepareUnderlay(const std::vector<Batch>& batches, const FrameRec
         const glm::ivec2 scissorSize = glm::max(scissor.high - scissor.low, 0);
         Apply(frame.looks[k], *batches[k].program);
         glScissor(scissor.low.x, scissor.low.y, scissorSize.x, scissorSize.y);
-        glDrawArrays(GL_TRIANGLES, batches[k].first, std::min(batches[k].first + batches[k].count, end) - batches[k].first);
+        glDrawArrays(GL_TRIANGLES, batches[k].first,
+                     std::min(batches[k].first + batches[k].count, end) - batches[k].first);
     }
     return steady;
 }
