@@ -245,6 +245,41 @@ subject:
     EXPECT_TRUE(drawsLikeWhole()) << "a resize draws everything again";
 }
 
+// What stays the same beneath what moves is kept as drawn, and each redrawn rectangle starts from it: that must look as
+// a whole frame does while the top moves, when something beneath starts to move too, and when the order changes.
+TEST_F(DisplayTest, ARectangleDrawnFromWhatStaysBeneathLooksAsIfWhole) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 6, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
+    still:
+      position: [-1, 0]
+      SpriteRenderer: {sprite: pieces/match1, material: {shader: adjust_color, _MultiRed: 1}, sortingOrder: 1}
+    moving: {position: [1, 0], SpriteRenderer: {sprite: pieces/match2, sortingOrder: 2}}
+)");
+    const Ref<Node> still = scene->Find("still");
+    const Ref<Node> moving = scene->Find("moving");
+    int frame = 0;
+    const auto play = [&](int frames, const std::function<void(int)>& change) {
+        for (const int last = frame + frames; frame < last; ++frame) {
+            change(frame);
+            display->Draw();
+            ASSERT_TRUE(display->Shown().bytes == display->Capture().bytes) << "frame " << frame << " differs";
+        }
+    };
+    const auto bob = [&](Ref<Node> node) {
+        return [node](int at) { node->SetPosition({node->LayoutPosition().x, 0.05f * static_cast<float>(at % 7), 0}); };
+    };
+    play(40, bob(moving));
+    play(5, [&](int at) {
+        bob(moving)(at);
+        still->GetComponent<Renderer>()->OwnMaterial()->SetFloat("_OffsetRed", 0.1f * static_cast<float>(at % 3));
+    });
+    play(40, bob(still));
+    play(3, [&](int at) { moving->GetComponent<SpriteRenderer>()->sortingOrder = at % 2 == 0 ? -1 : 2; });
+    play(35, bob(moving));
+}
+
 TEST_F(DisplayTest, AnAtlasThatForgetsLetsGoOfWhatNoFrameHasAskedForInAWhile) {
     gl::Atlas atlas;
     atlas.ForgetUnused();

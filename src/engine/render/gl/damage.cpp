@@ -217,6 +217,30 @@ std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most) {
     return joined;
 }
 
+size_t SameLeadingTriangles(const FrameRecord& a, const FrameRecord& b) {
+    if (a.viewport != b.viewport || a.background != b.background || a.atlasGeneration != b.atlasGeneration) return 0;
+    const size_t most = std::min(a.lookOfTriangle.size(), b.lookOfTriangle.size());
+    size_t same = 0;
+    // Runs of one batch in both are compared at once: its look, then its vertices.
+    while (same < most) {
+        const int lookOfA = a.lookOfTriangle[same];
+        const int lookOfB = b.lookOfTriangle[same];
+        if (a.looks[lookOfA] != b.looks[lookOfB]) break;
+        size_t end = same + 1;
+        while (end < most && a.lookOfTriangle[end] == lookOfA && b.lookOfTriangle[end] == lookOfB) end++;
+        const size_t bytes = 3 * sizeof(GpuVertex);
+        const char* vertexOfA = reinterpret_cast<const char*>(&a.vertices[same * 3]);
+        const char* vertexOfB = reinterpret_cast<const char*>(&b.vertices[same * 3]);
+        if (std::memcmp(vertexOfA, vertexOfB, (end - same) * bytes) == 0) {
+            same = end;
+            continue;
+        }
+        while (std::memcmp(vertexOfA, vertexOfB, bytes) == 0) same++, vertexOfA += bytes, vertexOfB += bytes;
+        break;
+    }
+    return same;
+}
+
 Damage FrameHistory::Compare(FrameRecord frame) {
     std::unique_ptr<FrameRecord> before = std::exchange(last, std::make_unique<FrameRecord>(std::move(frame)));
     const FrameRecord& after = *last;

@@ -89,10 +89,16 @@ public:
     void Forget() { last.reset(); }
     /// The frame that was compared last. Only after a comparison.
     const FrameRecord& Last() const { return *last; }
+    /// The frame that was compared last, if any.
+    const FrameRecord* Previous() const { return last.get(); }
 
 private:
     std::unique_ptr<FrameRecord> last;
 };
+
+/// How many of the first triangles of the two frames are the same, with the same looks, on the same viewport and
+/// background: those put the same pixels in both.
+size_t SameLeadingTriangles(const FrameRecord& a, const FrameRecord& b);
 
 /// Joins rectangles that overlap or lie close, and then the pairs that waste least, until at most `most` remain.
 std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most);

@@ -8,6 +8,9 @@ namespace {
 /// The size that pictures are drawn for: on a screen of this size a logical pixel is a pixel.
 constexpr Vec2 kDesignSize{720, 1280};
 constexpr float kLeastScreenScale = 0.75f;
+/// The underlay is drawn again at most this often: while a cascade changes the lower layers in every frame, drawing
+/// it would cost more than it saves.
+constexpr int kFramesBetweenUnderlays = 30;
 
 const Material& MaterialOf(const DrawList::Command& command) {
     static const Material plain;
@@ -132,14 +135,15 @@ Device::Drawn Device::Draw(const DrawList& list, GLuint framebuffer, Viewport vi
         DrawBatches(batches, record, {.everything = true}, framebuffer);
         return drawn;
     }
+    const size_t steady = history->Previous() ? SameLeadingTriangles(*history->Previous(), record) : 0;
     const Damage damage = history->Compare(std::move(record));
     if (damage.IsNone()) return {drawn.calls, false};
-    DrawBatches(batches, history->Last(), damage, framebuffer);
+    DrawBatches(batches, history->Last(), damage, framebuffer, steady, history);
     return drawn;
 }
 
 void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& frame, const Damage& damage,
-                         GLuint framebuffer) {
+                         GLuint framebuffer, size_t steady, const FrameHistory* history) {
     const PixelRect& viewport = frame.viewport;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(viewport.low.x, viewport.low.y, viewport.high.x - viewport.low.x, viewport.high.y - viewport.low.y);
@@ -173,17 +177,73 @@ void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& f
         }
         reach.push_back(bounds.Within(frame.looks[k].scissor));
     }
+    const int beneath = 3 * static_cast<int>(PrepareUnderlay(batches, frame, steady, history));
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (beneath > 0) glBindFramebuffer(GL_READ_FRAMEBUFFER, underlay->target.framebuffer);
     for (const PixelRect& rect : damage.rects) {
         scissor(rect);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (beneath > 0) {
+            glBlitFramebuffer(rect.low.x, rect.low.y, rect.high.x, rect.high.y, rect.low.x, rect.low.y, rect.high.x,
+                              rect.high.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         for (size_t k = 0; k < batches.size(); k++) {
+            const int first = std::max(batches[k].first, beneath);
+            const int end = batches[k].first + batches[k].count;
             const PixelRect within = frame.looks[k].scissor.Within(rect);
-            if (within.IsEmpty() || !reach[k].Overlaps(rect)) continue;
+            if (end <= first || within.IsEmpty() || !reach[k].Overlaps(rect)) continue;
             Apply(frame.looks[k], *batches[k].program);
             scissor(within);
-            glDrawArrays(GL_TRIANGLES, batches[k].first, batches[k].count);
+            glDrawArrays(GL_TRIANGLES, first, end - first);
         }
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+size_t Device::PrepareUnderlay(const std::vector<Batch>& batches, const FrameRecord& frame, size_t steady,
+                               const FrameHistory* history) {
+    framesSinceUnderlay++;
+    const bool holds = underlay && underlay->history == history &&
+                       SameLeadingTriangles(underlay->frame, frame) >= underlay->triangles;
+    if (underlay && !holds) {
+        // What it was drawn from, render textures included, is let go at once; the pixels are simply not used.
+        underlay->frame = {};
+        underlay->triangles = 0;
+    }
+    const size_t held = holds ? underlay->triangles : 0;
+    if (steady <= held || framesSinceUnderlay < kFramesBetweenUnderlays) return held;
+
+    const glm::ivec2 size = frame.viewport.high;
+    if (!underlay || underlay->target.image.size != size) underlay = std::make_unique<Underlay>(size);
+    underlay->frame = {.viewport = frame.viewport,
+                       .background = frame.background,
+                       .atlasGeneration = frame.atlasGeneration,
+                       .vertices{frame.vertices.begin(),
+                                 frame.vertices.begin() + static_cast<std::ptrdiff_t>(3 * steady)},
+                       .looks = frame.looks,
+                       .lookOfTriangle{frame.lookOfTriangle.begin(),
+                                       frame.lookOfTriangle.begin() + static_cast<std::ptrdiff_t>(steady)},
+                       .sources = frame.sources};
+    underlay->triangles = steady;
+    underlay->history = history;
+    framesSinceUnderlay = 0;
+
+    // As the whole frame would be drawn, up to where it has stayed the same.
+    glBindFramebuffer(GL_FRAMEBUFFER, underlay->target.framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    const int end = 3 * static_cast<int>(steady);
+    for (size_t k = 0; k < batches.size() && batches[k].first < end; k++) {
+        const PixelRect& scissor = frame.looks[k].scissor;
+        const glm::ivec2 scissorSize = glm::max(scissor.high - scissor.low, 0);
+        Apply(frame.looks[k], *batches[k].program);
+        glScissor(scissor.low.x, scissor.low.y, scissorSize.x, scissorSize.y);
+        glDrawArrays(GL_TRIANGLES, batches[k].first,
+                     std::min(batches[k].first + batches[k].count, end) - batches[k].first);
+    }
+    return steady;
 }
 
 void Device::AppendBatches(const DrawList& list, const DrawList::Command& command, std::vector<GpuVertex>& vertices,

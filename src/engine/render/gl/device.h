@@ -50,6 +50,18 @@ private:
         Target target;
     };
 
+    /// What the first triangles of a frame put on the whole viewport. A frame drawn in part starts each of its
+    /// rectangles from these pixels, instead of shading again every layer beneath what changed.
+    struct Underlay {
+        explicit Underlay(glm::ivec2 size) : target(size) {}
+
+        Target target;
+        /// The frame that it was drawn from, cut to the triangles that it holds.
+        FrameRecord frame;
+        size_t triangles = 0;
+        const FrameHistory* history = nullptr;
+    };
+
     Drawn Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bool withGlobals, FrameHistory* history);
     void AppendBatches(const DrawList& list, const DrawList::Command& command, std::vector<GpuVertex>& vertices,
                        std::vector<Batch>& batches);
@@ -58,7 +70,12 @@ private:
                      std::vector<std::shared_ptr<const void>>& sources);
     static void Apply(const BatchLook& look, const Program& program);
     void DrawBatches(const std::vector<Batch>& batches, const FrameRecord& frame, const Damage& damage,
-                     GLuint framebuffer);
+                     GLuint framebuffer, size_t steady = 0, const FrameHistory* history = nullptr);
+    /// How many of the frame's first triangles the underlay holds, drawing it again first when the triangles that
+    /// have stayed the same since the last frame, `steady`, make that worth it. Leaves the underlay's framebuffer
+    /// bound for drawing.
+    size_t PrepareUnderlay(const std::vector<Batch>& batches, const FrameRecord& frame, size_t steady,
+                           const FrameHistory* history);
     const Program& ProgramOf(const Batch& batch);
     /// Rasterises the texture first if it must, which disturbs the bound framebuffer and textures.
     GLuint Resolve(const Texture& texture);
@@ -69,6 +86,9 @@ private:
     Image transparent{Bitmap{1, 1, {0, 0, 0, 0}}, GL_REPEAT};
     std::map<std::pair<std::string, bool>, std::shared_ptr<Program>> programs;
     std::map<const DrawList*, Rendered> rendered;
+    std::unique_ptr<Underlay> underlay;
+    /// Frames drawn in part since the underlay was last drawn; the first such frame may draw it at once.
+    int framesSinceUnderlay = std::numeric_limits<int>::max() / 2;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     glm::ivec2 frameSize{0, 0};
