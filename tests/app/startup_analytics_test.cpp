@@ -317,6 +317,15 @@ TEST_F(PurchaseAnalyticsTest, APaymentReachesTheBackendInWholeCents) {
     EXPECT_EQ(UserProperties("trackUserAdd").back()["total_revenue"], 4.99);
 }
 
+TEST_F(PurchaseAnalyticsTest, ALateVerificationBooksTheProductThatItNames) {
+    // The next purchase has started, for a product of another price, before this one's verification arrives.
+    app::TemporaryData::Instance().PurchaseProductId = "unknown";
+    Buy(2, 1);
+    ASSERT_EQ(hooks.saved.size(), 1u);
+    EXPECT_EQ(hooks.saved[0].first["sumPay"], 499);
+    EXPECT_EQ(announced, 1);
+}
+
 TEST_F(PurchaseAnalyticsTest, FailuresAndCancellationsAreOrderFailures) {
     app::StoreAndAdvertEvents& store = app::StoreAndAdvertEvents::Current();
     store.purchaseCompleted.Emit("declined", {});

@@ -343,7 +343,9 @@ void StartupAnalytics::OnPurchaseCanceled() {
 }
 
 void StartupAnalytics::OnVerifyPurchaseCompleted(const std::string& error, const PurchaseDetail& detail) {
-    const std::optional<ProductDetail> product = BoughtProduct();
+    // A verification may arrive after a later purchase has started: it books the product that it names.
+    const std::optional<ProductDetail> product =
+        detail.productId.empty() ? BoughtProduct() : AnalyticsHooks::Current().Product(detail.productId);
     if (!product || !error.empty()) return;
     const float price = product->price;
     const float paidSum = GameTrackData::PayAmount.Add(price);
