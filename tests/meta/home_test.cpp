@@ -20,6 +20,10 @@
 #include "meta/home/home_messages.h"
 #include "meta/home/loaging_ui_form.h"
 #include "meta/home/main_ui_form.h"
+#include "meta/home/bg_item_mgr.h"
+#include "meta/levelflow/screens/lives_screens.h"
+#include "engine/animation/animator.h"
+#include "app/core/service_mgr.h"
 #include "meta/home/navigation.h"
 #include "meta/home/scroll_rect_base.h"
 #include "meta/levelflow/neighbour_hooks.h"
@@ -497,6 +501,50 @@ TEST_F(MainScreen, TheReturnHomePushesTheFrameOutAndBackAfterANormalWinButNotAft
     EXPECT_EQ(up(), 0) << "a gold level leaves the frame in place";
     Play(1.2);
     EXPECT_EQ(up(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+/// The player at home with the decoration scenes, at a level of the test's choosing.
+class HomeScene : public LevelFlowSession {
+protected:
+    void OpenHome(int level) {
+        ReachLevel(level);
+        app::UIMgr::GetInstance()->AddFormPath("MainUIForm", "UI/Forms/MainUIForm");
+        app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::EN);
+        scenes = app::ServiceMgr::Instance().Register(std::make_unique<meta::home::BgItemMgr>());
+        scenes->Init();
+        home = app::UIMgr::GetInstance()->ShowUIForms<MainUIForm>("MainUIForm")->HomePage();
+        Play(0.1);
+    }
+    std::string IconState() const {
+        return std::string(home->_ProgressImage->GetComponent<engine::Animator>()->CurrentState());
+    }
+
+    meta::home::BgItemMgr* scenes = nullptr;
+    Ref<meta::home::LogonUIForm> home;
+};
+
+TEST_F(HomeScene, TheHomePageDrawsTheSceneOfItsStepUnderAHiddenWipeAndAWinBuildsTheNextStep) {
+    OpenHome(3);
+    const Ref<engine::Node> scene = scenes->SceneObject();
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->Parent(), home->GetNode()->Find("scene/holder"));
+    EXPECT_TRUE(scene->ActiveInHierarchy());
+    EXPECT_FALSE(home->_BGMask->ActiveSelf()) << "the wipe shows only while scenes change";
+    EXPECT_FALSE(scene->IsChildOf(*home->_BGMask));
+    EXPECT_EQ(IconState(), "gardenInitial") << "the hammer idles";
+    EXPECT_TRUE(home->GetNode()->Find("up/lives")->GetComponent<meta::levelflow::LifeColumn>());
+
+    app::TemporaryData::Instance().LevelEnum = app::LevelBtnEnum::Normal;
+    ASSERT_TRUE(scenes->IsScene());
+    app::MessageCenter::SendMessage(meta::home::kMoveAvatarMessage);
+    Play(8);
+    EXPECT_EQ(scenes->GetSceneIndex(), 2) << "the first step is built";
+    EXPECT_EQ(scenes->SceneObject(), scene);
+    EXPECT_EQ(IconState(), "gardenInitial") << "and the hammer idles again";
 }
 
 }  // namespace
