@@ -540,9 +540,10 @@ TEST_F(HomeScene, TheHomePageDrawsTheSceneOfItsStepUnderAHiddenWipeAndAWinBuilds
 
     app::TemporaryData::Instance().LevelEnum = app::LevelBtnEnum::Normal;
     ASSERT_TRUE(scenes->IsScene());
+    const int before = scenes->GetSceneIndex();
     app::MessageCenter::SendMessage(meta::home::kMoveAvatarMessage);
     Play(8);
-    EXPECT_EQ(scenes->GetSceneIndex(), 2) << "the first step is built";
+    EXPECT_EQ(scenes->GetSceneIndex(), before + 1) << "the step of the won level is built";
     EXPECT_EQ(scenes->SceneObject(), scene);
     EXPECT_EQ(IconState(), "gardenInitial") << "and the hammer idles again";
 }
