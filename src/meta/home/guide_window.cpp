@@ -1,5 +1,7 @@
 #include "meta/home/guide_window.h"
 
+#include <cmath>
+
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
@@ -131,6 +133,21 @@ bool GuideItem::IsRaycastLocationValid(engine::Vec2 sp) const {
 
 // -- the round cut-out --
 
+void GuideItemCircle::PlaceHint(engine::Node& hint, engine::Vec3 hole) const {
+    // Under the hole, with the hand reaching up into it; a hole too low for that, such as a play button at the
+    // foot of a short screen, has its hint above it and the hand reaching down.
+    const float height = SizeOf(hint).y;
+    const bool fitsBelow = hole.y - height * 1.5f >= -SizeOf(OwnNode()).y * 0.5f;
+    hint.SetLocalPosition({hole.x, fitsBelow ? hole.y - height : hole.y + height, 0});
+    if (const engine::Ref<engine::Node> hand = hint.Find("hand")) {
+        const engine::Vec3 reach = hand->LocalPosition();
+        const float up = std::abs(reach.y);
+        hand->SetLocalPosition({reach.x, fitsBelow ? up : -up, reach.z});
+        const engine::Vec3 scale = hand->LocalScale();
+        hand->SetLocalScale({scale.x, fitsBelow ? std::abs(scale.y) : -std::abs(scale.y), scale.z});
+    }
+}
+
 void GuideItemCircle::EnableGuideStep(Action action, const GuideRow& sheet) {
     _Action = std::move(action);
     engine::Material* material = DressOverlay(_Mask, _CircleMaterial);
@@ -143,7 +160,7 @@ void GuideItemCircle::EnableGuideStep(Action action, const GuideRow& sheet) {
         if (_MaskTagrget) {
             const engine::Vec3 at = PositionOf(*_MaskTagrget);
             if (material) material->SetVector(kCenter, {at.x, at.y, 0, 0});
-            if (_Text) _Text->SetLocalPosition({at.x, at.y - SizeOf(*_Text).y, 0});
+            if (_Text) PlaceHint(*_Text, at);
         }
     }
     GuideItem::EnableGuideStep(nullptr, sheet);

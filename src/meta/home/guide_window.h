@@ -94,6 +94,9 @@ public:
     }
 
 private:
+    /// Lays the hint and its hand beside the hole, under it where the screen has room.
+    void PlaceHint(engine::Node& hint, engine::Vec3 hole) const;
+
     engine::List<std::string> _GuideGameObj;
     std::string _GuideMask;
     float _CircleDiameter = 0;
