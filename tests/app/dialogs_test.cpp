@@ -26,6 +26,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "form_session.h"
+#include "support/form_look.h"
 
 namespace {
 
@@ -407,11 +408,6 @@ const DialogPicture kDialogPictures[] = {
      }, 50},
 };
 
-struct LookCase {
-    engine::Vec2 screen;
-    app::LanguageType language;
-};
-
 /// Every dialog on a phone of each size, in the languages with the longest lines and in Japanese: each stays on
 /// the screen and each of its texts fits its box above the smallest size. ZODOZ_SHOTS names a folder for the PNGs.
 class DialogLook : public testing::TestWithParam<LookCase> {};
@@ -437,35 +433,10 @@ TEST_P(DialogLook, EveryDialogFitsTheScreenAndItsTexts) {
 
         const auto top = manager->CurrentShowUIFormsTop();
         ASSERT_TRUE(top);
-        for (const auto& text : top->GetNode()->GetComponentsInChildren<engine::Text>()) {
-            if (text->text.empty()) continue;
-            const engine::Rect box = engine::Pointer::ScreenRect(*text->GetNode());
-            EXPECT_GT(box.min.x, 0) << text->text;
-            EXPECT_LT(box.max.x, GetParam().screen.x) << text->text;
-            if (text->bestFit) {
-                EXPECT_GT(text->UsedFontSize(), text->minFontSize) << text->text;
-            }
-        }
-        for (const auto& label : top->GetNode()->GetComponentsInChildren<app::Lauguage>()) {
-            const auto text = label->GetNode()->GetComponent<engine::Text>();
-            if (text && label->LauguageID() != 0) {
-                EXPECT_NE(text->text, "") << "no text for id " << label->LauguageID();
-            }
-        }
-        if (const char* folder = std::getenv("ZODOZ_SHOTS")) {
-            const auto display = engine::Display::OpenOffScreen();
-            display->Capture().SavePng(fmt::format("{}/{}_{}_{}x{}.png", folder, picture.name,
-                                                   app::NameOf(GetParam().language), GetParam().screen.x,
-                                                   GetParam().screen.y));
-        }
+        ExpectFormFits(*top, GetParam(), picture.name);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phones, DialogLook,
-    testing::Values(LookCase{{540, 960}, app::LanguageType::EN}, LookCase{{540, 960}, app::LanguageType::DE},
-                    LookCase{{540, 960}, app::LanguageType::RU}, LookCase{{540, 960}, app::LanguageType::JP},
-                    LookCase{{1080, 2400}, app::LanguageType::EN}, LookCase{{1080, 2400}, app::LanguageType::DE},
-                    LookCase{{1080, 2400}, app::LanguageType::RU}, LookCase{{1080, 2400}, app::LanguageType::JP}));
+INSTANTIATE_TEST_SUITE_P(Phones, DialogLook, LookCases());
 
 }  // namespace

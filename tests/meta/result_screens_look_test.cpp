@@ -8,6 +8,7 @@
 #include "meta/levelflow/screens/level_quit_ui_forms.h"
 #include "meta/levelflow/screens/level_win_ui_form.h"
 #include "result_screens_session.h"
+#include "support/form_look.h"
 
 ENGINE_COMPONENT(StandInForm);
 
@@ -43,11 +44,6 @@ const ScreenPicture kScreenPictures[] = {
     {"quit_super_hard", [] { ResultScreensSession::Open<LevelQuitUIForm>("LevelQuitUIForm")->Init(30); }},
     {"fill", [] { ResultScreensSession::Open<ThirdOrderFillUIForm>("ThirdOrderFillUIForm")->Init(); }},
     {"quit_warning", [] { ResultScreensSession::Open<ThirdOrderQuitUIForm>("ThirdOrderQuitUIForm")->Init(14); }},
-};
-
-struct LookCase {
-    engine::Vec2 screen;
-    app::LanguageType language;
 };
 
 /// Every result popup on a phone of each size, in the languages with the longest lines and in Japanese: each stays
@@ -91,35 +87,10 @@ TEST_P(ResultScreensLook, EveryPopupFitsTheScreenAndItsTexts) {
 
         const auto top = app::UIMgr::GetInstance()->CurrentShowUIFormsTop();
         ASSERT_TRUE(top);
-        for (const auto& text : top->GetNode()->GetComponentsInChildren<engine::Text>()) {
-            if (text->text.empty()) continue;
-            const engine::Rect box = engine::Pointer::ScreenRect(*text->GetNode());
-            EXPECT_GT(box.min.x, 0) << text->text;
-            EXPECT_LT(box.max.x, GetParam().screen.x) << text->text;
-            if (text->bestFit) {
-                EXPECT_GT(text->UsedFontSize(), text->minFontSize) << text->text;
-            }
-        }
-        for (const auto& label : top->GetNode()->GetComponentsInChildren<app::Lauguage>()) {
-            const auto text = label->GetNode()->GetComponent<engine::Text>();
-            if (text && label->LauguageID() != 0) {
-                EXPECT_NE(text->text, "") << "no text for id " << label->LauguageID();
-            }
-        }
-        if (const char* folder = std::getenv("ZODOZ_SHOTS")) {
-            const auto display = engine::Display::OpenOffScreen();
-            display->Capture().SavePng(fmt::format("{}/{}_{}_{}x{}.png", folder, picture.name,
-                                                   app::NameOf(GetParam().language), GetParam().screen.x,
-                                                   GetParam().screen.y));
-        }
+        ExpectFormFits(*top, GetParam(), picture.name);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phones, ResultScreensLook,
-    testing::Values(LookCase{{540, 960}, app::LanguageType::EN}, LookCase{{540, 960}, app::LanguageType::DE},
-                    LookCase{{540, 960}, app::LanguageType::RU}, LookCase{{540, 960}, app::LanguageType::JP},
-                    LookCase{{1080, 2400}, app::LanguageType::EN}, LookCase{{1080, 2400}, app::LanguageType::DE},
-                    LookCase{{1080, 2400}, app::LanguageType::RU}, LookCase{{1080, 2400}, app::LanguageType::JP}));
+INSTANTIATE_TEST_SUITE_P(Phones, ResultScreensLook, LookCases());
 
 }  // namespace
