@@ -80,15 +80,18 @@ struct SceneDateBase {
     void Fields(auto& field) { field("waitProgressBar", waitProgressBar); }
 };
 
-// Kind 1: build animations after their own delays, and a prop animation over a dimmed scene at its marked step.
-
-struct IdlesDateItem1 : IdlesDateBase {
+/// The idle look of the kinds that place objects on markers: the skeletons and where each object stands.
+struct PlacedIdlesDate : IdlesDateBase {
     Placements posScale;
     void Fields(auto& field) {
         IdlesDateBase::Fields(field);
         field("posScale", posScale);
     }
 };
+
+// Kind 1: build animations after their own delays, and a prop animation over a dimmed scene at its marked step.
+
+using IdlesDateItem1 = PlacedIdlesDate;
 
 struct SceneDateItem1skeleton {
     engine::List<std::string> list;
@@ -137,13 +140,7 @@ struct SceneDateItem1 : SceneDateBase {
 
 // Kind 2: the marked steps are built by tapping.
 
-struct IdlesDateItem2 : IdlesDateBase {
-    Placements posScale;
-    void Fields(auto& field) {
-        IdlesDateBase::Fields(field);
-        field("posScale", posScale);
-    }
-};
+using IdlesDateItem2 = PlacedIdlesDate;
 
 /// One tap stage.
 struct SceneDateClickEffect {
@@ -195,12 +192,10 @@ struct SceneDateItem2 : SceneDateBase {
 
 // Kind 3: everything at once.
 
-struct IdlesDateItem3 : IdlesDateBase {
-    Placements posScale;
+struct IdlesDateItem3 : PlacedIdlesDate {
     engine::List<NodeRef> specialEffects;  ///< Not read.
     void Fields(auto& field) {
-        IdlesDateBase::Fields(field);
-        field("posScale", posScale);
+        PlacedIdlesDate::Fields(field);
         field("specialEffects", specialEffects);
     }
 };
@@ -265,13 +260,7 @@ struct SceneDateItem4 : SceneDateBase {
 
 // Kind 5: the progress icon flies in at the marked step; the build moves things into place.
 
-struct IdlesDateItem5 : IdlesDateBase {
-    Placements posScale;
-    void Fields(auto& field) {
-        IdlesDateBase::Fields(field);
-        field("posScale", posScale);
-    }
-};
+using IdlesDateItem5 = PlacedIdlesDate;
 
 struct SceneDateItem5 : SceneDateBase {
     static constexpr float kDefaultWait = 1, kDefaultMoveTime = 0.1f;

@@ -7,7 +7,7 @@
 #include "core/board/enums.h"
 #include "engine/assets/sprite.h"
 #include "engine/base/containers.h"
-#include "meta/levelflow/screens/retry_booster_slot.h"
+#include "meta/levelflow/screens/level_front_ui_form.h"
 
 namespace meta::levelflow {
 
@@ -99,7 +99,7 @@ private:
     app::LevelBtnEnum _levelBtnEnum = app::LevelBtnEnum::Normal;
     /// The last `ShowLevel` entered the level.
     bool entered = true;
-    engine::List<engine::Ref<RetryBoosterSlot>> PropList;
+    engine::List<engine::Ref<LevelFrontProp>> PropList;
     engine::Ref<engine::Node> _Close, _Panel, _Common, _Play, _ADPlay, _Title, _SelectBoosters, _Target,
         _LevelFrontThirdOrderActivity, _LifeNum, _PlayBtn, _VideoBtn, _CollegeDoubleLabel;
 };
