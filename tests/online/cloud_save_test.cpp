@@ -1,9 +1,15 @@
+#include <chrono>
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "app/app_session.h"
 #include "app/core/time_mgr.h"
+#include "engine/net/backend_settings.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/online/cloud_archive_service.h"
+#include "sdk/ossilune_sdk.h"
+#include "server/server.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -182,6 +188,120 @@ TEST_F(CloudSave, AReplacementTakesTheCopyWholeAndMarksTheUser) {
     EXPECT_EQ(CloudArchiveService::GetUserArchiveVerifyState("device-user"), 2);
     EXPECT_EQ(CloudArchiveService::GetUserArchiveVerifyState("social-user"), 1) << "each user keeps its own state";
     EXPECT_EQ(CloudArchiveService::GetUserArchiveVerifyState(""), 0);
+}
+
+}  // namespace
+
+namespace {
+
+/// Two devices of one player against the local backend: the cloud copy goes up from one data folder and is read back
+/// as the sign-in record in another, as a second device with the same social account finds it.
+class CloudSaveOnTheBackend : public AppSession {
+protected:
+    CloudSaveOnTheBackend() {
+        server::Settings settings;
+        settings.port = 0;
+        settings.databasePath = (folder / "backend.db").string();
+        backend = std::make_unique<server::Server>(settings);
+        Connect();
+        sdk::OssiluneSdk::UserUidRegister(
+            Hear<sdk::Res_UserRegister>([this](auto reply) { userId = *reply.value().serverUserInfo->userId; }));
+        Wait();
+    }
+    ~CloudSaveOnTheBackend() override {
+        backend->Stop();
+        std::filesystem::remove_all(secondFolder);
+    }
+
+    void Connect() {
+        const auto config = std::make_shared<sdk::SdkConfig>();
+        config->hostName = "127.0.0.1";
+        config->port = backend->Port();
+        config->projectId = std::string(engine::backend::kProjectId);
+        config->version = "1.0";
+        config->platformId = 2;
+        config->channelId = 1;
+        sdk::OssiluneSdk::Init(config);
+        levels = app::ServiceMgr::Instance().Register(std::make_unique<AllLevelData>());
+        levels->Init();
+        cloud = app::ServiceMgr::Instance().Register(std::make_unique<CloudArchiveService>());
+        cloud->Init();
+        cloud->isServerLogin = [] { return true; };
+        // The wrapped write of the user record, as the server service sends it.
+        cloud->saveUserData = [this](const Json& data, std::function<void(bool)> done) {
+            const Json wrapped = {{"userData", data.dump()}};
+            sdk::OssiluneSdk::UserSaveData(userId, wrapped.dump(), Hear<sdk::Res_UserSaveData>([done](auto reply) {
+                                               done(reply && reply->code == 200);
+                                           }));
+        };
+    }
+
+    /// The other device: a fresh world on a data folder of its own.
+    void MoveToTheSecondDevice() {
+        world.reset();
+        world.emplace(engine::WorldOptions{.unixMilliseconds = kStart, .localOffsetSeconds = kUtcPlus8});
+        std::filesystem::create_directories(secondFolder);
+        app::Settings().dataFolder = secondFolder;
+        DataMgr::Init();
+        Connect();
+    }
+
+    /// The "userData" of the user record that a sign-in returns.
+    Json CloudCopy() {
+        Json record;
+        sdk::OssiluneSdk::UserLogin(userId, Hear<sdk::Res_UserLogin>([&](auto reply) {
+                                        record = Json::parse(*reply.value().serverUserInfo->data);
+                                    }));
+        Wait();
+        return record.at("userData");
+    }
+
+    template <class Reply, class F>
+    sdk::Completion<Reply> Hear(F heard) {
+        ++waiting;
+        return sdk::Completion<Reply>::Unowned([this, heard](std::optional<Reply> reply) {
+            heard(std::move(reply));
+            --waiting;
+        });
+    }
+    void Wait() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (waiting > 0 && std::chrono::steady_clock::now() < end) {
+            engine::World::Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(waiting, 0);
+    }
+
+    const std::filesystem::path secondFolder = folder.string() + "-second";
+    std::unique_ptr<server::Server> backend;
+    std::string userId;
+    AllLevelData* levels = nullptr;
+    CloudArchiveService* cloud = nullptr;
+    int waiting = 0;
+};
+
+TEST_F(CloudSaveOnTheBackend, ASecondDeviceTakesTheCopyThatIsAheadOfItsOwnSaveOfThatUser) {
+    levels->SetLevel(31, RecordsUpTo(31));
+    DataMgr::SaveObjectData(CloudArchiveService::kPlayerLevelKey, 31);
+    DataMgr::SaveObjectData("GameDataGold", 1234);
+    std::optional<bool> uploaded;
+    cloud->UploadArchive([&](bool success) { uploaded = success; });
+    Wait();
+    ASSERT_EQ(uploaded, true);
+
+    MoveToTheSecondDevice();
+    // This device played as that user before, to level 30.
+    DataMgr::SetUserId(userId);
+    DataMgr::SaveObjectData(AllLevelData::kSaveKey, AllLevelData::Dictionary2String(RecordsUpTo(30)));
+    const Json copy = CloudCopy();
+    EXPECT_EQ(copy.at(CloudArchiveService::kPlayerLevelKey), 31);
+    ASSERT_TRUE(cloud->NeedOverrideLocalArchive(copy));
+    ASSERT_TRUE(CloudArchiveService::OverrideLocalArchive(copy));
+    levels->Init();
+    EXPECT_EQ(levels->CurrentMaxLevel(), 31);
+    EXPECT_EQ(DataMgr::GetObjectData<int>("GameDataGold"), 1234);
+    EXPECT_FALSE(cloud->NeedOverrideLocalArchive(CloudCopy())) << "30 over 30: the copy is no longer ahead";
 }
 
 }  // namespace

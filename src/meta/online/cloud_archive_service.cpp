@@ -17,6 +17,10 @@ namespace meta::online {
 
 APP_SERVICE(CloudArchiveService);
 APP_SERVICE_OPERATION(CloudArchiveService, StartUploadWork);
+// Before the save store opens: its one-time copy of the device's data into the signed-in user's store is a
+// replacement of that user's save like any other.
+APP_BOOT_STEP("CloudArchiveService.HookLocalArchiveCopy",
+              [] { app::DataMgr::SetOverrideLocalArchive(&CloudArchiveService::OverrideLocalArchive); });
 
 namespace {
 

@@ -210,6 +210,8 @@ void StartGame::OnCreate() {
 }
 
 void StartGame::OnFirstFrame() {
+    // The save store's one-time copy of the device's data goes through the cloud save, which marks the user.
+    Step("CloudArchiveService.HookLocalArchiveCopy");
     Step("DataMgr.Init");
     Step("Account.SetLastLoggedInUserInfo");
     for (const std::string_view manager : {"ExcelMgr", "SoundMgr", "TimeMgr"}) Step(std::string(manager) + ".Create");
