@@ -1,15 +1,10 @@
-#include <chrono>
-#include <thread>
-
 #include <gmock/gmock.h>
 
 #include "app/app_session.h"
 #include "app/core/time_mgr.h"
-#include "engine/net/backend_settings.h"
+#include "local_backend.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/online/cloud_archive_service.h"
-#include "sdk/ossilune_sdk.h"
-#include "server/server.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -199,10 +194,7 @@ namespace {
 class CloudSaveOnTheBackend : public AppSession {
 protected:
     CloudSaveOnTheBackend() {
-        server::Settings settings;
-        settings.port = 0;
-        settings.databasePath = (folder / "backend.db").string();
-        backend = std::make_unique<server::Server>(settings);
+        backend = StartLocalBackend(folder);
         Connect();
         sdk::OssiluneSdk::UserUidRegister(
             Hear<sdk::Res_UserRegister>([this](auto reply) { userId = *reply.value().serverUserInfo->userId; }));
@@ -214,14 +206,7 @@ protected:
     }
 
     void Connect() {
-        const auto config = std::make_shared<sdk::SdkConfig>();
-        config->hostName = "127.0.0.1";
-        config->port = backend->Port();
-        config->projectId = std::string(engine::backend::kProjectId);
-        config->version = "1.0";
-        config->platformId = 2;
-        config->channelId = 1;
-        sdk::OssiluneSdk::Init(config);
+        ConnectGameClient(*backend);
         levels = app::ServiceMgr::Instance().Register(std::make_unique<AllLevelData>());
         levels->Init();
         cloud = app::ServiceMgr::Instance().Register(std::make_unique<CloudArchiveService>());
@@ -265,12 +250,7 @@ protected:
         });
     }
     void Wait() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (waiting > 0 && std::chrono::steady_clock::now() < end) {
-            engine::World::Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_EQ(waiting, 0);
+        ASSERT_TRUE(StepFramesUntil([this] { return waiting == 0; }));
     }
 
     const std::filesystem::path secondFolder = folder.string() + "-second";

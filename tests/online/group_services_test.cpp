@@ -1,15 +1,11 @@
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
 #include "app/app_session.h"
-#include "engine/net/backend_settings.h"
+#include "local_backend.h"
 #include "meta/online/group_services.h"
-#include "sdk/ossilune_sdk.h"
-#include "server/server.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -24,25 +20,12 @@ constexpr int kBalloon = 3;
 class Groups : public AppSession {
 protected:
     Groups() {
-        server::Settings settings;
-        settings.port = 0;
-        settings.databasePath = (folder / "backend.db").string();
-        settings.clock = [this] {
+        backend = StartLocalBackend(folder, [this] {
             // The backend reads its clock for every request: holding it holds the answer.
             while (holdReplies) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return kStart;
-        };
-        backend = std::make_unique<server::Server>(settings);
-        const auto config = std::make_shared<sdk::SdkConfig>();
-        config->hostName = "127.0.0.1";
-        config->port = backend->Port();
-        config->projectId = std::string(engine::backend::kProjectId);
-        config->version = "1.0";
-        config->platformId = 2;
-        config->channelId = 1;
-        config->country = "DE";
-        config->userCategory = "None";
-        sdk::OssiluneSdk::Init(config);
+        });
+        ConnectGameClient(*backend);
 
         groups = app::ServiceMgr::Instance().Register(std::make_unique<GroupServices>());
         std::optional<sdk::Res_UserRegister> registered;
@@ -61,12 +44,7 @@ protected:
 
     template <class F>
     static void StepUntil(F done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            engine::World::Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(done());
+        ASSERT_TRUE(StepFramesUntil(done));
     }
 
     /// A join of this week's window, with the answer held back for `heldSeconds` of game time.

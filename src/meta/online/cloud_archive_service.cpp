@@ -11,7 +11,7 @@
 #include "engine/host/log.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/online/account.h"
-#include "meta/online/server_service.h"
+#include "meta/online/wrapped_user_data.h"
 
 namespace meta::online {
 
@@ -41,12 +41,7 @@ Json ReadVerifiedUsers() {
 
 CloudArchiveService::CloudArchiveService()
     : saveUserData([](const Json& data, std::function<void(bool)> done) {
-          ServerService* server = app::GetService<ServerService>();
-          if (!server) {
-              if (done) done(false);
-              return;
-          }
-          server->UserSaveData(data, true, true, std::move(done));
+          SaveWrappedUserData(data, true, std::move(done));
       }),
       isServerLogin([] { return Account::IsServerLogin(); }) {}
 

@@ -7,7 +7,7 @@
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/data_mgr.h"
 #include "app/core/time_mgr.h"
-#include "meta/online/server_service.h"
+#include "meta/online/wrapped_user_data.h"
 
 namespace meta::online {
 
@@ -17,12 +17,7 @@ using app::json::Json;
 
 UserDataUpdateServices::UserDataUpdateServices()
     : upload([](const Json& batch, std::function<void(bool)> done) {
-          ServerService* server = app::GetService<ServerService>();
-          if (!server) {
-              if (done) done(false);
-              return;
-          }
-          server->UserSaveData(batch, true, false, std::move(done));
+          SaveWrappedUserData(batch, false, std::move(done));
       }) {}
 
 bool UserDataUpdateServices::IsWatched(std::string_view key) {
