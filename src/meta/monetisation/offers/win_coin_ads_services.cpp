@@ -60,16 +60,24 @@ bool WinCoinADSServices::IsShow() const {
 }
 
 int WinCoinADSServices::RewardsID() const {
+    std::array<int, kRewardRows> weights{};
     int total = 0;
-    for (int row = 1; row <= kRewardRows; ++row) total += offers::CommonConsume(WinCoinRewardRow(row));
-    const int draw = total > 0 ? engine::Random::Range(0, total) : 0;
-    // A draw of 0 also falls to the first row, which so wins one value more than its weight, and the last one less.
-    int sum = 0;
-    for (int row = 1; row <= kRewardRows; ++row) {
-        sum += offers::CommonConsume(WinCoinRewardRow(row));
-        if (sum >= draw) return offers::CommonReward(WinCoinRewardRow(row));
+    for (int row = 0; row < kRewardRows; ++row) {
+        weights[static_cast<std::size_t>(row)] = offers::CommonConsume(WinCoinRewardRow(row + 1));
+        total += weights[static_cast<std::size_t>(row)];
     }
-    return 0;
+    const int draw = total > 0 ? engine::Random::Range(0, total) : 0;
+    const std::optional<int> row = RowForDraw(weights, draw);
+    return row ? offers::CommonReward(WinCoinRewardRow(*row + 1)) : 0;
+}
+
+std::optional<int> WinCoinADSServices::RowForDraw(const std::array<int, 3>& weights, int draw) {
+    int sum = 0;
+    for (std::size_t row = 0; row < weights.size(); ++row) {
+        sum += weights[row];
+        if (sum >= draw) return static_cast<int>(row);
+    }
+    return std::nullopt;
 }
 
 void WinCoinADSServices::EarnRewards(int reward, std::function<void()> action) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "app/core/date_time.h"
@@ -37,6 +39,10 @@ public:
     /// Grants the gift, counts it and shows it; `action` runs when the reward screen is done.
     void EarnRewards(int reward, std::function<void()> action);
     void AddNum();
+    /// The row (0 to 2) that a draw from 0 to the total weight less one picks, by a running sum that reaches the draw;
+    /// a draw of 0 also falls to the first row, which so wins one value more than its weight, and the last one less.
+    /// Nothing when no row does.
+    static std::optional<int> RowForDraw(const std::array<int, 3>& weights, int draw);
     const WinCoinADSData& Data() const { return _WinCoinADSData; }
 
 private:
