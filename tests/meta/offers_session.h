@@ -31,11 +31,11 @@ protected:
     OffersSession() { StartOffers(); }
     ~OffersSession() override { app::ui_links::SetVideoService(nullptr); }
 
-    void StartOffers() {
+    void StartOffers(app::LanguageType language = app::LanguageType::EN) {
         platform::InstallDesktopPlugins({.dataFolder = folder, .locale = "en_US.UTF-8"});
         const auto forms = app::ExcelMgr::GetInstance().GetList<app::tables::UIFormsConfigInfo::Sheet1>();
         app::UIMgr::GetInstance()->InitUIFormsPathData(&forms);
-        app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::EN);
+        app::LanguageMgr::GetInstance().InitDicLauguageCache(language);
         app::PlexiScreen::GetInstance();
         for (const char* name : {"GiftConfigureData", "InAppPurchaseServices", "AdvertisingServices",
                                  "BeginnerPackServices", "FreeAdvertisingServices", "WinCoinADSServices",
