@@ -25,7 +25,7 @@ namespace {
 constexpr int kReportedPurchaseType = 2;
 
 BeginnerPackServices* BeginnerPack() {
-    return app::GetService<BeginnerPackServices>();
+    return offers::OptionalService<BeginnerPackServices>();
 }
 
 }  // namespace

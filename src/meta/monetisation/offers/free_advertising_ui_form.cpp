@@ -23,7 +23,7 @@ ENGINE_COMPONENT(FreeAdvertisingEntrance);
 namespace {
 
 FreeAdvertisingServices* Ladder() {
-    return app::GetService<FreeAdvertisingServices>();
+    return offers::OptionalService<FreeAdvertisingServices>();
 }
 
 void OpenLadder() {

@@ -6,6 +6,7 @@
 
 #include "app/core/date_time.h"
 #include "app/core/gift_configure_data.h"
+#include "app/core/service_mgr.h"
 #include "app/core/tables/rows_shop.h"
 #include "engine/scene/node.h"
 
@@ -14,6 +15,13 @@ class Text;
 }
 
 namespace meta::monetisation::offers {
+
+/// An offer's service as its home icon asks for it: null, and no complaint in the log, in a game without it.
+template <class T>
+T* OptionalService() {
+    app::ServiceMgr& services = app::ServiceMgr::Instance();
+    return services.IsServiceExist<T>() ? services.Get<T>() : nullptr;
+}
 
 /// The trusted game time, local.
 app::DateTime Now();

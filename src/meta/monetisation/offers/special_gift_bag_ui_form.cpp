@@ -20,7 +20,7 @@ ENGINE_COMPONENT(SpecialGiftBagEntrance);
 namespace {
 
 SpecialGiftBagServices* GiftBag() {
-    return app::GetService<SpecialGiftBagServices>();
+    return offers::OptionalService<SpecialGiftBagServices>();
 }
 
 void OpenGiftBag() {
