@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -12,29 +13,29 @@ namespace {
 
 /// The home page's side columns over the garden, with the offers' icons, as a player sees them beside the scene.
 constexpr std::string_view kOffersLookHost = R"(
+_offers_look_column:
+  params: {side: 0}
+  RectTransform: {anchor: [$(side), 1], pivot: [$(side), 1], size: [130, 760]}
+  children:
+    icons:
+      RectTransform: {anchor: [0.5, 1], pivot: [0.5, 1], size: [120, 600]}
+      position: [0, -120]
+      VerticalLayoutGroup: {spacing: 18, childAlignment: UpperCenter, controlChildWidth: false, controlChildHeight: false,
+                            childForceExpandWidth: false, childForceExpandHeight: false}
 OffersLookHome:
   extends: _ui_form
   HomeHostForm: {uiType: {UIForms_Type: Normal}}
   children:
     garden: {extends: _form_picture, with: {sprite: ui/form/backdrop, size: [0, 0]}, RectTransform: {anchor: [0, 0, 1, 1]}}
     left:
-      RectTransform: {anchor: [0, 1], pivot: [0, 1], size: [130, 760]}
-      children:
-        icons:
-          RectTransform: {anchor: [0.5, 1], pivot: [0.5, 1], size: [120, 600]}
-          position: [0, -120]
-          VerticalLayoutGroup: {spacing: 18, childAlignment: UpperCenter, controlChildWidth: false, controlChildHeight: false,
-                                childForceExpandWidth: false, childForceExpandHeight: false}
-          children:
-            ladder: {extends: _free_advertising_entrance}
+      extends: _offers_look_column
+      with: {side: 0}
+      children: {icons: {children: {ladder: {extends: _free_advertising_entrance}}}}
     right:
-      RectTransform: {anchor: [1, 1], pivot: [1, 1], size: [130, 760]}
+      extends: _offers_look_column
+      with: {side: 1}
       children:
         icons:
-          RectTransform: {anchor: [0.5, 1], pivot: [0.5, 1], size: [120, 600]}
-          position: [0, -120]
-          VerticalLayoutGroup: {spacing: 18, childAlignment: UpperCenter, controlChildWidth: false, controlChildHeight: false,
-                                childForceExpandWidth: false, childForceExpandHeight: false}
           children:
             pack: {extends: _beginner_pack_entrance}
             bag: {extends: _special_gift_bag_entrance}
@@ -53,6 +54,10 @@ void OpenEveryOffer() {
     queue.freeAdvertisingTurnOn();
 }
 
+void Play(double seconds) {
+    for (long frame = std::lround(seconds * 60); frame > 0; --frame) engine::World::Step();
+}
+
 /// Each offer's screen as a player meets it, every offer open.
 const OfferPicture kOfferPictures[] = {
     {"beginner_pack", [] { meta::levelflow::Neighbours().homeQueue.showBeginnerPack(); }},
@@ -62,6 +67,13 @@ const OfferPicture kOfferPictures[] = {
          app::GetService<meta::monetisation::FreeAdvertisingServices>()->AddRewardNum();
          app::GetService<meta::monetisation::FreeAdvertisingServices>()->AddRewardNum();
          meta::levelflow::Neighbours().homeQueue.showFreeAdvertising();
+     }},
+    {"free_rewards_grand_gift",
+     [] {
+         meta::levelflow::Neighbours().homeQueue.showFreeAdvertising();
+         Play(1);
+         const engine::Ref<app::BaseUIForm> ladder = app::UIMgr::GetInstance()->GetCurrentShowUIForm("FreeAdvertisingUIForm");
+         home_session::Tap(*ladder->GetNode()->Find("window/content/grand"));
      }},
     {"win_coins", [] { meta::levelflow::Neighbours().results.WinCoinAdsEarnRewards(132, nullptr); }},
     {"offer_icons",

@@ -376,6 +376,13 @@ TEST_F(OffersSession, EachOfferShowsItsIconOnlyWhileItIsOpenToThePlayer) {
     Play(0.1);
     Tap(host->GetNode()->Find("icons/ladder"));
     EXPECT_TRUE(IsShown("FreeAdvertisingUIForm"));
+
+    // The day's five steps taken, the ladder's icon waits for midnight.
+    for (int step = 0; step < FreeAdvertisingServices::kSteps; ++step) Ladder().AddRewardNum();
+    EXPECT_FALSE(shown("icons/ladder"));
+    const app::DateTime now = Now();
+    Pass((FreeAdvertisingServices::MidnightAfter(now) - now).TotalSeconds() + 1);
+    EXPECT_TRUE(shown("icons/ladder"));
 }
 
 }  // namespace

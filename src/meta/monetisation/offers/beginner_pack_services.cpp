@@ -66,10 +66,7 @@ app::TimeSpan BeginnerPackServices::GetSurplusTime() const {
 }
 
 void BeginnerPackServices::OpenStageCheck() {
-    if (_BeginnerPackDate.beginnerPackEnum != BeginnerPackEnum::Open) return;
-    const app::DateTime end = _BeginnerPackDate.dateTime + app::TimeSpan::FromSeconds(_BeginnerPackContinuedTime);
-    if (end > Now()) return Arm(end, &BeginnerPackServices::OpenStageEnded);
-    OpenStageEnded();
+    StageCheck(BeginnerPackEnum::Open, _BeginnerPackContinuedTime, &BeginnerPackServices::OpenStageEnded);
 }
 
 void BeginnerPackServices::OpenStageEnded() {
@@ -83,10 +80,14 @@ void BeginnerPackServices::OpenStageEnded() {
 }
 
 void BeginnerPackServices::CoolingStageCheck() {
-    if (_BeginnerPackDate.beginnerPackEnum != BeginnerPackEnum::Cooling) return;
-    const app::DateTime end = _BeginnerPackDate.dateTime + app::TimeSpan::FromSeconds(_BeginnerPackCoolingTime);
-    if (end > Now()) return Arm(end, &BeginnerPackServices::CoolingStageEnded);
-    CoolingStageEnded();
+    StageCheck(BeginnerPackEnum::Cooling, _BeginnerPackCoolingTime, &BeginnerPackServices::CoolingStageEnded);
+}
+
+void BeginnerPackServices::StageCheck(BeginnerPackEnum stage, int seconds, void (BeginnerPackServices::*ended)()) {
+    if (_BeginnerPackDate.beginnerPackEnum != stage) return;
+    const app::DateTime end = _BeginnerPackDate.dateTime + app::TimeSpan::FromSeconds(seconds);
+    if (end > Now()) return Arm(end, ended);
+    (this->*ended)();
 }
 
 void BeginnerPackServices::CoolingStageEnded() {

@@ -45,6 +45,8 @@ public:
 private:
     void OpenStageCheck();
     void CoolingStageCheck();
+    /// While in `stage`, arms the timer for its end, or acts on the end at once once it has passed.
+    void StageCheck(BeginnerPackEnum stage, int seconds, void (BeginnerPackServices::*ended)());
     /// Each timed change acts only from the stage that armed it, so a pack bought meanwhile stays bought.
     void OpenStageEnded();
     void CoolingStageEnded();
