@@ -40,7 +40,6 @@ public:
     /// While open, what is left of the open stage; otherwise zero.
     app::TimeSpan GetSurplusTime() const;
     const app::tables::Shop::Sheet1* Shop() const { return _BeginnerPackShop; }
-    int PopUpCount() const { return _PopUp; }
 
 private:
     void OpenStageCheck();
