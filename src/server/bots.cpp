@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <array>
+
 #include "engine/net/backend_settings.h"
 #include "server/codes.h"
 #include "server/operations/operations.h"
@@ -16,8 +18,73 @@ constexpr std::string_view kSyllables[] = {"ka", "ri", "mo", "lu", "sa", "ne", "
                                            "mi", "ze", "da", "fi", "no", "be", "ya", "el", "an", "or"};
 constexpr std::string_view kCountries[] = {"DE", "FR", "US", "GB", "JP", "BR", "IT", "ES"};
 constexpr std::string_view kTeamWords[] = {"Bees", "Owls", "Comets", "Berries", "Foxes", "Rockets", "Gems"};
-constexpr std::string_view kChatLines[] = {"Hi team!", "Who needs lives?", "Level done, finally!", "Good luck all",
-                                           "That hard level...", "Thanks for the life!"};
+/// The team logos that the game draws, "Item1" to "Item104".
+constexpr int kTeamLogos = 104;
+
+/// What bots say in their team's chat, in each language of the game.
+struct ChatLanguage {
+    std::string_view language;
+    std::array<std::string_view, 8> lines;
+};
+constexpr ChatLanguage kChatLanguages[] = {
+    {"en", {"Hi team!", "Who needs lives? Just ask.", "Finally beat that level!", "Good luck everyone!",
+            "That hard level is driving me crazy...", "Thanks for the life!", "Out of moves again, ugh",
+            "Let's win the team battle this week!"}},
+    {"de", {"Hallo Team!", "Wer braucht Leben? Einfach fragen.", "Endlich das Level geschafft!", "Viel Glück euch allen!",
+            "Dieses schwere Level macht mich fertig ...", "Danke für das Leben!", "Schon wieder keine Züge mehr, menno",
+            "Holen wir uns diese Woche den Teamkampf!"}},
+    {"fr", {"Salut l'équipe !", "Qui a besoin de vies ? Demandez !", "Enfin réussi ce niveau !", "Bonne chance à tous !",
+            "Ce niveau difficile me rend fou...", "Merci pour la vie !", "Encore à court de coups, pff",
+            "On gagne la bataille d'équipe cette semaine !"}},
+    {"es", {"¡Hola, equipo!", "¿Quién necesita vidas? Pedid sin miedo.", "¡Por fin pasé ese nivel!",
+            "¡Suerte a todos!", "Ese nivel difícil me está volviendo loco...", "¡Gracias por la vida!",
+            "Otra vez sin movimientos, uf", "¡A ganar la batalla de equipos esta semana!"}},
+    {"it", {"Ciao squadra!", "Chi ha bisogno di vite? Chiedete pure.", "Finalmente ho passato quel livello!",
+            "In bocca al lupo a tutti!", "Quel livello difficile mi fa impazzire...", "Grazie per la vita!",
+            "Di nuovo senza mosse, uffa", "Vinciamo la battaglia a squadre questa settimana!"}},
+    {"pt", {"Oi, equipe!", "Quem precisa de vidas? É só pedir.", "Finalmente passei daquela fase!", "Boa sorte, pessoal!",
+            "Essa fase difícil está me deixando louco...", "Valeu pela vida!", "Fiquei sem jogadas de novo, aff",
+            "Vamos vencer a batalha de equipes esta semana!"}},
+    {"ru", {"Всем привет!", "Кому нужны жизни? Просите.", "Наконец-то прошёл этот уровень!", "Всем удачи!",
+            "Этот сложный уровень меня доконает...", "Спасибо за жизнь!", "Опять ходы кончились, эх",
+            "Давайте выиграем командную битву на этой неделе!"}},
+    {"ja", {"みなさん、こんにちは！", "ライフが必要な人いる？気軽にどうぞ。", "やっとあのレベルをクリアした！",
+            "みんな頑張ろう！", "あの難しいレベル、ほんとに手ごわい…", "ライフありがとう！", "また手数が足りなかった…",
+            "今週のチームバトル、勝とうね！"}},
+    {"ko", {"팀원 여러분 안녕하세요!", "생명 필요한 분? 편하게 요청하세요.", "드디어 그 레벨 깼어요!", "다들 화이팅!",
+            "그 어려운 레벨 때문에 미치겠어요...", "생명 고마워요!", "또 이동 횟수가 모자랐어요, 아휴",
+            "이번 주 팀 배틀 꼭 이겨요!"}},
+    {"zh-CN", {"大家好！", "谁需要生命？尽管说。", "终于过了那一关！", "大家加油！", "那个困难关卡太难了……",
+               "谢谢你送的生命！", "又差一步就过了，唉", "这周团队战一起拿下！"}},
+    {"zh-TW", {"大家好！", "誰需要生命？儘管說。", "終於過了那一關！", "大家加油！", "那個困難關卡太難了……",
+               "謝謝你送的生命！", "又差一步就過了，唉", "這週團隊戰一起拿下！"}},
+};
+
+/// The language of a country's players; the server keeps no player's language, only the country of its sign-up.
+std::string_view LanguageOfCountry(std::string_view country) {
+    static constexpr std::pair<std::string_view, std::string_view> kSpoken[] = {
+        {"DE", "de"}, {"AT", "de"}, {"CH", "de"}, {"LI", "de"}, {"FR", "fr"}, {"BE", "fr"}, {"LU", "fr"},
+        {"MC", "fr"}, {"ES", "es"}, {"MX", "es"}, {"AR", "es"}, {"CO", "es"}, {"CL", "es"}, {"PE", "es"},
+        {"VE", "es"}, {"IT", "it"}, {"SM", "it"}, {"BR", "pt"}, {"PT", "pt"}, {"AO", "pt"}, {"MZ", "pt"},
+        {"RU", "ru"}, {"BY", "ru"}, {"KZ", "ru"}, {"KG", "ru"}, {"JP", "ja"}, {"KR", "ko"}, {"CN", "zh-CN"},
+        {"SG", "zh-CN"}, {"TW", "zh-TW"}, {"HK", "zh-TW"}, {"MO", "zh-TW"}};
+    for (const auto& [code, language] : kSpoken)
+        if (code == country) return language;
+    return "en";
+}
+
+/// The lines in the language of the team's newest player, or of the bot's own country in a team of bots.
+const ChatLanguage& ChatLanguageOf(Database& db, std::string_view teamId, const UserRow& bot) {
+    const std::string country =
+        db.Text("SELECT u.country FROM members m JOIN users u ON u.id = m.user_id WHERE m.team_id = ? AND u.bot = 0"
+                " ORDER BY m.joined DESC, m.user_id LIMIT 1",
+                {teamId})
+            .value_or(bot.record.value("country", std::string()));
+    const std::string_view language = LanguageOfCountry(country);
+    for (const ChatLanguage& lines : kChatLanguages)
+        if (lines.language == language) return lines;
+    return kChatLanguages[0];
+}
 // How likely each thing is in one round, in percent.
 constexpr int kWinChance = 25;
 constexpr int kChatChance = 3;
@@ -39,6 +106,11 @@ bool Chance(engine::Generator& random, int percent) {
 
 template <class T, std::size_t N>
 const T& Pick(engine::Generator& random, const T (&items)[N]) {
+    return items[random.Range(0, static_cast<int>(N))];
+}
+
+template <class T, std::size_t N>
+const T& Pick(engine::Generator& random, const std::array<T, N>& items) {
     return items[random.Range(0, static_cast<int>(N))];
 }
 
@@ -100,7 +172,7 @@ void Bots::MakeMissing(Context& context) {
                 "INSERT INTO teams(id, name, logo, description, max_members, min_level, status, leader, data, created)"
                 " VALUES(?, ?, ?, '', 30, 0, 1, ?, '', ?)",
                 {teamId, fmt::format("{} {}", BotName(random), Pick(random, kTeamWords)),
-                 fmt::format("logo{}", random.Range(1, 9)), bot.id, context.now + made});
+                 fmt::format("Item{}", random.Range(1, kTeamLogos + 1)), bot.id, context.now + made});
             context.db.Run("INSERT INTO members(user_id, team_id, joined) VALUES(?, ?, ?)", {bot.id, teamId, context.now});
         } else if (const std::optional<std::string> team = context.db.Text(
                        "SELECT t.id FROM teams t JOIN users u ON u.id = t.leader WHERE u.bot != 0"
@@ -147,7 +219,8 @@ void Bots::PlayOne(Context& context, const std::string& botId) {
     }
     if (!team) return;
     if (Chance(random, kChatChance))
-        PostTeamMessage(context, *team, kChat, *bot, {{"chatContent", Pick(random, kChatLines)}});
+        PostTeamMessage(context, *team, kChat, *bot,
+                        {{"chatContent", Pick(random, ChatLanguageOf(context.db, *team, *bot).lines)}});
     if (Chance(random, kAskChance))
         PostTeamMessage(context, *team, kHelp, *bot, {{"sumProgress", kLivesAsked}, {"curProgress", Json::array()}});
     if (Chance(random, kGiveChance)) {

@@ -1,0 +1,41 @@
+// How the level flow, the lives screens and the home screen reach the team service.
+#include "meta/levelflow/neighbour_hooks.h"
+#include "meta/teams/team_services.h"
+
+namespace meta::teams {
+
+void WireTeamHooks(TeamServices& service) {
+    levelflow::NeighbourHooks offered;
+    const auto lifeMails = [&service] { return static_cast<int>(service.GetUserEmailsList().size()); };
+    offered.teamLifeMails = lifeMails;
+    offered.teamFreeLives = lifeMails;
+    offered.claimTeamLives = [&service](int n, std::function<void(bool)> done) {
+        service.EmailComplete(n, std::move(done));
+    };
+    offered.teamRedDotNum = [&service] { return service.GetRedDotNum(); };
+    offered.setTeamRedDotNum = [&service](int num) { service.SetRedDotNum(num); };
+    offered.teamUnlocked = [&service] { return service.GetTeamUnlockEnum() == TeamUnlockEnum::Unlocked; };
+    offered.setClubActivitySkip = [&service](bool skip) { service.is_club_activity_skip(skip); };
+    offered.teamId = [&service] { return service.GetTeamID(); };
+    offered.teamQueryListsTeams = [&service] {
+        const std::optional<sdk::Res_TeamQuery>& query = service.GetTeamQuery();
+        return query && query->code == sdk::Constants::code_200 && !query->teamBaseInfoList.empty();
+    };
+
+    // What is already set stays: a test may stand in for any of them.
+    levelflow::NeighbourHooks& set = levelflow::Neighbours();
+    const auto keep = [](auto& current, auto& offer) {
+        if (!current) current = std::move(offer);
+    };
+    keep(set.teamLifeMails, offered.teamLifeMails);
+    keep(set.teamFreeLives, offered.teamFreeLives);
+    keep(set.claimTeamLives, offered.claimTeamLives);
+    keep(set.teamRedDotNum, offered.teamRedDotNum);
+    keep(set.setTeamRedDotNum, offered.setTeamRedDotNum);
+    keep(set.teamUnlocked, offered.teamUnlocked);
+    keep(set.setClubActivitySkip, offered.setClubActivitySkip);
+    keep(set.teamId, offered.teamId);
+    keep(set.teamQueryListsTeams, offered.teamQueryListsTeams);
+}
+
+}  // namespace meta::teams
