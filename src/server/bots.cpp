@@ -25,39 +25,41 @@ constexpr int kTeamLogos = 104;
 struct ChatLanguage {
     std::string_view language;
     std::array<std::string_view, 8> lines;
+    /// For a player who has just joined.
+    std::string_view welcome;
 };
 constexpr ChatLanguage kChatLanguages[] = {
     {"en", {"Hi team!", "Who needs lives? Just ask.", "Finally beat that level!", "Good luck everyone!",
             "That hard level is driving me crazy...", "Thanks for the life!", "Out of moves again, ugh",
-            "Let's win the team battle this week!"}},
+            "Let's win the team battle this week!"}, "Welcome to the team!"},
     {"de", {"Hallo Team!", "Wer braucht Leben? Einfach fragen.", "Endlich das Level geschafft!", "Viel Glück euch allen!",
             "Dieses schwere Level macht mich fertig ...", "Danke für das Leben!", "Schon wieder keine Züge mehr, menno",
-            "Holen wir uns diese Woche den Teamkampf!"}},
+            "Holen wir uns diese Woche den Teamkampf!"}, "Willkommen im Team!"},
     {"fr", {"Salut l'équipe !", "Qui a besoin de vies ? Demandez !", "Enfin réussi ce niveau !", "Bonne chance à tous !",
             "Ce niveau difficile me rend fou...", "Merci pour la vie !", "Encore à court de coups, pff",
-            "On gagne la bataille d'équipe cette semaine !"}},
+            "On gagne la bataille d'équipe cette semaine !"}, "Bienvenue dans l'équipe !"},
     {"es", {"¡Hola, equipo!", "¿Quién necesita vidas? Pedid sin miedo.", "¡Por fin pasé ese nivel!",
             "¡Suerte a todos!", "Ese nivel difícil me está volviendo loco...", "¡Gracias por la vida!",
-            "Otra vez sin movimientos, uf", "¡A ganar la batalla de equipos esta semana!"}},
+            "Otra vez sin movimientos, uf", "¡A ganar la batalla de equipos esta semana!"}, "¡Bienvenido al equipo!"},
     {"it", {"Ciao squadra!", "Chi ha bisogno di vite? Chiedete pure.", "Finalmente ho passato quel livello!",
             "In bocca al lupo a tutti!", "Quel livello difficile mi fa impazzire...", "Grazie per la vita!",
-            "Di nuovo senza mosse, uffa", "Vinciamo la battaglia a squadre questa settimana!"}},
+            "Di nuovo senza mosse, uffa", "Vinciamo la battaglia a squadre questa settimana!"}, "Benvenuto in squadra!"},
     {"pt", {"Oi, equipe!", "Quem precisa de vidas? É só pedir.", "Finalmente passei daquela fase!", "Boa sorte, pessoal!",
             "Essa fase difícil está me deixando louco...", "Valeu pela vida!", "Fiquei sem jogadas de novo, aff",
-            "Vamos vencer a batalha de equipes esta semana!"}},
+            "Vamos vencer a batalha de equipes esta semana!"}, "Bem-vindo à equipe!"},
     {"ru", {"Всем привет!", "Кому нужны жизни? Просите.", "Наконец-то прошёл этот уровень!", "Всем удачи!",
             "Этот сложный уровень меня доконает...", "Спасибо за жизнь!", "Опять ходы кончились, эх",
-            "Давайте выиграем командную битву на этой неделе!"}},
+            "Давайте выиграем командную битву на этой неделе!"}, "Добро пожаловать в команду!"},
     {"ja", {"みなさん、こんにちは！", "ライフが必要な人いる？気軽にどうぞ。", "やっとあのレベルをクリアした！",
             "みんな頑張ろう！", "あの難しいレベル、ほんとに手ごわい…", "ライフありがとう！", "また手数が足りなかった…",
-            "今週のチームバトル、勝とうね！"}},
+            "今週のチームバトル、勝とうね！"}, "チームへようこそ！"},
     {"ko", {"팀원 여러분 안녕하세요!", "생명 필요한 분? 편하게 요청하세요.", "드디어 그 레벨 깼어요!", "다들 화이팅!",
             "그 어려운 레벨 때문에 미치겠어요...", "생명 고마워요!", "또 이동 횟수가 모자랐어요, 아휴",
-            "이번 주 팀 배틀 꼭 이겨요!"}},
+            "이번 주 팀 배틀 꼭 이겨요!"}, "팀에 오신 걸 환영해요!"},
     {"zh-CN", {"大家好！", "谁需要生命？尽管说。", "终于过了那一关！", "大家加油！", "那个困难关卡太难了……",
-               "谢谢你送的生命！", "又差一步就过了，唉", "这周团队战一起拿下！"}},
+               "谢谢你送的生命！", "又差一步就过了，唉", "这周团队战一起拿下！"}, "欢迎加入团队！"},
     {"zh-TW", {"大家好！", "誰需要生命？儘管說。", "終於過了那一關！", "大家加油！", "那個困難關卡太難了……",
-               "謝謝你送的生命！", "又差一步就過了，唉", "這週團隊戰一起拿下！"}},
+               "謝謝你送的生命！", "又差一步就過了，唉", "這週團隊戰一起拿下！"}, "歡迎加入團隊！"},
 };
 
 /// The language of a country's players; the server keeps no player's language, only the country of its sign-up.
@@ -88,6 +90,7 @@ const ChatLanguage& ChatLanguageOf(Database& db, std::string_view teamId, const 
 // How likely each thing is in one round, in percent.
 constexpr int kWinChance = 25;
 constexpr int kChatChance = 3;
+constexpr int kWelcomeChance = 30;
 constexpr int kAskChance = 3;
 constexpr int kGiveChance = 15;
 constexpr int kLivesAsked = 5;
@@ -218,6 +221,15 @@ void Bots::PlayOne(Context& context, const std::string& botId) {
         }
     }
     if (!team) return;
+    // A player's join is the newest message: one of the team greets them.
+    const bool playerJoined =
+        context.db
+            .Int("SELECT 1 FROM team_messages m JOIN users u ON u.md5 = m.sender WHERE m.team_id = ? AND u.bot = 0"
+                 " AND m.category = ? AND m.id = (SELECT MAX(id) FROM team_messages WHERE team_id = m.team_id)",
+                 {*team, std::int64_t{kJoin}})
+            .has_value();
+    if (playerJoined && Chance(random, kWelcomeChance))
+        PostTeamMessage(context, *team, kChat, *bot, {{"chatContent", ChatLanguageOf(context.db, *team, *bot).welcome}});
     if (Chance(random, kChatChance))
         PostTeamMessage(context, *team, kChat, *bot,
                         {{"chatContent", Pick(random, ChatLanguageOf(context.db, *team, *bot).lines)}});

@@ -47,7 +47,7 @@ TEST_F(BotTeams, BotsDrawTheirLogosFromTheGamesAndChatInTheirPlayersLanguage) {
                                              "Endlich das Level geschafft!", "Viel Glück euch allen!",
                                              "Dieses schwere Level macht mich fertig ...", "Danke für das Leben!",
                                              "Schon wieder keine Züge mehr, menno",
-                                             "Holen wir uns diese Woche den Teamkampf!"};
+                                             "Holen wir uns diese Woche den Teamkampf!", "Willkommen im Team!"};
     const std::vector<std::string> lines = BotLines(player);
     ASSERT_GE(lines.size(), 3u);
     for (const std::string& line : lines) EXPECT_THAT(german, testing::Contains(line));
