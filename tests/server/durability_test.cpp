@@ -78,3 +78,82 @@ TEST(Durability, AKillDuringAStreamOfSavesLosesNoAnsweredSaveAndLeavesTheDatabas
 
 }  // namespace
 }  // namespace server
+
+namespace server {
+namespace {
+
+/// The backend program itself in a process of its own, on a free port, which its first line names.
+pid_t StartServerProgram(const std::string& database, int& port) {
+    std::error_code ignored;
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / "zodoz-server";
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe[0]);
+        dup2(pipe[1], STDOUT_FILENO);
+        execl(program.c_str(), "zodoz-server", "--port", "0", "--db", database.c_str(), "--bots", "6", nullptr);
+        _exit(127);
+    }
+    close(pipe[1]);
+    std::string line;
+    for (char letter = 0; line.find('\n') == std::string::npos && read(pipe[0], &letter, 1) == 1;) line += letter;
+    close(pipe[0]);
+    const std::size_t colon = line.find(':', line.find("//"));
+    port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
+    return child;
+}
+
+TEST(Durability, TheServerProgramKilledWhilePlayersAndBotsSaveAtOnceKeepsEveryAnsweredSave) {
+    constexpr int kPlayers = 4;
+    const std::string folder = testing::TempDir() + "zodoz-kill-many-" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    const std::string database = folder + "backend.db";
+    int port = 0;
+    const pid_t child = StartServerProgram(database, port);
+    ASSERT_GT(port, 0);
+
+    std::vector<std::unique_ptr<Player>> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.push_back(std::make_unique<Player>(port, std::string(engine::backend::kProjectId)));
+        players.back()->Register();
+    }
+    std::vector<int> answered(kPlayers, 0);
+    std::vector<std::thread> saving;
+    for (int i = 0; i < kPlayers; ++i)
+        saving.emplace_back([&, i] {
+            for (int save = 1;; ++save) {
+                const auto reply = players[i]->SaveUserData({{"Counter", save}, {"RacingActivityDataNum", 1}});
+                if (!reply || reply->code != 200) return;
+                answered[i] = save;
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(child, SIGKILL);
+    for (std::thread& thread : saving) thread.join();
+    waitpid(child, nullptr, 0);
+
+    {
+        Database db(database);
+        EXPECT_EQ(db.Text("PRAGMA integrity_check"), "ok");
+    }
+    Settings settings;
+    settings.port = 0;
+    settings.databasePath = database;
+    Server restarted(settings);
+    for (int i = 0; i < kPlayers; ++i) {
+        EXPECT_GT(answered[i], 3);
+        Player again(restarted.Port(), players[i]->projectId);
+        again.userId = players[i]->userId;
+        const nlohmann::ordered_json data = again.Record()["userData"];
+        EXPECT_THAT(data["Counter"].get<int>(), testing::AnyOf(answered[i], answered[i] + 1));
+        EXPECT_EQ(data["RacingActivityDataNum"], data["Counter"]);
+        EXPECT_EQ(again.SaveUserData({{"Counter", 0}})->code, 200);
+    }
+    restarted.Stop();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace server
