@@ -30,6 +30,31 @@ pid_t StartBackendProcess(const std::string& database, int& port) {
     return child;
 }
 
+/// What a kill must leave: a whole database, and on the restarted backend each player's last answered save (or the one
+/// in flight at the kill, which may have been kept without its answer), its deltas added once each; and the game goes
+/// on saving.
+void ExpectEveryAnsweredSave(const std::string& database, const std::vector<const Player*>& players,
+                             const std::vector<int>& answered) {
+    {
+        Database db(database);
+        EXPECT_EQ(db.Text("PRAGMA integrity_check"), "ok");
+    }
+    Settings settings;
+    settings.port = 0;
+    settings.databasePath = database;
+    Server restarted(settings);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        EXPECT_GT(answered[i], 3);
+        Player again(restarted.Port(), players[i]->projectId);
+        again.userId = players[i]->userId;
+        const nlohmann::ordered_json data = again.Record()["userData"];
+        EXPECT_THAT(data["Counter"].get<int>(), testing::AnyOf(answered[i], answered[i] + 1));
+        EXPECT_EQ(data["RacingActivityDataNum"], data["Counter"]);
+        EXPECT_EQ(again.SaveUserData({{"Counter", 0}})->code, 200);
+    }
+    restarted.Stop();
+}
+
 TEST(Durability, AKillDuringAStreamOfSavesLosesNoAnsweredSaveAndLeavesTheDatabaseWhole) {
     const std::string folder = testing::TempDir() + "zodoz-kill-" + std::to_string(getpid()) + "/";
     std::filesystem::create_directories(folder);
@@ -54,33 +79,9 @@ TEST(Durability, AKillDuringAStreamOfSavesLosesNoAnsweredSaveAndLeavesTheDatabas
     killer.join();
     waitpid(child, nullptr, 0);
     ASSERT_GT(answered, 3);
-
-    {
-        Database db(database);
-        EXPECT_EQ(db.Text("PRAGMA integrity_check"), "ok");
-    }
-    Settings settings;
-    settings.port = 0;
-    settings.databasePath = database;
-    Server restarted(settings);
-    {
-        Player again(restarted.Port(), player.projectId);
-        again.userId = player.userId;
-        const nlohmann::ordered_json data = again.Record()["userData"];
-        // The save in flight at the kill may have been kept without its answer; none that was answered is lost.
-        EXPECT_THAT(data["Counter"].get<int>(), testing::AnyOf(answered, answered + 1));
-        EXPECT_EQ(data["RacingActivityDataNum"], data["Counter"]);
-        EXPECT_EQ(again.SaveUserData({{"Counter", 0}})->code, 200);
-    }
-    restarted.Stop();
+    ExpectEveryAnsweredSave(database, {&player}, {answered});
     std::filesystem::remove_all(folder);
 }
-
-}  // namespace
-}  // namespace server
-
-namespace server {
-namespace {
 
 /// The backend program itself in a process of its own, on a free port, which its first line names.
 pid_t StartServerProgram(const std::string& database, int& port) {
@@ -133,25 +134,9 @@ TEST(Durability, TheServerProgramKilledWhilePlayersAndBotsSaveAtOnceKeepsEveryAn
     kill(child, SIGKILL);
     for (std::thread& thread : saving) thread.join();
     waitpid(child, nullptr, 0);
-
-    {
-        Database db(database);
-        EXPECT_EQ(db.Text("PRAGMA integrity_check"), "ok");
-    }
-    Settings settings;
-    settings.port = 0;
-    settings.databasePath = database;
-    Server restarted(settings);
-    for (int i = 0; i < kPlayers; ++i) {
-        EXPECT_GT(answered[i], 3);
-        Player again(restarted.Port(), players[i]->projectId);
-        again.userId = players[i]->userId;
-        const nlohmann::ordered_json data = again.Record()["userData"];
-        EXPECT_THAT(data["Counter"].get<int>(), testing::AnyOf(answered[i], answered[i] + 1));
-        EXPECT_EQ(data["RacingActivityDataNum"], data["Counter"]);
-        EXPECT_EQ(again.SaveUserData({{"Counter", 0}})->code, 200);
-    }
-    restarted.Stop();
+    std::vector<const Player*> saved;
+    for (const auto& player : players) saved.push_back(player.get());
+    ExpectEveryAnsweredSave(database, saved, answered);
     std::filesystem::remove_all(folder);
 }
 
