@@ -20,14 +20,23 @@ GameSession::GameSession(GameOptions options) : options(std::move(options)) {
     source = [online = online] {
         return online->load() ? NetworkMonitor::ViaLocalAreaNetwork : NetworkMonitor::NotReachable;
     };
-    Boot();
+    try {
+        Boot();
+    } catch (...) {
+        End();
+        throw;
+    }
 }
 
 GameSession::~GameSession() {
+    End();
+}
+
+void GameSession::End() {
     // The game goes first, as when its process ends, and the backend inside it with it.
     world.reset();
     backend.reset();
-    restoreReachability();
+    if (restoreReachability) std::exchange(restoreReachability, nullptr)();
 }
 
 void GameSession::Boot() {

@@ -50,6 +50,7 @@ public:
 
 private:
     void Boot();
+    void End();
 
     GameOptions options;
     std::unique_ptr<engine::World> world;
