@@ -5,6 +5,7 @@
 
 #include "backend_test.h"
 #include "server/database.h"
+#include "server_program.h"
 
 namespace server {
 namespace {
@@ -83,36 +84,13 @@ TEST(Durability, AKillDuringAStreamOfSavesLosesNoAnsweredSaveAndLeavesTheDatabas
     std::filesystem::remove_all(folder);
 }
 
-/// The backend program itself in a process of its own, on a free port, which its first line names.
-pid_t StartServerProgram(const std::string& database, int& port) {
-    std::error_code ignored;
-    const std::filesystem::path program =
-        std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / "zodoz-server";
-    int pipe[2];
-    EXPECT_EQ(::pipe(pipe), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipe[0]);
-        dup2(pipe[1], STDOUT_FILENO);
-        execl(program.c_str(), "zodoz-server", "--port", "0", "--db", database.c_str(), "--bots", "6", nullptr);
-        _exit(127);
-    }
-    close(pipe[1]);
-    std::string line;
-    for (char letter = 0; line.find('\n') == std::string::npos && read(pipe[0], &letter, 1) == 1;) line += letter;
-    close(pipe[0]);
-    const std::size_t colon = line.find(':', line.find("//"));
-    port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
-    return child;
-}
-
 TEST(Durability, TheServerProgramKilledWhilePlayersAndBotsSaveAtOnceKeepsEveryAnsweredSave) {
     constexpr int kPlayers = 4;
     const std::string folder = testing::TempDir() + "zodoz-kill-many-" + std::to_string(getpid()) + "/";
     std::filesystem::create_directories(folder);
     const std::string database = folder + "backend.db";
-    int port = 0;
-    const pid_t child = StartServerProgram(database, port);
+    ServerProgram program(database, {"--bots", "6"});
+    const int port = program.port;
     ASSERT_GT(port, 0);
 
     std::vector<std::unique_ptr<Player>> players;
@@ -131,9 +109,9 @@ TEST(Durability, TheServerProgramKilledWhilePlayersAndBotsSaveAtOnceKeepsEveryAn
             }
         });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    kill(child, SIGKILL);
+    kill(program.pid, SIGKILL);
     for (std::thread& thread : saving) thread.join();
-    waitpid(child, nullptr, 0);
+    program.End(SIGKILL);
     std::vector<const Player*> saved;
     for (const auto& player : players) saved.push_back(player.get());
     ExpectEveryAnsweredSave(database, saved, answered);
