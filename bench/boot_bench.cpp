@@ -12,7 +12,7 @@
 #include "app/core/tables/excel_mgr.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
-#include "tools/driver/game_session.h"
+#include "tools/whole_game/game_session.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/render/display.h"
 #include "engine/scene/world.h"
 #include "meta/levelflow/all_level_data.h"
-#include "tools/driver/game_session.h"
+#include "tools/whole_game/game_session.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include <CLI/CLI.hpp>
 
@@ -14,36 +14,11 @@
 #include "app/core/sdk_utils.h"
 #include "engine/host/window.h"
 #include "engine/scene/world.h"
+#include "platform/data_folder.h"
 #include "platform/desktop.h"
-#include "server/server.h"
+#include "server/embedded.h"
 
 namespace {
-
-std::filesystem::path DefaultDataFolder() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::filesystem::path(data) / "zodoz-ivid";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "zodoz-ivid";
-    return "zodoz-ivid";
-}
-
-/// Rival players of the backend inside the game, so that every ranking has somebody to beat.
-constexpr int kEmbeddedBots = 60;
-
-/// The backend inside the game: on 127.0.0.1 and a free port, its database in the data folder, its calendar the
-/// game's own from the moment the game started.
-std::unique_ptr<server::Server> StartEmbeddedBackend(const std::filesystem::path& dataFolder, std::int64_t calendarStart) {
-    const std::int64_t systemStart =
-        std::chrono::system_clock::now().time_since_epoch() / std::chrono::milliseconds(1);
-    server::Settings settings;
-    settings.host = "127.0.0.1";
-    settings.port = 0;
-    settings.databasePath = (dataFolder / "backend.db").string();
-    settings.bots = kEmbeddedBots;
-    settings.clock = [offset = calendarStart - systemStart] {
-        return std::chrono::system_clock::now().time_since_epoch() / std::chrono::milliseconds(1) + offset;
-    };
-    return std::make_unique<server::Server>(std::move(settings));
-}
 
 struct Options {
     std::string size = "720x1280";
@@ -92,11 +67,14 @@ int main(int argc, char** argv) {
                                    .screenSize = ParseSize(options.size),
                                    .unixMilliseconds = started});
         app::AppSettings& settings = app::Settings();
-        settings.dataFolder = options.data.empty() ? DefaultDataFolder() : std::filesystem::path(options.data);
+        settings.dataFolder =
+            options.data.empty() ? platform::DefaultDataFolder() : std::filesystem::path(options.data);
         std::filesystem::create_directories(settings.dataFolder);
-        std::unique_ptr<server::Server> embedded;
+        std::unique_ptr<server::EmbeddedBackend> embedded;
         if (options.server.empty()) {
-            embedded = StartEmbeddedBackend(settings.dataFolder, started);
+            embedded = std::make_unique<server::EmbeddedBackend>(settings.dataFolder, started);
+            // Its calendar is the game's, which the testers' panel may move.
+            embedded->FollowCalendar();
             settings.serverUrl = embedded->Url();
         } else {
             settings.serverUrl = options.server;

@@ -1,5 +1,6 @@
 // zodoz-server [--port N] [--db FILE] [--bots N] [--packs DIR] [--schedule FILE]: the local backend, alone, for several
-// clients at once. It runs until it is interrupted.
+// clients at once. It runs until it is interrupted. Without --packs it serves the level packs that ship with the game,
+// as the backend inside the game does.
 
 #include <csignal>
 #include <chrono>
@@ -8,6 +9,7 @@
 
 #include <fmt/core.h>
 
+#include "server/embedded.h"
 #include "server/server.h"
 
 namespace {
@@ -27,6 +29,7 @@ int Usage(std::string_view problem) {
 
 int main(int argc, char** argv) {
     server::Settings settings;
+    settings.packsFolder = server::ShippedPacksFolder();
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (i + 1 >= argc) return Usage(fmt::format("{} needs a value", option));
@@ -53,7 +56,8 @@ int main(int argc, char** argv) {
         server::Server running(settings);
         std::signal(SIGINT, Stop);
         std::signal(SIGTERM, Stop);
-        std::cout << "zodoz-server: " << running.Url() << ", database " << settings.databasePath << std::endl;
+        std::cout << "zodoz-server: " << running.Url() << ", database " << settings.databasePath << ", level packs "
+                  << (settings.packsFolder.empty() ? "none" : settings.packsFolder) << std::endl;
         while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } catch (const std::exception& error) {
         std::cerr << "zodoz-server: " << error.what() << "\n";

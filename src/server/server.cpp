@@ -71,8 +71,15 @@ struct Server::Http {
     int listening = -1;  ///< The listening socket, once bound.
 };
 
-Server::Server(Settings settings) : backend(std::make_unique<Backend>(std::move(settings))), http(std::make_unique<Http>()) {
+Server::Server(Settings settings) : backend(std::make_unique<Backend>(std::move(settings))) {
     const Settings& set = backend->GetSettings();
+    Listen(set.port);
+    if (set.bots > 0) rivals = std::make_unique<Rivals>(*backend, set);
+}
+
+void Server::Listen(int wanted) {
+    const Settings& set = backend->GetSettings();
+    http = std::make_unique<Http>();
     httplib::Server& listener = http->listener;
     listener.set_payload_max_length(kLargestBody)
         .set_read_timeout(kReadTimeoutSeconds, 0)
@@ -105,13 +112,39 @@ Server::Server(Settings settings) : backend(std::make_unique<Backend>(std::move(
     listener.Get("/levelupdate/(.+)", [this](const httplib::Request& request, httplib::Response& response) {
         ServePackFile(backend->GetSettings().packsFolder, request.matches[1].str(), response);
     });
-    port = set.port == 0 ? listener.bind_to_any_port(set.host) : (listener.bind_to_port(set.host, set.port) ? set.port : -1);
-    if (port <= 0) throw std::runtime_error(fmt::format("cannot listen on {}:{}", set.host, set.port));
+    const int bound =
+        wanted == 0 ? listener.bind_to_any_port(set.host) : (listener.bind_to_port(set.host, wanted) ? wanted : -1);
+    if (bound <= 0) {
+        http.reset();
+        throw std::runtime_error(fmt::format("cannot listen on {}:{}", set.host, wanted));
+    }
+    port = bound;
     // Listening again on the bound socket only makes its queue longer.
     if (http->listening >= 0) ::listen(http->listening, kListenQueue);
     http->serving = std::thread([this] { http->listener.listen_after_bind(); });
     while (!http->listener.is_running()) std::this_thread::yield();
-    if (set.bots > 0) rivals = std::make_unique<Rivals>(*backend, set);
+}
+
+void Server::StopListening() {
+    if (!http) return;
+    if (http->serving.joinable()) {
+        http->listener.stop();
+        http->serving.join();
+    }
+    http.reset();
+}
+
+void Server::SetListening(bool listening) {
+    if (listening == IsListening()) return;
+    if (listening) {
+        Listen(port);
+    } else {
+        StopListening();
+    }
+}
+
+bool Server::IsListening() const {
+    return http != nullptr;
 }
 
 Server::~Server() {
@@ -128,9 +161,7 @@ void Server::PlayBots() {
 
 void Server::Stop() {
     rivals.reset();
-    if (!http->serving.joinable()) return;
-    http->listener.stop();
-    http->serving.join();
+    StopListening();
 }
 
 }  // namespace server

@@ -46,8 +46,12 @@ public:
     int Port() const { return port; }
     /// The address that a client's settings take: "http://host:port".
     std::string Url() const;
-    /// Stops listening, waits for the requests in flight and closes the database. Safe to call twice.
+    /// Stops the bots and listening, and waits for the requests in flight. Safe to call twice.
     void Stop();
+    /// Closes the port, as if the network were gone, or opens the same port again. Everything else goes on: the
+    /// database, the bots. Opening throws `std::runtime_error` when the port has been taken meanwhile.
+    void SetListening(bool listening);
+    bool IsListening() const;
 
     Backend& GetBackend() { return *backend; }
     /// Lets the bots play one round now, beside the rounds that they play every few seconds.
@@ -56,6 +60,10 @@ public:
 private:
     struct Http;
     struct Rivals;
+
+    /// Binds `wanted` (0: a free port) and serves on a thread of its own.
+    void Listen(int wanted);
+    void StopListening();
 
     std::unique_ptr<Backend> backend;
     std::unique_ptr<Rivals> rivals;

@@ -5,6 +5,7 @@
 
 #include "backend_test.h"
 #include "server/database.h"
+#include "server_program.h"
 
 namespace server {
 namespace {
@@ -28,6 +29,31 @@ pid_t StartBackendProcess(const std::string& database, int& port) {
     EXPECT_EQ(read(pipe[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
     close(pipe[0]);
     return child;
+}
+
+/// What a kill must leave: a whole database, and on the restarted backend each player's last answered save (or the one
+/// in flight at the kill, which may have been kept without its answer), its deltas added once each; and the game goes
+/// on saving.
+void ExpectEveryAnsweredSave(const std::string& database, const std::vector<const Player*>& players,
+                             const std::vector<int>& answered) {
+    {
+        Database db(database);
+        EXPECT_EQ(db.Text("PRAGMA integrity_check"), "ok");
+    }
+    Settings settings;
+    settings.port = 0;
+    settings.databasePath = database;
+    Server restarted(settings);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        EXPECT_GT(answered[i], 3);
+        Player again(restarted.Port(), players[i]->projectId);
+        again.userId = players[i]->userId;
+        const nlohmann::ordered_json data = again.Record()["userData"];
+        EXPECT_THAT(data["Counter"].get<int>(), testing::AnyOf(answered[i], answered[i] + 1));
+        EXPECT_EQ(data["RacingActivityDataNum"], data["Counter"]);
+        EXPECT_EQ(again.SaveUserData({{"Counter", 0}})->code, 200);
+    }
+    restarted.Stop();
 }
 
 TEST(Durability, AKillDuringAStreamOfSavesLosesNoAnsweredSaveAndLeavesTheDatabaseWhole) {
@@ -54,25 +80,41 @@ TEST(Durability, AKillDuringAStreamOfSavesLosesNoAnsweredSaveAndLeavesTheDatabas
     killer.join();
     waitpid(child, nullptr, 0);
     ASSERT_GT(answered, 3);
+    ExpectEveryAnsweredSave(database, {&player}, {answered});
+    std::filesystem::remove_all(folder);
+}
 
-    {
-        Database db(database);
-        EXPECT_EQ(db.Text("PRAGMA integrity_check"), "ok");
+TEST(Durability, TheServerProgramKilledWhilePlayersAndBotsSaveAtOnceKeepsEveryAnsweredSave) {
+    constexpr int kPlayers = 4;
+    const std::string folder = testing::TempDir() + "zodoz-kill-many-" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    const std::string database = folder + "backend.db";
+    ServerProgram program(database, {"--bots", "6"});
+    const int port = program.port;
+    ASSERT_GT(port, 0);
+
+    std::vector<std::unique_ptr<Player>> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.push_back(std::make_unique<Player>(port, std::string(engine::backend::kProjectId)));
+        players.back()->Register();
     }
-    Settings settings;
-    settings.port = 0;
-    settings.databasePath = database;
-    Server restarted(settings);
-    {
-        Player again(restarted.Port(), player.projectId);
-        again.userId = player.userId;
-        const nlohmann::ordered_json data = again.Record()["userData"];
-        // The save in flight at the kill may have been kept without its answer; none that was answered is lost.
-        EXPECT_THAT(data["Counter"].get<int>(), testing::AnyOf(answered, answered + 1));
-        EXPECT_EQ(data["RacingActivityDataNum"], data["Counter"]);
-        EXPECT_EQ(again.SaveUserData({{"Counter", 0}})->code, 200);
-    }
-    restarted.Stop();
+    std::vector<int> answered(kPlayers, 0);
+    std::vector<std::thread> saving;
+    for (int i = 0; i < kPlayers; ++i)
+        saving.emplace_back([&, i] {
+            for (int save = 1;; ++save) {
+                const auto reply = players[i]->SaveUserData({{"Counter", save}, {"RacingActivityDataNum", 1}});
+                if (!reply || reply->code != 200) return;
+                answered[i] = save;
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(program.pid, SIGKILL);
+    for (std::thread& thread : saving) thread.join();
+    program.End(SIGKILL);
+    std::vector<const Player*> saved;
+    for (const auto& player : players) saved.push_back(player.get());
+    ExpectEveryAnsweredSave(database, saved, answered);
     std::filesystem::remove_all(folder);
 }
 

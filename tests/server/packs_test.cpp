@@ -2,6 +2,8 @@
 
 #include "backend_test.h"
 #include "engine/assets/level_pack.h"
+#include "server/embedded.h"
+#include "server_program.h"
 
 namespace server {
 namespace {
@@ -54,6 +56,30 @@ TEST_F(BackendTest, ALevelPackIsServedWholeOrFromWhereADownloadStopped) {
         EXPECT_EQ(refused->status, 404) << missing;
         EXPECT_EQ(refused->body, "") << missing;
     }
+}
+
+TEST(ShippedPacks, TheServerProgramServesThePacksThatTheGamesOwnBackendServes) {
+    const std::string shipped = ShippedPacksFolder();
+    ASSERT_FALSE(shipped.empty()) << "the build makes the shipped packs with the tool";
+    const std::string announced = ReadFile(std::filesystem::path(shipped) / "levelupdate/1.0.0/version.json");
+    ASSERT_THAT(announced, testing::HasSubstr("1.0.0.1"));
+
+    const std::string folder = testing::TempDir() + "zodoz-shipped-" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    EmbeddedBackend inside(folder, kWednesdayNoon);
+    ServerProgram alone(folder + "alone.db");
+    ASSERT_GT(alone.port, 0);
+    for (const int port : {inside.GetServer().Port(), alone.port}) {
+        httplib::Client http("127.0.0.1", port);
+        const auto versions = http.Get("/levelupdate/1.0.0/version.json");
+        ASSERT_TRUE(versions);
+        EXPECT_EQ(versions->body, announced);
+        const auto pack = http.Get("/levelupdate/1.0.0/1.0.0.1.levels");
+        ASSERT_TRUE(pack);
+        EXPECT_EQ(pack->body, ReadFile(std::filesystem::path(shipped) / "levelupdate/1.0.0/1.0.0.1.levels"));
+    }
+    alone.End(SIGKILL);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/log_capture.h"
-#include "tools/driver/driver.h"
+#include "tools/whole_game/driver.h"
 
 namespace tools {
 namespace {

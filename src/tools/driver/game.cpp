@@ -88,9 +88,10 @@ std::string LevelChoice::Path() const {
     return fmt::format("Level/main/{}.txt", number);
 }
 
-void LevelChoice::Offer() const {
-    Eliminate::Instance().SetLoadLevelABData([choice = *this](const std::string& path) {
-        return path == choice.Path() ? choice.text.value_or("") : "";
+void LevelChoice::Offer(std::function<std::string(const std::string& path)> otherwise) const {
+    Eliminate::Instance().SetLoadLevelABData([choice = *this, otherwise = std::move(otherwise)](const std::string& path) {
+        if (path == choice.Path() && choice.text) return *choice.text;
+        return otherwise ? otherwise(path) : std::string();
     });
 }
 
@@ -123,7 +124,7 @@ Game::Game() {
     core.AddGameLosedEvent(Bind([this](const List<Ref<Node>>&, const List<int>&) { lossReported = true; }));
 }
 
-Game::Game(Watching) : hosting(false) {}
+Game::Game(Watching watching) : hosting(false), otherLevels(std::move(watching.levels)) {}
 
 bool Game::Won() const {
     if (hosting) return won;
@@ -136,7 +137,7 @@ LoadingState Game::Show(const LevelChoice& level, int times, LevelDifficulty dif
     if (Manager()->IsShowing()) core.Close();
     won = lossReported = false;
 
-    level.Offer();
+    level.Offer(otherLevels);
     if (level.strategy) core.SetDynamicStrategy(level.strategy->type, level.strategy->level);
     LoadingState state;
     if (level.source) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,9 @@ struct LevelChoice {
     static LevelChoice Parse(const std::string& numberOrFile);
     static LevelChoice FromSketch(std::string_view sketch);
 
-    /// Makes the core find this level under `number`.
-    void Offer() const;
+    /// Makes the core find this level under `number`, and every other level where `otherwise` finds it (by default the
+    /// core's shipped files).
+    void Offer(std::function<std::string(const std::string& path)> otherwise = {}) const;
     /// The path under which the core asks for this level's text.
     std::string Path() const;
     /// Tries the level in a world of its own, so there must be no other. Throws one line that says what is wrong.
@@ -61,9 +63,12 @@ public:
 
     /// Hosts the core in the current world, as the harness does.
     Game();
-    /// Only watches the core, which the whole game hosts: its callbacks stay the game's.
-    struct Watching {};
-    explicit Game(Watching);
+    /// Only watches the core, which the whole game hosts: its callbacks stay the game's, and the levels that it is not
+    /// shown come from where the game reads them.
+    struct Watching {
+        std::function<std::string(const std::string& path)> levels;
+    };
+    explicit Game(Watching watching);
 
     /// Closes any level, and shows this one with a full stock of boosters.
     core::LoadingState Show(const LevelChoice& level, int times = 1,
@@ -96,6 +101,7 @@ private:
     engine::Vec2 ScreenPoint(core::Cell cell) const;
 
     bool hosting = true;
+    std::function<std::string(const std::string& path)> otherLevels;
     bool won = false;
     bool lossReported = false;
 };

@@ -1,19 +1,43 @@
-#include "tools/driver/game_session.h"
+#include "tools/whole_game/game_session.h"
 
 #include "app/core/app_settings.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/device_time_plugin.h"
 #include "app/core/sdk_utils.h"
 #include "engine/scene/world.h"
+#include "meta/online/downloader.h"
 #include "platform/desktop.h"
+#include "server/embedded.h"
 
 namespace tools {
 
+using meta::online::NetworkMonitor;
+
 GameSession::GameSession(GameOptions options) : options(std::move(options)) {
-    Boot();
+    auto& source = NetworkMonitor::ReachabilitySource();
+    restoreReachability = [previous = source] { NetworkMonitor::ReachabilitySource() = previous; };
+    // A desktop is on its local network, unless the driver has taken it away.
+    source = [online = online] {
+        return online->load() ? NetworkMonitor::ViaLocalAreaNetwork : NetworkMonitor::NotReachable;
+    };
+    try {
+        Boot();
+    } catch (...) {
+        End();
+        throw;
+    }
 }
 
-GameSession::~GameSession() = default;
+GameSession::~GameSession() {
+    End();
+}
+
+void GameSession::End() {
+    // The game goes first, as when its process ends, and the backend inside it with it.
+    world.reset();
+    backend.reset();
+    if (restoreReachability) std::exchange(restoreReachability, nullptr)();
+}
 
 void GameSession::Boot() {
     world = std::make_unique<engine::World>(engine::WorldOptions{.seed = options.seed,
@@ -24,6 +48,10 @@ void GameSession::Boot() {
     settings.dataFolder = options.dataFolder;
     settings.testMode = options.testMode;
     std::filesystem::create_directories(options.dataFolder);
+    backend = std::make_unique<server::EmbeddedBackend>(options.dataFolder, options.unixMilliseconds);
+    backend->FollowCalendar();
+    backend->SetReachable(*online);
+    settings.serverUrl = backend->Url();
     platform::InstallDesktopPlugins({.dataFolder = options.dataFolder, .appVersion = settings.version, .locale = {}});
     app::SdkUtils::Create();
     app::ConnectDeviceTimePlugin();
@@ -36,9 +64,20 @@ std::int64_t GameSession::UnixMilliseconds() const {
     return engine::Time::UnixMilliseconds();
 }
 
+void GameSession::SetUnixMilliseconds(std::int64_t milliseconds) {
+    engine::Time::SetUnixMilliseconds(milliseconds);
+    backend->TakeCalendar();
+}
+
+void GameSession::SetOnline(bool on) {
+    backend->SetReachable(on);
+    *online = on;
+}
+
 void GameSession::Restart() {
     options.unixMilliseconds = UnixMilliseconds();
     world.reset();
+    backend.reset();
     Boot();
 }
 

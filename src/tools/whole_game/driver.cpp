@@ -1,4 +1,4 @@
-#include "tools/driver/driver.h"
+#include "tools/whole_game/driver.h"
 
 #include <charconv>
 #include <iterator>
@@ -10,6 +10,8 @@
 #include "app/core/data_mgr.h"
 #include "app/core/date_time.h"
 #include "app/ui/ui_mgr.h"
+#include "meta/levelflow/neighbour_hooks.h"
+#include "server/embedded.h"
 #include "engine/host/input.h"
 #include "engine/host/native.h"
 #include "engine/render/display.h"
@@ -51,6 +53,11 @@ void Describe(const Node& node, Json& nodes) {
     for (const auto& child : node.Children()) Describe(*child, nodes);
 }
 
+/// The whole game's core, whose levels come from where the game reads them: the downloaded before the shipped.
+Game::Watching WatchingTheGame() {
+    return {.levels = [](const std::string& path) { return meta::levelflow::Neighbours().LoadLevel(path); }};
+}
+
 }  // namespace
 
 /// One command line being carried out. Word 0 is the command's name.
@@ -79,6 +86,7 @@ struct Driver::Commands {
             {"store", "approve|cancel|fail|sheet", 1, 1, &Commands::Store},
             {"advert", "watch|close|none|play", 1, 1, &Commands::Advert},
             {"social", "NAME|cancel|error|sheet", 1, 9, &Commands::Social},
+            {"online", "on|off", 1, 1, &Commands::Online},
         };
         for (const auto& command : kCommands) {
             if (words.empty() || words[0] != command.name) continue;
@@ -87,7 +95,7 @@ struct Driver::Commands {
             return (this->*command.run)();
         }
         throw std::runtime_error(
-            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart, save, clock, forms, back, store, advert or social");
+            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart, save, clock, forms, back, store, advert, social or online");
     }
 
     int Number(int word, int least, int most) const {
@@ -176,7 +184,7 @@ struct Driver::Commands {
         // The old world's display goes with it.
         driver.display.reset();
         Session().Restart();
-        driver.game = std::make_unique<Game>(Game::Watching{});
+        driver.game = std::make_unique<Game>(WatchingTheGame());
         return Json::object();
     }
 
@@ -222,23 +230,34 @@ struct Driver::Commands {
         return Forms();
     }
 
-    /// Moves the calendar by whole seconds, or puts it at a moment; answers where it stands.
+    /// Moves the calendar of the game and its backend by whole seconds, or puts it at a moment; answers where both
+    /// stand.
     Json Clock() {
-        Session();
+        GameSession& session = Session();
         if (words.Count() == 2) {
             const std::string& to = words[1];
             if (to[0] == '+' || to[0] == '-') {
                 // `from_chars` takes no plus sign.
                 if (to[0] == '+') words[1].erase(0, 1);
                 const int seconds = Number(1, -kLongestCalendarMove, kLongestCalendarMove);
-                engine::Time::SetUnixMilliseconds(engine::Time::UnixMilliseconds() + std::int64_t{seconds} * 1000);
+                session.SetUnixMilliseconds(engine::Time::UnixMilliseconds() + std::int64_t{seconds} * 1000);
             } else if (const auto moment = app::DateTime::Parse(to)) {
-                engine::Time::SetUnixMilliseconds(moment->UnixMilliseconds());
+                session.SetUnixMilliseconds(moment->UnixMilliseconds());
             } else {
                 throw std::runtime_error(fmt::format("\"{}\" is neither +SECONDS nor an ISO 8601 moment", to));
             }
         }
-        return {{"calendar", app::DateTime::FromUnixMilliseconds(engine::Time::UnixMilliseconds()).ToIso()}};
+        return {{"calendar", app::DateTime::FromUnixMilliseconds(engine::Time::UnixMilliseconds()).ToIso()},
+                {"server", app::DateTime::FromUnixMilliseconds(session.Backend().Now()).ToIso()}};
+    }
+
+    /// Takes the network away from the game, or gives it back: the backend stops listening and the device reports no
+    /// network, or both come back. The backend's records stay.
+    Json Online() {
+        GameSession& session = Session();
+        if (words[1] != "on" && words[1] != "off") throw std::runtime_error("usage: online on|off");
+        session.SetOnline(words[1] == "on");
+        return {{"online", session.IsOnline()}};
     }
 
     /// The current user's stored value of a key, as JSON; null when the store has none.
@@ -263,7 +282,7 @@ Driver::Driver() : game(std::make_unique<Game>()), errorsBefore(Log::ErrorCount(
 
 Driver::Driver(GameOptions options)
     : session(std::make_unique<GameSession>(std::move(options))),
-      game(std::make_unique<Game>(Game::Watching{})),
+      game(std::make_unique<Game>(WatchingTheGame())),
       errorsBefore(Log::ErrorCount()) {}
 
 Driver::~Driver() = default;

@@ -1,20 +1,13 @@
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 
 #include "app/core/date_time.h"
+#include "platform/data_folder.h"
 #include "tools/commands.h"
-#include "tools/driver/driver.h"
+#include "tools/whole_game/driver.h"
 
 namespace tools {
 namespace {
-
-std::filesystem::path GameDataFolder() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::filesystem::path(data) / "zodoz-ivid";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "zodoz-ivid";
-    return "zodoz-ivid";
-}
 
 class DriveCommand : public Command {
     void Declare(CommandLine& line) override {
@@ -27,7 +20,7 @@ class DriveCommand : public Command {
 
     void Run() override {
         if (wholeGame) {
-            GameOptions options{.dataFolder = data.empty() ? GameDataFolder() : std::filesystem::path(data),
+            GameOptions options{.dataFolder = data.empty() ? platform::DefaultDataFolder() : std::filesystem::path(data),
                                 .unixMilliseconds = StartOfCalendar(),
                                 .seed = static_cast<std::uint64_t>(seed),
                                 .screenSize = size};

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tools/driver/game.h"
-#include "tools/driver/game_session.h"
+#include "tools/whole_game/game_session.h"
 
 namespace engine {
 class Display;

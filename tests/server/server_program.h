@@ -1,0 +1,59 @@
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace server {
+
+/// The backend program itself, `zodoz-server` beside the test program, in a process of its own on a free port, which
+/// its first line names; ended by its own pid.
+class ServerProgram {
+public:
+    explicit ServerProgram(const std::string& database, std::vector<std::string> options = {}) {
+        std::error_code ignored;
+        const std::filesystem::path program =
+            std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / "zodoz-server";
+        std::vector<std::string> words{"zodoz-server", "--port", "0", "--db", database};
+        words.insert(words.end(), options.begin(), options.end());
+        int pipe[2];
+        EXPECT_EQ(::pipe(pipe), 0);
+        pid = fork();
+        if (pid == 0) {
+            close(pipe[0]);
+            dup2(pipe[1], STDOUT_FILENO);
+            std::vector<char*> arguments;
+            for (std::string& word : words) arguments.push_back(word.data());
+            arguments.push_back(nullptr);
+            execv(program.c_str(), arguments.data());
+            _exit(127);
+        }
+        close(pipe[1]);
+        std::string line;
+        for (char letter = 0; line.find('\n') == std::string::npos && read(pipe[0], &letter, 1) == 1;) line += letter;
+        close(pipe[0]);
+        const std::size_t colon = line.find(':', line.find("//"));
+        if (colon != std::string::npos) port = std::atoi(line.c_str() + colon + 1);
+    }
+    ~ServerProgram() { End(SIGTERM); }
+
+    /// Sends the signal, and waits for the process to end.
+    void End(int signal) {
+        if (pid <= 0) return;
+        kill(pid, signal);
+        waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+
+    pid_t pid = 0;
+    int port = 0;  ///< 0 when it did not start.
+};
+
+}  // namespace server
