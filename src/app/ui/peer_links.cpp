@@ -127,7 +127,12 @@ engine::Rect SafeArea() {
 }
 
 void SetPlayerLinks(PlayerLinks links) {
-    engine::World::Shared<PlayerSource>().links = std::move(links);
+    // The VIP service and the account each set their own links; a link left empty keeps the one already set.
+    PlayerLinks& kept = engine::World::Shared<PlayerSource>().links;
+    if (links.isVip) kept.isVip = std::move(links.isVip);
+    if (links.vipSecondsLeft) kept.vipSecondsLeft = std::move(links.vipSecondsLeft);
+    if (links.ownNickName) kept.ownNickName = std::move(links.ownNickName);
+    if (links.uploadUserData) kept.uploadUserData = std::move(links.uploadUserData);
 }
 
 bool OwnVip() {

@@ -60,6 +60,7 @@ engine::Rect SafeArea();
 /// What the avatar and name widgets ask of the player's services: the VIP state (`VipServices.GetVip`, `TimeVip`),
 /// the own decoded nickname (`Account.GetUserNickName(true)`) and the upload of user data
 /// (`ServerService.UserSaveData`). Until their owners set them the player is no VIP, has no name and nothing is sent.
+/// Each owner sets its own links: a link left empty in `SetPlayerLinks` keeps the one set before.
 struct PlayerLinks {
     std::function<bool()> isVip;
     std::function<double()> vipSecondsLeft;

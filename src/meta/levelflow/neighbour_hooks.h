@@ -447,6 +447,18 @@ struct NeighbourHooks {
     std::string SignedInUserId() const { return signedInUserId ? signedInUserId() : std::string(); }
     std::string LastLoggedInUserId() const { return lastLoggedInUserId ? lastLoggedInUserId() : std::string(); }
     // -- end settings --
+
+    // -- shop --
+    /// `PassCheckServices.IsVipShow`: the pass runs and the player is not VIP, so the shop may list the VIP cell.
+    std::function<bool()> passIsVipShow;
+    /// `PassCheckShopItem.Init`: fills the pass VIP cell that the shop took from its pool.
+    std::function<void(engine::Ref<engine::Node> cell)> passCheckShopItemInit;
+
+    bool PassIsVipShow() const { return passIsVipShow && passIsVipShow(); }
+    void PassCheckShopItemInit(engine::Ref<engine::Node> cell) const {
+        if (passCheckShopItemInit) passCheckShopItemInit(std::move(cell));
+    }
+    // -- end shop --
 };
 
 /// The world's hooks.

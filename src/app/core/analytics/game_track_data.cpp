@@ -1,10 +1,15 @@
 #include "app/core/analytics/game_track_data.h"
 
+#include <cmath>
+
 #include "app/core/analytics/analytics_links.h"
 #include "engine/scene/world.h"
 
 namespace app {
 namespace {
+
+constexpr double kTrackCentsPerDollar = 100;
+
 
 constexpr int kFrequencyEveryTime = 2;
 constexpr int kFrequencyDaily = 3;
@@ -116,6 +121,16 @@ void GameTrackData::ResetDailyDatas() {
     }
     for (auto& [id, mark] : State().adjustEventDatas) mark.trackToday = false;
     SaveAdjustMarks();
+}
+
+std::int64_t GameTrackData::Cents(double dollars) {
+    return std::llround(dollars * kTrackCentsPerDollar);
+}
+
+void GameTrackData::AddPayment(float price) {
+    const std::int64_t cents = Cents(price);
+    PayAmount.Set(static_cast<double>(PayAmountCents() + cents) / kTrackCentsPerDollar);
+    if (cents > Cents(MaxPayAmount.Get())) MaxPayAmount.Set(static_cast<double>(cents) / kTrackCentsPerDollar);
 }
 
 }  // namespace app

@@ -76,9 +76,10 @@ struct GameTrackData {
     static constexpr SavedCounter<double> WatchAdvertisingValueSum{"DATA_WATCH_ADVERTISING_VALUE_SUM"};
     static constexpr SavedCounter<int> FrontPropConsumptionSum{"DATA_FRONT_PROP_CONSUMPTION_SUM"};
     static constexpr SavedCounter<int> LevelPropConsumptionSum{"DATA_LEVEL_PROP_CONSUMPTION_SUM"};
-    static constexpr SavedCounter<float> MaxPayAmount{"DATA_MAX_PAY_AMOUNT"};
+    /// US dollars, in whole cents; `AddPayment` books them.
+    static constexpr SavedCounter<double> MaxPayAmount{"DATA_MAX_PAY_AMOUNT"};
     static constexpr SavedCounter<int> PayTimes{"DATA_PAY_TIMES"};
-    static constexpr SavedCounter<float> PayAmount{"DATA_PAY_AMOUNT"};
+    static constexpr SavedCounter<double> PayAmount{"DATA_PAY_AMOUNT"};
     static constexpr SavedCounter<DateTime> PayDateTime{"DATA_PAY_DATETIME"};
     /// The current streaks.
     static constexpr SavedCounter<int> ContinueWinTimes{"DATA_CONTINUE_WIN_TIMES"};
@@ -94,6 +95,14 @@ struct GameTrackData {
     /// its own kept it under the first launch's key, which is read while its own is absent.
     static std::int64_t LastLaunchDate();
     static void SetLastLaunchDate(std::int64_t ticks);
+
+    /// A price in whole cents, as sums of money are kept and compared.
+    static std::int64_t Cents(double dollars);
+    /// The total paid, in cents.
+    static std::int64_t PayAmountCents() { return Cents(PayAmount.Get()); }
+    /// Books a verified payment: the total and the largest payment, summed in cents so that single-precision prices
+    /// add up to what they say (3.99 is 399 cents, never a hair above).
+    static void AddPayment(float price);
 
     /// Loads the attribution marks.
     static void Initialize();

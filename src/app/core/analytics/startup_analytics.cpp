@@ -18,7 +18,6 @@ using analytics::ItemKind;
 using TrackerExtension::Text;
 
 constexpr int kShopPage = 0;
-constexpr int kCentsPerDollar = 100;
 constexpr int kPaidPurchase = 1;
 /// What "Message_Update_Level_Strategy_Consume" carries for a payment: the level strategy's end by purchase.
 constexpr int kLevelStrategyPay = 3;
@@ -82,11 +81,6 @@ std::optional<ProductDetail> BoughtProduct() {
 
 void SaveToServer(const json::Json& values, bool isUserData) {
     if (const auto& save = AnalyticsHooks::Current().userSaveData) save(values, isUserData);
-}
-
-/// A price in whole cents, as the backend keeps sums of money.
-std::int64_t Cents(float price) {
-    return std::llround(static_cast<double>(price) * kCentsPerDollar);
 }
 
 bool IsFrontProp(ItemKind kind) {
@@ -348,8 +342,7 @@ void StartupAnalytics::OnVerifyPurchaseCompleted(const std::string& error, const
         detail.productId.empty() ? BoughtProduct() : AnalyticsHooks::Current().Product(detail.productId);
     if (!product || !error.empty()) return;
     const float price = product->price;
-    const float paidSum = GameTrackData::PayAmount.Add(price);
-    if (price > GameTrackData::MaxPayAmount.Get()) GameTrackData::MaxPayAmount.Set(price);
+    GameTrackData::AddPayment(price);
     const bool paid = detail.purchaseType != 0 && detail.valid == kPaidPurchase;
     const std::string priceText = Text(price);
     Track().TrackEvent("order_finish",
@@ -367,9 +360,9 @@ void StartupAnalytics::OnVerifyPurchaseCompleted(const std::string& error, const
     if (paid) {
         Track().TrackEvent("pay_user");
         Track().TrackEvent("active_py");
-        SaveToServer({{"sumPay", Cents(paidSum)},
+        SaveToServer({{"sumPay", GameTrackData::PayAmountCents()},
                       {"lastPayTime", analytics::TimeStamp()},
-                      {"maxPay", Cents(GameTrackData::MaxPayAmount.Get())}},
+                      {"maxPay", GameTrackData::Cents(GameTrackData::MaxPayAmount.Get())}},
                      false);
         TrackerExtension::TrackUserPay(Track(), TrackerExtension::Decimal(price));
     }
