@@ -9,6 +9,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/ui_mgr.h"
+#include "meta/monetisation/money_service.h"
 #include "meta/monetisation/in_app_purchase.h"
 #include "meta/monetisation/offers/remove_ads_services.h"
 
@@ -45,7 +46,7 @@ void ShowOfferTexts(const engine::Ref<engine::Text>& coins, const engine::Ref<en
 }
 
 RemoveAdsServices* Offer() {
-    return app::GetService<RemoveAdsServices>();
+    return MoneyService<RemoveAdsServices>();
 }
 
 bool OfferOpen() {
@@ -54,7 +55,7 @@ bool OfferOpen() {
 }
 
 void BuyOffer(std::function<void(const PurchaseDetail&)> bought) {
-    if (auto* store = app::GetService<InAppPurchaseServices>())
+    if (auto* store = MoneyService<InAppPurchaseServices>())
         store->BuyProduct(OfferProduct(), [bought = std::move(bought)](const std::string&, const PurchaseDetail& detail) {
             bought(detail);
         });

@@ -10,6 +10,7 @@
 #include "app/core/time_mgr.h"
 #include "app/ui/peer_links.h"
 #include "engine/host/log.h"
+#include "meta/monetisation/money_service.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/online/server_service.h"
 
@@ -41,7 +42,7 @@ double VipServices::TimeVip() const {
 void VipServices::PurchaseVip(app::DateTime dateTime) {
     _vipServicesDate.endDateTime = dateTime;
     _vipServicesDate.vip = true;
-    if (auto* server = app::GetService<online::ServerService>()) {
+    if (auto* server = MoneyService<online::ServerService>()) {
         app::json::Json member = app::json::Json::object();
         member[std::string(kUserRecordMember)] = dateTime.ToIso();
         server->UserSaveData(member, true, true, nullptr);

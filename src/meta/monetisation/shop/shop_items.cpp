@@ -15,6 +15,7 @@
 #include "app/ui/unit.h"
 #include "engine/host/log.h"
 #include "engine/ui/rect_transform.h"
+#include "meta/monetisation/money_service.h"
 #include "meta/monetisation/in_app_purchase.h"
 #include "meta/monetisation/shop/shop_ui_form.h"
 
@@ -147,7 +148,7 @@ void BindShopBuyButton(engine::Ref<engine::Node> button, const app::tables::Shop
     app::BaseItem::RigisterButtonObjectEvent(
         button, app::HandleAs(button.Get(), "ShopBuy", [sheet, product](engine::Ref<engine::Node>) {
             app::ui_links::PlayUISound("UI_Btn");
-            if (auto* store = app::GetService<InAppPurchaseServices>())
+            if (auto* store = MoneyService<InAppPurchaseServices>())
                 store->BuyProduct(product, [sheet](const std::string&, const PurchaseDetail&) {
                     CompleteShopPurchase(sheet);
                 });

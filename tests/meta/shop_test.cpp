@@ -1,0 +1,267 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/core/analytics/analytics_hooks.h"
+#include "app/core/analytics/game_track_data.h"
+#include "app/core/gift_configure_data.h"
+#include "app/core/temporary_data.h"
+#include "engine/assets/templates.h"
+#include "meta/levelflow/neighbour_hooks.h"
+#include "meta/monetisation/advertising_services.h"
+#include "meta/monetisation/offers/remove_ads_forms.h"
+#include "platform/overlay.h"
+#include "shop_session.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using meta::monetisation::IconPosEnum;
+using meta::monetisation::RemoveAdsEnum;
+using meta::monetisation::ShopBigItem;
+using meta::monetisation::ShopSmallItem;
+using meta::monetisation::ShopUIForm;
+
+std::string TextOf(const engine::Ref<engine::Node>& cell, std::string_view path) {
+    const auto node = cell->Find(path);
+    return node ? node->GetComponent<engine::Text>()->text : "(none)";
+}
+
+bool ActiveAt(const engine::Ref<engine::Node>& cell, std::string_view path) {
+    const auto node = cell->Find(path);
+    return node && node->ActiveInHierarchy();
+}
+
+/// The icons shown in a slot of a large card.
+int IconsAt(const engine::Ref<engine::Node>& cell, std::string_view slot) {
+    int shown = 0;
+    for (const auto& icon : cell->Find(std::string(slot) + "/icons")->Children()) shown += icon->ActiveInHierarchy();
+    return shown;
+}
+
+TEST_F(ShopSession, TheShopListsItsOfferCardsThenItsCoinPacksWithTheirPrices) {
+    const auto shop = OpenShop();
+    ASSERT_TRUE(shop);
+    // Of the two first-purchase offers of one group only the first shows; no VIP cell while the pass is not offered.
+    EXPECT_EQ(ShownRows(*shop), (std::vector<int>{15, 11, 12, 13, 14, 1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(shop->VipCells().empty());
+    EXPECT_EQ(TextOf(shop->BigCells()[1], "buy/label"), "$ 4.99");
+    EXPECT_EQ(TextOf(shop->BigCells()[1], "coins/amount"), "2000");
+    EXPECT_EQ(TextOf(shop->BigCells()[1], "title"), "Starter Bundle");
+    EXPECT_EQ(TextOf(shop->SmallCells()[0], "buy/label"), "$ 1.99");
+    EXPECT_EQ(TextOf(shop->SmallCells()[0], "amount/count"), "1000");
+    EXPECT_EQ(TextOf(shop->BigCells()[0], "discount/label"), "50% OFF");
+    EXPECT_FALSE(ActiveAt(shop->BigCells()[1], "discount"));
+    // Over a level the shop shows its close button, and reports where it was opened from.
+    EXPECT_TRUE(ActiveAt(shop->GetNode(), "bg/header/close"));
+    EXPECT_EQ(app::TemporaryData::Instance().ShopEnter, "LevelResurreclUIForm");
+}
+
+TEST_F(ShopSession, ACoinPackIsBoughtOnceThroughTheStoreSheetAndACancelGrantsNothing) {
+    const auto shop = OpenShop();
+    const int before = Coins();
+    const auto pack = shop->SmallCells()[0]->Find("buy");
+    TapInShop(pack);
+    TapInShop(pack);
+    ASSERT_TRUE(Sheet());
+    ASSERT_TRUE(platform::overlay::Click(Sheet(), "canvas/sheet/buy"));
+    Play(0.5);
+    EXPECT_EQ(Coins(), before + 1000);
+    EXPECT_TRUE(Forms()->GetCurrentShowUIForm("RewardUIForm2"));
+    Forms()->CloseUIForms("RewardUIForm2");
+
+    TapInShop(shop->SmallCells()[1]->Find("buy"));
+    ASSERT_TRUE(platform::overlay::Click(Sheet(), "canvas/sheet/cancel"));
+    Play(0.5);
+    EXPECT_EQ(Coins(), before + 1000);
+    EXPECT_EQ(ShownRows(*shop).size(), 11u);
+}
+
+TEST_F(ShopSession, ABoughtOneTimeOfferMakesWayForTheNextOfItsGroupForGood) {
+    Script("store", "approve");
+    auto shop = OpenShop();
+    TapInShop(shop->BigCells()[0]->Find("buy"));
+    Play(0.5);
+    EXPECT_EQ(ShownRows(*shop).front(), 16);
+    EXPECT_EQ(ShownRows(*shop).size(), 11u);
+
+    RestartShop();
+    shop = OpenShop();
+    EXPECT_EQ(ShownRows(*shop).front(), 16);
+}
+
+TEST_F(ShopSession, LargeCardsShowTheGroupsThatTheirGiftHoldsEvenInReusedCells) {
+    const auto shop = OpenShop();
+    const auto check = [&shop] {
+        // 15: boosters and unlimited boosters; 11: boosters and unlimited lives, in slots 1 and 2; 12: all three.
+        const auto starter = shop->BigCells()[1];
+        EXPECT_TRUE(ActiveAt(starter, "two"));
+        EXPECT_FALSE(ActiveAt(starter, "three"));
+        EXPECT_EQ(IconsAt(starter, "two/first"), 4);
+        EXPECT_EQ(IconsAt(starter, "two/second"), 1);
+        EXPECT_EQ(TextOf(starter, "two/first/amount"), "X1");
+        EXPECT_EQ(TextOf(starter, "two/second/amount"), "1h");
+        const auto booster = shop->BigCells()[2];
+        EXPECT_TRUE(ActiveAt(booster, "three"));
+        EXPECT_FALSE(ActiveAt(booster, "two"));
+        EXPECT_EQ(IconsAt(booster, "three/first"), 4);
+        EXPECT_EQ(IconsAt(booster, "three/second"), 3);
+        EXPECT_EQ(IconsAt(booster, "three/third"), 1);
+        EXPECT_EQ(TextOf(booster, "three/second/amount"), "1h");
+    };
+    check();
+    EXPECT_TRUE(ActiveAt(shop->BigCells()[0], "two"));
+    // The first offer bought by another road: the shop fills its cells again, each from its own row.
+    meta::monetisation::MarkShopRowBought(15);
+    app::MessageCenter::SendMessage(ShopUIForm::kRebuildMessage);
+    Play(0.1);
+    ASSERT_EQ(ShownRows(*shop).front(), 16);
+    EXPECT_TRUE(ActiveAt(shop->BigCells()[0], "three"));
+    EXPECT_FALSE(ActiveAt(shop->BigCells()[0], "two"));
+    check();
+}
+
+TEST(ShopIcons, ASlotLaysItsIconsInColumnsAndCentresALoneLastOne) {
+    struct Case {
+        IconPosEnum layout;
+        int i, n;
+        engine::Vec3 at;
+    };
+    const Case cases[] = {
+        {IconPosEnum::Wide, 0, 2, {-40, -19, 0}},  {IconPosEnum::Wide, 1, 2, {40, -19, 0}},
+        {IconPosEnum::Wide, 0, 3, {-40, 42, 0}},   {IconPosEnum::Wide, 2, 3, {0, -16, 0}},
+        {IconPosEnum::Medium, 3, 4, {40, -16, 0}}, {IconPosEnum::Narrow, 0, 2, {0, 62, 0}},
+        {IconPosEnum::Narrow, 1, 2, {0, 4, 0}},    {IconPosEnum::Narrow, 0, 1, {0, 1, 0}},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(testing::Message() << int(entry.layout) << " " << entry.i << "/" << entry.n);
+        EXPECT_EQ(meta::monetisation::ShopIconPosition(entry.layout, entry.i, entry.n), entry.at);
+    }
+}
+
+TEST_F(ShopSession, AnOfferWhoseGiftIsMissingGetsNoCell) {
+    app::GetService<app::GiftConfigureData>()->_ShopExcelDataDic.erase(13);
+    LogCapture log;
+    const auto shop = OpenShop();
+    EXPECT_EQ(ShownRows(*shop), (std::vector<int>{15, 11, 12, 14, 1, 2, 3, 4, 5, 6}));
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("无法找到Prop->13"), std::string::npos);
+}
+
+TEST_F(ShopSession, PaymentsOfExactlyThreeNinetyNineEarnNothingAndAnyMoreEndAdverts) {
+    const auto icon = engine::Instantiate(engine::Templates::Require("_remove_ads_entrance"));
+    RemoveAds().PopUp();
+    Forms()->CloseUIForms("RemoveAdsUIForm");
+    Play(0.1);
+    EXPECT_TRUE(icon->ActiveSelf());
+
+    Verified("zodoz.noads");
+    EXPECT_EQ(app::GameTrackData::PayAmountCents(), 399);
+    EXPECT_FALSE(OwnsRemoveAds());
+    EXPECT_EQ(RemoveAds().Data().removeAdsEnum, RemoveAdsEnum::Show);
+
+    Heard heard{"Message_Remove_Ads"};
+    Verified("zodoz.beginner");
+    EXPECT_TRUE(OwnsRemoveAds());
+    EXPECT_EQ(RemoveAds().Data().removeAdsEnum, RemoveAdsEnum::ToBuy);
+    EXPECT_FALSE(heard.messages.empty());
+    EXPECT_FALSE(icon->ActiveSelf());
+    EXPECT_TRUE(meta::monetisation::AdvertisingServices::IsPayRemoveADUser());
+}
+
+TEST_F(ShopSession, TheOfferComesBackAfterFiveInterstitialsAfterWonLevelsNotFour) {
+    ReachLevel(12);
+    const auto& queue = meta::levelflow::Neighbours().homeQueue;
+    const auto due = [&queue] {
+        return (queue.removeAdsState() == int(RemoveAdsEnum::Show) && queue.removeAdsNum() > 4) ||
+               queue.removeAdsIsTurnOn();
+    };
+    EXPECT_TRUE(due());
+    queue.removeAdsPopUp();
+    EXPECT_TRUE(Forms()->GetCurrentShowUIForm("RemoveAdsUIForm"));
+    EXPECT_FALSE(due());
+
+    int interstitials = 0;
+    app::AnalyticsHooks& hooks = app::AnalyticsHooks::Current();
+    hooks.hasInterstitial = [](std::string_view page) { return page == "success"; };
+    hooks.showInterstitial = [&interstitials](std::string_view) { ++interstitials; };
+    const auto win = [] { app::MessageCenter::SendMessage("MESSAGE_FINISH_ELIMINATE_GAME", app::EliminateGameFinishData(12, true, false, false)); };
+    for (int level = 0; level < 4; ++level) win();
+    app::MessageCenter::SendMessage("MESSAGE_FINISH_ELIMINATE_GAME", app::EliminateGameFinishData(12, false, false, true));
+    EXPECT_EQ(interstitials, 4);
+    EXPECT_FALSE(due());
+    win();
+    EXPECT_TRUE(due());
+    queue.removeAdsPopUp();
+    EXPECT_EQ(RemoveAds().Data().num, 0);
+}
+
+TEST_F(ShopSession, BuyingTheOfferOnItsPopupGrantsItAndEndsTheOffer) {
+    Script("store", "approve");
+    RemoveAds().PopUp();
+    Play(0.5);
+    const auto popup = Forms()->GetCurrentShowUIForm("RemoveAdsUIForm");
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->GetNode()->Find("window/content/buy/label")->GetComponent<engine::Text>()->text, "$3.99");
+    EXPECT_EQ(popup->GetNode()->Find("window/content/gift/amount")->GetComponent<engine::Text>()->text, "2000");
+    const int before = Coins();
+    const auto buy = popup->GetNode()->Find("window/content/buy");
+    const engine::Vec2 at = engine::Pointer::ScreenRect(*buy).Center();
+    engine::Input::Press(at);
+    engine::World::Step();
+    engine::Input::Release(at);
+    Play(0.5);
+    EXPECT_TRUE(OwnsRemoveAds());
+    EXPECT_EQ(Coins(), before + 2000);
+    EXPECT_EQ(RemoveAds().Data().removeAdsEnum, RemoveAdsEnum::ToBuy);
+    EXPECT_TRUE(Forms()->GetCurrentShowUIForm("RewardUIForm2"));
+}
+
+TEST_F(ShopSession, AnOwnerFoundAtStartEndsAnOfferThatWasOnShow) {
+    RemoveAds().PopUp();
+    app::DataMgr::SaveObjectData(app::GameData::kRemoveAdsKey, true);
+    RestartShop();
+    EXPECT_EQ(RemoveAds().Data().removeAdsEnum, RemoveAdsEnum::ToBuy);
+    RemoveAds().AddNum();
+    EXPECT_EQ(RemoveAds().Data().num, 0);
+}
+
+TEST_F(ShopSession, BuyingVipAtThreeLivesFillsThemToEight) {
+    ReachLevel(12);
+    // Two lives spent a moment ago.
+    app::DataMgr::SaveObjectData(app::GameData::kLifeKey, app::LifeData{.num = 3, .tiem = Now(), .UnlimitedTime = {}});
+    ASSERT_EQ(Lives(), 3);
+    Heard heard{"Messag_PassCheck_UpDate", "Message_Update_Show"};
+    Vip().PurchaseVip(Now().AddSeconds(7 * 86'400));
+    EXPECT_EQ(Lives(), 8);
+    EXPECT_TRUE(Vip().GetVip());
+    EXPECT_TRUE(meta::levelflow::Neighbours().IsVip());
+    EXPECT_TRUE(app::ui_links::OwnVip());
+    EXPECT_NEAR(app::ui_links::OwnVipSecondsLeft(), 7 * 86'400, 2);
+    EXPECT_EQ(heard.Names(), (std::vector<std::string>{"Messag_PassCheck_UpDate", "Message_Update_Show"}));
+    EXPECT_TRUE(app::DataMgr::GetObjectData<meta::monetisation::VipServicesDate>("Data_Vip").vip);
+
+    // Already at the cap: nothing more.
+    Vip().PurchaseVip(Now().AddSeconds(8 * 86'400));
+    EXPECT_EQ(Lives(), 8);
+}
+
+TEST_F(ShopSession, VipEndsAtItsEndAndALongerPeriodIsNotCutShortByTheFirst) {
+    Vip().PurchaseVip(Now().AddSeconds(10));
+    Vip().PurchaseVip(Now().AddSeconds(60));
+    Play(20);
+    EXPECT_TRUE(Vip().GetVip());
+    EXPECT_GT(Vip().TimeVip(), 30);
+
+    // A restart after the end: VIP until the first tick of the clock, then over for good.
+    Boot(engine::Time::UnixMilliseconds() + 120'000, engine::Time::LocalOffsetSeconds());
+    StartGame();
+    StartShop();
+    EXPECT_EQ(Vip().TimeVip(), 0);
+    Play(1.5);
+    EXPECT_FALSE(Vip().GetVip());
+    EXPECT_FALSE(app::DataMgr::GetObjectData<meta::monetisation::VipServicesDate>("Data_Vip").vip);
+}
+
+}  // namespace
