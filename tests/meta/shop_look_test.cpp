@@ -1,0 +1,54 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "shop_session.h"
+#include "support/form_look.h"
+
+namespace {
+
+/// The shop over a level, at its top and scrolled to its coin packs, and the remove-ads popup, on a phone of each
+/// size in the languages with the longest lines and in Japanese. ZODOZ_SHOTS names a folder for PNGs.
+class ShopLook : public ShopSession, public testing::WithParamInterface<LookCase> {
+protected:
+    void Reopen() {
+        world.reset();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        world.emplace(engine::WorldOptions{
+            .screenSize = GetParam().screen, .unixMilliseconds = kStart, .localOffsetSeconds = kUtcPlus8});
+        app::DataMgr::Init();
+        language = GetParam().language;
+        StartGame();
+        StartShop();
+        ReachLevel(15);
+    }
+};
+
+TEST_P(ShopLook, TheShopAndTheRemoveAdsPopupFitTheScreen) {
+    Reopen();
+    const auto shop = OpenShop();
+    ASSERT_TRUE(shop);
+    Play(1);
+    ExpectFormFits(*shop, GetParam(), "shop");
+    const auto list = shop->GetNode()->Find("bg/list")->GetComponent<engine::ScrollView>();
+    list->SetNormalizedPosition({0, 0.35f});
+    list->StopMovement();
+    Play(0.5);
+    ExpectFormFits(*shop, GetParam(), "shop_middle");
+    list->SetNormalizedPosition({0, 0});
+    list->StopMovement();
+    Play(0.5);
+    ExpectFormFits(*shop, GetParam(), "shop_packs");
+
+    Forms()->CloseUIForms("ShopUIForm");
+    RemoveAds().PopUp();
+    Play(1);
+    const auto popup = Forms()->GetCurrentShowUIForm("RemoveAdsUIForm");
+    ASSERT_TRUE(popup);
+    ExpectFormFits(*popup, GetParam(), "remove_ads");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ShopLook, LookCases());
+
+}  // namespace
