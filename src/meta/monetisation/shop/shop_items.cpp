@@ -70,10 +70,12 @@ const app::tables::Shop::Sheet1* ShopRow(int id) {
     return app::ExcelMgr::GetInstance().Get<app::tables::Shop::Sheet1>(id);
 }
 
-/// The row's gift, or null with the log line of a missing one.
+/// The row's gift, or null with the log line of one that the catalogue lacks. Without a catalogue there is nothing
+/// to sell.
 const app::GiftData* ShopGift(const app::tables::Shop::Sheet1& row) {
-    const auto* gifts = app::GetService<app::GiftConfigureData>();
-    const app::GiftData* gift = gifts ? gifts->GetShopExcelData(row.Propid) : nullptr;
+    const auto* gifts = MoneyService<app::GiftConfigureData>();
+    if (!gifts) return nullptr;
+    const app::GiftData* gift = gifts->GetShopExcelData(row.Propid);
     if (!gift) engine::Log::Error(fmt::runtime(kMissingGift), row.Propid);
     return gift;
 }

@@ -32,6 +32,7 @@ constexpr int kVipCell = 4;
 constexpr int kBeginnerRow = 20;
 constexpr int kFirstRow = 1;
 constexpr float kStaySecond = 1;
+constexpr std::string_view kCellFolder = "UIPrefabs/UIMain/ShopItem/";
 
 void ShopFormShown(const engine::Ref<engine::Node>& node, bool shown) {
     if (node) node->SetActive(shown);
@@ -107,6 +108,10 @@ ShopListing ListShopRows(const std::vector<const app::tables::Shop::Sheet1*>& ro
 }
 
 void ShopUIForm::OnFirstFrame() {
+    // The loading screen registers the cell pools; a shop that comes first, as on a test's home screen, does it here.
+    const engine::Ref<app::ObjectPoolMgr> pools = app::ObjectPoolMgr::GetInstance();
+    for (const std::string_view pool : {kBigPool, kSmallPool})
+        pools->Registered(pool, std::string(kCellFolder) + std::string(pool));
     ReceiveMessage(kRemoveAdsMessage, app::ListenAs(this, "shop remove ads", [self = engine::Ref<ShopUIForm>(this)](
                                                                                  const app::Payload&) {
                        if (self) ShopFormShown(self->_RemoveAds, false);
