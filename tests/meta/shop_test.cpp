@@ -12,6 +12,12 @@
 #include "meta/monetisation/advertising_services.h"
 #include "meta/monetisation/offers/remove_ads_forms.h"
 #include "platform/overlay.h"
+#include "core/controller/eliminate.h"
+#include "meta/home/failure_collect_tips.h"
+#include "meta/home/home_screen_process_services.h"
+#include "meta/home/pop_up_services.h"
+#include "meta/levelflow/level_messages.h"
+#include "meta/levelflow/screens/level_resurrecl_ui_form.h"
 #include "shop_session.h"
 #include "support/log_capture.h"
 
@@ -262,6 +268,66 @@ TEST_F(ShopSession, VipEndsAtItsEndAndALongerPeriodIsNotCutShortByTheFirst) {
     Play(1.5);
     EXPECT_FALSE(Vip().GetVip());
     EXPECT_FALSE(app::DataMgr::GetObjectData<meta::monetisation::VipServicesDate>("Data_Vip").vip);
+}
+
+/// A player without coins who has run out of moves on level 60, with the core loaded and the continue offer open.
+class ShopContinue : public ShopSession {
+protected:
+    ShopContinue() {
+        ReachLevel(kLevel);
+        core::Eliminate& board = core::Eliminate::Instance();
+        if (!board.GetManager()) {
+            const auto loaded = std::make_shared<bool>(false);
+            board.InitialEliminate(core::LoadingProgress::Unowned([loaded](float, bool done) { *loaded = *loaded || done; }));
+            while (!*loaded) engine::World::Step();
+        }
+        auto& services = app::ServiceMgr::Instance();
+        services.Register(std::make_unique<meta::home::FailureCollectTips>());
+        services.Register(std::make_unique<meta::home::HomeScreenProcessServices>());
+        services.Register(std::make_unique<meta::home::PopUpServices>());
+        app::ServiceCatalogue::Create("LevelResurreclServices");
+        app::ServiceCatalogue::Run("LevelResurreclServices.Init");
+        app::TemporaryData& play = app::TemporaryData::Instance();
+        play.InLevel = kLevel;
+        play.InNewLevel = true;
+        play.IsInLevel = true;
+        play.CoinResurrec = 1;
+        app::MessageCenter::SendMessage(meta::levelflow::kEnterGameMessage, true);
+        offer = Forms()->ShowUIForms<meta::levelflow::LevelResurreclUIForm>();
+        offer->Init();
+        Play(0.2);
+    }
+
+    static constexpr int kLevel = 60;
+    engine::Ref<meta::levelflow::LevelResurreclUIForm> offer;
+};
+
+TEST_F(ShopContinue, ACoinPackBoughtInTheShopOverTheOfferPaysForTheContinue) {
+    ASSERT_EQ(Coins(), 0);
+    const auto coins = offer->GetNode()->Find("window/content/buttons/coins/button");
+    const auto tap = [](const engine::Ref<engine::Node>& node) {
+        const engine::Vec2 at = engine::Pointer::ScreenRect(*node).Center();
+        engine::Input::Press(at);
+        engine::World::Step();
+        engine::Input::Release(at);
+        Play(0.5);
+    };
+    tap(coins);
+    const auto shop = Forms()->GetCurrentShowUIForm("ShopUIForm");
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(Forms()->CurrentShowUIFormsTopName(), "ShopUIForm");
+
+    Script("store", "approve");
+    TapInShop(shop->GetNode()->GetComponent<ShopUIForm>()->SmallCells()[0]->Find("buy"));
+    EXPECT_EQ(Coins(), 1000);
+    Forms()->CloseUIForms("RewardUIForm2");
+    tap(shop->GetNode()->Find("bg/header/close"));
+    EXPECT_FALSE(Forms()->GetCurrentShowUIForm("ShopUIForm"));
+
+    Heard heard{"Message_Update_Resurrection"};
+    tap(coins);
+    EXPECT_EQ(heard.Names(), (std::vector<std::string>{"Message_Update_Resurrection"}));
+    EXPECT_LT(Coins(), 1000);
 }
 
 }  // namespace
