@@ -2,10 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/templates.h"
 #include "shop_session.h"
 #include "support/form_look.h"
 
+/// The home screen around its shop page: the page and the tab bar under it.
+class ShopPageHost : public app::BaseUIForm {
+public:
+    void Fields(auto& field) { BaseUIForm::Fields(field); }
+};
+ENGINE_COMPONENT(ShopPageHost);
+
 namespace {
+
+constexpr std::string_view kShopPageHost = R"(
+ShopPageLook:
+  extends: _ui_form
+  ShopPageHost: {uiType: {UIForms_Type: Normal}}
+  children:
+    page: {extends: _shop_page}
+    tabs: {RectTransform: {anchor: [0, 0, 1, 0], pivot: [0.5, 0], size: [0, 130]}, Image: {sprite: ui/home/tab_bar, type: Sliced}}
+)";
 
 /// The shop over a level, at its top and scrolled to its coin packs, and the remove-ads popup, on a phone of each
 /// size in the languages with the longest lines and in Japanese. ZODOZ_SHOTS names a folder for PNGs.
@@ -47,6 +64,13 @@ TEST_P(ShopLook, TheShopAndTheRemoveAdsPopupFitTheScreen) {
     const auto popup = Forms()->GetCurrentShowUIForm("RemoveAdsUIForm");
     ASSERT_TRUE(popup);
     ExpectFormFits(*popup, GetParam(), "remove_ads");
+    Forms()->CloseUIForms("RemoveAdsUIForm");
+
+    engine::Templates::Define(kShopPageHost, "shop_page_host.yaml");
+    Forms()->AddFormPath("ShopPageHost", "ShopPageLook");
+    const auto page = Forms()->ShowForm("ShopPageHost");
+    Play(1);
+    ExpectFormFits(*page, GetParam(), "shop_page");
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ShopLook, LookCases());
