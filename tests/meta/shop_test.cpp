@@ -224,6 +224,30 @@ TEST_F(ShopSession, BuyingTheOfferOnItsPopupGrantsItAndEndsTheOffer) {
     EXPECT_TRUE(Forms()->GetCurrentShowUIForm("RewardUIForm2"));
 }
 
+TEST_F(ShopSession, TheBuyPanelShowsWhileTheOfferIsOnAndSellsIt) {
+    // On a screen that carries it.
+    const auto layer = engine::Node::FindInScene("Canvas")->Find("canvas/Normal");
+    const auto panel = engine::Instantiate(engine::Templates::Require("_remove_ads_panel"), layer);
+    Play(0.1);
+    EXPECT_FALSE(panel->ActiveSelf());
+    RemoveAds().PopUp();
+    Forms()->CloseUIForms("RemoveAdsUIForm");
+    Play(0.1);
+    ASSERT_TRUE(panel->ActiveSelf());
+    EXPECT_EQ(TextOf(panel, "buy/label"), "$3.99");
+
+    Script("store", "approve");
+    const auto buy = panel->Find("buy");
+    const engine::Vec2 at = engine::Pointer::ScreenRect(*buy).Center();
+    engine::Input::Press(at);
+    engine::World::Step();
+    engine::Input::Release(at);
+    Play(0.5);
+    EXPECT_TRUE(OwnsRemoveAds());
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_TRUE(Forms()->GetCurrentShowUIForm("RewardUIForm2"));
+}
+
 TEST_F(ShopSession, AnOwnerFoundAtStartEndsAnOfferThatWasOnShow) {
     RemoveAds().PopUp();
     app::DataMgr::SaveObjectData(app::GameData::kRemoveAdsKey, true);
