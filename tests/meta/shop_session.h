@@ -94,11 +94,16 @@ protected:
             const engine::Vec2 centre = engine::Pointer::ScreenRect(*node).Center();
             if (centre.y > view.min.y + 40 && centre.y < view.max.y - 40) break;
         }
+        Tap(node);
+    }
+    /// A finger on a widget where it stands.
+    static void Tap(const engine::Ref<engine::Node>& node) {
+        ASSERT_TRUE(node && node->ActiveInHierarchy());
         const engine::Vec2 at = engine::Pointer::ScreenRect(*node).Center();
         engine::Input::Press(at);
         engine::World::Step();
         engine::Input::Release(at);
-        Play(0.1);
+        Play(0.5);
     }
 
     static engine::Ref<engine::Node> Sheet() { return engine::Node::FindInScene("TestStore"); }

@@ -212,12 +212,7 @@ TEST_F(ShopSession, BuyingTheOfferOnItsPopupGrantsItAndEndsTheOffer) {
     EXPECT_EQ(popup->GetNode()->Find("window/content/buy/label")->GetComponent<engine::Text>()->text, "$3.99");
     EXPECT_EQ(popup->GetNode()->Find("window/content/gift/amount")->GetComponent<engine::Text>()->text, "2000");
     const int before = Coins();
-    const auto buy = popup->GetNode()->Find("window/content/buy");
-    const engine::Vec2 at = engine::Pointer::ScreenRect(*buy).Center();
-    engine::Input::Press(at);
-    engine::World::Step();
-    engine::Input::Release(at);
-    Play(0.5);
+    Tap(popup->GetNode()->Find("window/content/buy"));
     EXPECT_TRUE(OwnsRemoveAds());
     EXPECT_EQ(Coins(), before + 2000);
     EXPECT_EQ(RemoveAds().Data().removeAdsEnum, RemoveAdsEnum::ToBuy);
@@ -237,12 +232,7 @@ TEST_F(ShopSession, TheBuyPanelShowsWhileTheOfferIsOnAndSellsIt) {
     EXPECT_EQ(TextOf(panel, "buy/label"), "$3.99");
 
     Script("store", "approve");
-    const auto buy = panel->Find("buy");
-    const engine::Vec2 at = engine::Pointer::ScreenRect(*buy).Center();
-    engine::Input::Press(at);
-    engine::World::Step();
-    engine::Input::Release(at);
-    Play(0.5);
+    Tap(panel->Find("buy"));
     EXPECT_TRUE(OwnsRemoveAds());
     EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_TRUE(Forms()->GetCurrentShowUIForm("RewardUIForm2"));
@@ -329,14 +319,7 @@ protected:
 TEST_F(ShopContinue, ACoinPackBoughtInTheShopOverTheOfferPaysForTheContinue) {
     ASSERT_EQ(Coins(), 0);
     const auto coins = offer->GetNode()->Find("window/content/buttons/coins/button");
-    const auto tap = [](const engine::Ref<engine::Node>& node) {
-        const engine::Vec2 at = engine::Pointer::ScreenRect(*node).Center();
-        engine::Input::Press(at);
-        engine::World::Step();
-        engine::Input::Release(at);
-        Play(0.5);
-    };
-    tap(coins);
+    Tap(coins);
     const auto shop = Forms()->GetCurrentShowUIForm("ShopUIForm");
     ASSERT_TRUE(shop);
     EXPECT_EQ(Forms()->CurrentShowUIFormsTopName(), "ShopUIForm");
@@ -345,11 +328,11 @@ TEST_F(ShopContinue, ACoinPackBoughtInTheShopOverTheOfferPaysForTheContinue) {
     TapInShop(shop->GetNode()->GetComponent<ShopUIForm>()->SmallCells()[0]->Find("buy"));
     EXPECT_EQ(Coins(), 1000);
     Forms()->CloseUIForms("RewardUIForm2");
-    tap(shop->GetNode()->Find("bg/header/close"));
+    Tap(shop->GetNode()->Find("bg/header/close"));
     EXPECT_FALSE(Forms()->GetCurrentShowUIForm("ShopUIForm"));
 
     Heard heard{"Message_Update_Resurrection"};
-    tap(coins);
+    Tap(coins);
     EXPECT_EQ(heard.Names(), (std::vector<std::string>{"Message_Update_Resurrection"}));
     EXPECT_LT(Coins(), 1000);
 }
