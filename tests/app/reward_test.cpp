@@ -301,7 +301,7 @@ TEST_F(NewerRewardSession, ThePromptPopsInOnlyAfterTheLastItemHasAppeared) {
 // A mail may hold no items, or more than the layouts: the screen can still be left, the counters still hear of the
 // items, and the callback still runs.
 TEST_F(NewerRewardSession, NoItemsOrTooManyStillLeadOn) {
-    for (const int count : {0, 9}) {
+    for (const int count : {0, 11}) {
         SCOPED_TRACE(count);
         callbacks = 0;
         const LogCapture log;

@@ -192,6 +192,8 @@ void ShopUIForm::InLevelShop() {
 
 void ShopUIForm::Display() {
     BaseUIForm::Display();
+    // Shown again while it shows, it counts on from nothing with one counter.
+    if (_stayShopCommand) _stayShopCommand->Stop();
     _stayShopCommand = std::make_unique<StayShopCommand>();
     _stayShopCommand->Start();
 }
