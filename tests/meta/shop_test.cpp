@@ -7,6 +7,7 @@
 #include "app/core/analytics/game_track_data.h"
 #include "app/core/gift_configure_data.h"
 #include "app/core/temporary_data.h"
+#include "app/ui/text_effects.h"
 #include "engine/assets/templates.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/monetisation/advertising_services.h"
@@ -126,6 +127,30 @@ TEST_F(ShopSession, LargeCardsShowTheGroupsThatTheirGiftHoldsEvenInReusedCells) 
     EXPECT_TRUE(ActiveAt(shop->BigCells()[0], "three"));
     EXPECT_FALSE(ActiveAt(shop->BigCells()[0], "two"));
     check();
+}
+
+TEST_F(ShopSession, TheShopListsAgainOnlyWhenThePagerComesToRestElsewhere) {
+    const auto shop = OpenShop();
+    meta::monetisation::MarkShopRowBought(15);
+    app::MessageCenter::SendMessage(ShopUIForm::kPageMessage, 0);
+    EXPECT_EQ(ShownRows(*shop).front(), 15);
+    app::MessageCenter::SendMessage(ShopUIForm::kPageMessage, 2);
+    EXPECT_EQ(ShownRows(*shop).front(), 16);
+}
+
+TEST_F(ShopSession, TheFirstPurchaseCardTitleTakesItsSkinsRimAndGradient) {
+    const auto shop = OpenShop();
+    const auto styled = shop->BigCells()[0]->Find("title")->GetComponent<app::Text2DOutline>();
+    EXPECT_TRUE(styled->bUseTextGradient);
+    EXPECT_EQ(styled->outlineWidth, 2);
+    EXPECT_EQ(styled->shadowOutlineOffset, engine::Vec2(0, -2));
+    EXPECT_NEAR(styled->outlineColor.b, 142 / 255.0f, 1e-4);
+    ASSERT_EQ(styled->textGradient.colorKeys.size(), 2u);
+    EXPECT_FLOAT_EQ(styled->textGradient.colorKeys[1].time, 0.55f);
+    // Another skin leaves the template's look alone.
+    const auto plain = shop->BigCells()[1]->Find("title")->GetComponent<app::Text2DOutline>();
+    EXPECT_FALSE(plain->bUseTextGradient);
+    EXPECT_EQ(plain->outlineWidth, 4);
 }
 
 TEST(ShopIcons, ASlotLaysItsIconsInColumnsAndCentresALoneLastOne) {

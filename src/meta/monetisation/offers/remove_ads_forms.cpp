@@ -9,8 +9,8 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/ui_mgr.h"
-#include "meta/monetisation/money_service.h"
 #include "meta/monetisation/in_app_purchase.h"
+#include "meta/monetisation/money_service.h"
 #include "meta/monetisation/offers/remove_ads_services.h"
 
 namespace meta::monetisation {

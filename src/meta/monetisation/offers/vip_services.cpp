@@ -10,8 +10,8 @@
 #include "app/core/time_mgr.h"
 #include "app/ui/peer_links.h"
 #include "engine/host/log.h"
-#include "meta/monetisation/money_service.h"
 #include "meta/levelflow/neighbour_hooks.h"
+#include "meta/monetisation/money_service.h"
 #include "meta/online/server_service.h"
 
 namespace meta::monetisation {

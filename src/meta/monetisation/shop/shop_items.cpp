@@ -15,8 +15,8 @@
 #include "app/ui/unit.h"
 #include "engine/host/log.h"
 #include "engine/ui/rect_transform.h"
-#include "meta/monetisation/money_service.h"
 #include "meta/monetisation/in_app_purchase.h"
+#include "meta/monetisation/money_service.h"
 #include "meta/monetisation/shop/shop_ui_form.h"
 
 namespace meta::monetisation {
