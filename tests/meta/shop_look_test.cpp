@@ -22,6 +22,9 @@ ShopPageLook:
   children:
     page: {extends: _shop_page}
     tabs: {RectTransform: {anchor: [0, 0, 1, 0], pivot: [0.5, 0], size: [0, 130]}, Image: {sprite: ui/home/tab_bar, type: Sliced}}
+    # The remove-ads icon where the home page's left column holds it, and the buy panel where a screen carries it.
+    icon: {extends: _remove_ads_entrance, RectTransform: {anchor: [0, 1]}, position: [70, -320]}
+    panel: {extends: _remove_ads_panel, RectTransform: {anchor: [0.5, 0]}, position: [0, 260]}
 )";
 
 /// The shop over a level, at its top and scrolled to its coin packs, and the remove-ads popup, on a phone of each
@@ -66,6 +69,7 @@ TEST_P(ShopLook, TheShopAndTheRemoveAdsPopupFitTheScreen) {
     ExpectFormFits(*popup, GetParam(), "remove_ads");
     Forms()->CloseUIForms("RemoveAdsUIForm");
 
+    // The offer is on show, so its icon and panel are there.
     engine::Templates::Define(kShopPageHost, "shop_page_host.yaml");
     Forms()->AddFormPath("ShopPageHost", "ShopPageLook");
     const auto page = Forms()->ShowForm("ShopPageHost");
