@@ -1,0 +1,75 @@
+// The mail screen on a phone of each size and in the languages of the longest lines: a mail with its gift as icons,
+// and one with a gift box. ZODOZ_SHOTS names a folder for the PNGs.
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/core/app_settings.h"
+#include "app/core/boot/service_catalogue.h"
+#include "app/core/data_mgr.h"
+#include "app/ui/peer_links.h"
+#include "app/ui/screen_utils.h"
+#include "app/ui/ui_mgr.h"
+#include "engine/scene/world.h"
+#include "meta/home_host.h"
+#include "meta/online/mail/email_ui_form.h"
+#include "support/form_look.h"
+
+namespace {
+
+using meta::online::EmailCategory;
+using meta::online::EmailDetails;
+
+class MailLook : public testing::TestWithParam<LookCase> {};
+
+TEST_P(MailLook, TheMailScreenFitsThePhoneWithIconsAndWithAGiftBox) {
+    struct Picture {
+        const char* name;
+        EmailDetails mail;
+    };
+    const Picture pictures[] = {
+        {"mail_icons",
+         {.EmailId = "1",
+          .Title = "Sorry for the wait!",
+          .Content = "Your purchase did not arrive. Here it is, with a little something for your patience.",
+          .Category = EmailCategory::OrderRecover,
+          .ItemInfoJson = R"({"1":500,"11":2,"4":3600})"}},
+        {"mail_box",
+         {.EmailId = "2",
+          .Title = "Welcome back",
+          .Content = "We brought your progress over from your old phone. Happy matching!",
+          .Category = EmailCategory::Archive,
+          .ItemInfoJson = R"({"1":500,"5":1,"6":1,"7":1,"11":2})"}},
+    };
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("zodoz-mail-look-" + std::to_string(getpid()));
+    for (const Picture& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        std::filesystem::create_directories(folder);
+        {
+            const engine::World world({.screenSize = GetParam().screen});
+            app::Settings().dataFolder = folder;
+            app::DataMgr::Init();
+            app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
+            app::PlexiScreen::GetInstance();
+            for (const char* name : {"AllLevelData", "GiftConfigureData"}) app::ServiceCatalogue::Create(name);
+            for (const char* step : {"AllLevelData.Init", "GiftConfigureData.Init"}) app::ServiceCatalogue::Run(step);
+            const auto manager = app::UIMgr::GetInstance();
+            const auto paths = app::ui_links::FormPaths();
+            manager->InitUIFormsPathData(&paths);
+            const auto form = manager->ShowUIForms<meta::online::EmailUIForm>();
+            ASSERT_TRUE(form);
+            form->InitEmail(std::make_shared<EmailDetails>(picture.mail));
+            home_session::Step(40);
+            ExpectFormFits(*form, GetParam(), picture.name);
+        }
+        std::filesystem::remove_all(folder);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, MailLook, LookCases());
+
+}  // namespace

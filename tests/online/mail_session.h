@@ -1,0 +1,138 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/core/boot/service_catalogue.h"
+#include "app/core/language/language_mgr.h"
+#include "app/core/sdk_utils.h"
+#include "app/ui/peer_links.h"
+#include "app/ui/ui_mgr.h"
+#include "engine/host/native.h"
+#include "meta/level_flow_session.h"
+#include "meta/levelflow/neighbour_hooks.h"
+#include "meta/online/mail/email_services.h"
+#include "meta/online/mail/email_ui_form.h"
+#include "sdk/ossilune_sdk.h"
+#include "server/backend.h"
+#include "server/database.h"
+#include "server/operations/operations.h"
+#include "server/server.h"
+
+/// A player signed in to a local backend, with the mail service started as the boot starts it, and the shipped forms
+/// in English. The mail is put in the backend's box as its operators would; the soft restart is counted.
+class MailSession : public LevelFlowSession {
+protected:
+    using Json = nlohmann::ordered_json;
+
+    MailSession() {
+        meta::levelflow::Neighbours() = {};
+        server::Settings settings;
+        settings.port = 0;
+        settings.databasePath = (folder / "backend.db").string();
+        backend = std::make_unique<server::Server>(settings);
+        const auto config = std::make_shared<sdk::SdkConfig>();
+        config->hostName = "127.0.0.1";
+        config->port = backend->Port();
+        config->projectId = std::string(engine::backend::kProjectId);
+        config->version = "1.0";
+        config->platformId = 2;
+        config->channelId = 1;
+        config->country = "de";
+        config->userCategory = "None";
+        sdk::OssiluneSdk::Init(config);
+        userId = Register();
+        signedIn = userId;
+
+        app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::EN);
+        const auto paths = app::ui_links::FormPaths();
+        app::UIMgr::GetInstance()->InitUIFormsPathData(&paths);
+        for (const char* name : {"GiftConfigureData", "PopUpServices", "EmailServices"})
+            app::ServiceCatalogue::Create(name);
+        app::ServiceCatalogue::Run("GiftConfigureData.Init");
+        Mail().SetUserIdSource([this] { return signedIn; });
+        meta::online::EmailUIForm::SetRestart([this] { ++restarts; });
+        engine::Native::Define(app::SdkUtils::kPluginClass, "openUrl", [this](const engine::Native::Arguments& a) {
+            links.push_back(a.at(0));
+            return std::string("True");
+        });
+    }
+    ~MailSession() override {
+        meta::levelflow::Neighbours() = {};
+        backend.reset();
+    }
+
+    static meta::online::EmailServices& Mail() { return *app::GetService<meta::online::EmailServices>(); }
+
+    /// Puts a mail in the player's box; its content is written as it stands, JSON or not.
+    void Send(int category, std::string content, std::int64_t created) {
+        backend->GetBackend().Transact([&](server::Context& context) {
+            context.db.Run("INSERT INTO mails(user_id, category, content, created) VALUES(?, ?, ?, ?)",
+                           {userId, std::int64_t{category}, content, created});
+        });
+    }
+    void Send(int category, const Json& content, std::int64_t created) { Send(category, content.dump(), created); }
+
+    /// The mail that the backend still lists, with its status.
+    std::vector<std::pair<int, int>> Listed() {
+        std::vector<std::pair<int, int>> mails;
+        bool answered = false;
+        sdk::OssiluneSdk::EmailQuery(userId, sdk::Completion<sdk::Res_EmailQuery>::Unowned([&](auto reply) {
+                                         if (reply && reply->userEmailsList)
+                                             for (const auto& mail : *reply->userEmailsList)
+                                                 mails.emplace_back(static_cast<int>(mail.createTime), mail.status);
+                                         answered = true;
+                                     }));
+        EXPECT_TRUE(StepUntil([&] { return answered; }));
+        return mails;
+    }
+
+    /// Starts the service as the boot does and waits for its first answer.
+    void StartMail() {
+        app::ServiceCatalogue::Run("EmailServices.Init");
+        AwaitQuery();
+    }
+    void AwaitQuery() {
+        bool heard = false;
+        const auto listener = Mail().OnEmailQuerySuccessEvent.Add(
+            engine::Action<const std::vector<meta::online::EmailServices::Entry>&>::Unowned(
+                [&](const auto&) { heard = true; }));
+        EXPECT_TRUE(StepUntil([&] { return heard; }));
+        Mail().OnEmailQuerySuccessEvent.Remove(listener);
+    }
+
+    template <class F>
+    static bool StepUntil(F done, std::chrono::seconds deadline = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            engine::World::Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::unique_ptr<server::Server> backend;
+    std::string userId;
+    std::optional<std::string> signedIn;
+    int restarts = 0;
+    std::vector<std::string> links;
+
+private:
+    std::string Register() {
+        std::optional<std::string> made;
+        bool answered = false;
+        sdk::OssiluneSdk::UserUidRegister(sdk::Completion<sdk::Res_UserRegister>::Unowned([&](auto reply) {
+            if (reply && reply->serverUserInfo) made = reply->serverUserInfo->userId;
+            answered = true;
+        }));
+        EXPECT_TRUE(StepUntil([&] { return answered; }));
+        return made.value_or("");
+    }
+};
