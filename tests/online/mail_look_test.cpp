@@ -13,6 +13,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
+#include "engine/assets/templates.h"
 #include "engine/scene/world.h"
 #include "meta/home_host.h"
 #include "meta/online/mail/email_ui_form.h"
@@ -68,6 +69,49 @@ TEST_P(MailLook, TheMailScreenFitsThePhoneWithIconsAndWithAGiftBox) {
         }
         std::filesystem::remove_all(folder);
     }
+}
+
+constexpr std::string_view kLookHome = R"(
+TestMailLookHome:
+  extends: _ui_form
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
+  children:
+    page: {extends: _home_page}
+)";
+
+// The envelope on the home page's side column, with a mail waiting.
+TEST_P(MailLook, TheHomeButtonShowsItsEnvelopeAndDot) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("zodoz-mail-look-home-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        const engine::World world({.screenSize = GetParam().screen});
+        app::Settings().dataFolder = folder;
+        app::DataMgr::Init();
+        app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
+        app::PlexiScreen::GetInstance();
+        engine::Templates::Define(kLookHome, "mail_look_home.yaml");
+        // The home page as the boot leaves it: the level records, the lives and the gifts.
+        for (const char* name : {"AllLevelData", "LifeServices", "GiftConfigureData", "EmailServices"})
+            app::ServiceCatalogue::Create(name);
+        for (const char* step : {"AllLevelData.Init", "LifeServices.Init", "GiftConfigureData.Init"})
+            app::ServiceCatalogue::Run(step);
+        auto& mail = *app::GetService<meta::online::EmailServices>();
+        mail.openLevel = 1;
+        mail.activeEmails.push_back(std::make_shared<EmailDetails>(EmailDetails{.EmailId = "1", .Title = "Hello"}));
+        const auto manager = app::UIMgr::GetInstance();
+        manager->AddFormPath("HomeHostForm", "TestMailLookHome");
+        const auto paths = app::ui_links::FormPaths();
+        manager->InitUIFormsPathData(&paths);
+        const auto home = manager->ShowForm("HomeHostForm");
+        ASSERT_TRUE(home);
+        home_session::Step(10);
+        const auto button = home->GetNode()->Find("page/right/icons/mail");
+        EXPECT_TRUE(button->ActiveInHierarchy());
+        EXPECT_TRUE(button->Find("dot")->ActiveInHierarchy());
+        ExpectFormFits(*home, GetParam(), "mail_button");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, MailLook, LookCases());
