@@ -24,7 +24,25 @@ namespace {
 using meta::online::EmailCategory;
 using meta::online::EmailDetails;
 
-class MailLook : public testing::TestWithParam<LookCase> {};
+class MailLook : public testing::TestWithParam<LookCase> {
+protected:
+    /// A phone of the case's size and language on `folder`, with these services made and started, and the shipped
+    /// forms; `host` names the template that stands in for the home screen.
+    void StartPhone(const std::filesystem::path& folder, std::initializer_list<const char*> services,
+                    std::string_view host = {}) {
+        app::Settings().dataFolder = folder;
+        app::DataMgr::Init();
+        app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
+        app::PlexiScreen::GetInstance();
+        for (const char* name : services) app::ServiceCatalogue::Create(name);
+        for (const char* name : services) app::ServiceCatalogue::Run(std::string(name) + ".Init");
+        const auto manager = app::UIMgr::GetInstance();
+        // Before the shipped paths, which would otherwise win.
+        if (!host.empty()) manager->AddFormPath("HomeHostForm", host);
+        const auto paths = app::ui_links::FormPaths();
+        manager->InitUIFormsPathData(&paths);
+    }
+};
 
 TEST_P(MailLook, TheMailScreenFitsThePhoneWithIconsAndWithAGiftBox) {
     struct Picture {
@@ -52,16 +70,8 @@ TEST_P(MailLook, TheMailScreenFitsThePhoneWithIconsAndWithAGiftBox) {
         std::filesystem::create_directories(folder);
         {
             const engine::World world({.screenSize = GetParam().screen});
-            app::Settings().dataFolder = folder;
-            app::DataMgr::Init();
-            app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
-            app::PlexiScreen::GetInstance();
-            for (const char* name : {"AllLevelData", "GiftConfigureData"}) app::ServiceCatalogue::Create(name);
-            for (const char* step : {"AllLevelData.Init", "GiftConfigureData.Init"}) app::ServiceCatalogue::Run(step);
-            const auto manager = app::UIMgr::GetInstance();
-            const auto paths = app::ui_links::FormPaths();
-            manager->InitUIFormsPathData(&paths);
-            const auto form = manager->ShowUIForms<meta::online::EmailUIForm>();
+            StartPhone(folder, {"AllLevelData", "GiftConfigureData"});
+            const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::online::EmailUIForm>();
             ASSERT_TRUE(form);
             form->InitEmail(std::make_shared<EmailDetails>(picture.mail));
             home_session::Step(40);
@@ -86,24 +96,13 @@ TEST_P(MailLook, TheHomeButtonShowsItsEnvelopeAndDot) {
     std::filesystem::create_directories(folder);
     {
         const engine::World world({.screenSize = GetParam().screen});
-        app::Settings().dataFolder = folder;
-        app::DataMgr::Init();
-        app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
-        app::PlexiScreen::GetInstance();
         engine::Templates::Define(kLookHome, "mail_look_home.yaml");
-        // The home page as the boot leaves it: the level records, the lives and the gifts.
-        for (const char* name : {"AllLevelData", "LifeServices", "GiftConfigureData", "EmailServices"})
-            app::ServiceCatalogue::Create(name);
-        for (const char* step : {"AllLevelData.Init", "LifeServices.Init", "GiftConfigureData.Init"})
-            app::ServiceCatalogue::Run(step);
+        // The home page as the boot leaves it: the level records, the lives and the gifts, and a mail waiting.
+        StartPhone(folder, {"AllLevelData", "LifeServices", "GiftConfigureData", "EmailServices"}, "TestMailLookHome");
         auto& mail = *app::GetService<meta::online::EmailServices>();
         mail.openLevel = 1;
         mail.activeEmails.push_back(std::make_shared<EmailDetails>(EmailDetails{.EmailId = "1", .Title = "Hello"}));
-        const auto manager = app::UIMgr::GetInstance();
-        manager->AddFormPath("HomeHostForm", "TestMailLookHome");
-        const auto paths = app::ui_links::FormPaths();
-        manager->InitUIFormsPathData(&paths);
-        const auto home = manager->ShowForm("HomeHostForm");
+        const auto home = app::UIMgr::GetInstance()->ShowForm("HomeHostForm");
         ASSERT_TRUE(home);
         home_session::Step(10);
         const auto button = home->GetNode()->Find("page/right/icons/mail");

@@ -26,24 +26,23 @@ using Json = app::json::Json;
 
 constexpr std::string_view kMailOpenUrl = "openUrl";
 
-/// A content value as text: strings as they are, anything else as its JSON.
-std::string MailValueText(const Json& value) {
-    return value.is_string() ? value.get<std::string>() : value.dump();
-}
-
-std::optional<int> MailParseInt(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 /// The key by which the logs name a player: never the user id, which is the player's only credential.
 std::string MailMemberKey(const std::string& userId) {
     return Utility::GetMD5Hash(userId);
 }
 
 }  // namespace
+
+std::string EmailValueText(const Json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+std::optional<int> EmailParseInt(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
 
 void EmailServices::Init() {
     activeEmails.clear();
@@ -184,13 +183,13 @@ std::optional<EmailDetails> EmailServices::ToEmailDetails(const sdk::UserEmail& 
     }
     if (content.is_null()) return details;
     if (!content.is_object()) return std::nullopt;
-    if (const auto title = content.find("title"); title != content.end()) details.Title = MailValueText(*title);
-    if (const auto text = content.find("content"); text != content.end()) details.Content = MailValueText(*text);
+    if (const auto title = content.find("title"); title != content.end()) details.Title = EmailValueText(*title);
+    if (const auto text = content.find("content"); text != content.end()) details.Content = EmailValueText(*text);
     if (const auto category = content.find("category"); category != content.end())
-        if (const std::optional<int> value = MailParseInt(MailValueText(*category))) details.Category = *value;
-    if (const auto items = content.find("itemInfo"); items != content.end()) details.ItemInfoJson = MailValueText(*items);
+        if (const std::optional<int> value = EmailParseInt(EmailValueText(*category))) details.Category = *value;
+    if (const auto items = content.find("itemInfo"); items != content.end()) details.ItemInfoJson = EmailValueText(*items);
     if (const auto strategy = content.find("strategyInfo"); strategy != content.end()) {
-        Json parsed = Json::parse(MailValueText(*strategy), nullptr, false);
+        Json parsed = Json::parse(EmailValueText(*strategy), nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
         details.StrategyInfoDict = std::move(parsed);
     }

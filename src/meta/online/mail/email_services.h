@@ -107,6 +107,11 @@ private:
     UserIdSource userIdSource;
 };
 
+/// A mail content's value as text: a string as it stands, anything else as its JSON.
+std::string EmailValueText(const app::json::Json& value);
+/// The whole text as a 32-bit integer, or nothing.
+std::optional<int> EmailParseInt(std::string_view text);
+
 /// Fills the hooks by which the level flow and the settings page reach the mail service.
 void WireEmailHooks(EmailServices& service);
 

@@ -1,6 +1,5 @@
 #include "meta/online/mail/email_ui_form.h"
 
-#include <charconv>
 #include <limits>
 
 #include <fmt/format.h>
@@ -56,17 +55,6 @@ template <class T>
 T* MailOptionalService() {
     app::ServiceMgr& services = app::ServiceMgr::Instance();
     return services.IsServiceExist<T>() ? services.Get<T>() : nullptr;
-}
-
-std::string MailText(const Json& value) {
-    return value.is_string() ? value.get<std::string>() : value.dump();
-}
-
-std::optional<int> MailInt(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 /// An object given as itself or as its JSON text; nothing when it is neither.
@@ -284,7 +272,7 @@ void EmailUIForm::Archive() {
     for (const auto& [key, value] : userData->items()) {
         if (key == kPlayerLevelKey) {
             // A level below the first would take every record away.
-            if (const std::optional<int> level = MailInt(MailText(value)); level && *level >= 1) SetPlayerLevel(*level);
+            if (const std::optional<int> level = EmailParseInt(EmailValueText(value)); level && *level >= 1) SetPlayerLevel(*level);
         } else if (key == kItemInfoKey) {
             ApplyItemInfo(value);
         }
@@ -301,7 +289,7 @@ void EmailUIForm::ApplyItemInfo(const Json& value) {
     const std::optional<Json> items = MailObject(value);
     if (!items) return engine::Log::Error("{}", kItemError);
     for (const auto& [key, count] : items->items()) {
-        const std::optional<int> kind = MailInt(key);
+        const std::optional<int> kind = EmailParseInt(key);
         const bool readable = kind && *kind >= 0 && *kind <= kHighestKind && count.is_number_integer() &&
                               count.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
                               count.get<std::int64_t>() <= std::numeric_limits<int>::max();
