@@ -76,6 +76,14 @@ TEST_P(MailLook, TheMailScreenFitsThePhoneWithIconsAndWithAGiftBox) {
             form->InitEmail(std::make_shared<EmailDetails>(picture.mail));
             home_session::Step(40);
             ExpectFormFits(*form, GetParam(), picture.name);
+            if (form->giftDisplayRoot2->ActiveInHierarchy()) {
+                // The box's bubble, with everything that the box holds, stays on the screen.
+                form->OnGiftBoxClick();
+                home_session::Step(20);
+                const auto preview = app::UIMgr::GetInstance()->GetCurrentShowUIForm("PreviewUIForm");
+                ASSERT_TRUE(preview);
+                ExpectFormFits(*preview, GetParam(), "mail_box_preview");
+            }
         }
         std::filesystem::remove_all(folder);
     }
