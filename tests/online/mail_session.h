@@ -65,6 +65,8 @@ protected:
     }
     ~MailSession() override {
         meta::levelflow::Neighbours() = {};
+        // The game's client keeps its connection open until the world goes, and the backend waits for it to close.
+        world.reset();
         backend.reset();
     }
 

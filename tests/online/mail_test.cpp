@@ -303,7 +303,10 @@ TEST_F(MailScreens, OfflineAClaimKeepsTheScreenForAnotherTryAndCloseLeavesWithTh
     StartMail();
     const int coins = Goods().GetData(app::GameDataEnum::CION);
     const auto form = OpenFirst();
-    backend->Stop();
+    // The phone loses its network: nothing answers where the backend was.
+    const auto config = sdk::OssiluneSdk::GetSDKConfig();
+    config->port = 1;
+    config->RefreshRequestUrl();
 
     LogCapture log;
     Press(form->claimButton);
