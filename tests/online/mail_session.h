@@ -1,11 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
+#include <functional>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,21 +24,25 @@
 #include "sdk/ossilune_sdk.h"
 #include "server/backend.h"
 #include "server/database.h"
-#include "server/operations/operations.h"
 #include "server/server.h"
 
-/// A player signed in to a local backend, with the mail service started as the boot starts it, and the shipped forms
-/// in English. The mail is put in the backend's box as its operators would; the soft restart is counted.
-class MailSession : public LevelFlowSession {
-protected:
+/// A local backend on loopback with one registered player, whom the game's client of the current world reaches. The
+/// mail is put in the player's box as the backend's operators would put it.
+class MailBackend {
+public:
     using Json = nlohmann::ordered_json;
 
-    MailSession() {
-        meta::levelflow::Neighbours() = {};
+    explicit MailBackend(const std::filesystem::path& folder) {
         server::Settings settings;
         settings.port = 0;
         settings.databasePath = (folder / "backend.db").string();
         backend = std::make_unique<server::Server>(settings);
+        Connect();
+        userId = Register();
+    }
+
+    /// Points the game's client at this backend.
+    void Connect() const {
         const auto config = std::make_shared<sdk::SdkConfig>();
         config->hostName = "127.0.0.1";
         config->port = backend->Port();
@@ -47,9 +53,83 @@ protected:
         config->country = "de";
         config->userCategory = "None";
         sdk::OssiluneSdk::Init(config);
-        userId = Register();
-        signedIn = userId;
+    }
 
+    /// Puts a mail in the player's box; its content is written as it stands, JSON or not.
+    void Send(int category, std::string content, std::int64_t created) {
+        backend->GetBackend().Transact([&](server::Context& context) {
+            context.db.Run("INSERT INTO mails(user_id, category, content, created) VALUES(?, ?, ?, ?)",
+                           {userId, std::int64_t{category}, content, created});
+        });
+    }
+    void Send(int category, const Json& content, std::int64_t created) { Send(category, content.dump(), created); }
+
+    /// The mail that the backend still lists: its creation time and status.
+    std::vector<std::pair<int, int>> Listed() {
+        std::vector<std::pair<int, int>> mails;
+        bool answered = false;
+        sdk::OssiluneSdk::EmailQuery(userId, sdk::Completion<sdk::Res_EmailQuery>::Unowned([&](auto reply) {
+                                         if (reply && reply->userEmailsList)
+                                             for (const auto& mail : *reply->userEmailsList)
+                                                 mails.emplace_back(static_cast<int>(mail.createTime), mail.status);
+                                         answered = true;
+                                     }));
+        EXPECT_TRUE(StepUntil([&] { return answered; }));
+        return mails;
+    }
+
+    /// Frames, a little apart so that the loopback requests move between them, until `done` or a real deadline.
+    template <class F>
+    static bool StepUntil(F done, std::chrono::seconds deadline = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            engine::World::Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    static meta::online::EmailServices& Mail() { return *app::GetService<meta::online::EmailServices>(); }
+
+    /// Runs `ask`, which asks for the mail box, and waits for the answer.
+    static void AwaitQuery(const std::function<void()>& ask) {
+        bool heard = false;
+        const auto listener = Mail().OnEmailQuerySuccessEvent.Add(
+            engine::Action<const std::vector<meta::online::EmailServices::Entry>&>::Unowned(
+                [&](const auto&) { heard = true; }));
+        ask();
+        EXPECT_TRUE(StepUntil([&] { return heard; }));
+        Mail().OnEmailQuerySuccessEvent.Remove(listener);
+    }
+    /// Asks as a won level does.
+    static void Query() {
+        AwaitQuery([] { Mail().EmailQuery(); });
+    }
+
+    std::unique_ptr<server::Server> backend;
+    std::string userId;
+
+private:
+    std::string Register() {
+        std::optional<std::string> made;
+        bool answered = false;
+        sdk::OssiluneSdk::UserUidRegister(sdk::Completion<sdk::Res_UserRegister>::Unowned([&](auto reply) {
+            if (reply && reply->serverUserInfo) made = reply->serverUserInfo->userId;
+            answered = true;
+        }));
+        EXPECT_TRUE(StepUntil([&] { return answered; }));
+        return made.value_or("");
+    }
+};
+
+/// A player signed in to a local backend, with the mail service made as the boot makes it, and the shipped forms in
+/// English. The soft restart is counted, and the links handed to the phone are kept.
+class MailSession : public LevelFlowSession, public MailBackend {
+protected:
+    MailSession() : MailBackend(folder) {
+        meta::levelflow::Neighbours() = {};
+        signedIn = userId;
         app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::EN);
         const auto paths = app::ui_links::FormPaths();
         app::UIMgr::GetInstance()->InitUIFormsPathData(&paths);
@@ -67,74 +147,14 @@ protected:
         meta::levelflow::Neighbours() = {};
         // The game's client keeps its connection open until the world goes, and the backend waits for it to close.
         world.reset();
-        backend.reset();
     }
 
-    static meta::online::EmailServices& Mail() { return *app::GetService<meta::online::EmailServices>(); }
-
-    /// Puts a mail in the player's box; its content is written as it stands, JSON or not.
-    void Send(int category, std::string content, std::int64_t created) {
-        backend->GetBackend().Transact([&](server::Context& context) {
-            context.db.Run("INSERT INTO mails(user_id, category, content, created) VALUES(?, ?, ?, ?)",
-                           {userId, std::int64_t{category}, content, created});
-        });
-    }
-    void Send(int category, const Json& content, std::int64_t created) { Send(category, content.dump(), created); }
-
-    /// The mail that the backend still lists, with its status.
-    std::vector<std::pair<int, int>> Listed() {
-        std::vector<std::pair<int, int>> mails;
-        bool answered = false;
-        sdk::OssiluneSdk::EmailQuery(userId, sdk::Completion<sdk::Res_EmailQuery>::Unowned([&](auto reply) {
-                                         if (reply && reply->userEmailsList)
-                                             for (const auto& mail : *reply->userEmailsList)
-                                                 mails.emplace_back(static_cast<int>(mail.createTime), mail.status);
-                                         answered = true;
-                                     }));
-        EXPECT_TRUE(StepUntil([&] { return answered; }));
-        return mails;
+    /// Starts the service as the boot does, which asks for the mail box at once.
+    static void StartMail() {
+        AwaitQuery([] { app::ServiceCatalogue::Run("EmailServices.Init"); });
     }
 
-    /// Starts the service as the boot does and waits for its first answer.
-    void StartMail() {
-        app::ServiceCatalogue::Run("EmailServices.Init");
-        AwaitQuery();
-    }
-    void AwaitQuery() {
-        bool heard = false;
-        const auto listener = Mail().OnEmailQuerySuccessEvent.Add(
-            engine::Action<const std::vector<meta::online::EmailServices::Entry>&>::Unowned(
-                [&](const auto&) { heard = true; }));
-        EXPECT_TRUE(StepUntil([&] { return heard; }));
-        Mail().OnEmailQuerySuccessEvent.Remove(listener);
-    }
-
-    template <class F>
-    static bool StepUntil(F done, std::chrono::seconds deadline = std::chrono::seconds(20)) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine::World::Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
-    std::unique_ptr<server::Server> backend;
-    std::string userId;
     std::optional<std::string> signedIn;
     int restarts = 0;
     std::vector<std::string> links;
-
-private:
-    std::string Register() {
-        std::optional<std::string> made;
-        bool answered = false;
-        sdk::OssiluneSdk::UserUidRegister(sdk::Completion<sdk::Res_UserRegister>::Unowned([&](auto reply) {
-            if (reply && reply->serverUserInfo) made = reply->serverUserInfo->userId;
-            answered = true;
-        }));
-        EXPECT_TRUE(StepUntil([&] { return answered; }));
-        return made.value_or("");
-    }
 };

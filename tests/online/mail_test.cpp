@@ -65,8 +65,7 @@ TEST_F(MailBox, FromLevelTenTheOldestMailComesFirstAndOnlyRecoveriesAndArchivesA
     EXPECT_EQ(Mail().GetFirstEmail(), nullptr) << "no query below the opening level";
 
     ReachLevel(10);
-    Mail().EmailQuery();
-    AwaitQuery();
+    Query();
     EXPECT_THAT(Times(Mail().activeEmails), ElementsAre(50, 80, 90, 100)) << "the unreadable mail is left out";
     EXPECT_THAT(log.lines, testing::Contains(HasSubstr("邮件内容无法解析")));
     const auto& archive = *Mail().activeEmails[0];
@@ -222,8 +221,7 @@ TEST_F(MailScreens, TheHomeButtonShowsWithItsDotWhileAMailWaitsAndOpensTheOldest
 
     Send(EmailCategory::OrderRecover, Gift({{"1", 100}}, "Newer"), 100);
     Send(EmailCategory::OrderRecover, Gift({{"11", 2}}, "Older"), 50);
-    Mail().EmailQuery();
-    AwaitQuery();
+    Query();
     home_session::Step();
     EXPECT_TRUE(Shown(button));
     EXPECT_TRUE(Shown(button->Find("dot")));
@@ -365,8 +363,7 @@ TEST_F(MailScreens, AnArchiveSetsEachKindExactlyAndSkipsWhatItCannotRead) {
     // Mail opens from the second level here, as a table row of 2 would set it.
     app::ServiceCatalogue::Run("EmailServices.Init");
     Mail().openLevel = 2;
-    Mail().EmailQuery();
-    AwaitQuery();
+    Query();
     LogCapture log;
     const auto form = OpenFirst();
     Press(form->claimButton);
