@@ -44,7 +44,7 @@ TEST_F(MailInTheGame, AnArchiveMailOpenedFromHomeRestoresLevelFiveWithItsCoinsAn
               MailBackend::Json{{"title", "Your progress"}, {"strategyInfo", {{"userData", userData.dump()}}}}, 50);
 
     app::StartGame::Boot(false);
-    ASSERT_TRUE(MailBackend::StepUntil([] { return Shown("MainUIForm") != nullptr; }));
+    ASSERT_TRUE(StepFramesUntil([] { return Shown("MainUIForm") != nullptr; }));
     // Signed in as the backend's player, and back from a won level, which asks for mail.
     mail.Connect();
     MailBackend::Mail().SetUserIdSource([this] { return mail.userId; });
@@ -66,11 +66,11 @@ TEST_F(MailInTheGame, AnArchiveMailOpenedFromHomeRestoresLevelFiveWithItsCoinsAn
     const auto form = Shown("EmailUIForm");
     ASSERT_TRUE(form);
     const auto screen = form->GetNode()->GetComponent<meta::online::EmailUIForm>();
-    ASSERT_TRUE(MailBackend::StepUntil([&] { return screen->ShownEmail()->Status == EmailStatus::Read; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return screen->ShownEmail()->Status == EmailStatus::Read; }));
     home_session::Step(30);
 
     home_session::Tap(*screen->claimButton);
-    ASSERT_TRUE(MailBackend::StepUntil([] { return Shown("LoagingUIForm") != nullptr; }));
+    ASSERT_TRUE(StepFramesUntil([] { return Shown("LoagingUIForm") != nullptr; }));
     EXPECT_EQ(app::GetService<AllLevelData>()->CurrentMaxLevel(), 5);
     EXPECT_EQ(app::GameData::GetInstance()->GetData(app::GameDataEnum::CION), 500);
     EXPECT_TRUE(MailBackend::Mail().activeEmails.empty());

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +15,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/host/native.h"
+#include "local_backend.h"
 #include "meta/level_flow_session.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/online/mail/email_services.h"
@@ -24,7 +23,6 @@
 #include "sdk/ossilune_sdk.h"
 #include "server/backend.h"
 #include "server/database.h"
-#include "server/server.h"
 
 /// A local backend on loopback with one registered player, whom the game's client of the current world reaches. The
 /// mail is put in the player's box as the backend's operators would put it.
@@ -32,28 +30,13 @@ class MailBackend {
 public:
     using Json = nlohmann::ordered_json;
 
-    explicit MailBackend(const std::filesystem::path& folder) {
-        server::Settings settings;
-        settings.port = 0;
-        settings.databasePath = (folder / "backend.db").string();
-        backend = std::make_unique<server::Server>(settings);
+    explicit MailBackend(const std::filesystem::path& folder) : backend(StartLocalBackend(folder)) {
         Connect();
         userId = Register();
     }
 
     /// Points the game's client at this backend.
-    void Connect() const {
-        const auto config = std::make_shared<sdk::SdkConfig>();
-        config->hostName = "127.0.0.1";
-        config->port = backend->Port();
-        config->projectId = std::string(engine::backend::kProjectId);
-        config->version = "1.0";
-        config->platformId = 2;
-        config->channelId = 1;
-        config->country = "de";
-        config->userCategory = "None";
-        sdk::OssiluneSdk::Init(config);
-    }
+    void Connect() const { ConnectGameClient(*backend); }
 
     /// Puts a mail in the player's box; its content is written as it stands, JSON or not.
     void Send(int category, std::string content, std::int64_t created) {
@@ -74,20 +57,8 @@ public:
                                                  mails.emplace_back(static_cast<int>(mail.createTime), mail.status);
                                          answered = true;
                                      }));
-        EXPECT_TRUE(StepUntil([&] { return answered; }));
+        EXPECT_TRUE(StepFramesUntil([&] { return answered; }));
         return mails;
-    }
-
-    /// Frames, a little apart so that the loopback requests move between them, until `done` or a real deadline.
-    template <class F>
-    static bool StepUntil(F done, std::chrono::seconds deadline = std::chrono::seconds(20)) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine::World::Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
 
     static meta::online::EmailServices& Mail() { return *app::GetService<meta::online::EmailServices>(); }
@@ -99,7 +70,7 @@ public:
             engine::Action<const std::vector<meta::online::EmailServices::Entry>&>::Unowned(
                 [&](const auto&) { heard = true; }));
         ask();
-        EXPECT_TRUE(StepUntil([&] { return heard; }));
+        EXPECT_TRUE(StepFramesUntil([&] { return heard; }));
         Mail().OnEmailQuerySuccessEvent.Remove(listener);
     }
     /// Asks as a won level does.
@@ -118,7 +89,7 @@ private:
             if (reply && reply->serverUserInfo) made = reply->serverUserInfo->userId;
             answered = true;
         }));
-        EXPECT_TRUE(StepUntil([&] { return answered; }));
+        EXPECT_TRUE(StepFramesUntil([&] { return answered; }));
         return made.value_or("");
     }
 };

@@ -89,7 +89,7 @@ TEST_F(MailBox, ReadingAndClaimingReachTheBackendAndTheLogsNameTheMemberKeyOnly)
     LogCapture log;
     std::vector<int> codes;
     Mail().EmailRead(mail->EmailId, [&](int code) { codes.push_back(code); });
-    ASSERT_TRUE(StepUntil([&] { return codes.size() == 1; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return codes.size() == 1; }));
     EXPECT_EQ(codes[0], 200);
     EXPECT_EQ(mail->Status, EmailStatus::Read);
     EXPECT_THAT(Listed(), ElementsAre(std::pair{100, EmailStatus::Read})) << "a read mail is offered again";
@@ -98,7 +98,7 @@ TEST_F(MailBox, ReadingAndClaimingReachTheBackendAndTheLogsNameTheMemberKeyOnly)
     Mail().OnEmailQueryCompletedEvent.Add(engine::Action<int, const EmailServices::Entry&>::Unowned(
         [&](int code, const EmailServices::Entry& done) { completions.emplace_back(code, done); }));
     Mail().EmailCompleted(mail->EmailId, [&](int code) { codes.push_back(code); });
-    ASSERT_TRUE(StepUntil([&] { return codes.size() == 2; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return codes.size() == 2; }));
     EXPECT_EQ(codes[1], 200);
     EXPECT_EQ(mail->Status, EmailStatus::Completed);
     EXPECT_TRUE(Mail().activeEmails.empty());
@@ -124,7 +124,7 @@ TEST_F(MailBox, AClaimThatOutlivesItsListStillReportsSuccessAndWithoutAUserEvery
     Mail().OnEmailQueryCompletedEvent.Add(engine::Action<int, const EmailServices::Entry&>::Unowned(
         [&](int code, const EmailServices::Entry& done) { completions.emplace_back(code, done); }));
     Mail().EmailCompleted(id, [&](int code) { codes.push_back(code); });
-    ASSERT_TRUE(StepUntil([&] { return !codes.empty(); }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !codes.empty(); }));
     EXPECT_THAT(codes, ElementsAre(200)) << "the backend claimed it, so the caller pays it";
     ASSERT_EQ(completions.size(), 1u);
     EXPECT_EQ(completions[0].first, 200);
@@ -139,7 +139,7 @@ TEST_F(MailBox, AClaimThatOutlivesItsListStillReportsSuccessAndWithoutAUserEvery
     signedIn = userId;
     LogCapture log;
     Mail().EmailCompleted("999999", [&](int code) { codes.push_back(code); });
-    ASSERT_TRUE(StepUntil([&] { return codes.size() == 4; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return codes.size() == 4; }));
     EXPECT_EQ(codes[3], 1011);
     EXPECT_THAT(log.errors, ElementsAre(HasSubstr("处理邮件失败，错误码：1011")));
 }
@@ -196,7 +196,7 @@ protected:
         const auto form = Forms()->ShowUIForms<EmailUIForm>();
         form->InitEmail(Mail().GetFirstEmail());
         const EmailServices::Entry mail = Mail().GetFirstEmail();
-        EXPECT_TRUE(StepUntil([&] { return mail->Status == EmailStatus::Read; }));
+        EXPECT_TRUE(StepFramesUntil([&] { return mail->Status == EmailStatus::Read; }));
         // The popup has grown to its size.
         home_session::Step(30);
         return form;
@@ -209,7 +209,7 @@ protected:
     /// Presses a button of the mail screen and waits for the claim to come back.
     void Press(const engine::Ref<engine::Node>& button) {
         home_session::Tap(*button);
-        EXPECT_TRUE(StepUntil([] { return app::GlobalLoadingUIForm::ShowTimes() == 0; }));
+        EXPECT_TRUE(StepFramesUntil([] { return app::GlobalLoadingUIForm::ShowTimes() == 0; }));
         home_session::Step(2);
     }
 };
