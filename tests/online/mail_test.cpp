@@ -356,9 +356,10 @@ TEST_F(MailScreens, AnArchiveSetsEachKindExactlyAndSkipsWhatItCannotRead) {
     RecordsUpTo(Levels(), 2);
     Goods().AddData(app::GameDataEnum::UNLIMITEDBOMB, 7200, "test");
     Goods().AddData(app::GameDataEnum::UNLIMITEDLIFE, 3600, "test");
+    Goods().AddData(app::GameDataEnum::VERT, 2, "test");
     Send(EmailCategory::Archive,
          ArchiveMail({{"PlayerLevel", "5"},
-                      {"ItemInfo", {{"2", 4}, {"8", 600}, {"4", 0}, {"17", 0}, {"11", "lots"}, {"12", 3}}}}),
+                      {"ItemInfo", {{"2", 4}, {"8", 600}, {"4", 0}, {"17", 0}, {"11", "lots"}, {"13", -1}, {"12", 3}}}}),
          50);
     // Mail opens from the second level here, as a table row of 2 would set it.
     app::ServiceCatalogue::Run("EmailServices.Init");
@@ -380,8 +381,9 @@ TEST_F(MailScreens, AnArchiveSetsEachKindExactlyAndSkipsWhatItCannotRead) {
     EXPECT_LE(Goods().GetData<app::LifeData>(app::GameDataEnum::LIFE).UnlimitedTime, app::InventoryNow());
     EXPECT_EQ(Goods().GetData(app::GameDataEnum::REMOVEADS), 0) << "a count of 0 grants nothing";
     EXPECT_EQ(Goods().GetData(app::GameDataEnum::HAMMER), 0);
+    EXPECT_EQ(Goods().GetData(app::GameDataEnum::VERT), 2) << "a count below zero takes nothing away";
     EXPECT_EQ(Goods().GetData(app::GameDataEnum::HORIZ), 3) << "the walk goes on after a bad entry";
-    EXPECT_THAT(log.errors, ElementsAre(HasSubstr("修改玩家存档道具数据异常")));
+    EXPECT_THAT(log.errors, ElementsAre(HasSubstr("修改玩家存档道具数据异常"), HasSubstr("修改玩家存档道具数据异常")));
     EXPECT_EQ(restarts, 1);
 }
 

@@ -79,8 +79,9 @@ bool MailSetExactly(GameDataEnum kind, int count) {
         if (count <= 0 || goods.GetData(kind) > 0) return true;
         return goods.AddData(kind, count, reason, false);
     }
+    // Refused before anything is taken away.
+    if (count < 0) return false;
     if (kind == GameDataEnum::UNLIMITEDLIFE || MailTimedKind(kind)) {
-        if (count < 0) return false;
         // The period is ended now, so that the count runs from now rather than on from the old end.
         if (kind == GameDataEnum::UNLIMITEDLIFE) {
             app::LifeData life = goods.GetData<app::LifeData>(GameDataEnum::LIFE);
