@@ -12,6 +12,7 @@
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/previews/preview_ui_form.h"
+#include "app/ui/rewards/item_show.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
@@ -207,8 +208,21 @@ void EmailUIForm::ShowRewardItemLessThan3(const std::string& TakePrefabStr, floa
         const auto data = view->GetComponent<app::ItemData>();
         if (!data) continue;
         if (data->image) data->image->sprite = app::ui_links::LoadSprite(item.Reward);
-        if (unitEnum == static_cast<int>(app::PreviewUIForm::UnitEnum::Shop))
-            app::Unit::ShopItemUnit(data->text, item.typeID, item.num);
+        // The collection's and the race's item views write their amounts into their own widgets.
+        const auto collect = view->GetComponent<app::GeneralRewardItem>();
+        const auto limitless = collect ? collect->limitless : nullptr;
+        const auto limitlessText = collect ? collect->limitlessText : nullptr;
+        switch (static_cast<app::PreviewUIForm::UnitEnum>(unitEnum)) {
+            case app::PreviewUIForm::UnitEnum::Shop: app::Unit::ShopItemUnit(data->text, item.typeID, item.num); break;
+            case app::PreviewUIForm::UnitEnum::Collect:
+                app::Unit::CollegeItemUnit(data->text, limitless, limitlessText, item.typeID, item.num, nullptr);
+                break;
+            case app::PreviewUIForm::UnitEnum::Racing:
+                app::Unit::CollegeItemUnit(data->text, limitless, limitlessText, item.typeID, item.num,
+                                           collect ? &collect->banner : nullptr);
+                break;
+            case app::PreviewUIForm::UnitEnum::None: break;
+        }
     }
 }
 
