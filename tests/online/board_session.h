@@ -1,0 +1,128 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/core/boot/service_catalogue.h"
+#include "app/ui/head_services.h"
+#include "meta/level_flow_session.h"
+#include "meta/online/leaderboard/leaderboard_services.h"
+#include "meta/online/leaderboard_interface_service.h"
+#include "sdk/ossilune_sdk.h"
+#include "server/server.h"
+
+/// A player of the local backend among its rival bots, with the leaderboard services started as the boot starts them.
+/// The backend keeps its database beside the data folder, so that a restart finds the same players.
+class BoardSession : public LevelFlowSession {
+protected:
+    static constexpr int kBots = 40;
+
+    BoardSession() {
+        std::filesystem::create_directories(backendFolder);
+        StartBackend();
+        StartBoards();
+    }
+    ~BoardSession() override {
+        backend.reset();
+        std::filesystem::remove_all(backendFolder);
+    }
+
+    void StartBackend() {
+        server::Settings settings;
+        settings.port = 0;
+        settings.databasePath = (backendFolder / "backend.db").string();
+        settings.bots = kBots;
+        settings.rankingCacheMilliseconds = 0;
+        backend = std::make_unique<server::Server>(settings);
+        port = backend->Port();
+    }
+
+    /// The backend client as the game configures it, pointed at the backend (or where it was, once it is gone).
+    void ConfigureClient(const std::string& country = "DE") const {
+        auto config = std::make_shared<sdk::SdkConfig>();
+        config->hostName = "127.0.0.1";
+        config->port = port;
+        config->projectId = "zodoz";
+        config->country = country;
+        config->platformId = 2;
+        config->channelId = 1;
+        config->version = "1.0.0";
+        config->userCategory = "None";
+        config->RefreshRequestUrl();
+        sdk::OssiluneSdk::Init(config);
+    }
+
+    void StartBoards() {
+        ConfigureClient();
+        for (const char* name : {"HeadServices", "TeamServices", "LeaderboardInterfaceService", "LeaderboardServices"})
+            app::ServiceCatalogue::Create(name);
+        for (const char* step : {"HeadServices.Init", "LeaderboardInterfaceService.Init", "LeaderboardServices.Init"})
+            app::ServiceCatalogue::Run(step);
+        meta::online::LeaderboardInterfaceService::SetUserIdSource([this] { return userId; });
+    }
+
+    void RestartBoards() {
+        RestartGame();
+        StartBoards();
+    }
+
+    /// A new backend user, whose user data holds these members.
+    std::string Register(const nlohmann::json& userData) {
+        std::optional<std::string> id;
+        bool answered = false;
+        sdk::OssiluneSdk::UserUidRegister(
+            sdk::Completion<sdk::Res_UserRegister>::Unowned([&](std::optional<sdk::Res_UserRegister> reply) {
+                if (reply && reply->serverUserInfo) id = reply->serverUserInfo->userId;
+                answered = true;
+            }));
+        EXPECT_TRUE(StepUntil([&] { return answered; }));
+        EXPECT_TRUE(id.has_value());
+        bool saved = false;
+        sdk::OssiluneSdk::UserSaveData(
+            id.value_or(""), nlohmann::json{{"userData", userData}}.dump(),
+            sdk::Completion<sdk::Res_UserSaveData>::Unowned([&](std::optional<sdk::Res_UserSaveData> reply) {
+                EXPECT_TRUE(reply && reply->code == 200);
+                saved = true;
+            }));
+        EXPECT_TRUE(StepUntil([&] { return saved; }));
+        return id.value_or("");
+    }
+
+    /// Frames, a little apart so that the loopback requests move between them, until `done` or a real deadline.
+    template <class F>
+    static bool StepUntil(F done, std::chrono::seconds deadline = std::chrono::seconds(30)) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            engine::World::Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    /// Refreshes the cache and waits for the announcement; false when none came.
+    bool Refresh() {
+        bool announced = false;
+        app::Subscriptions heard;
+        heard.Add(meta::online::LeaderboardInterfaceService::kUpdateMessage,
+                  app::ListenAs(this, "refreshed", [&](const app::Payload&) { announced = true; }));
+        Cache().CacheQueryTopInfo();
+        return StepUntil([&] { return announced; }, std::chrono::seconds(10));
+    }
+
+    static meta::online::LeaderboardInterfaceService& Cache() {
+        return *app::GetService<meta::online::LeaderboardInterfaceService>();
+    }
+    static meta::online::LeaderboardServices& Boards() { return *app::GetService<meta::online::LeaderboardServices>(); }
+
+    const std::filesystem::path backendFolder = folder.parent_path() / (folder.filename().string() + "-backend");
+    std::unique_ptr<server::Server> backend;
+    int port = 0;
+    /// Who is signed in; nothing for nobody.
+    std::optional<std::string> userId;
+};
