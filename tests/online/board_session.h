@@ -71,6 +71,17 @@ protected:
         StartBoards();
     }
 
+    /// The same player's game on a phone of that size, from a fresh start.
+    void BootOn(engine::Vec2 screen) {
+        world.reset();
+        world.emplace(engine::WorldOptions{
+            .screenSize = screen, .unixMilliseconds = kStart, .localOffsetSeconds = kUtcPlus8});
+        app::Settings().dataFolder = folder;
+        app::DataMgr::Init();
+        StartGame();
+        StartBoards();
+    }
+
     /// A new backend user, whose user data holds these members.
     std::string Register(const nlohmann::json& userData) {
         std::optional<std::string> id;
