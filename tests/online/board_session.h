@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +14,7 @@
 #include "meta/online/leaderboard_interface_service.h"
 #include "sdk/ossilune_sdk.h"
 #include "server/server.h"
+#include "step_until.h"
 
 /// A player of the local backend among its rival bots, with the leaderboard services started as the boot starts them.
 /// The backend keeps its database beside the data folder, so that a restart finds the same players.
@@ -102,18 +102,6 @@ protected:
             }));
         EXPECT_TRUE(StepUntil([&] { return saved; }));
         return id.value_or("");
-    }
-
-    /// Frames, a little apart so that the loopback requests move between them, until `done` or a real deadline.
-    template <class F>
-    static bool StepUntil(F done, std::chrono::seconds deadline = std::chrono::seconds(30)) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine::World::Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
 
     /// Refreshes the cache and waits for the announcement; false when none came.

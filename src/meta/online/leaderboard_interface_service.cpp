@@ -6,6 +6,7 @@
 #include "app/core/message_center.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
+#include "meta/home/home_services.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/online/server_service.h"
 #include "sdk/ossilune_sdk.h"
@@ -66,7 +67,7 @@ void LeaderboardInterfaceService::Init() {
     levelflow::NeighbourHooks& hooks = levelflow::Neighbours();
     if (!hooks.cacheQueryTopInfo)
         hooks.cacheQueryTopInfo = [] {
-            if (auto* boards = app::GetService<LeaderboardInterfaceService>()) boards->CacheQueryTopInfo();
+            if (auto* boards = home::OptionalService<LeaderboardInterfaceService>()) boards->CacheQueryTopInfo();
         };
 }
 

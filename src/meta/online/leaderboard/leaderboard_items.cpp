@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "meta/home/home_services.h"
 #include "meta/home/home_messages.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/online/account.h"
@@ -35,7 +36,7 @@ void BoardsWrite(const engine::Ref<engine::Text>& text, std::string value) {
     if (text) text->text = std::move(value);
 }
 
-LeaderboardServices* BoardsView() { return app::GetService<LeaderboardServices>(); }
+LeaderboardServices* BoardsView() { return home::OptionalService<LeaderboardServices>(); }
 
 /// Where a node stands on the screen's top canvas, for telling taps from drags.
 engine::Vec3 BoardsOnCanvas(const engine::Node& node) {

@@ -8,6 +8,7 @@
 #include "app/ui/head_services.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
+#include "meta/home/home_services.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/online/account.h"
@@ -19,17 +20,17 @@ namespace meta::online {
 namespace {
 
 int BoardsHighestLevel() {
-    auto* levels = app::GetService<levelflow::AllLevelData>();
+    auto* levels = home::OptionalService<levelflow::AllLevelData>();
     return levels ? levels->CurrentMaxLevel() : 0;
 }
 
 int BoardsTotalStars() {
-    auto* levels = app::GetService<levelflow::AllLevelData>();
+    auto* levels = home::OptionalService<levelflow::AllLevelData>();
     return levels ? levels->GetTotalStars() : 0;
 }
 
 std::string BoardsTeamId() {
-    auto* teams = app::GetService<teams::TeamServices>();
+    auto* teams = home::OptionalService<teams::TeamServices>();
     return teams ? teams->GetTeamID() : std::string();
 }
 
@@ -63,13 +64,13 @@ void LeaderboardServices::Init() {
     levelflow::NeighbourHooks& hooks = levelflow::Neighbours();
     if (!hooks.leaderboardUpdateSelf)
         hooks.leaderboardUpdateSelf = [] {
-            if (auto* boards = app::GetService<LeaderboardServices>()) boards->UpdateSelf();
+            if (auto* boards = home::OptionalService<LeaderboardServices>()) boards->UpdateSelf();
         };
 }
 
 void LeaderboardServices::MakeOwn(LeaderboardData& row) {
     row.UserNickName = app::DataMgr::GetObjectData<std::string>(Account::kNickNameKey, "");
-    if (auto* heads = app::GetService<app::HeadServices>()) row.HeadName = heads->GetName();
+    if (auto* heads = home::OptionalService<app::HeadServices>()) row.HeadName = heads->GetName();
     row.Competitiontrophy = 0;
     const LeaderboardTeamLinks& links = TeamLinks();
     row.TeamName = links.myTeamName ? links.myTeamName() : std::string();
@@ -80,7 +81,7 @@ std::optional<std::vector<LeaderboardRow>> LeaderboardServices::SetCategory(Cate
                                                                             LocalOrGlobalEnum localOrGlobalEnum) {
     _Self = nullptr;
     _LeaderboardDatas.clear();
-    const auto* boards = app::GetService<LeaderboardInterfaceService>();
+    const auto* boards = home::OptionalService<LeaderboardInterfaceService>();
     const std::vector<TopInfo>* list =
         boards ? boards->GetQueryTopInfo(TopCategoryOf(categoryEnum, localOrGlobalEnum)) : nullptr;
     const std::optional<std::string> userId = LeaderboardInterfaceService::CurrentUserId();
@@ -122,7 +123,7 @@ std::vector<LeaderboardRow> LeaderboardServices::GetTeamTopInfo(LocalOrGlobalEnu
     _Self = nullptr;
     _LeaderboardDatas.clear();
     std::vector<LeaderboardRow> result;
-    const auto* boards = app::GetService<LeaderboardInterfaceService>();
+    const auto* boards = home::OptionalService<LeaderboardInterfaceService>();
     const std::vector<TeamTopInfo>* list =
         boards ? boards->GetTeamTopInfo(TopCategoryOf(CategoryEnum::team, localOrGlobalEnum)) : nullptr;
     if (!list) return result;
@@ -163,7 +164,7 @@ LeaderboardRow LeaderboardServices::GetTopInfo(int indx) const {
 }
 
 bool LeaderboardServices::IsTopInfo() const {
-    const auto* boards = app::GetService<LeaderboardInterfaceService>();
+    const auto* boards = home::OptionalService<LeaderboardInterfaceService>();
     return boards && boards->IsTopInfo();
 }
 

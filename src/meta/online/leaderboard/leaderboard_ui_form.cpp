@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "meta/home/home_services.h"
 #include "meta/online/leaderboard_interface_service.h"
 #include "meta/teams/team_services.h"
 #include "sdk/ossilune_sdk.h"
@@ -38,7 +39,7 @@ engine::Ref<engine::RectTransform> PageRect(const engine::Ref<engine::Node>& nod
     return node ? node->GetComponent<engine::RectTransform>() : nullptr;
 }
 
-LeaderboardServices* PageView() { return app::GetService<LeaderboardServices>(); }
+LeaderboardServices* PageView() { return home::OptionalService<LeaderboardServices>(); }
 
 /// The team details as the team service would ask for them, when it has not said how.
 void PageTeamQueryInfo(const std::string& id, std::function<void(std::optional<sdk::Res_TeamQueryInfo>)> done) {
@@ -277,7 +278,7 @@ void EnterTeamUIForm::AskTeam() {
                 toast->Init(kFailedText, "");
             return;
         }
-        const auto* teams = app::GetService<teams::TeamServices>();
+        const auto* teams = home::OptionalService<teams::TeamServices>();
         const bool own = teams && id == teams->GetTeamID();
         PageShowTeamInfo(*reply, own, own ? std::function<void()>() : [joined] {
             if (joined) joined();
