@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,12 +8,12 @@
 
 #include "app/core/boot/service_catalogue.h"
 #include "app/ui/head_services.h"
+#include "local_backend.h"
 #include "meta/level_flow_session.h"
 #include "meta/online/leaderboard/leaderboard_services.h"
 #include "meta/online/leaderboard_interface_service.h"
 #include "sdk/ossilune_sdk.h"
 #include "server/server.h"
-#include "step_until.h"
 
 /// A player of the local backend among its rival bots, with the leaderboard services started as the boot starts them.
 /// The backend keeps its database beside the data folder, so that a restart finds the same players.
@@ -39,26 +38,10 @@ protected:
         settings.bots = kBots;
         settings.rankingCacheMilliseconds = 0;
         backend = std::make_unique<server::Server>(settings);
-        port = backend->Port();
-    }
-
-    /// The backend client as the game configures it, pointed at the backend (or where it was, once it is gone).
-    void ConfigureClient(const std::string& country = "DE") const {
-        auto config = std::make_shared<sdk::SdkConfig>();
-        config->hostName = "127.0.0.1";
-        config->port = port;
-        config->projectId = "zodoz";
-        config->country = country;
-        config->platformId = 2;
-        config->channelId = 1;
-        config->version = "1.0.0";
-        config->userCategory = "None";
-        config->RefreshRequestUrl();
-        sdk::OssiluneSdk::Init(config);
     }
 
     void StartBoards() {
-        ConfigureClient();
+        ConnectGameClient(*backend);
         for (const char* name : {"HeadServices", "TeamServices", "LeaderboardInterfaceService", "LeaderboardServices"})
             app::ServiceCatalogue::Create(name);
         for (const char* step : {"HeadServices.Init", "LeaderboardInterfaceService.Init", "LeaderboardServices.Init"})
@@ -91,7 +74,7 @@ protected:
                 if (reply && reply->serverUserInfo) id = reply->serverUserInfo->userId;
                 answered = true;
             }));
-        EXPECT_TRUE(StepUntil([&] { return answered; }));
+        EXPECT_TRUE(StepFramesUntil([&] { return answered; }));
         EXPECT_TRUE(id.has_value());
         bool saved = false;
         sdk::OssiluneSdk::UserSaveData(
@@ -100,7 +83,7 @@ protected:
                 EXPECT_TRUE(reply && reply->code == 200);
                 saved = true;
             }));
-        EXPECT_TRUE(StepUntil([&] { return saved; }));
+        EXPECT_TRUE(StepFramesUntil([&] { return saved; }));
         return id.value_or("");
     }
 
@@ -111,7 +94,7 @@ protected:
         heard.Add(meta::online::LeaderboardInterfaceService::kUpdateMessage,
                   app::ListenAs(this, "refreshed", [&](const app::Payload&) { announced = true; }));
         Cache().CacheQueryTopInfo();
-        return StepUntil([&] { return announced; }, std::chrono::seconds(10));
+        return StepFramesUntil([&] { return announced; });
     }
 
     static meta::online::LeaderboardInterfaceService& Cache() {
@@ -121,7 +104,6 @@ protected:
 
     const std::filesystem::path backendFolder = folder.parent_path() / (folder.filename().string() + "-backend");
     std::unique_ptr<server::Server> backend;
-    int port = 0;
     /// Who is signed in; nothing for nobody.
     std::optional<std::string> userId;
 };

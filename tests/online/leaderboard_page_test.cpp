@@ -226,7 +226,7 @@ TEST_F(BoardPage, ATeamRowOpensABubbleThatShowsTheTeamAndAJoinTurnsTheHomeScreen
     Tap(*bubble->_Btn);
     EXPECT_FALSE(Forms()->GetCurrentShowUIForm("EnterTeamUIForm"));
     EXPECT_GT(list->decelerationRate, 0);
-    ASSERT_TRUE(StepUntil([&] { return shownTeam.has_value(); }));
+    ASSERT_TRUE(StepFramesUntil([&] { return shownTeam.has_value(); }));
     EXPECT_EQ(*shownTeam, Cache().GetTeamTopInfo(4)->at(0).id);
     EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
     Heard heard{"Message_Map_Team"};
@@ -262,7 +262,7 @@ TEST_F(BoardPage, ATeamThatCannotBeShownIsAToastAndThePlayerStaysOnThePage) {
     bubble->Init("no-such-team", teams[0]->_EnterTeam, teams[0]->GetNode(), nullptr, nullptr);
     Frames();
     Tap(*bubble->_Btn);
-    ASSERT_TRUE(StepUntil([&] { return Forms()->GetCurrentShowUIForm("ErrorPromptUIForm") != nullptr; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return Forms()->GetCurrentShowUIForm("ErrorPromptUIForm") != nullptr; }));
     EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
     EXPECT_EQ(page->Tab(), CategoryEnum::team);
 }

@@ -80,7 +80,7 @@ TEST_F(Leaderboards, ARefreshCachesEveryListOfTheBackendWithThePlayerAmongTheBot
 
     // The backend is gone; the next start still shows what was cached, and a refresh changes nothing.
     const std::vector<std::string> before = Keys(*rows);
-    backend.reset();
+    backend->Stop();
     RestartBoards();
     ReachLevel(42);
     ASSERT_TRUE(Boards().IsTopInfo());
@@ -88,7 +88,7 @@ TEST_F(Leaderboards, ARefreshCachesEveryListOfTheBackendWithThePlayerAmongTheBot
     ASSERT_TRUE(offline.has_value());
     EXPECT_EQ(Keys(*offline), before);
     Cache().CacheQueryTopInfo();
-    EXPECT_TRUE(StepUntil([&] { return std::ranges::count(log.errors, "缓存排行榜失败，code->") == 1; }));
+    EXPECT_TRUE(StepFramesUntil([&] { return std::ranges::count(log.errors, "缓存排行榜失败，code->") == 1; }));
     EXPECT_EQ(Cache().GetQueryTopInfo(1)->size(), kBots + 1u);
 }
 
