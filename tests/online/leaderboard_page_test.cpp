@@ -17,6 +17,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "engine/render/display.h"
+#include "meta/home/main_ui_form.h"
+#include "meta/home/scroll_rect_base.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/online/leaderboard/leaderboard_ui_form.h"
 #include "support/form_look.h"
@@ -339,6 +342,22 @@ TEST_P(BoardLook, ThePageFitsThePhoneWithThePlayersTheTeamsAndTheBubble) {
     const auto bubble = Forms()->GetCurrentShowUIForm("EnterTeamUIForm");
     ASSERT_TRUE(bubble);
     ExpectFormFits(*bubble, GetParam(), "leaderboard_bubble");
+    bubble->OnClose();
+
+    // And on the main screen itself, where the page is the second of the pager's.
+    Forms()->AddFormPath("MainUIForm", "UI/Forms/MainUIForm");
+    const auto main = Forms()->ShowUIForms<meta::home::MainUIForm>("MainUIForm");
+    ASSERT_TRUE(main);
+    Frames(3);
+    main->Pager()->SetPage(2, false);
+    Frames(30);
+    const auto shown = main->GetNode()->Find("pager/content/leaderboard")->GetComponent<LeaderboardUIForm>();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(ShownRows<LeaderboardItem>(*shown).empty());
+    if (const char* folder = std::getenv("ZODOZ_SHOTS"))
+        engine::Display::OpenOffScreen()->Capture().SavePng(fmt::format(
+            "{}/leaderboard_home_{}_{}x{}.png", folder, app::NameOf(GetParam().language), GetParam().screen.x,
+            GetParam().screen.y));
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, BoardLook, LookCases());
