@@ -201,6 +201,17 @@ TEST_F(BoardPage, ATeamRowOpensABubbleThatShowsTheTeamAndAJoinTurnsTheHomeScreen
     SignInMidway();
     const auto page = OpenPage();
     ASSERT_TRUE(page);
+    // A player in a team opens that team's bubble too, once teams are unlocked.
+    const auto players = ShownRows<LeaderboardItem>(*page);
+    ASSERT_FALSE(players.empty());
+    Tap(*players[0]->GetNode());
+    EXPECT_FALSE(Forms()->GetCurrentShowUIForm("EnterTeamUIForm"));
+    meta::levelflow::Neighbours().teamUnlocked = [] { return true; };
+    Tap(*players[0]->GetNode());
+    ASSERT_TRUE(Forms()->GetCurrentShowUIForm("EnterTeamUIForm"));
+    Forms()->ShowUIForms<EnterTeamUIForm>()->OnClose();
+    meta::levelflow::Neighbours().teamUnlocked = nullptr;
+
     Tap(*page->_Teams1);
     auto teams = ShownRows<LeaderboardTeamItem>(*page);
     ASSERT_GE(teams.size(), 4u);
