@@ -44,7 +44,8 @@ protected:
         ConnectGameClient(*backend);
         for (const char* name : {"HeadServices", "TeamServices", "LeaderboardInterfaceService", "LeaderboardServices"})
             app::ServiceCatalogue::Create(name);
-        for (const char* step : {"HeadServices.Init", "LeaderboardInterfaceService.Init", "LeaderboardServices.Init"})
+        for (const char* step : {"HeadServices.Init", "LeaderboardInterfaceService.Init", "LeaderboardServices.Init",
+                                 "TeamServices.Init"})
             app::ServiceCatalogue::Run(step);
         meta::online::LeaderboardInterfaceService::SetUserIdSource([this] { return userId; });
     }

@@ -22,6 +22,7 @@
 #include "meta/home/scroll_rect_base.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/online/leaderboard/leaderboard_ui_form.h"
+#include "meta/teams/team_services.h"
 #include "support/form_look.h"
 #include "support/log_capture.h"
 
@@ -201,26 +202,26 @@ TEST_F(BoardPage, ATeamRowOpensABubbleThatShowsTheTeamAndAJoinTurnsTheHomeScreen
     SignInMidway();
     const auto page = OpenPage();
     ASSERT_TRUE(page);
-    // A player in a team opens that team's bubble too, once teams are unlocked.
+    // Teams still locked: a press on a player in a team, or on a team, only sounds.
     const auto players = ShownRows<LeaderboardItem>(*page);
     ASSERT_FALSE(players.empty());
     Tap(*players[0]->GetNode());
     EXPECT_FALSE(Forms()->GetCurrentShowUIForm("EnterTeamUIForm"));
-    meta::levelflow::Neighbours().teamUnlocked = [] { return true; };
-    Tap(*players[0]->GetNode());
-    ASSERT_TRUE(Forms()->GetCurrentShowUIForm("EnterTeamUIForm"));
-    Forms()->ShowUIForms<EnterTeamUIForm>()->OnClose();
-    meta::levelflow::Neighbours().teamUnlocked = nullptr;
-
     Tap(*page->_Teams1);
     auto teams = ShownRows<LeaderboardTeamItem>(*page);
     ASSERT_GE(teams.size(), 4u);
-
-    // Teams still locked: the press only sounds.
     Tap(*teams[0]->GetNode());
     EXPECT_FALSE(Forms()->GetCurrentShowUIForm("EnterTeamUIForm"));
 
-    meta::levelflow::Neighbours().teamUnlocked = [] { return true; };
+    // Once they are unlocked, a player in a team opens that team's bubble too.
+    app::GetService<meta::teams::TeamServices>()->Unlocked();
+    Tap(*page->_Player1);
+    Tap(*ShownRows<LeaderboardItem>(*page).at(0)->GetNode());
+    ASSERT_TRUE(Forms()->GetCurrentShowUIForm("EnterTeamUIForm"));
+    Forms()->ShowUIForms<EnterTeamUIForm>()->OnClose();
+    Tap(*page->_Teams1);
+    teams = ShownRows<LeaderboardTeamItem>(*page);
+
     std::optional<std::string> shownTeam;
     std::function<void()> join;
     meta::online::TeamLinks().showTeamInfo = [&](const sdk::Res_TeamQueryInfo& reply, bool own,
@@ -345,7 +346,7 @@ TEST_P(BoardLook, ThePageFitsThePhoneWithThePlayersTheTeamsAndTheBubble) {
     Tap(*page->_Teams1);
     Frames(10);
     ExpectFormFits(*host, GetParam(), "leaderboard_teams");
-    meta::levelflow::Neighbours().teamUnlocked = [] { return true; };
+    app::GetService<meta::teams::TeamServices>()->Unlocked();
     const auto teams = ShownRows<LeaderboardTeamItem>(*page);
     ASSERT_GE(teams.size(), 2u);
     Tap(*teams[1]->_Btn);

@@ -15,11 +15,11 @@
 #include "engine/ui/text.h"
 #include "meta/home/home_services.h"
 #include "meta/home/home_messages.h"
-#include "meta/levelflow/neighbour_hooks.h"
 #include "meta/online/account.h"
 #include "meta/online/hashes.h"
 #include "meta/online/leaderboard/leaderboard_ui_form.h"
 #include "meta/online/leaderboard_interface_service.h"
+#include "meta/teams/team_services.h"
 
 namespace meta::online {
 namespace {
@@ -37,6 +37,12 @@ void BoardsWrite(const engine::Ref<engine::Text>& text, std::string value) {
 }
 
 LeaderboardServices* BoardsView() { return home::OptionalService<LeaderboardServices>(); }
+
+/// Whether the player has opened the team feature, which rows need before they open a team's bubble.
+bool BoardsTeamsUnlocked() {
+    auto* teams = home::OptionalService<teams::TeamServices>();
+    return teams && teams->GetTeamUnlockEnum() == teams::TeamUnlockEnum::Unlocked;
+}
 
 /// Where a node stands on the screen's top canvas, for telling taps from drags.
 engine::Vec3 BoardsOnCanvas(const engine::Node& node) {
@@ -194,7 +200,7 @@ void LeaderboardItem::OnButton(engine::Ref<engine::Node>) {
     app::ui_links::PlayUISound(kButtonSound);
     const LeaderboardServices* view = BoardsView();
     const LeaderboardRow row = view ? view->GetTopInfo(_id) : nullptr;
-    if (!press.m_IsButton || !row || row->TeamId.empty() || !levelflow::Neighbours().TeamUnlocked()) return;
+    if (!press.m_IsButton || !row || row->TeamId.empty() || !BoardsTeamsUnlocked()) return;
     BoardsOpenBubble(row->TeamId, _EnterTeam, engine::Ref<engine::Node>(&OwnNode()));
 }
 
@@ -254,7 +260,7 @@ void LeaderboardTeamItem::OnButton(engine::Ref<engine::Node>) {
     app::ui_links::PlayUISound(kButtonSound);
     const LeaderboardServices* view = BoardsView();
     const LeaderboardRow row = view ? view->GetTopInfo(_id) : nullptr;
-    if (!press.m_IsButton || !row || !levelflow::Neighbours().TeamUnlocked()) return;
+    if (!press.m_IsButton || !row || !BoardsTeamsUnlocked()) return;
     BoardsOpenBubble(row->id, _EnterTeam, engine::Ref<engine::Node>(&OwnNode()));
 }
 

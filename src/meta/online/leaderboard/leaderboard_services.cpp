@@ -7,7 +7,6 @@
 #include "app/core/json_record.h"
 #include "app/ui/head_services.h"
 #include "engine/host/log.h"
-#include "engine/scene/world.h"
 #include "meta/home/home_services.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/neighbour_hooks.h"
@@ -55,8 +54,6 @@ int TopCategoryOf(CategoryEnum categoryEnum, LocalOrGlobalEnum localOrGlobalEnum
     return static_cast<int>(local ? TopCategory::PlayersRegion : TopCategory::PlayersWorld);
 }
 
-LeaderboardTeamLinks& TeamLinks() { return engine::World::Shared<LeaderboardTeamLinks>(); }
-
 void LeaderboardServices::Init() {
     // Rows and the own row belong to the view last built; a new start builds them anew from the page.
     _LeaderboardDatas.clear();
@@ -72,8 +69,8 @@ void LeaderboardServices::MakeOwn(LeaderboardData& row) {
     row.UserNickName = app::DataMgr::GetObjectData<std::string>(Account::kNickNameKey, "");
     if (auto* heads = home::OptionalService<app::HeadServices>()) row.HeadName = heads->GetName();
     row.Competitiontrophy = 0;
-    const LeaderboardTeamLinks& links = TeamLinks();
-    row.TeamName = links.myTeamName ? links.myTeamName() : std::string();
+    const auto* teams = home::OptionalService<teams::TeamServices>();
+    row.TeamName = teams && teams->GetMyTeam() ? teams->GetMyTeam()->name.value_or("") : std::string();
     row.TeamId = BoardsTeamId();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,7 +7,6 @@
 
 #include "app/core/date_time.h"
 #include "app/core/service_mgr.h"
-#include "sdk/replies.h"
 
 namespace meta::online {
 
@@ -64,23 +62,6 @@ struct LeaderboardData {
 };
 
 using LeaderboardRow = std::shared_ptr<LeaderboardData>;
-
-/// What the leaderboards ask of the team service and its screens beyond the team service's own face. The team part
-/// fills them as it starts; until then the player has no team, the team details are asked of the backend directly and
-/// the team details screen is opened by its name alone.
-struct LeaderboardTeamLinks {
-    /// `TeamServices.GetMyTeam()`'s name: the player's team, empty when none.
-    std::function<std::string()> myTeamName;
-    /// `TeamServices.TeamQueryInfo(id, false, callback)`.
-    std::function<void(const std::string& id, std::function<void(std::optional<sdk::Res_TeamQueryInfo>)> done)>
-        teamQueryInfo;
-    /// Opens "TeamInfoUIForm" for a reply: for the player's own team `TeamInfoInit(reply)`, for another
-    /// `JoinInit(reply, joined)`, whose `joined` runs after a successful join or change of team.
-    std::function<void(const sdk::Res_TeamQueryInfo& reply, bool ownTeam, std::function<void()> joined)> showTeamInfo;
-};
-
-/// The world's links.
-LeaderboardTeamLinks& TeamLinks();
 
 /// The view model of the leaderboard page: for a tab and a region it turns a cached list into rows, finds or adds the
 /// player's own row and keeps a players' list in the client's own order.

@@ -10,11 +10,11 @@
 #include "engine/animation/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/scene/world.h"
 #include "engine/ui/scroll_view.h"
 #include "meta/home/home_services.h"
 #include "meta/online/leaderboard_interface_service.h"
 #include "meta/teams/team_services.h"
-#include "sdk/ossilune_sdk.h"
 
 namespace meta::online {
 namespace {
@@ -41,14 +41,14 @@ engine::Ref<engine::RectTransform> PageRect(const engine::Ref<engine::Node>& nod
 
 LeaderboardServices* PageView() { return home::OptionalService<LeaderboardServices>(); }
 
-/// The team details as the team service would ask for them, when it has not said how.
+/// The team details, through the team service, which keeps the reply for the team details screen.
 void PageTeamQueryInfo(const std::string& id, std::function<void(std::optional<sdk::Res_TeamQueryInfo>)> done) {
-    const LeaderboardTeamLinks& links = TeamLinks();
-    if (links.teamQueryInfo) {
-        links.teamQueryInfo(id, std::move(done));
+    auto* teams = home::OptionalService<teams::TeamServices>();
+    if (!teams) {
+        done(std::nullopt);
         return;
     }
-    sdk::OssiluneSdk::TeamQueryInfo(id, sdk::Completion<sdk::Res_TeamQueryInfo>::Unowned(std::move(done)));
+    teams->TeamQueryInfo(id, false, [done](const std::optional<sdk::Res_TeamQueryInfo>& reply) { done(reply); });
 }
 
 void PageShowTeamInfo(const sdk::Res_TeamQueryInfo& reply, bool ownTeam, std::function<void()> joined) {
@@ -61,6 +61,8 @@ void PageShowTeamInfo(const sdk::Res_TeamQueryInfo& reply, bool ownTeam, std::fu
 }
 
 }  // namespace
+
+LeaderboardTeamLinks& TeamLinks() { return engine::World::Shared<LeaderboardTeamLinks>(); }
 
 // ---- the page ----
 

@@ -11,6 +11,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/base/containers.h"
 #include "meta/online/leaderboard/leaderboard_services.h"
+#include "sdk/replies.h"
 
 namespace engine {
 class Image;
@@ -25,6 +26,16 @@ class ReplaceImageAndText;
 }  // namespace app
 
 namespace meta::online {
+
+/// How the bubble opens the team details screen, which the team screens provide: for the player's own team
+/// `TeamInfoInit(reply)`, for another `JoinInit(reply, joined)`, whose `joined` runs after a successful join or change
+/// of team. Until they set it, the screen "TeamInfoUIForm" is opened by its name alone.
+struct LeaderboardTeamLinks {
+    std::function<void(const sdk::Res_TeamQueryInfo& reply, bool ownTeam, std::function<void()> joined)> showTeamInfo;
+};
+
+/// The world's links.
+LeaderboardTeamLinks& TeamLinks();
 
 /// How a row tells a tap from the end of a drag: the press remembers where the list and the row stood, and the
 /// release counts only when neither moved further than these.
