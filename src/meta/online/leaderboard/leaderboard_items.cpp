@@ -1,5 +1,6 @@
 // The rows of the leaderboard page: a player's and a team's, each also the pinned own row.
 #include <cmath>
+
 #include <fmt/format.h>
 
 #include "app/ui/head_item.h"
@@ -13,8 +14,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
-#include "meta/home/home_services.h"
 #include "meta/home/home_messages.h"
+#include "meta/home/home_services.h"
 #include "meta/online/account.h"
 #include "meta/online/hashes.h"
 #include "meta/online/leaderboard/leaderboard_ui_form.h"
