@@ -183,6 +183,13 @@ void Bots::MakeMissing(Context& context) {
                    team) {
             context.db.Run("INSERT INTO members(user_id, team_id, joined) VALUES(?, ?, ?)", {bot.id, *team, context.now});
         }
+        // As a player's game does, the bot's user data names its team, which its leaderboard row shows.
+        if (const std::optional<std::string> team = TeamOf(context.db, bot.id)) {
+            Json& data = bot.record["userData"];
+            data["TeamId"] = *team;
+            data["TeamName"] = context.db.Text("SELECT name FROM teams WHERE id = ?", {*team}).value_or("");
+            StoreUser(context.db, bot);
+        }
     }
 }
 
