@@ -135,6 +135,10 @@ void SetPlayerLinks(PlayerLinks links) {
     if (links.uploadUserData) kept.uploadUserData = std::move(links.uploadUserData);
 }
 
+const PlayerLinks& CurrentPlayerLinks() {
+    return engine::World::Shared<PlayerSource>().links;
+}
+
 bool OwnVip() {
     const auto& ask = engine::World::Shared<PlayerSource>().links.isVip;
     return ask && ask();

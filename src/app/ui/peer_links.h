@@ -68,6 +68,8 @@ struct PlayerLinks {
     std::function<void(const json::Json& data)> uploadUserData;
 };
 void SetPlayerLinks(PlayerLinks links);
+/// The links set so far, so that each owner can add its own to the others'.
+const PlayerLinks& CurrentPlayerLinks();
 bool OwnVip();
 double OwnVipSecondsLeft();
 std::string OwnNickName();

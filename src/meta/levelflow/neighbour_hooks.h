@@ -459,6 +459,12 @@ struct NeighbourHooks {
         if (passCheckShopItemInit) passCheckShopItemInit(std::move(cell));
     }
     // -- end shop --
+
+    // -- sign-in --
+    /// `RacingActivityServices.QueryMessage(callback)`: asks the server for the club race's team treasure; the
+    /// callback, which may be empty, hears whether that worked. The launch calls it while the race runs without members.
+    std::function<void(std::function<void(bool success)> done)> racingQueryMessage;
+    // -- end sign-in --
 };
 
 /// The world's hooks.

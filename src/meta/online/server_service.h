@@ -1,13 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/core/date_time.h"
 #include "app/core/json_record.h"
 #include "app/core/service_mgr.h"
 #include "meta/online/user_info.h"
+
+namespace sdk {
+struct ServerUserInfo;
+}
 
 namespace meta::online {
 
@@ -49,6 +55,9 @@ struct OUSdkSettings {
 class ServerService : public app::Service {
 public:
     static constexpr std::string_view UseTestServerTKey = "[Server]UseTestServer";
+    /// No reply came to a sign-in or registration, or to a binding.
+    static constexpr int kNoReply = -2;
+    static constexpr int kNoBindReply = -3;
 
     using LoginFinished = std::function<void(int code, std::optional<UserInfo> user)>;
     using BindCompleted = std::function<void(int code, std::optional<std::string> userId)>;
@@ -80,11 +89,17 @@ public:
 
     /// 32 lowercase hex digits of the MD5 of the text's UTF-8 bytes.
     static std::string GetMd5FromString(std::string_view str);
+    /// The server's wall-clock time (UTC+8, no daylight saving) of a moment in milliseconds since 1970 UTC.
+    static app::DateTime ServerWallTime(std::int64_t unixMilliseconds);
 
     /// The user for whom this service sends saves, categories and launches; nothing while nobody is signed in.
     const std::optional<UserInfo>& SignedInUser() const { return userInfo; }
 
 private:
+    /// A sign-in or registration answered: `code` is nothing when no reply came.
+    void FinishLogin(std::optional<int> code, const std::optional<sdk::ServerUserInfo>& reply, std::string country,
+                     const LoginFinished& done);
+
     std::optional<UserInfo> userInfo;
 };
 

@@ -1,5 +1,8 @@
 #include "app/core/data_mgr.h"
 
+#include <openssl/evp.h>
+
+#include <array>
 #include <memory>
 #include <set>
 #include <utility>
@@ -17,6 +20,18 @@
 namespace app {
 
 namespace {
+
+/// How the log names a save user: the user id is the only sign-in credential, so a backend user appears by the MD5
+/// of its id, the key by which the backend shows one player to another.
+std::string LoggedUserId(std::string_view userId) {
+    if (userId.empty() || userId == DataMgr::LocalUserId) return std::string(userId);
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    EVP_Digest(userId.data(), userId.size(), digest.data(), &length, EVP_md5(), nullptr);
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) hex += fmt::format("{:02x}", digest[i]);
+    return hex;
+}
 
 /// The settings asset of the cloud save.
 struct CloudArchiveSettings {
@@ -98,7 +113,7 @@ void CopyLocalArchiveOnce(const std::string& lastUserId) {
     const auto checked = DataMgr::GetGlobalObjectData<std::string>(DataMgr::DATA_ARCHIVE_CHECK_VERSION);
     // Without a last user the current store is the device's own, and there is nothing to copy.
     if (checked.empty() && !first.empty() && !lastUserId.empty() && first != lastUserId) {
-        const std::string copying = "拷贝存档__local__->" + lastUserId;
+        const std::string copying = "拷贝存档__local__->" + LoggedUserId(lastUserId);
         engine::Log::Info("{}", copying);
         const json::Json local = DataMgr::GetUserData(DataMgr::LocalUserId);
         const auto& hook = TheDataMgrState().overrideLocalArchive;
@@ -133,14 +148,14 @@ void DataMgr::SetOverrideLocalArchive(OverrideLocalArchive hook) {
 
 void DataMgr::SetUserId(std::string_view userId) {
     std::string& current = TheDataMgrState().userId;
-    engine::Log::Info("准备设置userid->{}，现在的userid->{}", userId, current);
+    engine::Log::Info("准备设置userid->{}，现在的userid->{}", LoggedUserId(userId), LoggedUserId(current));
     if (userId.empty() || userId == current) return;
     const auto first = GetGlobalObjectData<std::string>(DATA_FIRST_LOGIN_USER_ID);
     // The first user who signed in on this device keeps playing on the device's own save.
     const std::string id(!first.empty() && first == userId ? LocalUserId : userId);
     GetPreferences().Clear();
     current = id;
-    engine::Log::Info("实际设置userid->{}", current);
+    engine::Log::Info("实际设置userid->{}", LoggedUserId(current));
 }
 
 std::string DataMgr::GetUserId() {

@@ -1,0 +1,312 @@
+#include <gmock/gmock.h>
+
+#include "app/core/data_mgr.h"
+#include "engine/host/native.h"
+#include "meta/levelflow/all_level_data.h"
+#include "meta/levelflow/neighbour_hooks.h"
+#include "meta/online/account.h"
+#include "meta/online/facebook_login.h"
+#include "meta/online/server_service.h"
+#include "sign_in_session.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using meta::online::Account;
+using meta::online::Base64Helper;
+using meta::online::ServerService;
+using meta::online::UserInfo;
+using testing::AnyOf;
+using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr std::string_view kLaunch = "v5/launch";
+constexpr std::string_view kSave = "v2/userSaveData";
+
+/// What a launch request asked for.
+struct LaunchAsked {
+    std::string userId;
+    sdk::List<int> keys;
+    sdk::List<int> categories;
+};
+
+LaunchAsked ReadLaunch(const std::string& body) {
+    sdk::Reader read(body);
+    std::string project, language;
+    LaunchAsked asked;
+    int platform = 0, channel = 0;
+    read(project, asked.userId, language, platform, channel, asked.keys, asked.categories);
+    return asked;
+}
+
+/// The user id of a sign-in by id, or of a save.
+std::string UserOf(const std::string& body) {
+    sdk::Reader read(body);
+    std::string project, userId;
+    read(project, userId);
+    return userId;
+}
+
+std::string StoredUserId(std::string_view key) {
+    const auto stored = app::DataMgr::GetGlobalObjectData<app::json::Json>(key);
+    if (stored.is_string()) return stored.get<std::string>();
+    return stored.is_object() ? stored.value("Userid", "") : std::string();
+}
+
+ServerService& Service() {
+    return *app::GetService<ServerService>();
+}
+
+class SignIn : public SignInSession {
+protected:
+    /// Boots the game, with the backend reachable, and waits until the loading screen has signed in.
+    void StartSignedIn() {
+        if (!door->IsOpen()) door->Open();
+        StartTheGame();
+        ASSERT_TRUE(StepUntil([] { return Account::IsServerLogin(); }));
+    }
+
+    /// The first sign-in has found no backend.
+    bool NoBackend() const {
+        return std::ranges::any_of(log.errors, [](const std::string& line) { return line.find(kRegistrationFailed) != std::string::npos; });
+    }
+
+    static constexpr std::string_view kRegistrationFailed = "用户注册失败，code->-2";
+    /// What a service that saves before the first sign-in hears.
+    static constexpr std::string_view kNotSignedIn = "用户未注册，更新数据失败";
+
+    LogCapture log;
+};
+
+TEST_F(SignIn, AFreshDeviceRegistersAtTheRetryAfterTheBackendComesUpThenSignsInByItsIdAfterARestart) {
+    StartTheGame();
+    ASSERT_TRUE(StepUntil([this] { return NoBackend(); })) << "the first sign-in finds no backend";
+    const float failedAt = engine::Time::Now();
+    EXPECT_FALSE(Account::IsServerLogin());
+    EXPECT_EQ(app::DataMgr::GetObjectData<std::string>("UserNickName"), "UGxheWVyLTdmM2E=");
+    EXPECT_EQ(Account::GetUserNickName(true), "Player-7f3a");
+
+    door->Open();
+    PlayAlong(8);
+    EXPECT_TRUE(door->Requests("v1/userRegister").empty()) << "nothing is tried before the retry is due";
+    ASSERT_TRUE(StepUntil([] { return Account::IsServerLogin(); }));
+    // The clock's timers are served once a second, so the retry comes in the eleventh second at the latest.
+    EXPECT_GE(engine::Time::Now() - failedAt, 10);
+    EXPECT_LT(engine::Time::Now() - failedAt, 12.5);
+    EXPECT_EQ(door->Requests("v1/userRegister").size(), 1u);
+
+    const std::string userId = StoredUserId("DATA_LAST_LOGIN_USER");
+    EXPECT_EQ(userId.size(), 32u);
+    EXPECT_EQ(StoredUserId("DATA_FIRST_LOGIN_USER_ID"), userId);
+    ASSERT_TRUE(StepUntil([this] { return !door->Requests(std::string(kLaunch)).empty(); }));
+    const LaunchAsked asked = ReadLaunch(door->Requests(std::string(kLaunch)).front().body);
+    EXPECT_EQ(asked.userId, userId);
+    EXPECT_THAT(asked.keys, ElementsAre(1, 2, 3, 4, 6));
+    EXPECT_THAT(asked.categories, ElementsAre(1, 2, 3, 4, 5));
+    EXPECT_EQ(door->CountHolding(std::string(kSave), R"({"userCategory":")"), 1u);
+
+    Restart();
+    StartTheGame();
+    ASSERT_TRUE(StepUntil([] { return Account::IsServerLogin(); }));
+    const auto logins = door->Requests("v2/userLogin");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(UserOf(logins[0].body), userId);
+    EXPECT_EQ(door->Requests("v1/userRegister").size(), 1u) << "the returning player is no new user";
+    EXPECT_EQ(Account::CurrentUser()->Userid, userId);
+    // The sign-in uploads the nickname with the country, once the utility plug-in has started.
+    ASSERT_TRUE(StepUntil(
+        [this] { return door->CountHolding(std::string(kSave), R"({"userData":{"UserNickName":"UGxheWVyLTdmM2E="},"country":"DE"})"); }));
+    ASSERT_TRUE(StepUntil([this] { return door->Requests(std::string(kLaunch)).size() == 2; }));
+
+    for (const std::string& line : log.lines) EXPECT_THAT(line, Not(HasSubstr(userId))) << "the id lets anyone sign in";
+    EXPECT_THAT(log.errors, Each(AnyOf(HasSubstr(kRegistrationFailed), HasSubstr(kNotSignedIn))));
+}
+
+TEST_F(SignIn, ASaveThatMeetsAStaleRecordIsSentOnceMoreAndOnlyItsSecondAnswerCounts) {
+    StartSignedIn();
+    struct Case {
+        std::vector<int> forged;
+        bool reported;
+    };
+    int probe = 0;
+    for (const Case& test : {Case{{100, 200}, true}, Case{{100, 100}, false}, Case{{100}, true}, Case{{1500}, false}}) {
+        const std::string marker = "Probe" + std::to_string(++probe);
+        door->Answer(std::string(kSave), marker, test.forged);
+        std::optional<bool> reported;
+        Service().UserSaveData(app::json::Json{{marker, 1}}, true, false, [&](bool success) { reported = success; });
+        ASSERT_TRUE(StepUntil([&] { return reported.has_value(); }));
+        EXPECT_EQ(*reported, test.reported) << test.forged.size() << " forged, the first " << test.forged[0];
+        EXPECT_EQ(door->CountHolding(std::string(kSave), marker), test.forged[0] == 100 ? 2u : 1u);
+    }
+
+    // Nothing goes up without members, and only the wrapped write keeps a copy in the local save.
+    std::optional<bool> empty;
+    Service().UserSaveData(app::json::Json::object(), true, true, [&](bool success) { empty = success; });
+    EXPECT_EQ(empty, false);
+    bool plainDone = false, wrappedDone = false;
+    Service().UserSaveData(app::json::Json{{"PlainProbe", 7}}, false, true, [&](bool) { plainDone = true; });
+    Service().UserSaveData(app::json::Json{{"WrappedProbe", 8}}, true, true, [&](bool) { wrappedDone = true; });
+    ASSERT_TRUE(StepUntil([&] { return plainDone && wrappedDone; }));
+    EXPECT_FALSE(app::DataMgr::ContainsKey("PlainProbe"));
+    EXPECT_EQ(app::DataMgr::GetObjectData<int>("WrappedProbe"), 8);
+    EXPECT_EQ(door->CountHolding(std::string(kSave), R"({"userData":"{\"WrappedProbe\":8}"})"), 1u)
+        << "the wrapped dictionary travels as a text";
+    EXPECT_THAT(log.errors, Each(HasSubstr("更新数据失败")));
+}
+
+TEST_F(SignIn, AFailedLaunchStillRunsTheActionAndAsksAfterTheClubRaceWhileNobodyIsSignedInNeverDoes) {
+    bool racingAsked = false;
+    meta::levelflow::NeighbourHooks& hooks = meta::levelflow::Neighbours();
+    hooks.racingQueryMessage = [&](std::function<void(bool)> done) {
+        racingAsked = true;
+        EXPECT_FALSE(done);
+    };
+    hooks.homeQueue.racingRecord = [] {
+        meta::levelflow::NeighbourHooks::HomeQueueHooks::RacingRecord open;
+        open.racingActivityEnum = 1;
+        return std::optional(open);
+    };
+    StartTheGame();
+    ASSERT_TRUE(StepUntil([this] { return NoBackend(); }));
+    bool acted = false;
+    Service().FirstStartLaunch([&] { acted = true; });
+    PlayAlong(1);
+    EXPECT_FALSE(acted) << "nobody is signed in";
+
+    door->Open();
+    ASSERT_TRUE(StepUntil([] { return Account::IsServerLogin(); }));
+    ASSERT_TRUE(StepUntil([this] { return !door->Requests(std::string(kLaunch)).empty(); }));
+    ASSERT_TRUE(StepUntil([&] { return racingAsked; })) << "the launch of the loading screen";
+    racingAsked = false;
+    door->Answer(std::string(kLaunch), "", {1500});
+    Service().FirstStartLaunch([&] { acted = true; });
+    ASSERT_TRUE(StepUntil([&] { return acted; }));
+    EXPECT_TRUE(racingAsked);
+    EXPECT_EQ(ServerService::ServerWallTime(1'700'000'000'000).ToString(), "2023-11-15 06:13:20");
+}
+
+TEST_F(SignIn, AUserThatTheBackendForgotIsReplacedByANewOneWhoKeepsTheProgress) {
+    const std::string levels = "1#100#3#0#0#1#2#1;2#0#0#0#1#0#-1#0";
+    app::DataMgr::SaveGlobalObjectData("DATA_FIRST_LOGIN_USER_ID", std::string("forgotten"));
+    app::DataMgr::SaveGlobalObjectData("DATA_LAST_LOGIN_USER", app::json::Json{{"Userid", "forgotten"}, {"Country", "DE"}});
+    Restart();
+    app::DataMgr::SaveObjectData(meta::levelflow::AllLevelData::kSaveKey, levels);
+    door->Open();
+    StartSignedIn();
+    const std::string userId = Account::CurrentUser()->Userid;
+    EXPECT_NE(userId, "forgotten");
+    EXPECT_EQ(StoredUserId("DATA_FIRST_LOGIN_USER_ID"), "forgotten");
+
+    Restart();
+    EXPECT_EQ(app::DataMgr::GetUserId(), userId);
+    const auto records = meta::levelflow::AllLevelData::String2Dictionary(
+        app::DataMgr::GetObjectData<std::string>(meta::levelflow::AllLevelData::kSaveKey));
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->Count(), 2);
+    EXPECT_EQ(records->Find(1)->Score, 100);
+    EXPECT_EQ(Account::GetUserNickName(true), "Player-tten") << "the nickname, made from the saved user, came over too";
+    EXPECT_THAT(log.errors, Each(HasSubstr("1002")));
+}
+
+TEST_F(SignIn, ASocialAccountBindsTheDeviceUserAndBringsASecondDeviceToThatUserUntilItSignsOut) {
+    door->Open();
+    StartSignedIn();
+    const std::string first = Account::CurrentUser()->Userid;
+    engine::Native::Call(platform::classes::Script, "social", {"Mira"});
+    std::optional<std::pair<int, std::optional<UserInfo>>> answer;
+    Account::LoginWithFacebook([&](int code, std::optional<UserInfo> user) { answer.emplace(code, std::move(user)); });
+    ASSERT_TRUE(StepUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->first, 200) << "the first binding";
+    EXPECT_EQ(answer->second->Userid, first);
+    EXPECT_EQ(Account::CurrentUser()->ChannelUserInfo->name, "Mira");
+    EXPECT_TRUE(Account::IsLogin());
+    // Signing out as the device's own user only switches the save back.
+    Account::Logout();
+    EXPECT_TRUE(Account::IsServerLogin());
+    EXPECT_EQ(app::DataMgr::GetUserId(), app::DataMgr::LocalUserId);
+
+    SwitchToDevice(folder.parent_path() / (folder.filename().string() + "-second"));
+    StartSignedIn();
+    const std::string second = Account::CurrentUser()->Userid;
+    ASSERT_NE(second, first);
+    engine::Native::Call(platform::classes::Script, "social", {"Mira"});
+    answer.reset();
+    Account::LoginWithFacebook([&](int code, std::optional<UserInfo> user) { answer.emplace(code, std::move(user)); });
+    ASSERT_TRUE(StepUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->first, 200);
+    EXPECT_EQ(answer->second->Userid, first) << "the account is bound to the first device's user";
+    EXPECT_EQ(answer->second->ChannelUserInfo->name, "Mira");
+    EXPECT_EQ(Account::CurrentUser()->Userid, first);
+    Account::OverrideCloudArchive(*answer->second);
+    EXPECT_EQ(app::DataMgr::GetUserId(), first);
+
+    Account::Logout();
+    EXPECT_FALSE(Account::IsServerLogin());
+    EXPECT_EQ(Account::CurrentUser()->Userid, second);
+    EXPECT_EQ(app::DataMgr::GetUserId(), app::DataMgr::LocalUserId) << "back on the device user's own save";
+    EXPECT_FALSE(Account::IsLogin());
+    std::filesystem::remove_all(folder.parent_path() / (folder.filename().string() + "-second"));
+}
+
+TEST_F(SignIn, LoggingOutWithoutASignInThisRunGoesBackToTheDeviceUser) {
+    StartTheGame();
+    ASSERT_TRUE(StepUntil([this] { return NoBackend(); }));
+    app::DataMgr::SaveGlobalObjectData("DATA_FIRST_LOGIN_USER_ID", std::string("device-user"));
+    Account::Logout();
+    EXPECT_EQ(Account::CurrentUser()->Userid, "device-user");
+    EXPECT_EQ(app::DataMgr::GetUserId(), app::DataMgr::LocalUserId);
+}
+
+/// The social sign-in plug-in's answers, as the bridge turns them into events.
+TEST_F(SignIn, TheSocialBridgeTurnsEveryAnswerIntoOneEvent) {
+    const engine::Ref<meta::online::FacebookLogin> bridge = meta::online::FacebookLogin::Create();
+    std::vector<std::pair<std::string, bool>> logins, friends;
+    std::vector<std::string> profiles;
+    bridge->OnLoginCompleted.Add(engine::Action<std::string, std::optional<meta::online::ChannelUserInfo>>::Unowned(
+        [&](std::string error, auto info) {
+            logins.emplace_back(error, info.has_value());
+            if (info) {
+                EXPECT_EQ(info->channel, "facebook");
+            }
+        }));
+    bridge->OnFetchFriendsDataCompleted.Add(engine::Action<std::string, std::optional<meta::online::FacebookFriendsDataResp>>::Unowned(
+        [&](std::string error, auto resp) { friends.emplace_back(error, resp.has_value()); }));
+    bridge->OnChannelUserInfoChanged.Add(engine::Action<meta::online::ChannelUserInfo>::Unowned(
+        [&](meta::online::ChannelUserInfo info) { profiles.push_back(info.name); }));
+    const auto deliver = [](const char* method, const char* text) {
+        EXPECT_TRUE(engine::Native::Deliver(meta::online::FacebookLogin::kObjectName, method, text));
+    };
+    deliver("OnLoginCompletedEvent", R"({"error":"denied","name":"","id":"","pictureUri":""})");
+    deliver("OnLoginCompletedEvent", R"({"name":"Mira","id":"m1","pictureUri":"head2"})");
+    deliver("OnLoginCompletedEvent", "not json");
+    deliver("OnFetchFriendsDataCompletedEvent", "");
+    deliver("OnFetchFriendsDataCompletedEvent", R"({"error":"","data":[{"id":"f1"}]})");
+    deliver("OnProfileChangedEvent", "null");
+    deliver("OnProfileChangedEvent", R"({"name":"Mira B","id":"m1"})");
+    ASSERT_EQ(logins.size(), 3u);
+    EXPECT_EQ(logins[0], std::pair(std::string("denied"), true));
+    EXPECT_EQ(logins[1], std::pair(std::string(), true));
+    EXPECT_FALSE(logins[2].first.empty());
+    EXPECT_FALSE(logins[2].second);
+    EXPECT_THAT(friends, ElementsAre(std::pair(std::string("unknown error"), false), std::pair(std::string(), true)));
+    EXPECT_THAT(profiles, ElementsAre("Mira B"));
+    EXPECT_THAT(log.errors, ElementsAre(HasSubstr("fb login completed ->")));
+}
+
+TEST(Base64Nicknames, TextTurnsIntoUtf8Base64AndBackWhileWhatIsNoBase64StaysAsItIs) {
+    struct Case {
+        std::string text;
+        std::string encoded;
+    };
+    for (const Case& test : {Case{"Player-7f3a", "UGxheWVyLTdmM2E="}, Case{"Jürgen", "SsO8cmdlbg=="},
+                             Case{"ゆき", "44KG44GN"}, Case{"", ""}}) {
+        EXPECT_EQ(Base64Helper::Base64Encode(test.text), test.encoded);
+        EXPECT_EQ(Base64Helper::Base64Decode(test.encoded), test.text);
+    }
+    for (const std::string stored : {"Player-7f3a", "abc", "////", "QUJD=A==", "gA=="})
+        EXPECT_EQ(Base64Helper::Base64Decode(stored), stored) << "not Base64, or not UTF-8 inside";
+}
+
+}  // namespace
