@@ -348,7 +348,8 @@ TEST_F(SaveStoreTest, LaunchRestoresTheLastUserAndCopiesTheDevicesDataToASecondU
     {
         LogCapture log;
         DataMgr::Init();
-        EXPECT_THAT(log.lines, testing::Contains("拷贝存档__local__->u2失败！"));
+        // The log names the user by the MD5 of its id, the id being the one sign-in credential.
+        EXPECT_THAT(log.lines, testing::Contains("拷贝存档__local__->270c1b084f3f146eb5787075158d9c53失败！"));
     }
     EXPECT_EQ(DataMgr::GetUserId(), "u2");
     EXPECT_THAT(handed, ElementsAre(Json{{"GameDataGold", 100}}));
@@ -358,7 +359,7 @@ TEST_F(SaveStoreTest, LaunchRestoresTheLastUserAndCopiesTheDevicesDataToASecondU
     {
         LogCapture log;
         Restart();
-        EXPECT_THAT(log.lines, testing::Contains("拷贝存档__local__->u2成功！"));
+        EXPECT_THAT(log.lines, testing::Contains("拷贝存档__local__->270c1b084f3f146eb5787075158d9c53成功！"));
     }
     EXPECT_EQ(DataMgr::GetObjectData<int>("GameDataGold"), 100);
     EXPECT_FALSE(DataMgr::ContainsKey("Server_Time_Offset"));

@@ -16,7 +16,7 @@ using meta::online::Account;
 using meta::online::Base64Helper;
 using meta::online::ServerService;
 using meta::online::UserInfo;
-using testing::AnyOf;
+using testing::IsEmpty;
 using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -70,12 +70,10 @@ protected:
 
     /// The first sign-in has found no backend.
     bool NoBackend() const {
-        return std::ranges::any_of(log.errors, [](const std::string& line) { return line.find(kRegistrationFailed) != std::string::npos; });
+        return std::ranges::any_of(log.lines, [](const std::string& line) { return line.find(kRegistrationFailed) != std::string::npos; });
     }
 
     static constexpr std::string_view kRegistrationFailed = "用户注册失败，code->-2";
-    /// What a service that saves before the first sign-in hears.
-    static constexpr std::string_view kNotSignedIn = "用户未注册，更新数据失败";
 
     LogCapture log;
 };
@@ -121,7 +119,7 @@ TEST_F(SignIn, AFreshDeviceRegistersAtTheRetryAfterTheBackendComesUpThenSignsInB
     ASSERT_TRUE(StepUntil([this] { return door->Requests(std::string(kLaunch)).size() == 2; }));
 
     for (const std::string& line : log.lines) EXPECT_THAT(line, Not(HasSubstr(userId))) << "the id lets anyone sign in";
-    EXPECT_THAT(log.errors, Each(AnyOf(HasSubstr(kRegistrationFailed), HasSubstr(kNotSignedIn))));
+    EXPECT_THAT(log.errors, IsEmpty()) << "no network is no fault";
 }
 
 TEST_F(SignIn, ASaveThatMeetsAStaleRecordIsSentOnceMoreAndOnlyItsSecondAnswerCounts) {

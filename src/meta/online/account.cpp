@@ -258,7 +258,11 @@ void UserUidRegister(LoginFinished onRegisterCompleted) {
             Account::SetLastLoggedInUserInfo(record);
             SaveUserIdIfFirstLogin(*record);
         } else {
-            engine::Log::Error("用户注册失败，code->{0}", code);
+            // Without network the loading screen tries again; only a refusal is a fault.
+            if (code == ServerService::kNoReply)
+                engine::Log::Warning("用户注册失败，code->{0}", code);
+            else
+                engine::Log::Error("用户注册失败，code->{0}", code);
         }
         if (onRegisterCompleted) onRegisterCompleted(code, std::move(record));
     });

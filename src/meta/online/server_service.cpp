@@ -153,6 +153,14 @@ std::string CodeText(std::optional<int> code) {
     return code ? std::to_string(*code) : std::string();
 }
 
+/// A refusal is a fault; no reply is how a game without network goes on, and is only noted.
+void LogFailedSave(std::optional<int> code, const std::string& line) {
+    if (code)
+        engine::Log::Error("{}", line);
+    else
+        engine::Log::Warning("{}", line);
+}
+
 /// The club race asks the server for its team treasure when its member list is empty while it runs.
 void RacingFollowUp() {
     const levelflow::NeighbourHooks& hooks = levelflow::Neighbours();
@@ -325,7 +333,8 @@ void ServerService::UserUidBind(const std::string& userId, const std::string& ui
 
 void ServerService::UserSaveCategory(Completed onCompleted) {
     if (!userInfo) {
-        engine::Log::Error("用户未注册，更新数据失败");
+        // Every upload of a device that has not signed in yet ends here: no fault, so no error.
+        engine::Log::Warning("用户未注册，更新数据失败");
         if (onCompleted) onCompleted(false);
         return;
     }
@@ -335,7 +344,7 @@ void ServerService::UserSaveCategory(Completed onCompleted) {
         if (success)
             engine::Log::Info("更新用户分组成功");
         else
-            engine::Log::Error("更新数据失败，code->{0}", serving::CodeText(code));
+            serving::LogFailedSave(code, fmt::format("更新数据失败，code->{0}", serving::CodeText(code)));
         if (onCompleted) onCompleted(success);
     });
 }
@@ -347,7 +356,8 @@ void ServerService::UserSaveData(const DataDict& dataDict, bool isUserData, bool
         return;
     }
     if (!userInfo) {
-        engine::Log::Error("用户未注册，更新数据失败");
+        // Every upload of a device that has not signed in yet ends here: no fault, so no error.
+        engine::Log::Warning("用户未注册，更新数据失败");
         if (onCompleted) onCompleted(false);
         return;
     }
@@ -365,7 +375,7 @@ void ServerService::UserSaveData(const DataDict& dataDict, bool isUserData, bool
         if (success)
             engine::Log::Info("更新数据成功->{}", text);
         else
-            engine::Log::Error("更新数据失败，code->{0} =>{1}", serving::CodeText(code), text);
+            serving::LogFailedSave(code, fmt::format("更新数据失败，code->{0} =>{1}", serving::CodeText(code), text));
         if (onCompleted) onCompleted(success);
     });
 }
