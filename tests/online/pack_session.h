@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_session.h"
+#include "step_until.h"
 #include "engine/assets/level_pack.h"
 #include "meta/online/downloader.h"
 #include "meta/online/level_updater.h"
@@ -98,18 +99,6 @@ protected:
         });
         EXPECT_TRUE(StepUntil([&] { return outcome.finished; }));
         return outcome;
-    }
-
-    /// Frames, a little apart so that the loopback transfers move between them, until `done` or a real deadline.
-    template <class F>
-    static bool StepUntil(F done, std::chrono::seconds deadline = std::chrono::seconds(60)) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine::World::Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
 
     static std::string ReadFile(const std::filesystem::path& path) {

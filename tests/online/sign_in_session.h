@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_session.h"
+#include "step_until.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/sdk_utils.h"
 #include "engine/net/backend_settings.h"
@@ -188,18 +189,6 @@ protected:
         std::filesystem::create_directories(data);
         app::Settings().dataFolder = data;
         app::DataMgr::Init();
-    }
-
-    /// Frames, a little apart so that the loopback exchanges move between them, until `done` or a real deadline.
-    template <class F>
-    static bool StepUntil(F done, std::chrono::seconds deadline = std::chrono::seconds(60)) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine::World::Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
     }
 
     /// Runs game seconds, letting the replies in flight arrive meanwhile.

@@ -237,6 +237,8 @@ TEST_F(SignIn, ASocialAccountBindsTheDeviceUserAndBringsASecondDeviceToThatUserU
     EXPECT_EQ(answer->second->Userid, first) << "the account is bound to the first device's user";
     EXPECT_EQ(answer->second->ChannelUserInfo->name, "Mira");
     EXPECT_EQ(Account::CurrentUser()->Userid, first);
+    // Signed in with the social account, the game asks for the friends, and they go up into the record.
+    EXPECT_TRUE(StepUntil([this] { return door->CountHolding(std::string(kSave), "FacebookFriends") == 1; }));
     Account::OverrideCloudArchive(*answer->second);
     EXPECT_EQ(app::DataMgr::GetUserId(), first);
 

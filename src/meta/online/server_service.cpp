@@ -43,6 +43,11 @@ constexpr std::string_view kLaunchFailed = "server_resource_fail";
 const sdk::List<int> kLaunchKeys = {1, 2, 3, 4, 6};
 /// Every leaderboard: global, local, friends, team and local team.
 const sdk::List<int> kTopCategories = {1, 2, 3, 4, 5};
+// What a binding can answer beside 100 and 200.
+constexpr int kBadArguments = 1001;
+constexpr int kNoSuchUser = 1002;
+constexpr int kAlreadyBound = 1003;
+constexpr int kNoSuchProject = 1004;
 /// The club race runs.
 constexpr int kRacingOpen = 1;
 
@@ -319,10 +324,10 @@ void ServerService::UserUidBind(const std::string& userId, const std::string& ui
             switch (reply->code) {
                 case serving::kStale: engine::Log::Info("第三方账号已绑定了其他用户"); break;
                 case serving::kOk: engine::Log::Info("第三方账号首次绑定成功"); break;
-                case 1001: engine::Log::Info("参数错误"); break;
-                case 1002: engine::Log::Info("用户不存在"); break;
-                case 1003: engine::Log::Info("该用户已绑定了第三方账号"); break;
-                case 1004: engine::Log::Info("项目不存在"); break;
+                case serving::kBadArguments: engine::Log::Info("参数错误"); break;
+                case serving::kNoSuchUser: engine::Log::Info("用户不存在"); break;
+                case serving::kAlreadyBound: engine::Log::Info("该用户已绑定了第三方账号"); break;
+                case serving::kNoSuchProject: engine::Log::Info("项目不存在"); break;
                 default: engine::Log::Info("第三方渠道绑定结果 code->{}", reply->code); break;
             }
             std::optional<std::string> boundUser;
