@@ -239,8 +239,16 @@ TEST_F(SignIn, ASocialAccountBindsTheDeviceUserAndBringsASecondDeviceToThatUserU
     EXPECT_EQ(Account::CurrentUser()->Userid, first);
     // Signed in with the social account, the game asks for the friends, and they go up into the record.
     EXPECT_TRUE(StepUntil([this] { return door->CountHolding(std::string(kSave), "FacebookFriends") == 1; }));
+    // This device's own player has gone further than the bound user ever did here: the cloud save is weighed
+    // against the bound user's records on this device, not against the ones in memory.
+    auto* levels = app::GetService<meta::levelflow::AllLevelData>();
+    app::DataMgr::SaveObjectData(meta::levelflow::AllLevelData::kSaveKey,
+                                 std::string("1#0#3#0#0#1#2#1;2#0#3#0#0#1#2#1;3#0#0#0#1#0#-1#0"));
+    levels->Init();
+    ASSERT_EQ(levels->CurrentMaxLevel(), 3);
     Account::OverrideCloudArchive(*answer->second);
     EXPECT_EQ(app::DataMgr::GetUserId(), first);
+    EXPECT_EQ(levels->CurrentMaxLevel(), 1) << "a user new to this device starts at the first level";
 
     Account::Logout();
     EXPECT_FALSE(Account::IsServerLogin());

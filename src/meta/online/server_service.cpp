@@ -302,7 +302,7 @@ void ServerService::FinishLogin(std::optional<int> code, const std::optional<sdk
         return;
     }
     std::optional<UserInfo> user = serving::UserFromReply(reply, std::move(country));
-    userInfo = user;
+    if (user) userInfo = user;
     if (done) done(serving::kOk, std::move(user));
 }
 
