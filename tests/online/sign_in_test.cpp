@@ -154,7 +154,7 @@ TEST_F(SignIn, ASaveThatMeetsAStaleRecordIsSentOnceMoreAndOnlyItsSecondAnswerCou
     EXPECT_THAT(log.errors, Each(HasSubstr("更新数据失败")));
 }
 
-TEST_F(SignIn, AFailedLaunchStillRunsTheActionAndAsksAfterTheClubRaceWhileNobodyIsSignedInNeverDoes) {
+TEST_F(SignIn, OfflineCallsAnswerWithTheirCodesAndAFailedLaunchStillRunsItsActionAndTheClubRaceFollowUp) {
     bool racingAsked = false;
     meta::levelflow::NeighbourHooks& hooks = meta::levelflow::Neighbours();
     hooks.racingQueryMessage = [&](std::function<void(bool)> done) {
@@ -172,6 +172,19 @@ TEST_F(SignIn, AFailedLaunchStillRunsTheActionAndAsksAfterTheClubRaceWhileNobody
     Service().FirstStartLaunch([&] { acted = true; });
     PlayAlong(1);
     EXPECT_FALSE(acted) << "nobody is signed in";
+
+    // Refused arguments answer at once with -1; no reply is -2 for a sign-in and -3 for a binding.
+    std::vector<int> codes;
+    const auto note = [&](int code, auto) { codes.push_back(code); };
+    Service().LoginWithUserId("", note);
+    Service().LoginWithUid("", "facebook", note);
+    Service().UserUidBind("someone", "", "m1", note);
+    EXPECT_THAT(codes, ElementsAre(-1, -1, -1));
+    Service().LoginWithUserId("someone", note);
+    ASSERT_TRUE(StepUntil([&] { return codes.size() == 4; }));
+    Service().UserUidBind("someone", "facebook", "m1", note);
+    ASSERT_TRUE(StepUntil([&] { return codes.size() == 5; }));
+    EXPECT_THAT(codes, ElementsAre(-1, -1, -1, -2, -3));
 
     door->Open();
     ASSERT_TRUE(StepUntil([] { return Account::IsServerLogin(); }));
