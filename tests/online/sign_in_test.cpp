@@ -5,8 +5,10 @@
 #include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/online/account.h"
+#include "meta/online/cloud_archive_service.h"
 #include "meta/online/facebook_login.h"
 #include "meta/online/server_service.h"
+#include "sdk/ossilune_sdk.h"
 #include "sign_in_session.h"
 #include "support/log_capture.h"
 
@@ -252,16 +254,8 @@ TEST_F(SignIn, ASocialAccountBindsTheDeviceUserAndBringsASecondDeviceToThatUserU
     EXPECT_EQ(Account::CurrentUser()->Userid, first);
     // Signed in with the social account, the game asks for the friends, and they go up into the record.
     EXPECT_TRUE(StepUntil([this] { return door->CountHolding(std::string(kSave), "FacebookFriends") == 1; }));
-    // This device's own player has gone further than the bound user ever did here: the cloud save is weighed
-    // against the bound user's records on this device, not against the ones in memory.
-    auto* levels = app::GetService<meta::levelflow::AllLevelData>();
-    app::DataMgr::SaveObjectData(meta::levelflow::AllLevelData::kSaveKey,
-                                 std::string("1#0#3#0#0#1#2#1;2#0#3#0#0#1#2#1;3#0#0#0#1#0#-1#0"));
-    levels->Init();
-    ASSERT_EQ(levels->CurrentMaxLevel(), 3);
     Account::OverrideCloudArchive(*answer->second);
     EXPECT_EQ(app::DataMgr::GetUserId(), first);
-    EXPECT_EQ(levels->CurrentMaxLevel(), 1) << "a user new to this device starts at the first level";
 
     Account::Logout();
     EXPECT_FALSE(Account::IsServerLogin());
@@ -269,6 +263,76 @@ TEST_F(SignIn, ASocialAccountBindsTheDeviceUserAndBringsASecondDeviceToThatUserU
     EXPECT_EQ(app::DataMgr::GetUserId(), app::DataMgr::LocalUserId) << "back on the device user's own save";
     EXPECT_FALSE(Account::IsLogin());
     std::filesystem::remove_all(folder.parent_path() / (folder.filename().string() + "-second"));
+}
+
+/// Level records 1 to `levels`, every one but the last passed.
+std::string LevelRecords(int levels) {
+    std::string text;
+    for (int level = 1; level <= levels; ++level)
+        text += fmt::format("{}{}#0#{}#0#{}#1#2#1", level == 1 ? "" : ";", level, level < levels ? 3 : 0, level < levels ? 0 : 1);
+    return text;
+}
+
+int SavedLevels() {
+    const auto records = meta::levelflow::AllLevelData::String2Dictionary(
+        app::DataMgr::GetObjectData<std::string>(meta::levelflow::AllLevelData::kSaveKey));
+    return records ? records->Count() : 0;
+}
+
+TEST_F(SignIn, OnASecondDeviceTheSocialAccountsCloudSaveReplacesOnlyALowerSaveOfThatUser) {
+    door->Open();
+    StartSignedIn();
+    const std::string first = Account::CurrentUser()->Userid;
+    engine::Native::Call(platform::classes::Script, "social", {"Mira"});
+    bool bound = false;
+    Account::LoginWithFacebook([&](int code, auto) { bound = code == 200; });
+    ASSERT_TRUE(StepUntil([&] { return bound; }));
+
+    struct Case {
+        int cloud;
+        /// The levels that this device holds of that user; none when it never held the user.
+        std::optional<int> here;
+        bool replaced;
+    };
+    int device = 0;
+    for (const Case& test : {Case{31, 30, true}, Case{30, 30, false}, Case{31, std::nullopt, true}}) {
+        const std::filesystem::path data = folder.parent_path() / fmt::format("{}-device{}", folder.filename().string(), ++device);
+        SwitchToDevice(data);
+        if (test.here) {
+            app::DataMgr::SetUserId(first);
+            app::DataMgr::SaveObjectData(meta::levelflow::AllLevelData::kSaveKey, LevelRecords(*test.here));
+            app::DataMgr::SetUserId(app::DataMgr::LocalUserId);
+        }
+        StartSignedIn();
+        // The first device's cloud save, as its upload leaves it in the user record.
+        const app::json::Json cloud = {{"PlayerLevel", test.cloud},
+                                       {"DATA_CLOUD_ARCHIVE_UPLOADED_FLAG", true},
+                                       {meta::levelflow::AllLevelData::kSaveKey, LevelRecords(test.cloud)}};
+        bool uploaded = false;
+        sdk::OssiluneSdk::UserSaveData(first, app::json::Json{{"userData", cloud.dump()}}.dump(),
+                                       sdk::Completion<sdk::Res_UserSaveData>::Unowned([&](auto reply) {
+                                           uploaded = reply && reply->code == 200;
+                                       }));
+        ASSERT_TRUE(StepUntil([&] { return uploaded; }));
+
+        engine::Native::Call(platform::classes::Script, "social", {"Mira"});
+        std::optional<UserInfo> signedIn;
+        Account::LoginWithFacebook([&](int code, std::optional<UserInfo> user) {
+            if (code == 200) signedIn = std::move(user);
+        });
+        ASSERT_TRUE(StepUntil([&] { return signedIn.has_value(); }));
+        const std::size_t linesBefore = log.lines.size();
+        Account::OverrideCloudArchive(*signedIn);
+        const bool restarted = std::any_of(log.lines.begin() + static_cast<long>(linesBefore), log.lines.end(),
+                                           [](const std::string& line) { return line == "覆盖存档成功"; });
+        EXPECT_EQ(restarted, test.replaced) << "cloud " << test.cloud << " over " << test.here.value_or(0);
+        EXPECT_EQ(app::DataMgr::GetUserId(), first);
+        EXPECT_EQ(SavedLevels(), test.replaced ? test.cloud : *test.here);
+        // Replaced, the save is marked as overridden; kept, as checked.
+        EXPECT_EQ(meta::online::CloudArchiveService::GetUserArchiveVerifyState(app::DataMgr::GetUserId()),
+                  test.replaced ? 1 : 2);
+        std::filesystem::remove_all(data);
+    }
 }
 
 TEST_F(SignIn, LoggingOutWithoutASignInThisRunGoesBackToTheDeviceUser) {

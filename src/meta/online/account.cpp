@@ -16,7 +16,6 @@
 #include "engine/base/random.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
-#include "meta/levelflow/all_level_data.h"
 #include "meta/online/cloud_archive_service.h"
 #include "meta/online/server_service.h"
 #include "meta/online/sign_in_hooks.h"
@@ -545,9 +544,9 @@ void Account::Logout() {
 
 void Account::OverrideCloudArchive(const UserInfo& userInfo) {
     using namespace account_steps;
+    // The cloud save weighs the cloud copy against this user's saved records, not against the previous user's that
+    // are still in memory.
     app::DataMgr::SetUserId(userInfo.Userid);
-    // The records in memory are still the previous user's: the cloud save is weighed against the switched-to user's.
-    if (auto* levels = app::GetService<levelflow::AllLevelData>()) levels->Init();
     const std::optional<app::json::Json> cloudSave = CloudSave(userInfo.UserData);
     if (!cloudSave) return;
     auto* cloud = app::GetService<CloudArchiveService>();
