@@ -12,10 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_session.h"
-#include "step_until.h"
 #include "engine/assets/level_pack.h"
 #include "meta/online/downloader.h"
 #include "meta/online/level_updater.h"
+#include "support/step_until.h"
 
 /// A game on a fresh data folder, with a pack server to publish level packs on, and the loading screen's side of
 /// the updater: check, then update, and go on however it ends.

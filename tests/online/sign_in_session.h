@@ -20,13 +20,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_session.h"
-#include "step_until.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/sdk_utils.h"
 #include "engine/net/backend_settings.h"
 #include "platform/desktop.h"
 #include "sdk/wire.h"
 #include "server/server.h"
+#include "support/step_until.h"
 
 /// Stands between the game and the local backend, on a port of its own that it takes only when started, so that a
 /// test can keep the backend out of reach and then bring it up. It notes every request, and can answer a request that
