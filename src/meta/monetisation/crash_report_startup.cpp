@@ -43,7 +43,6 @@ engine::Ref<CrashReportStartup> CrashReportStartup::Create() {
 }
 
 void CrashReportStartup::OnFirstFrame() {
-    mainThread = std::this_thread::get_id();
     // The client checks, and where it can mends, what it needs of the device; its answer comes later, by name.
     CrashClient("checkAndFixDependencies");
 }
@@ -55,6 +54,10 @@ void CrashReportStartup::OnDependencyStatus(std::string status) {
         return;
     }
     reporting = true;
+    // What a worker's line needs to reach the main thread, taken here, on it.
+    mainThread = std::this_thread::get_id();
+    mainQueue = engine::World::MainThread();
+    self = engine::Ref<CrashReportStartup>(this);
     CrashClient("createDefaultApp");
     CrashClient("setReportUncaughtExceptionsAsFatal", {std::string(kCrashTrue)});
     CrashClient("setAnalyticsCollectionEnabled", {std::string(kCrashTrue)});
@@ -103,9 +106,8 @@ void CrashReportStartup::OnEngineLine(int level, std::string_view line) {
         return;
     }
     // The client is called on the main thread only; a worker's line follows at the next frame.
-    const std::weak_ptr<engine::MainThreadQueue> queue = engine::World::MainThread();
-    if (const auto live = queue.lock())
-        live->Post([self = engine::Ref<CrashReportStartup>(this), text = std::string(line), type] {
+    if (const std::shared_ptr<engine::MainThreadQueue> queue = mainQueue.lock())
+        queue->Post([self = self, text = std::string(line), type] {
             if (self) self->OnLogMessageReceived(text, {}, type);
         });
 }

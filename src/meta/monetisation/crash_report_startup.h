@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "engine/scene/component.h"
+#include "engine/scene/world.h"
 
 namespace meta::monetisation {
 
@@ -46,6 +48,8 @@ private:
     bool reporting = false;
     int logObserver = 0;
     std::thread::id mainThread;
+    std::weak_ptr<engine::MainThreadQueue> mainQueue;
+    engine::Ref<CrashReportStartup> self;
 };
 
 }  // namespace meta::monetisation
