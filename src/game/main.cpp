@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/core/app_settings.h"
+#include "app/core/boot/service_catalogue.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/date_time.h"
 #include "app/core/device_time_plugin.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
         platform::InstallDesktopPlugins(
             {.dataFolder = settings.dataFolder, .appVersion = settings.version, .locale = {}});
         app::SdkUtils::Create();
+        // Crash reporting lives in the meta game, which places it when this program holds it.
+        app::ServiceCatalogue::Run("CrashReportStartup.Create");
         app::ConnectDeviceTimePlugin();
         app::StartGame::Boot(options.testMode);
         window.Run();

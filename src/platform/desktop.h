@@ -53,6 +53,8 @@ inline constexpr std::string_view UtilityReceiver = "SdkUtils";
 inline constexpr std::string_view StoreReceiver = "InAppPurchase";
 inline constexpr std::string_view AdvertReceiver = "AdSdk";
 inline constexpr std::string_view SocialReceiver = "FacebookLogin";
+/// The crash reporter, which hears the analytics client's answer to its dependency check ("OnDependencyStatus").
+inline constexpr std::string_view CrashReceiver = "CrashReportStartup";
 
 struct DesktopOptions {
     std::filesystem::path dataFolder;

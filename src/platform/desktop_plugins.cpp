@@ -233,7 +233,14 @@ void DefineTrackers() {
                             {{"event", Argument(arguments, 0)}, {"params", ParsedOrText(Argument(arguments, 1))}});
         return std::string();
     });
-    for (const char* method : {"setUserId", "log", "recordException"}) {
+    // The client's check of what it needs of the device finds everything there, and answers a frame later.
+    Define(classes::Analytics, "checkAndFixDependencies", [](const Arguments&) {
+        TheDesktop().Record(files::Analytics, {{"call", "checkAndFixDependencies"}});
+        engine::Native::SendMessage(std::string(CrashReceiver), "OnDependencyStatus", "Available");
+        return std::string();
+    });
+    for (const char* method : {"setUserId", "log", "recordException", "createDefaultApp",
+                               "setReportUncaughtExceptionsAsFatal", "setAnalyticsCollectionEnabled"}) {
         Define(classes::Analytics, method, [method](const Arguments& arguments) {
             TheDesktop().Record(files::Analytics, {{"call", method}, {"text", Argument(arguments, 0)}});
             return std::string();

@@ -6,6 +6,7 @@
 #include "app/core/data_mgr.h"
 #include "app/core/gift_configure_data.h"
 #include "app/core/language/language_mgr.h"
+#include "app/core/sdk_utils.h"
 #include "app/core/service_mgr.h"
 #include "app/core/temporary_data.h"
 #include "app/ui/dialogs/comment_ui_form.h"
@@ -22,6 +23,7 @@
 #include "app/ui/rewards/reward_ui_form.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/screen_utils.h"
+#include "engine/host/native.h"
 #include "engine/render/display.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -43,14 +45,18 @@ PeerCalls& Calls() {
 }
 [[maybe_unused]] const bool kPeersRegistered =
     app::ServiceCatalogue::AddOperation(std::string(app::ui_links::kNextPopUpOperation), [] { ++Calls().nextPopUps; }) &&
-    app::ServiceCatalogue::AddOperation(std::string(app::ui_links::kQuitOperation), [] { ++Calls().quits; }) &&
-    app::ServiceCatalogue::AddOperation(std::string(app::ui_links::kInAppReviewOperation), [] { ++Calls().reviews; });
+    app::ServiceCatalogue::AddOperation(std::string(app::ui_links::kQuitOperation), [] { ++Calls().quits; });
 
 /// The shipped dialogs over a screen, in English.
 class DialogSession : public FormSession {
 protected:
     DialogSession() {
         Calls() = {};
+        // The store's review is the utility plug-in's.
+        engine::Native::Define(app::SdkUtils::kPluginClass, "rateUs", [](const engine::Native::Arguments&) {
+            ++Calls().reviews;
+            return std::string();
+        });
         for (const char* name : {"ConfirmUIForm", "ErrorPromptUIForm", "FailUIForm", "GlobalLoadingUIForm",
                                  "OccludeUIForm", "GameQuitUIForm", "CommentUIForm"})
             Manager()->AddFormPath(name, std::string("UI/Forms/") + name);

@@ -97,6 +97,17 @@ TEST_F(TrackersTest, AMalformedIntervalIsReportedAndStillUsed) {
     EXPECT_EQ(Tokens(), std::vector<std::string>{"wide"});
 }
 
+TEST_F(TrackersTest, AnIntervalWithoutItsTwoBoundsIsLeftOutAndTheRestOfTheSheetLoads) {
+    LogCapture log;
+    Tracker::This().Adjust()->Load({Rule("broken", "stars", 2, "[5;10)"), Rule("after", "stars", 2, "[1,#)"),
+                                    Always("user_active", "active")});
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("adjustID->broken"), std::string::npos);
+    Tracker::This().TrackEvent("stars", {"7"});
+    Tracker::This().TrackEvent("user_active");
+    EXPECT_EQ(Tokens(), (std::vector<std::string>{"after", "active"}));
+}
+
 TEST_F(TrackersTest, OnceTokensStaySentAndDailyTokensComeBackAfterTheDailyReset) {
     const auto sendAll = [] {
         Tracker::This().Adjust()->Load({Always("first_win", "once", 1), Always("daily_win", "daily", 3),

@@ -1,9 +1,14 @@
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/core/analytics/analytics_hooks.h"
+#include "app/core/analytics/startup_analytics.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/gift_configure_data.h"
 #include "app/core/temporary_data.h"
@@ -12,10 +17,13 @@
 #include "app/ui/screen_utils.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/ui/ui_mgr.h"
+#include "app/core/message_center.h"
 #include "engine/host/native.h"
 #include "level_flow_session.h"
 #include "meta/levelflow/neighbour_hooks.h"
+#include "meta/monetisation/ad_revenue_tracker.h"
 #include "meta/monetisation/advertising_services.h"
+#include "meta/monetisation/crash_report_startup.h"
 #include "meta/monetisation/in_app_purchase.h"
 #include "platform/desktop.h"
 #include "platform/overlay.h"
@@ -304,6 +312,8 @@ TEST(AdvertRules, ACoolDownTextThatCannotBeReadIsASingleZero) {
         row.CDs = text;
         EXPECT_EQ(meta::monetisation::AdStrategyData::FromRow(row).CDs, std::vector<int>{0}) << text;
     }
+    row.CDs = " 0; 30 ;+60";
+    EXPECT_EQ(meta::monetisation::AdStrategyData::FromRow(row).CDs, (std::vector<int>{0, 30, 60}));
     row.CDs = "0;30;60";
     row.Enabled = 2;
     const auto rule = meta::monetisation::AdStrategyData::FromRow(row);
@@ -311,6 +321,135 @@ TEST(AdvertRules, ACoolDownTextThatCannotBeReadIsASingleZero) {
     EXPECT_EQ(rule.CoolDown(5), 60);
     EXPECT_EQ(rule.TheDailyLimit, meta::monetisation::AdStrategyData::kNoLimit);
     EXPECT_FALSE(rule.Enable);
+}
+
+}  // namespace
+
+namespace {
+
+using meta::monetisation::CrashReportStartup;
+using meta::monetisation::GoogleTachiEventTracker;
+using Json = nlohmann::ordered_json;
+
+/// What the app-analytics client was told, one line a call, in order.
+std::vector<Json> ClientCalls(const std::filesystem::path& folder) {
+    engine::Native::Call(platform::classes::Script, "flush");
+    std::vector<Json> lines;
+    std::ifstream stream(folder / std::string(platform::files::Analytics));
+    for (std::string line; std::getline(stream, line);) lines.push_back(Json::parse(line));
+    return lines;
+}
+
+std::vector<std::string> RevenueEvents(const std::filesystem::path& folder) {
+    std::vector<std::string> events;
+    for (const Json& line : ClientCalls(folder))
+        if (line.contains("event")) events.push_back(line["event"].get<std::string>() + " " + line["params"].dump());
+    return events;
+}
+
+std::vector<std::string> CrashLines(const std::filesystem::path& folder, std::string_view call) {
+    std::vector<std::string> texts;
+    for (const Json& line : ClientCalls(folder))
+        if (line.value("call", "") == call) texts.push_back(line.value("text", ""));
+    return texts;
+}
+
+float StepRemainder(std::size_t step) {
+    return GoogleTachiEventTracker::Remainder(GoogleTachiEventTracker::This().AdDisplayTrackDataList().at(step));
+}
+
+TEST(AdvertRevenue, AnImpressionIsRoundedOntoStepsOfRevenuePerThousand) {
+    const std::pair<double, double> cases[] = {
+        {0.0123, 0.0125}, {0.03, 0.0305},    {0.25, 0.1},         {0.1, 0.1005},
+        {0.0005, 0.00055}, {0.00005, 0.000055}, {0, 0.000005}, {-1, 0.000005},
+    };
+    for (const auto& [revenue, counted] : cases)
+        EXPECT_NEAR(GoogleTachiEventTracker::GetAddValue(revenue), counted, 1e-12) << revenue;
+    EXPECT_EQ(GoogleTachiEventTracker::TruncateToNDecimalPlaces(-2.78, 1), -2.7);
+}
+
+TEST_F(AdvertSession, AShownAdvertsRevenueSendsEachStepOnceItIsPassedAndKeepsTheRest) {
+    app::StartupAnalytics::Current().InitTrack2();
+    engine::Native::Deliver("AdSdk", "OnAdEvent", R"({"type":"video","page":"revive","score":0.0123,"eventType":7})");
+    EXPECT_EQ(RevenueEvents(folder),
+              std::vector<std::string>{R"(Total_Ads_Revenue_001 {"currency":"USD","value":0.01})"});
+    EXPECT_NEAR(StepRemainder(0), 0.0025, 1e-7);
+    for (std::size_t step = 1; step < 5; ++step) EXPECT_NEAR(StepRemainder(step), 0.0125, 1e-7) << step;
+
+    // The sums outlive the process.
+    RestartMoney(0);
+    EXPECT_NEAR(StepRemainder(0), 0.0025, 1e-7);
+    app::AnalyticsHooks::Current().adRevenue(0.0123);
+    EXPECT_EQ(RevenueEvents(folder).size(), 2u);
+    EXPECT_NEAR(StepRemainder(0), 0.005, 1e-7);
+    EXPECT_NEAR(StepRemainder(1), 0.025, 1e-7);
+}
+
+TEST_F(MoneySession, EachStepKeepsItsOwnSumAndALargeSumSendsAStepSeveralTimes) {
+    for (int impression = 0; impression < 2; ++impression) GoogleTachiEventTracker::This().OnAdDisplay(0.03);
+    std::map<std::string, int> sent;
+    for (const Json& line : ClientCalls(folder))
+        if (line.contains("event")) ++sent[line["event"]];
+    EXPECT_EQ(sent, (std::map<std::string, int>{{"Total_Ads_Revenue_001", 6}, {"Total_Ads_Revenue_005", 1}}));
+    EXPECT_NEAR(StepRemainder(1), 0.011, 1e-7);
+    EXPECT_NEAR(StepRemainder(2), 0.061, 1e-7);
+}
+
+TEST_F(MoneySession, CrashReportsStartWhenTheClientIsReadyAndCarryTheGamesLogLines) {
+    const engine::Ref<CrashReportStartup> crash = CrashReportStartup::Create();
+    EXPECT_EQ(CrashReportStartup::Create(), crash) << "placed once";
+    Play(engine::Time::kStep);
+    EXPECT_FALSE(crash->IsReporting()) << "the dependency check answers later";
+    Play(engine::Time::kStep);
+    ASSERT_TRUE(crash->IsReporting());
+    std::vector<std::string> calls;
+    for (const Json& line : ClientCalls(folder)) calls.push_back(line.value("call", "") + line.value("text", ""));
+    EXPECT_EQ(calls, (std::vector<std::string>{"checkAndFixDependencies", "createDefaultApp",
+                                                "setReportUncaughtExceptionsAsFatalTrue",
+                                                "setAnalyticsCollectionEnabledTrue"}));
+
+    engine::Log::Info("a plain line");
+    engine::Log::Warning("a warning");
+    {
+        LogCapture expected;
+        engine::Log::Error("a fault");
+    }
+    crash->OnLogMessageReceived("a throw", "at Frame()", CrashReportStartup::LogType::Exception);
+    std::thread worker([] { engine::Log::Info("from a worker"); });
+    worker.join();
+    Play(engine::Time::kStep);
+    std::vector<std::string> lines;
+    for (const std::string& line : CrashLines(folder, "log"))
+        if (line.find("a ") == 0 || line.find(": a ") != line.npos || line.find("at Frame") == 0 ||
+            line.find("worker") != line.npos)
+            lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a plain line", "Warning: a warning", "Log: a fault",
+                                                "Exception: a throw", "at Frame()", "from a worker"}));
+
+    crash->SetUserId("");
+    crash->SetUserId("u-7");
+    EXPECT_EQ(CrashLines(folder, "setUserId"), std::vector<std::string>{"u-7"});
+    // The soft restart clears the bus; the reports listen for the next user again.
+    app::MessageCenter::ClearALLMsgListener();
+    Play(engine::Time::kStep);
+    EXPECT_EQ(app::MessageCenter::ListenerCount("Message_User_Id_Update"), 1);
+}
+
+TEST_F(MoneySession, WithoutItsDependenciesCrashReportingStaysOff) {
+    engine::Native::Define(platform::classes::Analytics, "checkAndFixDependencies",
+                           [](const engine::Native::Arguments&) {
+                               engine::Native::SendMessage("CrashReportStartup", "OnDependencyStatus", "Missing");
+                               return std::string();
+                           });
+    LogCapture log;
+    const engine::Ref<CrashReportStartup> crash = CrashReportStartup::Create();
+    Play(engine::Time::kStep);
+    Play(engine::Time::kStep);
+    EXPECT_FALSE(crash->IsReporting());
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("Missing"), std::string::npos);
+    engine::Log::Info("unreported");
+    EXPECT_TRUE(CrashLines(folder, "log").empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/core/sdk_utils.h"
 
+#include "app/core/boot/service_catalogue.h"
 #include "app/core/data_mgr.h"
 #include "engine/host/log.h"
 #include "engine/host/native.h"
@@ -80,6 +81,9 @@ void SdkUtils::OnBackButtonClickCallBack() {
 }
 
 ENGINE_COMPONENT(SdkUtils);
+
+// The rating form asks for the store's review through here.
+APP_BOOT_STEP("SdkUtils.OpenInAppReview", [] { SdkUtils::OpenInAppReview(); });
 
 int PrivacyPolicy::PrivacyPolicyState() {
     return DataMgr::GetObjectData<int>(kSaveKey);

@@ -1,6 +1,7 @@
 #include "engine/host/log.h"
 
 #include <atomic>
+#include <map>
 #include <mutex>
 
 #include <spdlog/logger.h>
@@ -16,6 +17,10 @@ struct State {
     spdlog::logger logger{"game", std::make_shared<spdlog::sinks::stderr_color_sink_st>()};
     Listener listener;
     Rewrite rewrite;
+    std::map<int, Observer> observers;
+    int lastObserver = 0;
+    /// Set while observers hear a line on this thread.
+    static inline thread_local bool observing = false;
     std::atomic<Level> lowest = Level::Info;
     std::atomic<int> errors = 0;
 };
@@ -40,6 +45,26 @@ void Write(Level level, std::string_view line) {
     } else if (level >= log.lowest) {
         log.logger.log(kLevels[static_cast<int>(level)], line);
     }
+    if (log.observers.empty() || State::observing) return;
+    struct Hearing {
+        Hearing() { State::observing = true; }
+        ~Hearing() { State::observing = false; }
+    } hearing;
+    // A copy, so that an observer may stop observing while it hears.
+    const std::map<int, Observer> observers = log.observers;
+    for (const auto& [handle, observer] : observers) observer(level, line);
+}
+
+int Observe(Observer observer) {
+    const std::lock_guard lock(TheLog().mutex);
+    State& log = TheLog();
+    log.observers.emplace(++log.lastObserver, std::move(observer));
+    return log.lastObserver;
+}
+
+void StopObserving(int handle) {
+    const std::lock_guard lock(TheLog().mutex);
+    TheLog().observers.erase(handle);
 }
 
 Rewrite SetRewrite(Rewrite rewrite) {

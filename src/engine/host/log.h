@@ -22,6 +22,13 @@ using Listener = std::function<void(Level, std::string_view)>;
 /// While a listener is set it takes every line in place of standard error. Returns the previous one.
 Listener SetListener(Listener listener);
 
+/// Hears every line as well, whoever writes it and wherever it goes, on the thread that writes it. A line that an
+/// observer writes while it hears one reaches no observer, so that one that logs cannot hear itself for ever.
+using Observer = std::function<void(Level, std::string_view)>;
+/// Answers the handle that `StopObserving` takes.
+int Observe(Observer observer);
+void StopObserving(int handle);
+
 using Rewrite = std::function<std::string(std::string_view)>;
 /// While set, every line passes through it before it reaches the listener or standard error. Returns the previous one.
 Rewrite SetRewrite(Rewrite rewrite);

@@ -1,6 +1,7 @@
 #include "meta/monetisation/advertising_services.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "app/core/boot/service_catalogue.h"
@@ -16,6 +17,7 @@
 #include "app/ui/ui_mgr.h"
 #include "engine/host/log.h"
 #include "meta/levelflow/neighbour_hooks.h"
+#include "meta/monetisation/ad_revenue_tracker.h"
 
 namespace meta::monetisation {
 
@@ -40,7 +42,11 @@ std::optional<std::vector<int>> ParseCoolDowns(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = std::min(text.find(kCoolDownMark, start), text.size());
-        const std::string_view piece = text.substr(start, end - start);
+        std::string_view piece = text.substr(start, end - start);
+        // Each piece is read as a whole number would be anywhere else: blanks round it and a plus sign are allowed.
+        while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) piece.remove_prefix(1);
+        while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.remove_suffix(1);
+        if (piece.size() > 1 && piece.front() == '+' && piece[1] != '-') piece.remove_prefix(1);
         int value = 0;
         const auto [rest, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
         if (piece.empty() || error != std::errc() || rest != piece.data() + piece.size()) return std::nullopt;
@@ -213,6 +219,9 @@ void AdvertisingServices::Init() {
     analytics.advertisingWillDisplay = [this](std::string_view page) { OnAdvertisingWillDisplay(std::string(page)); };
     analytics.hasInterstitial = [this](std::string_view page) { return HasInterstitial(std::string(page)); };
     analytics.showInterstitial = [this](std::string_view page) { ShowInterstitial(std::string(page)); };
+    // Every impression's revenue goes on to the cumulative revenue steps; a test may listen in its place.
+    if (!analytics.adRevenue)
+        analytics.adRevenue = [](double revenue) { GoogleTachiEventTracker::This().OnAdDisplay(revenue); };
     app::ui_links::SetVideoService([this](std::string_view page, std::function<void()> onReward) {
         ShowVideo(std::string(page), [onReward = std::move(onReward)](const AdSdkData&) {
             if (onReward) onReward();

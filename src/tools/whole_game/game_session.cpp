@@ -1,6 +1,7 @@
 #include "tools/whole_game/game_session.h"
 
 #include "app/core/app_settings.h"
+#include "app/core/boot/service_catalogue.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/device_time_plugin.h"
 #include "app/core/sdk_utils.h"
@@ -54,6 +55,8 @@ void GameSession::Boot() {
     settings.serverUrl = backend->Url();
     platform::InstallDesktopPlugins({.dataFolder = options.dataFolder, .appVersion = settings.version, .locale = {}});
     app::SdkUtils::Create();
+    // Crash reporting lives in the meta game, which places it when this program holds it.
+    app::ServiceCatalogue::Run("CrashReportStartup.Create");
     app::ConnectDeviceTimePlugin();
     app::StartGame::Boot(options.testMode);
     // The boot runs on the first frame.

@@ -76,6 +76,11 @@ void TrackerAdjust::Initialize(const std::any&) {
 
 void TrackerAdjust::Load(const std::vector<analytics::AdjustRow>& rows) {
     for (const analytics::AdjustRow& row : rows) {
+        // An interval without its two bounds cannot be weighed: the row is left out, and the rest still load.
+        if (row.conditionType == AdjustEventInfo::ConditionTypeBetween && row.condition.find(',') == std::string::npos) {
+            engine::Log::Error("adjust打点数据区间配置错误，adjustID->{}", row.adjustID);
+            continue;
+        }
         conditionTypeMap[row.eventName] = row.conditionType;
         AdjustEventInfo info(row);
         switch (row.conditionType) {
