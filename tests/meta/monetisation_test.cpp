@@ -25,6 +25,8 @@
 #include "meta/monetisation/advertising_services.h"
 #include "meta/monetisation/crash_report_startup.h"
 #include "meta/monetisation/in_app_purchase.h"
+#include "meta/online/account.h"
+#include "meta/online/server_service.h"
 #include "platform/desktop.h"
 #include "platform/overlay.h"
 #include "support/log_capture.h"
@@ -433,6 +435,12 @@ TEST_F(MoneySession, CrashReportsStartWhenTheClientIsReadyAndCarryTheGamesLogLin
     app::MessageCenter::ClearALLMsgListener();
     Play(engine::Time::kStep);
     EXPECT_EQ(app::MessageCenter::ListenerCount("Message_User_Id_Update"), 1);
+    // A new user is reported by its member key: the user id itself is the player's only credential.
+    meta::online::UserInfo user;
+    user.Userid = "u-8";
+    meta::online::Account::SetLastLoggedInUserInfo(user);
+    EXPECT_EQ(CrashLines(folder, "setUserId"),
+              (std::vector<std::string>{"u-7", meta::online::ServerService::GetMd5FromString("u-8")}));
 }
 
 TEST_F(MoneySession, WithoutItsDependenciesCrashReportingStaysOff) {

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -28,9 +25,11 @@
 #include "server/server.h"
 #include "support/step_until.h"
 
-/// Stands between the game and the local backend, on a port of its own that it takes only when started, so that a
-/// test can keep the backend out of reach and then bring it up. It notes every request, and can answer a request that
-/// carries a marker with a code of its own instead of passing it on.
+/// Stands between the game and the local backend, on a port of its own, so that a test can keep the backend out of
+/// reach and then bring it up. The port stays bound for the door's whole life (another test program could take it
+/// otherwise); while the door is shut it answers every request with a server error, which the client takes as no
+/// reply. It notes every request, and can answer a request that carries a marker with a code of its own instead of
+/// passing it on.
 class BackendDoor {
 public:
     struct Request {
@@ -39,20 +38,19 @@ public:
         std::string body;
     };
 
-    explicit BackendDoor(int backendPort) : backendPort(backendPort), port(FreePort()) {}
-    ~BackendDoor() { Close(); }
-
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
-
-    void Open() {
+    explicit BackendDoor(int backendPort) : backendPort(backendPort) {
         http.Post("/ossiluneServer/(.+)", [this](const httplib::Request& request, httplib::Response& response) {
+            if (!open) {
+                response.status = kShut;
+                return;
+            }
             const std::string operation = request.matches[1].str();
             const std::string body = Mask(request.body);
             if (const std::optional<int> code = Forged(operation, body)) {
                 response.set_content(Mask(CodeOnly(*code)), "application/x-msgpack");
                 return;
             }
-            httplib::Client backend("127.0.0.1", backendPort);
+            httplib::Client backend("127.0.0.1", this->backendPort);
             const auto reply = backend.Post(request.path, request.body, "application/x-msgpack");
             if (!reply) {
                 response.status = 502;
@@ -61,17 +59,20 @@ public:
             response.status = reply->status;
             response.set_content(reply->body, "application/x-msgpack");
         });
-        listening = std::thread([this] { http.listen("127.0.0.1", port); });
+        port = http.bind_to_any_port("127.0.0.1");
+        listening = std::thread([this] { http.listen_after_bind(); });
         while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-
-    bool IsOpen() const { return listening.joinable(); }
-
-    void Close() {
-        if (!listening.joinable()) return;
+    ~BackendDoor() {
         http.stop();
         listening.join();
     }
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    void Open() { open = true; }
+    bool IsOpen() const { return open; }
+    void Close() { open = false; }
 
     /// The next requests of the operation whose body holds `marker` are answered with these codes, one each.
     void Answer(const std::string& operation, const std::string& marker, std::vector<int> codes) {
@@ -99,18 +100,6 @@ private:
         std::deque<int> codes;
     };
 
-    static int FreePort() {
-        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        ::bind(probe, reinterpret_cast<sockaddr*>(&address), size);
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-        ::close(probe);
-        return ntohs(address.sin_port);
-    }
-
     static std::string Mask(std::string bytes) {
         for (char& byte : bytes) byte = static_cast<char>(byte ^ engine::backend::kBodyMask);
         return bytes;
@@ -136,8 +125,11 @@ private:
         return code;
     }
 
+    static constexpr int kShut = 503;
+
     const int backendPort;
-    const int port;
+    int port = 0;
+    std::atomic<bool> open = false;
     httplib::Server http;
     std::thread listening;
     mutable std::mutex mutex;

@@ -9,6 +9,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "meta/online/account.h"
+#include "meta/online/server_service.h"
 
 namespace meta::monetisation {
 namespace {
@@ -91,7 +92,10 @@ void CrashReportStartup::OnDestroy() {
 }
 
 void CrashReportStartup::SetLastUserId() {
-    if (const std::optional<online::UserInfo> user = online::Account::LastLoggedInUserInfo()) SetUserId(user->Userid);
+    // The user id is the player's only credential: reports name the player by its member key instead.
+    if (const std::optional<online::UserInfo> user = online::Account::LastLoggedInUserInfo();
+        user && !user->Userid.empty())
+        SetUserId(online::ServerService::GetMd5FromString(user->Userid));
 }
 
 void CrashReportStartup::SetUserId(std::string_view id) {

@@ -1,5 +1,8 @@
 #include <chrono>
+#include <cstdio>
 #include <iostream>
+
+#include <unistd.h>
 
 #include "app/core/date_time.h"
 #include "platform/data_folder.h"
@@ -24,8 +27,20 @@ class DriveCommand : public Command {
                                 .unixMilliseconds = StartOfCalendar(),
                                 .seed = static_cast<std::uint64_t>(seed),
                                 .screenSize = size};
+            // The whole game prints lines of its own to the standard output (the backend client logs there): the
+            // answers keep the original stream to themselves, and everything else goes to the standard error.
+            std::fflush(stdout);
+            std::FILE* answers = fdopen(dup(STDOUT_FILENO), "w");
+            if (!answers || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+                throw std::runtime_error("drive: cannot set up its output");
             Driver driver(std::move(options));
-            Serve(driver);
+            for (std::string line; std::getline(std::cin, line);) {
+                const std::string answer = driver.Execute(line);
+                std::fputs(answer.c_str(), answers);
+                std::fputc('\n', answers);
+                std::fflush(answers);
+            }
+            std::fclose(answers);
             return;
         }
         const engine::World world({.seed = static_cast<std::uint64_t>(seed), .screenSize = size});
