@@ -8,6 +8,7 @@
 #include "core/board/level_data.h"
 #include "core/board/resource.h"
 #include "engine/assets/content.h"
+#include "app/core/store/preferences.h"
 #include "engine/scene/node.h"
 #include "meta/online/level_files.h"
 #include "meta/online/level_pack_container.h"
@@ -20,6 +21,7 @@ namespace {
 using meta::online::EliminateLevelLoader;
 using meta::online::LevelConfigServices;
 using meta::online::LevelInfo;
+using meta::online::LevelUpdateHeader;
 using meta::online::LevelUpdater;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -27,6 +29,12 @@ using testing::IsEmpty;
 
 std::string ShippedLevel(int level) {
     return engine::Content::LoadText(fmt::format("eliminate/level/main/{}", level)).value();
+}
+
+std::vector<std::string> Versions(const std::vector<LevelUpdateHeader>& headers) {
+    std::vector<std::string> versions;
+    for (const LevelUpdateHeader& header : headers) versions.push_back(header.version);
+    return versions;
 }
 
 /// Packs served by the local backend, as the game finds them at start-up.
@@ -152,6 +160,77 @@ TEST_F(LevelPacks, AnAnnouncedHashThatIsNoCrcNeverNamesAFile) {
     EXPECT_EQ(ReadFile(folder / "keep.db"), "the player's save");
 }
 
+TEST_F(LevelPacks, OnlyUnappliedPacksAreFetchedInTheListedOrderAndALaterPackReplacesALevelInPlace) {
+    Publish("1.0.0.1", {{"main/30.txt", "thirty, first"}, {"main/31.txt", "thirty-one"}}, true, 2100);
+    Publish("1.0.0.2", {{"main/30.txt", "thirty, second"}, {"main/32.txt", "thirty-two"}});
+    const auto announced = [&](std::initializer_list<const char*> versions) {
+        std::vector<meta::online::LevelUpdateHeader> headers;
+        for (const char* version : versions) {
+            const std::string bytes = ReadFile(PackFile(version));
+            headers.push_back({version, engine::Crc32Hex(bytes), static_cast<std::int64_t>(bytes.size())});
+        }
+        Announce(headers);
+    };
+    announced({"1.0.0.1", "1.0.0.2"});
+    const Outcome both = StartWithPacks();
+    ASSERT_FALSE(both.updateError);
+    ASSERT_EQ(both.offered.size(), 2u);
+    const meta::online::LevelUpdateData data = LevelUpdater::GetLevelUpdateData().value();
+    EXPECT_THAT(data.levelInfos, ElementsAre(LevelInfo{30, 1, "main"}, LevelInfo{31, 1, "main"},
+                                             LevelInfo{32, 1, "main"}))
+        << "level 30 keeps the place the first pack gave it";
+    EXPECT_EQ(ReadFile(LevelFolder() / "main" / "30.txt"), "thirty, second");
+    EXPECT_EQ(data.version, "1.0.0.2");
+    EXPECT_EQ(data.maxLevelCount, 0) << "the manifest applied last sets the count, a 0 too";
+    EXPECT_THAT(Versions(data.historyVersions), ElementsAre("1.0.0.1", "1.0.0.2"));
+
+    // An older pack that is new to this installation is applied after the newer ones.
+    Publish("1.0.0.0", {{"main/33.txt", "thirty-three"}}, true, 2200);
+    announced({"1.0.0.1", "1.0.0.0", "1.0.0.2"});
+    Restart();
+    const Outcome older = StartWithPacks();
+    ASSERT_FALSE(older.updateError);
+    EXPECT_THAT(Versions(older.offered), ElementsAre("1.0.0.0"));
+    EXPECT_EQ(LevelUpdater::GetLevelUpdateData()->version, "1.0.0.0");
+    EXPECT_EQ(LevelUpdater::GetLevelUpdateData()->maxLevelCount, 2200);
+}
+
+TEST_F(LevelPacks, TheLevelsOfAnOlderAppVersionGoWhenTheAppGrows) {
+    using meta::online::level_update_utils::IsLaterVersion;
+    struct Case {
+        const char* stored;
+        bool kept;
+    };
+    for (const Case& test : {Case{"", false}, Case{"1.0.0", true}, Case{"0.9.9", false}, Case{"1.0", false},
+                             Case{"1.0.1", true}, Case{"1.0.0.0", true}}) {
+        SCOPED_TRACE(test.stored);
+        Restart();
+        auto& prefs = app::prefs::Preferences::GetGlobalPreferences();
+        if (*test.stored) prefs.SetString(LevelUpdater::kVersionKey, test.stored);
+        else prefs.Remove(LevelUpdater::kVersionKey);
+        prefs.SetString(LevelUpdater::kDataKey, R"({"version":"1.0.0.1","maxLevelCount":0,"levelInfos":[],)"
+                                                R"("historyVersions":[{"version":"1.0.0.1","hash":"","length":0}]})");
+        std::filesystem::create_directories(LevelFolder() / "main");
+        std::ofstream(LevelFolder() / "main" / "1.txt") << "one";
+
+        LevelUpdater& updater = LevelUpdater::Ensure();
+        engine::World::Step();
+        EXPECT_EQ(std::filesystem::exists(LevelFolder()), test.kept);
+        EXPECT_EQ(updater.HasVersion("1.0.0.1"), test.kept);
+        EXPECT_EQ(prefs.GetString(LevelUpdater::kVersionKey), test.kept ? test.stored : "1.0.0");
+    }
+    EXPECT_TRUE(IsLaterVersion("1.0.10", "1.0.9")) << "parts compare as numbers";
+    EXPECT_FALSE(IsLaterVersion("1.0", "1.0.0")) << "a missing part counts lower";
+}
+
+TEST(LevelPackPaths, NameTheFolderOfTheAppVersion) {
+    using meta::online::level_update_utils::SubVersionLastNum;
+    EXPECT_EQ(LevelUpdater::GetLevelFilePath("1.0.0.3"), "levelupdate/1.0.0/1.0.0.3.levels");
+    EXPECT_EQ(SubVersionLastNum("1"), "1");
+    EXPECT_EQ(SubVersionLastNum(""), "");
+    EXPECT_EQ(LevelUpdater::GetDownloadFileName(std::nullopt), "");
+}
+
 /// A pack server that the test steers: it can stop sending partway, send a damaged byte, and it notes the ranges
 /// that were asked for.
 class SteeredPacks : public PackSession {
@@ -233,6 +312,44 @@ TEST_F(SteeredPacks, AStalledDownloadEndsWithAnErrorAndTheNextStartResumesWhereI
     EXPECT_THAT(Ranges(), ElementsAre(fmt::format("bytes={}-", kept)));
     EXPECT_TRUE(LevelUpdater::This()->HasVersion("1.0.0.1"));
     EXPECT_FALSE(std::filesystem::exists(TempFile(pack.hash)));
+}
+
+TEST_F(SteeredPacks, ASkippedDownloadPausesAndTheNextUpdateAloneFinishesIt) {
+    const std::string big(200'000, 'x');
+    const engine::LevelPack pack = Publish("1.0.0.1", {{"main/12.txt", ShippedLevel(14) + "\n#" + big}});
+    mode = Mode::StallAt40Percent;
+    app::Settings().serverUrl = packServer;
+    LevelUpdater& updater = LevelUpdater::Ensure();
+    const std::vector<LevelUpdateHeader> headers{{"1.0.0.1", pack.hash, pack.length}};
+    int skippedFinished = 0;
+    std::vector<float> skippedProgress;
+    const LogCapture log;
+    updater.StartLevelUpdate(headers, [&](float progress) { skippedProgress.push_back(progress); },
+                             [&](std::optional<std::string>) { ++skippedFinished; });
+    // The player goes on without the download: it pauses at its next report, and reports no more.
+    updater.PauseDownload();
+    ASSERT_TRUE(StepUntil([&] {
+        return std::ranges::any_of(log.lines, [](const std::string& line) { return line.ends_with("云更关卡已暂停。"); });
+    }));
+    const auto kept = static_cast<std::int64_t>(std::filesystem::file_size(TempFile(pack.hash)));
+    EXPECT_GT(kept, 0);
+    const std::size_t reports = skippedProgress.size();
+    for (int frame = 0; frame < 180; ++frame) engine::World::Step();
+    EXPECT_EQ(skippedProgress.size(), reports);
+
+    // The loading screen comes again (a soft restart) and starts the update anew; the server serves it whole now.
+    mode = Mode::Whole;
+    std::optional<std::string> error = "never finished";
+    updater.StartLevelUpdate(headers, {}, [&](std::optional<std::string> result) { error = result; });
+    ASSERT_TRUE(StepUntil([&] { return !error || *error != "never finished"; }));
+    EXPECT_FALSE(error) << *error;
+    for (int frame = 0; frame < 120; ++frame) engine::World::Step();
+    EXPECT_EQ(skippedFinished, 0) << "the skipped batch is dropped, not finished for the new one";
+    EXPECT_EQ(meta::online::DownloaderUpdater::Count(), 0u);
+    EXPECT_TRUE(updater.HasVersion("1.0.0.1"));
+    EXPECT_EQ(ReadFile(LevelFolder() / "main" / "12.txt"), ShippedLevel(14) + "\n#" + big);
+    EXPECT_THAT(Ranges(), ElementsAre("bytes=0-", fmt::format("bytes={}-", kept)))
+        << "the new update resumes what the skipped one fetched";
 }
 
 TEST_F(SteeredPacks, ADamagedByteIsFetchedAgainFromTheStartAndThreeBadCopiesEndTheUpdate) {

@@ -269,6 +269,16 @@ void LevelUpdater::StartLevelUpdate(const std::vector<LevelUpdateHeader>& header
             if (onFinished) onFinished(std::string(ERROR_NO_UPDATE_CONTENT));
             return;
         }
+        // A batch that the player skipped may still lie paused in the driver; it must not write the same temporary
+        // files beside this one, nor finish for it. What it fetched stays for this batch to resume.
+        if (const auto previous = std::exchange(activeBatch, {}).lock(); previous && !previous->isDone) {
+            previous->onUpdate = nullptr;
+            previous->onFinished = nullptr;
+            previous->Finish();
+        }
+        // The player skipped that one; a new update starts unskipped, or it would pause at its first report and the
+        // loading screen would wait for it for ever.
+        isPauseDownload = false;
         _needDownloadHeaders.clear();
         for (const LevelUpdateHeader& header : headers) {
             if (HasVersion(header.version)) continue;
