@@ -328,14 +328,26 @@ TEST_F(SteeredPacks, ASkippedDownloadPausesAndTheNextUpdateAloneFinishesIt) {
                              [&](std::optional<std::string>) { ++skippedFinished; });
     // The player goes on without the download: it pauses at its next report, and reports no more.
     updater.PauseDownload();
-    ASSERT_TRUE(StepUntil([&] {
-        return std::ranges::any_of(log.lines, [](const std::string& line) { return line.ends_with("云更关卡已暂停。"); });
-    }));
-    const auto kept = static_cast<std::int64_t>(std::filesystem::file_size(TempFile(pack.hash)));
-    EXPECT_GT(kept, 0);
+    const auto pauses = [&] {
+        return std::ranges::count_if(log.lines, [](const std::string& line) { return line.ends_with("云更关卡已暂停。"); });
+    };
+    ASSERT_TRUE(StepUntil([&] { return pauses() == 1; }));
+    const auto firstKept = static_cast<std::int64_t>(std::filesystem::file_size(TempFile(pack.hash)));
+    EXPECT_GT(firstKept, 0);
     const std::size_t reports = skippedProgress.size();
     for (int frame = 0; frame < 180; ++frame) engine::World::Step();
     EXPECT_EQ(skippedProgress.size(), reports);
+
+    // The phone moves from its local network to carrier data: every transfer restarts from the end of its file, and
+    // the skipped one pauses again at its next report, which is due at once.
+    auto& reachability = meta::online::NetworkMonitor::ReachabilitySource();
+    const auto desktop = reachability;
+    reachability = [] { return meta::online::NetworkMonitor::ViaCarrierDataNetwork; };
+    ASSERT_TRUE(StepUntil([&] { return pauses() == 2; }));
+    reachability = desktop;
+    const auto kept = static_cast<std::int64_t>(std::filesystem::file_size(TempFile(pack.hash)));
+    EXPECT_GE(kept, firstKept);
+    EXPECT_EQ(Ranges().front(), "bytes=0-");
 
     // The loading screen comes again (a soft restart) and starts the update anew; the server serves it whole now.
     mode = Mode::Whole;
@@ -348,8 +360,9 @@ TEST_F(SteeredPacks, ASkippedDownloadPausesAndTheNextUpdateAloneFinishesIt) {
     EXPECT_EQ(meta::online::DownloaderUpdater::Count(), 0u);
     EXPECT_TRUE(updater.HasVersion("1.0.0.1"));
     EXPECT_EQ(ReadFile(LevelFolder() / "main" / "12.txt"), ShippedLevel(14) + "\n#" + big);
-    EXPECT_THAT(Ranges(), ElementsAre("bytes=0-", fmt::format("bytes={}-", kept)))
-        << "the new update resumes what the skipped one fetched";
+    const std::vector<std::string> resumed = Ranges();
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(resumed.back(), fmt::format("bytes={}-", kept)) << "the new update resumes what the skipped one fetched";
 }
 
 TEST_F(SteeredPacks, ADamagedByteIsFetchedAgainFromTheStartAndThreeBadCopiesEndTheUpdate) {
