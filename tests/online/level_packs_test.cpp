@@ -94,6 +94,18 @@ TEST_F(LevelPacks, ANewLevelTwelveArrivesOncePlaysFromTheDataFolderAndRaisesTheL
     EXPECT_EQ(ReadFile(LevelFolder() / "main" / "12.txt"), newTwelve);
 }
 
+TEST_F(LevelPacks, ALevelFileThatCannotBeReadLeavesTheShippedLevel) {
+    std::filesystem::create_directories(LevelFolder() / "main" / "13.txt");
+    EliminateLevelLoader::Initialize(folder.string());
+    const LogCapture log;
+    EXPECT_EQ(EliminateLevelLoader::Load("Level/main/13.txt"), "");
+    EXPECT_THAT(log.errors, ElementsAre(HasSubstr("加载云更关卡失败")));
+    const auto core = engine::Node::Create("core")->AddComponent<core::EliminateResource>();
+    const int shippedMoves = core->LoadLevelData(13, 1, core::PlayerType::None).value().data->countDown;
+    core->SetLoadLevelABData(&EliminateLevelLoader::Load);
+    EXPECT_EQ(core->LoadLevelData(13, 1, core::PlayerType::None).value().data->countDown, shippedMoves);
+}
+
 TEST_F(LevelPacks, APackThatCannotBeAppliedIsAnErrorTheLoadingGoesOnAndNothingLeavesTheLevelFolder) {
     // A pack whose header says whatever a hostile server wants, written byte by byte.
     auto craft = [&](const std::string& version, std::vector<engine::PackedFile> entries, std::string contents) {
