@@ -134,6 +134,8 @@ TEST_F(LevelPacks, APackThatCannotBeAppliedIsAnErrorTheLoadingGoesOnAndNothingLe
         {"longer than the file", {{"/main/3.txt", "00000000", 1'000'000}}, "short", "长度"},
         {"a negative length", {{"/main/3.txt", "00000000", -4}}, "", "长度"},
         {"no manifest", {entry("/main/5.txt", "five")}, "five", "ERROR_ADD_VERSION_FAIL"},
+        {"a folder for a manifest", {entry("/LevelManifest.json/x", "x")}, "x", "ERROR_ADD_VERSION_FAIL"},
+        {"a manifest that is no manifest", {entry("/LevelManifest.json", "[1, 2")}, "[1, 2", "ERROR_ADD_VERSION_FAIL"},
     };
     // A pack applied before leaves its manifest in the folder; it must not stand in for a missing one.
     Publish("1.0.0.1", {{"main/4.txt", "four"}});

@@ -74,9 +74,14 @@ std::optional<std::vector<int>> VersionNumbers(const std::string& text) {
 }
 
 std::optional<std::string> ReadTextFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    return std::string{std::istreambuf_iterator<char>(file), {}};
+    try {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) return std::nullopt;
+        return std::string{std::istreambuf_iterator<char>(file), {}};
+    } catch (const std::exception&) {
+        // The stream's buffer throws when the read fails, as it does for a folder of that name.
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -345,7 +350,7 @@ void LevelUpdater::DeCombineFile(std::vector<LevelUpdateHeader> headers, std::si
     // A manifest left by the pack before must never stand in for a missing one.
     const std::string manifestPath = LevelUpdatePath() + "/" + std::string(kManifestName);
     std::error_code ignored;
-    std::filesystem::remove(manifestPath, ignored);
+    std::filesystem::remove_all(manifestPath, ignored);
     const std::string packFile = GetDownloadFileName(headers[index]);
     const float count = static_cast<float>(headers.size());
     const engine::Ref<LevelUpdater> self = this;
@@ -369,7 +374,7 @@ void LevelUpdater::DeCombineFile(std::vector<LevelUpdateHeader> headers, std::si
             if (const auto text = ReadTextFile(manifestPath)) {
                 try {
                     manifest = app::json::Parse<LevelManifest>(*text);
-                } catch (const app::json::ReadError& readError) {
+                } catch (const std::exception& readError) {
                     engine::Log::Error("LevelUpdate: {} cannot be read: {}", kManifestName, readError.what());
                 }
             }
