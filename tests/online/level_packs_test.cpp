@@ -245,6 +245,23 @@ TEST(LevelPackPaths, NameTheFolderOfTheAppVersion) {
     EXPECT_EQ(LevelUpdater::GetDownloadFileName(std::nullopt), "");
 }
 
+TEST(LevelPackPaths, TheManifestReportListsEachBranchTenLevelsALine) {
+    meta::online::LevelManifest manifest;
+    manifest.major = 1;
+    manifest.build = 3;
+    for (int level = 1; level <= 11; ++level) manifest.levelInfos.push_back({level, 1, "main"});
+    manifest.levelInfos.push_back({7, 2, "b"});
+    manifest.header = LevelUpdateHeader{"1.0.0.3", "0badf00d", 99};
+    const std::string dashes(54, '-');
+    EXPECT_EQ(manifest.Report(), "关卡版本号:\t1.0.0.3\n云更关卡总数:\t12\nhash:0badf00d\nlength:99\n覆盖最大关卡数:\t无\n" +
+                                     dashes + "\n分支[main]\t数量：11\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10,\n11\n" + dashes +
+                                     "\n分支[b]\t数量：1\n7\n" + dashes + "\n");
+    manifest.overrideMaxLevelCount = true;
+    manifest.maxLevelCount = 2100;
+    EXPECT_THAT(manifest.Report(), HasSubstr("覆盖最大关卡数:\t2100\n"));
+    EXPECT_EQ(manifest.Version(), "1.0.0.3");
+}
+
 /// A pack server that the test steers: it can stop sending partway, send a damaged byte, and it notes the ranges
 /// that were asked for.
 class SteeredPacks : public PackSession {
