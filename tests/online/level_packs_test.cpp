@@ -1,5 +1,3 @@
-#include <httplib.h>
-
 #include <atomic>
 #include <mutex>
 
@@ -12,6 +10,7 @@
 #include "engine/scene/node.h"
 #include "meta/online/level_files.h"
 #include "meta/online/level_pack_container.h"
+#include "loopback_http.h"
 #include "pack_session.h"
 #include "server/server.h"
 #include "support/log_capture.h"
@@ -269,7 +268,7 @@ protected:
     enum class Mode { Whole, StallAt40Percent, Damaged };
 
     SteeredPacks() {
-        http.Get(R"(/levelupdate/1\.0\.0/(.*))", [this](const httplib::Request& request, httplib::Response& reply) {
+        server.http.Get(R"(/levelupdate/1\.0\.0/(.*))", [this](const httplib::Request& request, httplib::Response& reply) {
             const std::string file = (packs / "levelupdate" / "1.0.0" / request.matches[1].str()).string();
             std::string bytes = ReadFile(file);
             if (!file.ends_with(".levels")) {
@@ -294,16 +293,14 @@ protected:
                                            return sink.write(bytes.data() + offset, length);
                                        });
         });
-        port = http.bind_to_any_port("127.0.0.1");
-        serving = std::thread([this] { http.listen_after_bind(); });
-        packServer = fmt::format("http://127.0.0.1:{}", port);
+        server.Listen();
+        packServer = server.Url();
     }
 
     ~SteeredPacks() override {
         world.reset();  // the game's requests go first
         stopping = true;
-        http.stop();
-        serving.join();
+        server.Stop();
     }
 
     std::vector<std::string> Ranges() {
@@ -315,9 +312,7 @@ protected:
 
     std::atomic<Mode> mode = Mode::Whole;
     std::atomic<bool> stopping = false;
-    httplib::Server http;
-    int port = 0;
-    std::thread serving;
+    LoopbackHttp server;
     std::mutex mutex;
     std::vector<std::string> ranges;
 };

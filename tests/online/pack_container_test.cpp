@@ -1,5 +1,3 @@
-#include <httplib.h>
-
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -12,7 +10,9 @@
 #include "engine/assets/level_pack.h"
 #include "meta/online/downloader.h"
 #include "meta/online/level_pack_container.h"
+#include "loopback_http.h"
 #include "support/log_capture.h"
+#include "support/step_until.h"
 
 namespace {
 
@@ -58,14 +58,7 @@ protected:
         };
     }
 
-    static void Await(const Result& result) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!result.done && std::chrono::steady_clock::now() < end) {
-            engine::World::Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(result.done);
-    }
+    static void Await(const Result& result) { ASSERT_TRUE(StepUntil([&] { return result.done; })); }
 
     Result Unpack(const std::filesystem::path& pack, const std::filesystem::path& out) {
         Result result;
@@ -170,7 +163,7 @@ TEST(PackHeader, RecordsNestedBeyondAHeadersShapeAreRefused) {
 class FileServer : public PackContainer {
 protected:
     FileServer() {
-        http.Get(R"(/files/(.*))", [this](const httplib::Request& request, httplib::Response& reply) {
+        server.http.Get(R"(/files/(.*))", [this](const httplib::Request& request, httplib::Response& reply) {
             const std::string name = request.matches[1].str();
             {
                 const std::lock_guard lock(mutex);
@@ -183,21 +176,17 @@ protected:
             }
             reply.set_content(found->second, "application/octet-stream");
         });
-        port = http.bind_to_any_port("127.0.0.1");
-        serving = std::thread([this] { http.listen_after_bind(); });
+        server.Listen();
     }
     ~FileServer() override {
         world.reset();
-        http.stop();
-        serving.join();
+        server.Stop();
     }
 
-    std::string Url(const std::string& name) const { return fmt::format("http://127.0.0.1:{}/files/{}", port, name); }
+    std::string Url(const std::string& name) const { return server.Url() + "/files/" + name; }
 
     std::map<std::string, std::string> files;
-    httplib::Server http;
-    int port = 0;
-    std::thread serving;
+    LoopbackHttp server;
     std::mutex mutex;
     std::vector<std::string> asked;
 };
@@ -224,19 +213,15 @@ TEST_F(FileServer, ABatchRunsThreeTransfersAtOnceAndTakesAFileAlreadyWholeWithou
 
     const LogCapture log;
     int mostAtOnce = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!batch->isDone && std::chrono::steady_clock::now() < end) {
+    const auto count = [&](std::string_view start) {
+        return static_cast<int>(std::ranges::count_if(
+            log.lines, [&](const std::string& line) { return line.find(start) != std::string::npos; }));
+    };
+    ASSERT_TRUE(StepUntil([&] {
         batch->Update();
-        const auto count = [&](std::string_view start) {
-            return static_cast<int>(std::ranges::count_if(log.lines, [&](const std::string& line) {
-                return line.find(start) != std::string::npos;
-            }));
-        };
         mostAtOnce = std::max(mostAtOnce, count("Start Download:") - count("Finish Download"));
-        engine::World::Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(batch->isDone);
+        return batch->isDone;
+    }));
     EXPECT_EQ(failure, "");
     EXPECT_EQ(mostAtOnce, 3);
     for (int i = 1; i <= 5; ++i) {
@@ -258,12 +243,10 @@ TEST_F(FileServer, AVerifiedFileThatCannotTakeItsPlaceEndsTheBatchAndStaysForThe
     batch->onFinished = [&](const std::string& error) { failure = error; };
     batch->Start();
     const LogCapture log;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!batch->isDone && std::chrono::steady_clock::now() < end) {
+    ASSERT_TRUE(StepUntil([&] {
         batch->Update();
-        engine::World::Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return batch->isDone;
+    }));
     ASSERT_TRUE(failure);
     EXPECT_THAT(*failure, HasSubstr("Error copying"));
     EXPECT_EQ(ReadAll(folder / "Cache" / hash), files["1.levels"]);
