@@ -1,5 +1,3 @@
-#include <httplib.h>
-
 #include <atomic>
 #include <mutex>
 
@@ -8,9 +6,11 @@
 #include "core/board/level_data.h"
 #include "core/board/resource.h"
 #include "engine/assets/content.h"
+#include "app/core/store/preferences.h"
 #include "engine/scene/node.h"
 #include "meta/online/level_files.h"
 #include "meta/online/level_pack_container.h"
+#include "loopback_http.h"
 #include "pack_session.h"
 #include "server/server.h"
 #include "support/log_capture.h"
@@ -20,6 +20,7 @@ namespace {
 using meta::online::EliminateLevelLoader;
 using meta::online::LevelConfigServices;
 using meta::online::LevelInfo;
+using meta::online::LevelUpdateHeader;
 using meta::online::LevelUpdater;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -27,6 +28,12 @@ using testing::IsEmpty;
 
 std::string ShippedLevel(int level) {
     return engine::Content::LoadText(fmt::format("eliminate/level/main/{}", level)).value();
+}
+
+std::vector<std::string> Versions(const std::vector<LevelUpdateHeader>& headers) {
+    std::vector<std::string> versions;
+    for (const LevelUpdateHeader& header : headers) versions.push_back(header.version);
+    return versions;
 }
 
 /// Packs served by the local backend, as the game finds them at start-up.
@@ -86,6 +93,18 @@ TEST_F(LevelPacks, ANewLevelTwelveArrivesOncePlaysFromTheDataFolderAndRaisesTheL
     EXPECT_EQ(ReadFile(LevelFolder() / "main" / "12.txt"), newTwelve);
 }
 
+TEST_F(LevelPacks, ALevelFileThatCannotBeReadLeavesTheShippedLevel) {
+    std::filesystem::create_directories(LevelFolder() / "main" / "13.txt");
+    EliminateLevelLoader::Initialize(folder.string());
+    const LogCapture log;
+    EXPECT_EQ(EliminateLevelLoader::Load("Level/main/13.txt"), "");
+    EXPECT_THAT(log.errors, ElementsAre(HasSubstr("加载云更关卡失败")));
+    const auto core = engine::Node::Create("core")->AddComponent<core::EliminateResource>();
+    const int shippedMoves = core->LoadLevelData(13, 1, core::PlayerType::None).value().data->countDown;
+    core->SetLoadLevelABData(&EliminateLevelLoader::Load);
+    EXPECT_EQ(core->LoadLevelData(13, 1, core::PlayerType::None).value().data->countDown, shippedMoves);
+}
+
 TEST_F(LevelPacks, APackThatCannotBeAppliedIsAnErrorTheLoadingGoesOnAndNothingLeavesTheLevelFolder) {
     // A pack whose header says whatever a hostile server wants, written byte by byte.
     auto craft = [&](const std::string& version, std::vector<engine::PackedFile> entries, std::string contents) {
@@ -114,6 +133,8 @@ TEST_F(LevelPacks, APackThatCannotBeAppliedIsAnErrorTheLoadingGoesOnAndNothingLe
         {"longer than the file", {{"/main/3.txt", "00000000", 1'000'000}}, "short", "长度"},
         {"a negative length", {{"/main/3.txt", "00000000", -4}}, "", "长度"},
         {"no manifest", {entry("/main/5.txt", "five")}, "five", "ERROR_ADD_VERSION_FAIL"},
+        {"a folder for a manifest", {entry("/LevelManifest.json/x", "x")}, "x", "ERROR_ADD_VERSION_FAIL"},
+        {"a manifest that is no manifest", {entry("/LevelManifest.json", "[1, 2")}, "[1, 2", "ERROR_ADD_VERSION_FAIL"},
     };
     // A pack applied before leaves its manifest in the folder; it must not stand in for a missing one.
     Publish("1.0.0.1", {{"main/4.txt", "four"}});
@@ -152,6 +173,94 @@ TEST_F(LevelPacks, AnAnnouncedHashThatIsNoCrcNeverNamesAFile) {
     EXPECT_EQ(ReadFile(folder / "keep.db"), "the player's save");
 }
 
+TEST_F(LevelPacks, OnlyUnappliedPacksAreFetchedInTheListedOrderAndALaterPackReplacesALevelInPlace) {
+    Publish("1.0.0.1", {{"main/30.txt", "thirty, first"}, {"main/31.txt", "thirty-one"}}, true, 2100);
+    Publish("1.0.0.2", {{"main/30.txt", "thirty, second"}, {"main/32.txt", "thirty-two"}});
+    const auto announced = [&](std::initializer_list<const char*> versions) {
+        std::vector<meta::online::LevelUpdateHeader> headers;
+        for (const char* version : versions) {
+            const std::string bytes = ReadFile(PackFile(version));
+            headers.push_back({version, engine::Crc32Hex(bytes), static_cast<std::int64_t>(bytes.size())});
+        }
+        Announce(headers);
+    };
+    announced({"1.0.0.1", "1.0.0.2"});
+    const Outcome both = StartWithPacks();
+    ASSERT_FALSE(both.updateError);
+    ASSERT_EQ(both.offered.size(), 2u);
+    const meta::online::LevelUpdateData data = LevelUpdater::GetLevelUpdateData().value();
+    EXPECT_THAT(data.levelInfos, ElementsAre(LevelInfo{30, 1, "main"}, LevelInfo{31, 1, "main"},
+                                             LevelInfo{32, 1, "main"}))
+        << "level 30 keeps the place the first pack gave it";
+    EXPECT_EQ(ReadFile(LevelFolder() / "main" / "30.txt"), "thirty, second");
+    EXPECT_EQ(data.version, "1.0.0.2");
+    EXPECT_EQ(data.maxLevelCount, 0) << "the manifest applied last sets the count, a 0 too";
+    EXPECT_THAT(Versions(data.historyVersions), ElementsAre("1.0.0.1", "1.0.0.2"));
+
+    // An older pack that is new to this installation is applied after the newer ones.
+    Publish("1.0.0.0", {{"main/33.txt", "thirty-three"}}, true, 2200);
+    announced({"1.0.0.1", "1.0.0.0", "1.0.0.2"});
+    Restart();
+    const Outcome older = StartWithPacks();
+    ASSERT_FALSE(older.updateError);
+    EXPECT_THAT(Versions(older.offered), ElementsAre("1.0.0.0"));
+    EXPECT_EQ(LevelUpdater::GetLevelUpdateData()->version, "1.0.0.0");
+    EXPECT_EQ(LevelUpdater::GetLevelUpdateData()->maxLevelCount, 2200);
+}
+
+TEST_F(LevelPacks, TheLevelsOfAnOlderAppVersionGoWhenTheAppGrows) {
+    using meta::online::level_update_utils::IsLaterVersion;
+    struct Case {
+        const char* stored;
+        bool kept;
+    };
+    for (const Case& test : {Case{"", false}, Case{"1.0.0", true}, Case{"0.9.9", false}, Case{"1.0", false},
+                             Case{"1.0.1", true}, Case{"1.0.0.0", true}}) {
+        SCOPED_TRACE(test.stored);
+        Restart();
+        auto& prefs = app::prefs::Preferences::GetGlobalPreferences();
+        if (*test.stored) prefs.SetString(LevelUpdater::kVersionKey, test.stored);
+        else prefs.Remove(LevelUpdater::kVersionKey);
+        prefs.SetString(LevelUpdater::kDataKey, R"({"version":"1.0.0.1","maxLevelCount":0,"levelInfos":[],)"
+                                                R"("historyVersions":[{"version":"1.0.0.1","hash":"","length":0}]})");
+        std::filesystem::create_directories(LevelFolder() / "main");
+        std::ofstream(LevelFolder() / "main" / "1.txt") << "one";
+
+        LevelUpdater& updater = LevelUpdater::Ensure();
+        engine::World::Step();
+        EXPECT_EQ(std::filesystem::exists(LevelFolder()), test.kept);
+        EXPECT_EQ(updater.HasVersion("1.0.0.1"), test.kept);
+        EXPECT_EQ(prefs.GetString(LevelUpdater::kVersionKey), test.kept ? test.stored : "1.0.0");
+    }
+    EXPECT_TRUE(IsLaterVersion("1.0.10", "1.0.9")) << "parts compare as numbers";
+    EXPECT_FALSE(IsLaterVersion("1.0", "1.0.0")) << "a missing part counts lower";
+}
+
+TEST(LevelPackPaths, NameTheFolderOfTheAppVersion) {
+    using meta::online::level_update_utils::SubVersionLastNum;
+    EXPECT_EQ(LevelUpdater::GetLevelFilePath("1.0.0.3"), "levelupdate/1.0.0/1.0.0.3.levels");
+    EXPECT_EQ(SubVersionLastNum("1"), "1");
+    EXPECT_EQ(SubVersionLastNum(""), "");
+    EXPECT_EQ(LevelUpdater::GetDownloadFileName(std::nullopt), "");
+}
+
+TEST(LevelPackPaths, TheManifestReportListsEachBranchTenLevelsALine) {
+    meta::online::LevelManifest manifest;
+    manifest.major = 1;
+    manifest.build = 3;
+    for (int level = 1; level <= 11; ++level) manifest.levelInfos.push_back({level, 1, "main"});
+    manifest.levelInfos.push_back({7, 2, "b"});
+    manifest.header = LevelUpdateHeader{"1.0.0.3", "0badf00d", 99};
+    const std::string dashes(54, '-');
+    EXPECT_EQ(manifest.Report(), "关卡版本号:\t1.0.0.3\n云更关卡总数:\t12\nhash:0badf00d\nlength:99\n覆盖最大关卡数:\t无\n" +
+                                     dashes + "\n分支[main]\t数量：11\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10,\n11\n" + dashes +
+                                     "\n分支[b]\t数量：1\n7\n" + dashes + "\n");
+    manifest.overrideMaxLevelCount = true;
+    manifest.maxLevelCount = 2100;
+    EXPECT_THAT(manifest.Report(), HasSubstr("覆盖最大关卡数:\t2100\n"));
+    EXPECT_EQ(manifest.Version(), "1.0.0.3");
+}
+
 /// A pack server that the test steers: it can stop sending partway, send a damaged byte, and it notes the ranges
 /// that were asked for.
 class SteeredPacks : public PackSession {
@@ -159,7 +268,7 @@ protected:
     enum class Mode { Whole, StallAt40Percent, Damaged };
 
     SteeredPacks() {
-        http.Get(R"(/levelupdate/1\.0\.0/(.*))", [this](const httplib::Request& request, httplib::Response& reply) {
+        server.http.Get(R"(/levelupdate/1\.0\.0/(.*))", [this](const httplib::Request& request, httplib::Response& reply) {
             const std::string file = (packs / "levelupdate" / "1.0.0" / request.matches[1].str()).string();
             std::string bytes = ReadFile(file);
             if (!file.ends_with(".levels")) {
@@ -184,16 +293,14 @@ protected:
                                            return sink.write(bytes.data() + offset, length);
                                        });
         });
-        port = http.bind_to_any_port("127.0.0.1");
-        serving = std::thread([this] { http.listen_after_bind(); });
-        packServer = fmt::format("http://127.0.0.1:{}", port);
+        server.Listen();
+        packServer = server.Url();
     }
 
     ~SteeredPacks() override {
         world.reset();  // the game's requests go first
         stopping = true;
-        http.stop();
-        serving.join();
+        server.Stop();
     }
 
     std::vector<std::string> Ranges() {
@@ -205,9 +312,7 @@ protected:
 
     std::atomic<Mode> mode = Mode::Whole;
     std::atomic<bool> stopping = false;
-    httplib::Server http;
-    int port = 0;
-    std::thread serving;
+    LoopbackHttp server;
     std::mutex mutex;
     std::vector<std::string> ranges;
 };
@@ -233,6 +338,57 @@ TEST_F(SteeredPacks, AStalledDownloadEndsWithAnErrorAndTheNextStartResumesWhereI
     EXPECT_THAT(Ranges(), ElementsAre(fmt::format("bytes={}-", kept)));
     EXPECT_TRUE(LevelUpdater::This()->HasVersion("1.0.0.1"));
     EXPECT_FALSE(std::filesystem::exists(TempFile(pack.hash)));
+}
+
+TEST_F(SteeredPacks, ASkippedDownloadPausesAndTheNextUpdateAloneFinishesIt) {
+    const std::string big(200'000, 'x');
+    const engine::LevelPack pack = Publish("1.0.0.1", {{"main/12.txt", ShippedLevel(14) + "\n#" + big}});
+    mode = Mode::StallAt40Percent;
+    app::Settings().serverUrl = packServer;
+    LevelUpdater& updater = LevelUpdater::Ensure();
+    const std::vector<LevelUpdateHeader> headers{{"1.0.0.1", pack.hash, pack.length}};
+    int skippedFinished = 0;
+    std::vector<float> skippedProgress;
+    const LogCapture log;
+    updater.StartLevelUpdate(headers, [&](float progress) { skippedProgress.push_back(progress); },
+                             [&](std::optional<std::string>) { ++skippedFinished; });
+    // The player goes on without the download: it pauses at its next report, and reports no more.
+    updater.PauseDownload();
+    const auto pauses = [&] {
+        return std::ranges::count_if(log.lines, [](const std::string& line) { return line.ends_with("云更关卡已暂停。"); });
+    };
+    ASSERT_TRUE(StepUntil([&] { return pauses() == 1; }));
+    const auto firstKept = static_cast<std::int64_t>(std::filesystem::file_size(TempFile(pack.hash)));
+    EXPECT_GT(firstKept, 0);
+    const std::size_t reports = skippedProgress.size();
+    for (int frame = 0; frame < 180; ++frame) engine::World::Step();
+    EXPECT_EQ(skippedProgress.size(), reports);
+
+    // The phone moves from its local network to carrier data: every transfer restarts from the end of its file, and
+    // the skipped one pauses again at its next report, which is due at once.
+    auto& reachability = meta::online::NetworkMonitor::ReachabilitySource();
+    const auto desktop = reachability;
+    reachability = [] { return meta::online::NetworkMonitor::ViaCarrierDataNetwork; };
+    ASSERT_TRUE(StepUntil([&] { return pauses() == 2; }));
+    reachability = desktop;
+    const auto kept = static_cast<std::int64_t>(std::filesystem::file_size(TempFile(pack.hash)));
+    EXPECT_GE(kept, firstKept);
+    EXPECT_EQ(Ranges().front(), "bytes=0-");
+
+    // The loading screen comes again (a soft restart) and starts the update anew; the server serves it whole now.
+    mode = Mode::Whole;
+    std::optional<std::string> error = "never finished";
+    updater.StartLevelUpdate(headers, {}, [&](std::optional<std::string> result) { error = result; });
+    ASSERT_TRUE(StepUntil([&] { return !error || *error != "never finished"; }));
+    EXPECT_FALSE(error) << *error;
+    for (int frame = 0; frame < 120; ++frame) engine::World::Step();
+    EXPECT_EQ(skippedFinished, 0) << "the skipped batch is dropped, not finished for the new one";
+    EXPECT_EQ(meta::online::DownloaderUpdater::Count(), 0u);
+    EXPECT_TRUE(updater.HasVersion("1.0.0.1"));
+    EXPECT_EQ(ReadFile(LevelFolder() / "main" / "12.txt"), ShippedLevel(14) + "\n#" + big);
+    const std::vector<std::string> resumed = Ranges();
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(resumed.back(), fmt::format("bytes={}-", kept)) << "the new update resumes what the skipped one fetched";
 }
 
 TEST_F(SteeredPacks, ADamagedByteIsFetchedAgainFromTheStartAndThreeBadCopiesEndTheUpdate) {

@@ -130,11 +130,17 @@ bool Download::IsValid() {
 
 bool Download::Copy() {
     const std::string temp = tempPath();
-    if (std::filesystem::exists(temp)) {
-        const std::filesystem::path target(filename);
-        if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
-        std::filesystem::copy_file(temp, target, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::remove(temp);
+    try {
+        if (std::filesystem::exists(temp)) {
+            const std::filesystem::path target(filename);
+            if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
+            std::filesystem::copy_file(temp, target, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::remove(temp);
+        }
+    } catch (const std::filesystem::filesystem_error& failure) {
+        // A full or read-only disk: the verified file stays where it is, for the next batch to take.
+        error = fmt::format("Error copying [{}] to [{}]: {}", url, filename, failure.what());
+        return false;
     }
     isCopying = false;
     return true;
@@ -216,6 +222,8 @@ void Downloader::Update() {
                 engine::Log::Info("Finish Download：{}", download.url);
                 continue;
             }
+            engine::Log::Error("Download Error:{}, {}", download.url, download.error);
+            Finish(download.error);
         } else if (download.isFinished) {
             if (Check(download)) {
                 if (download.CopyAfterDownloadFinished) {

@@ -57,7 +57,7 @@ public:
     virtual int assetType() const { return 1; }
     /// Opens the temporary file and asks for the bytes past its end.
     virtual void Start();
-    /// Moves the verified file to its place.
+    /// Moves the verified file to its place; false, with `error` set, when the disk refuses it.
     virtual bool Copy();
     void Cancel(bool save);
     /// Takes the request's outcome into `error`, closes the file and lets the request go.
@@ -84,7 +84,8 @@ private:
 
 /// One batch of downloads, at most three at a time, with progress and speed once per sample period. A download that
 /// fails its check three times running, or a transfer that receives nothing for `stallSeconds`, ends the batch with
-/// an error; the temporary file of a stalled transfer is kept, so the next batch resumes it.
+/// an error, as does a verified file that cannot be copied to its place; the temporary file of a stalled transfer is
+/// kept, so the next batch resumes it.
 class Downloader {
 public:
     static constexpr int kMostFailedChecks = 3;

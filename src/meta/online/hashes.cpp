@@ -129,6 +129,8 @@ void Dispatcher::Update() {
             action();
         } catch (const std::exception& error) {
             engine::Log::Error("Dispatcher: an action failed, the rest of the batch runs on: {}", error.what());
+        } catch (...) {
+            engine::Log::Error("Dispatcher: an action failed, the rest of the batch runs on");
         }
     }
 }

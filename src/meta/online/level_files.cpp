@@ -26,10 +26,16 @@ std::string EliminateLevelLoader::Load(const std::string& path) {
     const std::string full = LevelsFolder() + "/" + path;
     std::error_code failed;
     if (!std::filesystem::exists(full, failed)) return {};
-    std::ifstream file(full, std::ios::binary);
     std::string text;
-    if (file) text.assign(std::istreambuf_iterator<char>(file), {});
-    if (!file.is_open() || file.bad()) {
+    bool read = false;
+    try {
+        std::ifstream file(full, std::ios::binary);
+        if (file) text.assign(std::istreambuf_iterator<char>(file), {});
+        read = file.is_open() && !file.bad();
+    } catch (const std::exception&) {
+        // A failing read throws out of the stream's buffer (a folder in a level file's place does).
+    }
+    if (!read) {
         engine::Log::Error("加载云更关卡失败{}", full);
         return {};
     }

@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kSizeFieldBytes = 8;
 constexpr int kSmallestCopyBuffer = 8;
+/// A header nests a list in the header record, files in the list and texts in the files; a deeper stream is forged.
+constexpr int kDeepestHeaderRecord = 4;
 
 using namespace engine::level_pack_format;
 
@@ -171,10 +173,13 @@ private:
         if (record == kObjectNull) return NoValue{};
         if (record == kMemberReference) return RecordId{Int32()};
         if (record == kBinaryObjectString || record == kClassWithId || record == kClassWithMembersAndTypes) {
+            if (depth >= kDeepestHeaderRecord) Fail("records nest deeper than a pack header's");
             const std::size_t start = at;
             const std::int32_t id = Int32();
             at = start;
+            ++depth;
             ReadRecord(record);
+            --depth;
             return RecordId{id};
         }
         Fail(fmt::format("record type {} cannot stand for a member", record));
@@ -238,6 +243,7 @@ private:
 
     std::string_view bytes;
     std::size_t at = 0;
+    int depth = 0;
     std::set<std::int32_t> libraries;
     std::map<std::int32_t, std::unique_ptr<PackClassLayout>> layouts;
     std::map<std::int32_t, PackObject> objects;

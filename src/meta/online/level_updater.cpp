@@ -74,9 +74,14 @@ std::optional<std::vector<int>> VersionNumbers(const std::string& text) {
 }
 
 std::optional<std::string> ReadTextFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    return std::string{std::istreambuf_iterator<char>(file), {}};
+    try {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) return std::nullopt;
+        return std::string{std::istreambuf_iterator<char>(file), {}};
+    } catch (const std::exception&) {
+        // The stream's buffer throws when the read fails, as it does for a folder of that name.
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -269,6 +274,16 @@ void LevelUpdater::StartLevelUpdate(const std::vector<LevelUpdateHeader>& header
             if (onFinished) onFinished(std::string(ERROR_NO_UPDATE_CONTENT));
             return;
         }
+        // A batch that the player skipped may still lie paused in the driver; it must not write the same temporary
+        // files beside this one, nor finish for it. What it fetched stays for this batch to resume.
+        if (const auto previous = std::exchange(activeBatch, {}).lock(); previous && !previous->isDone) {
+            previous->onUpdate = nullptr;
+            previous->onFinished = nullptr;
+            previous->Finish();
+        }
+        // The player skipped that one; a new update starts unskipped, or it would pause at its first report and the
+        // loading screen would wait for it for ever.
+        isPauseDownload = false;
         _needDownloadHeaders.clear();
         for (const LevelUpdateHeader& header : headers) {
             if (HasVersion(header.version)) continue;
@@ -335,7 +350,7 @@ void LevelUpdater::DeCombineFile(std::vector<LevelUpdateHeader> headers, std::si
     // A manifest left by the pack before must never stand in for a missing one.
     const std::string manifestPath = LevelUpdatePath() + "/" + std::string(kManifestName);
     std::error_code ignored;
-    std::filesystem::remove(manifestPath, ignored);
+    std::filesystem::remove_all(manifestPath, ignored);
     const std::string packFile = GetDownloadFileName(headers[index]);
     const float count = static_cast<float>(headers.size());
     const engine::Ref<LevelUpdater> self = this;
@@ -359,7 +374,7 @@ void LevelUpdater::DeCombineFile(std::vector<LevelUpdateHeader> headers, std::si
             if (const auto text = ReadTextFile(manifestPath)) {
                 try {
                     manifest = app::json::Parse<LevelManifest>(*text);
-                } catch (const app::json::ReadError& readError) {
+                } catch (const std::exception& readError) {
                     engine::Log::Error("LevelUpdate: {} cannot be read: {}", kManifestName, readError.what());
                 }
             }
