@@ -15,6 +15,7 @@
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/online/hashes.h"
 #include "meta/teams/screens/select_badge_ui_form.h"
@@ -429,7 +430,13 @@ void TeamUIForm::ChatDiff(const app::Payload& payload) {
         PageFillRow(*row, message, mine);
         _TeamObjDataDic[id] = {std::string(poolName), message, row};
     }
-    if (_ChatContent) engine::Layout::RebuildNow(*_ChatContent);
+    if (_ChatContent) {
+        engine::Layout::RebuildNow(*_ChatContent);
+        // New lines come in at the bottom, where the list then rests.
+        if (!diff->Add.empty() && _ChatContent->Parent())
+            if (const auto view = _ChatContent->Parent()->GetComponent<engine::ScrollView>())
+                view->SetNormalizedPosition({0, 0});
+    }
 
     if (membership && membership->category == static_cast<int>(TeamMsgCategory::Kick)) {
         service->SetRedDotNum(0);
