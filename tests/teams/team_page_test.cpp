@@ -120,6 +120,25 @@ TEST_F(TeamPage, TypingRulesOfNamesSearchesAndDescriptions) {
     EXPECT_EQ(Toast(), TextOf(845));
 }
 
+TEST_F(TeamPage, ASearchShowsItsTeamsUntilThePlayerTurnsToAnotherPage) {
+    Founder("ann", 30, 0);
+    Suggestions();
+    page->Display();
+    const std::vector<sdk::TeamBaseInfo> suggested = Team().GetSearchList();
+    ASSERT_EQ(suggested.size(), 2u);
+    const std::string wanted = suggested.back().name.value_or("");
+    page->_SearchInputField->SetText(wanted);
+    Tap(page->_Search);
+    ASSERT_TRUE(StepUntil([&] { return Team().GetSearchList().size() == 1; }));
+    EXPECT_EQ(Team().GetSearchList().front().name, wanted);
+    EXPECT_EQ(page->_SearchContent->Count(), 1);
+
+    app::MessageCenter::SendMessage(meta::teams::TeamUIForm::kEndDragItemMessage, 2);
+    EXPECT_EQ(page->_SearchInputField->GetText(), "");
+    EXPECT_EQ(page->_SearchContent->Count(), 2);
+    EXPECT_EQ(Team().GetSearchList().front().id, suggested.front().id);
+}
+
 TEST_F(TeamPage, CreatingCostsAHundredCoinsOnlyOnceTheTeamIsMade) {
     Founder("ann", 60, 99);
     CreateTab();

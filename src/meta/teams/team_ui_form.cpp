@@ -43,7 +43,10 @@ struct TeamPageSlot {
     engine::Ref<TeamUIForm> page;
 };
 
-TeamServices* PageService() { return app::GetService<TeamServices>(); }
+/// The team service; none in a game without teams, where the page stays locked and its controls do nothing.
+TeamServices* PageService() {
+    return app::ServiceMgr::Instance().IsServiceExist<TeamServices>() ? app::GetService<TeamServices>() : nullptr;
+}
 
 int PageHighestLevel() {
     auto* levels = app::GetService<levelflow::AllLevelData>();
@@ -210,6 +213,7 @@ void TeamUIForm::Init() {
 
 void TeamUIForm::ShowSuggestions() {
     TeamServices* service = PageService();
+    if (!service) return;
     const auto& query = service->GetTeamQuery();
     if (!query || query->code != sdk::Constants::code_200) return;
     service->SetSearchList(query->teamBaseInfoList);
@@ -217,6 +221,7 @@ void TeamUIForm::ShowSuggestions() {
 }
 
 void TeamUIForm::ChatHeader() {
+    if (!PageService()) return;
     const auto& team = PageService()->GetMyTeam();
     if (!team) return;
     ShowLogo(_ChatLogo, team->logo.value_or(""));
@@ -225,21 +230,14 @@ void TeamUIForm::ChatHeader() {
 
 void TeamUIForm::UnlockClick() {
     app::ui_links::PlayUISound("UI_Btn");
+    if (!PageService()) return;
     PageService()->Unlocked();
     SendMessage(TeamServices::kTeamMessage);
 }
 
-void TeamUIForm::LevelDown() {
-    const int level = LevelOf(_CreateLevel) - kLevelStep;
-    if (level < 0 || !_CreateLevel) return;
-    _CreateLevel->text = std::to_string(level);
-}
+void TeamUIForm::LevelDown() { LowerLevel(_CreateLevel); }
 
-void TeamUIForm::LevelUp() {
-    const int level = LevelOf(_CreateLevel) + kLevelStep;
-    if (level > PageHighestLevel()) return Toast(kLevelTooHighText, std::to_string(level));
-    if (_CreateLevel) _CreateLevel->text = std::to_string(level);
-}
+void TeamUIForm::LevelUp() { RaiseLevel(_CreateLevel); }
 
 void TeamUIForm::TypeClick() {
     _teamTypeEnum = Flipped(_teamTypeEnum);
@@ -248,6 +246,7 @@ void TeamUIForm::TypeClick() {
 
 void TeamUIForm::CreateTeam() {
     app::ui_links::PlayUISound("UI_Btn");
+    if (!PageService()) return;
     const std::string name = _CreateTeamName ? _CreateTeamName->GetText() : "";
     const std::string description = _CreateDescription ? _CreateDescription->GetText() : "";
     if (!TeamServices::IsEnterLength(name, TeamServices::kShortestName, TeamServices::kLongestName))
@@ -275,6 +274,7 @@ void TeamUIForm::CreateTeam() {
 
 void TeamUIForm::SearchTeam() {
     app::ui_links::PlayUISound("UI_Btn");
+    if (!PageService()) return;
     const std::string text = _SearchInputField ? _SearchInputField->GetText() : "";
     if (!TeamServices::IsEnterLength(text, TeamServices::kShortestName, TeamServices::kLongestName))
         return Toast(kTooShortText);
@@ -286,7 +286,7 @@ void TeamUIForm::SearchTeam() {
         if (!reply || reply->code != sdk::Constants::code_200) return Toast(kRequestFailedText);
         if (reply->teamBaseInfoList.empty()) return Toast(kNoTeamFoundText);
         if (!self) return;
-        PageShown(self->_ShowBtn, true);
+        PageShown(self->_ShowBtn, false);
         PageService()->SetSearchList(reply->teamBaseInfoList);
         if (self->_SearchContent) self->_SearchContent->SetCount(static_cast<unsigned>(reply->teamBaseInfoList.size()));
     });
@@ -299,6 +299,7 @@ void TeamUIForm::ShowClick() {
 
 void TeamUIForm::TeamDetails() {
     app::ui_links::PlayUISound("UI_Btn");
+    if (!PageService()) return;
     TeamServices* service = PageService();
     app::GlobalLoadingUIForm::Show();
     service->TeamQueryInfo(service->GetTeamID(), true, [](const std::optional<sdk::Res_TeamQueryInfo>& reply) {
@@ -312,6 +313,7 @@ void TeamUIForm::TeamDetails() {
 
 void TeamUIForm::AskLives() {
     app::ui_links::PlayUISound("UI_Btn");
+    if (!PageService()) return;
     if (_ChatAskLivesTimeObj && _ChatAskLivesTimeObj->ActiveSelf()) return Toast(kAskLivesCoolingText);
     TeamServices* service = PageService();
     if (static_cast<int>(service->GetUserEmailsList().size()) >= kAskLivesMostGifts) return Toast(kTooManyGiftsText);
@@ -344,7 +346,7 @@ void TeamUIForm::SendChatLine(const std::string& line) {
     if (_ChatChatInputField) _ChatChatInputField->SetTextWithoutNotify("");
     if (engine::InputField::Utf16Length(text) > TeamServices::kLongestChat) return;
     if (HasBannedWord(text)) return Toast(kBannedTextText);
-    PageService()->TeamChat(text, [](bool) {});
+    if (PageService()) PageService()->TeamChat(text, [](bool) {});
 }
 
 void TeamUIForm::NameChanged(const std::string& value) {
@@ -389,11 +391,11 @@ void TeamUIForm::EndDragItem(const app::Payload& payload) {
 
 void TeamUIForm::ChatDiff(const app::Payload& payload) {
     const auto* diff = std::any_cast<TeamChatData>(&payload);
-    if (!diff) return;
+    TeamServices* service = PageService();
+    if (!diff || !service) return;
     const std::optional<std::string> user = TeamUserId();
     if (!user) return;
     const std::string key = online::Utility::GetMD5Hash(*user);
-    TeamServices* service = PageService();
     auto pool = app::ObjectPoolMgr::GetInstance();
 
     for (const auto& [id, message] : diff->Remove) {

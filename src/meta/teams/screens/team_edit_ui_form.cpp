@@ -4,7 +4,6 @@
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/ui_mgr.h"
-#include "meta/levelflow/all_level_data.h"
 #include "meta/teams/screens/select_badge_ui_form.h"
 #include "meta/teams/team_services.h"
 
@@ -63,18 +62,9 @@ void TeamEditUIForm::DescriptionOnValueChanged(const std::string& value) {
     if (typed != value) _CreateDescription->SetText(typed);
 }
 
-void TeamEditUIForm::LevelDown() {
-    const int level = LevelOf(_CreateLevel) - kLevelStep;
-    if (level < 0 || !_CreateLevel) return;
-    _CreateLevel->text = std::to_string(level);
-}
+void TeamEditUIForm::LevelDown() { LowerLevel(_CreateLevel); }
 
-void TeamEditUIForm::LevelUp() {
-    const int level = LevelOf(_CreateLevel) + kLevelStep;
-    auto* levels = app::GetService<levelflow::AllLevelData>();
-    if ((levels ? levels->CurrentMaxLevel() : 0) < level) return Toast(kLevelTooHighText, std::to_string(level));
-    if (_CreateLevel) _CreateLevel->text = std::to_string(level);
-}
+void TeamEditUIForm::LevelUp() { RaiseLevel(_CreateLevel); }
 
 void TeamEditUIForm::TypeClick() {
     _teamTypeEnum = Flipped(_teamTypeEnum);

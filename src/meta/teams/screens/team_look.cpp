@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text.h"
+#include "meta/levelflow/all_level_data.h"
 #include "meta/teams/team_services.h"
 
 namespace meta::teams::team_look {
@@ -93,6 +94,18 @@ int LevelOf(const engine::Ref<engine::Text>& text) {
     const std::string& shown = text->text;
     std::from_chars(shown.data(), shown.data() + shown.size(), level);
     return level;
+}
+
+void LowerLevel(const engine::Ref<engine::Text>& level) {
+    const int lowered = LevelOf(level) - kLevelStep;
+    if (lowered >= 0 && level) level->text = std::to_string(lowered);
+}
+
+void RaiseLevel(const engine::Ref<engine::Text>& level) {
+    const int raised = LevelOf(level) + kLevelStep;
+    auto* levels = app::GetService<levelflow::AllLevelData>();
+    if ((levels ? levels->CurrentMaxLevel() : 0) < raised) return Toast(kLevelTooHighText, std::to_string(raised));
+    if (level) level->text = std::to_string(raised);
 }
 
 Typed DropRefused(std::string text) {

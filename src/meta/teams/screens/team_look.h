@@ -63,6 +63,11 @@ void ShowLiteral(const engine::Ref<engine::Text>& text, const std::string& value
 /// The number that a level text holds; 0 when it holds none.
 int LevelOf(const engine::Ref<engine::Text>& text);
 
+/// Lowers a minimum level text by one step; below 0 it stays.
+void LowerLevel(const engine::Ref<engine::Text>& level);
+/// Raises it by one step up to the player's highest level; past that it stays, with toast 844 and the refused level.
+void RaiseLevel(const engine::Ref<engine::Text>& level);
+
 /// The typing rules of names, search texts and descriptions. Each works on the text as the last left it and says
 /// what it turned the text into; a text that passes comes back as it was.
 struct Typed {
