@@ -10,7 +10,12 @@
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
+#include "app/core/boot/service_catalogue.h"
 #include "app/core/message_center.h"
+#include "app/ui/object_pool_mgr.h"
+#include "engine/assets/templates.h"
+#include "engine/host/log.h"
+#include "meta/teams/team_ui_form.h"
 #include "engine/scene/world.h"
 #include "meta/teams/team_services.h"
 #include "meta/teams/team_user.h"
@@ -60,6 +65,33 @@ void DiffAChatPageOf200Messages(benchmark::State& state) {
     benchmark::DoNotOptimize(added);
 }
 BENCHMARK(DiffAChatPageOf200Messages)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// The same first page shown on the team page as well: the diff, and a row from the pool for each message, laid out
+/// in the chat list. The rows keep their templates' looks; filling them is the rows' own work.
+void ShowAChatPageOf200Messages(benchmark::State& state) {
+    engine::Log::SetLevel(engine::Log::Level::Warning);
+    const std::vector<sdk::TeamMsg> first = TeamPage(kPageMessages, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            const engine::World world({.screenSize = {720, 1280}});
+            meta::teams::SetTeamUserSource([] { return std::optional<std::string>("bench-user"); });
+            app::ServiceCatalogue::Create("TeamServices");
+            for (const char* row : {"OtherAskLivesItem", "OtherChatBoxItem", "MyAskLivesItem", "MyChatBoxItem",
+                                    "SystemMessagesItem"})
+                app::ObjectPoolMgr::GetInstance()->Registered(row, std::string("UIPrefabs/UIMain/TeamItem/") + row);
+            const auto page = engine::Instantiate(engine::Templates::Require("_team_page"));
+            engine::World::Step();
+            state.ResumeTiming();
+            app::GetService<meta::teams::TeamServices>()->InitTeamChatData(first);
+            state.PauseTiming();
+            if (page->GetComponent<meta::teams::TeamUIForm>()->Rows().size() != first.size())
+                state.SkipWithError("not every message has its row");
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ShowAChatPageOf200Messages)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 double ThreadSeconds() {
     timespec now{};

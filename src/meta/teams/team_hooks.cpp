@@ -1,6 +1,8 @@
 // How the level flow, the lives screens and the home screen reach the team service.
 #include "meta/levelflow/neighbour_hooks.h"
+#include "meta/teams/screens/enter_name_ui_form.h"
 #include "meta/teams/team_services.h"
+#include "meta/teams/team_ui_form.h"
 
 namespace meta::teams {
 
@@ -22,6 +24,12 @@ void WireTeamHooks(TeamServices& service) {
         return query && query->code == sdk::Constants::code_200 && !query->teamBaseInfoList.empty();
     };
 
+    offered.teamPageDisplay = [] {
+        if (const auto page = TeamUIForm::Current()) page->Display();
+    };
+    offered.openEnterName = [](std::function<void()> uploaded) { OpenEnterName(false, std::move(uploaded)); };
+    if (!service.openEnterName) service.openEnterName = OpenEnterName;
+
     // What is already set stays: a test may stand in for any of them.
     levelflow::NeighbourHooks& set = levelflow::Neighbours();
     const auto keep = [](auto& current, auto& offer) {
@@ -36,6 +44,8 @@ void WireTeamHooks(TeamServices& service) {
     keep(set.setClubActivitySkip, offered.setClubActivitySkip);
     keep(set.teamId, offered.teamId);
     keep(set.teamQueryListsTeams, offered.teamQueryListsTeams);
+    keep(set.teamPageDisplay, offered.teamPageDisplay);
+    keep(set.openEnterName, offered.openEnterName);
 }
 
 }  // namespace meta::teams

@@ -1,0 +1,396 @@
+// The team page and its popups against the local backend and its bots: locked and opened, the create and join
+// tabs with their typing rules, the chat with the bots' lines, the life request, the nickname, the edit of a team,
+// the logo picker and the team dialogs.
+#include <gmock/gmock.h>
+
+#include "app/core/data_mgr.h"
+#include "app/core/game_data.h"
+#include "app/ui/dialogs/confirm_ui_form.h"
+#include "app/ui/dialogs/holds.h"
+#include "app/ui/slide_list.h"
+#include "engine/ui/rect_transform.h"
+#include "meta/teams/screens/enter_name_ui_form.h"
+#include "meta/teams/screens/select_badge_ui_form.h"
+#include "meta/teams/screens/team_dialogs.h"
+#include "meta/teams/screens/team_edit_ui_form.h"
+#include "meta/teams/screens/team_look.h"
+#include "team_page_session.h"
+
+ENGINE_COMPONENT(TeamPageHost);
+
+namespace {
+
+using meta::teams::TeamChatData;
+using meta::teams::TeamServices;
+using meta::teams::TeamTypeEnum;
+using meta::teams::TeamUnlockEnum;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class TeamPage : public TeamPageGames {
+protected:
+    /// A player with a nickname and coins, on the opened team page.
+    void Founder(const std::string& player, int level, int coins) {
+        OpenPage(player);
+        ReachLevel(level);
+        Team().Unlocked();
+        Team().SetName("Ann");
+        Inventory().AddData(app::GameDataEnum::CION, coins - Inventory().GetData(app::GameDataEnum::CION), "test");
+        page->Display();
+        Frames(2);
+    }
+    void CreateTab() {
+        Tap(page->_CreateBtn);
+        ASSERT_EQ(page->Tab(), meta::teams::TeamBtnType::Create);
+    }
+    static std::string Value(const engine::Ref<engine::Text>& text) { return text ? text->text : ""; }
+};
+
+TEST_F(TeamPage, LockedBelowLevelTwentyThenTheUnlockButtonOpensTheTabs) {
+    OpenPage("ann");
+    ReachLevel(19);
+    page->Display();
+    EXPECT_TRUE(page->_UnlockedInterface->ActiveSelf());
+    EXPECT_TRUE(page->_UnlockedInterfaceText->ActiveSelf());
+    EXPECT_FALSE(page->_UnlockedInterfacePlay->ActiveSelf());
+    EXPECT_FALSE(page->_Btn->ActiveSelf());
+
+    ReachLevel(20);
+    page->Display();
+    EXPECT_FALSE(page->_UnlockedInterfaceText->ActiveSelf());
+    ASSERT_TRUE(page->_UnlockedInterfacePlay->ActiveSelf());
+    Tap(page->_UnlockedInterfacePlay);
+    EXPECT_EQ(Team().GetTeamUnlockEnum(), TeamUnlockEnum::Unlocked);
+    EXPECT_FALSE(page->_UnlockedInterface->ActiveSelf());
+    EXPECT_TRUE(page->_Btn->ActiveSelf());
+    EXPECT_TRUE(page->_Enter->ActiveSelf()) << "the join tab comes first";
+    EXPECT_FALSE(page->_Create->ActiveSelf());
+}
+
+TEST_F(TeamPage, TheMinimumLevelStepsByFiftyUpToThePlayersOwnAndTheTypeFlips) {
+    Founder("ann", 137, 500);
+    CreateTab();
+    EXPECT_EQ(Value(page->_CreateLevel), "100");
+    Tap(page->_CreateLevelRightBtn);
+    EXPECT_EQ(Value(page->_CreateLevel), "100");
+    EXPECT_THAT(Toast(), HasSubstr("150"));
+    for (const char* expected : {"50", "0", "0"}) {
+        Tap(page->_CreateLevelLeftBtn);
+        EXPECT_EQ(Value(page->_CreateLevel), expected);
+    }
+    EXPECT_EQ(Value(page->_CreateTeamType), TextOf(837));
+    Tap(page->_CreateTeamTypeLeftBtn);
+    EXPECT_EQ(page->ChosenType(), TeamTypeEnum::CLOSED);
+    EXPECT_EQ(Value(page->_CreateTeamType), TextOf(838));
+    Tap(page->_CreateTeamTypeRightBtn);
+    EXPECT_EQ(page->ChosenType(), TeamTypeEnum::OPEN);
+}
+
+TEST_F(TeamPage, TypingRulesOfNamesSearchesAndDescriptions) {
+    Founder("ann", 30, 0);
+    CreateTab();
+    struct Case {
+        const char* typed;
+        const char* kept;
+        bool refused;
+    };
+    const Case names[] = {
+        {"ab#", "ab", true},          {"a#bc", "a", true},          {"a  ", "a ", false},
+        {" ", "", false},             {"Zoë", "Zo", true},          {"abcdefghijklmnopqrst", "abcdefghijklmno", false},
+        {"Night Owls 7", "Night Owls 7", false},
+    };
+    for (const Case& name : names) {
+        SCOPED_TRACE(name.typed);
+        ClearToast();
+        page->_CreateTeamName->SetText(name.typed);
+        EXPECT_EQ(page->_CreateTeamName->GetText(), name.kept);
+        EXPECT_EQ(Toast() == TextOf(842), name.refused);
+    }
+    page->_CreateDescription->SetText(std::string(71, 'x') + "  ");
+    EXPECT_EQ(page->_CreateDescription->GetText(), std::string(70, 'x'));
+    page->_CreateDescription->SetText("we play late! #1");
+    EXPECT_EQ(page->_CreateDescription->GetText(), "we play late! #1") << "any character in a description";
+
+    Tap(page->_JoinBtn);
+    page->_SearchInputField->SetText("  owls are the best");
+    EXPECT_EQ(page->_SearchInputField->GetText(), "  owls are the ");
+    page->_SearchInputField->SetText("ow");
+    ClearToast();
+    Tap(page->_Search);
+    EXPECT_EQ(Toast(), TextOf(845));
+}
+
+TEST_F(TeamPage, ASearchShowsItsTeamsUntilThePlayerTurnsToAnotherPage) {
+    Founder("ann", 30, 0);
+    Suggestions();
+    page->Display();
+    const std::vector<sdk::TeamBaseInfo> suggested = Team().GetSearchList();
+    ASSERT_EQ(suggested.size(), 2u);
+    const std::string wanted = suggested.back().name.value_or("");
+    page->_SearchInputField->SetText(wanted);
+    Tap(page->_Search);
+    ASSERT_TRUE(StepUntil([&] { return Team().GetSearchList().size() == 1; }));
+    EXPECT_EQ(Team().GetSearchList().front().name, wanted);
+    EXPECT_EQ(page->_SearchContent->Count(), 1);
+
+    app::MessageCenter::SendMessage(meta::teams::TeamUIForm::kEndDragItemMessage, 2);
+    EXPECT_EQ(page->_SearchInputField->GetText(), "");
+    EXPECT_EQ(page->_SearchContent->Count(), 2);
+    EXPECT_EQ(Team().GetSearchList().front().id, suggested.front().id);
+}
+
+TEST_F(TeamPage, CreatingCostsAHundredCoinsOnlyOnceTheTeamIsMade) {
+    Founder("ann", 60, 99);
+    CreateTab();
+    page->_CreateTeamName->SetText("Night Owls");
+    page->_CreateDescription->SetText("we play late");
+    Tap(page->_CreateTeamBtn);
+    EXPECT_THAT(shopOpenings, ElementsAre("LevelResurreclUIForm"));
+    EXPECT_EQ(Inventory().GetData(app::GameDataEnum::CION), 99);
+    EXPECT_TRUE(Team().GetTeamID().empty());
+
+    page->_CreateTeamName->SetText("ab");
+    Tap(page->_CreateTeamBtn);
+    EXPECT_EQ(Toast(), TextOf(845));
+
+    Inventory().AddData(app::GameDataEnum::CION, 1, "test");
+    page->_CreateTeamName->SetText("Night Owls");
+    Tap(page->_CreateTeamTypeLeftBtn);
+    Tap(page->_CreateTeamBtn);
+    ASSERT_TRUE(StepUntil([] { return !Team().GetTeamID().empty(); }));
+    Frames(2);
+    EXPECT_EQ(Inventory().GetData(app::GameDataEnum::CION), 0);
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
+    EXPECT_EQ(Team().GetMyTeam()->status, meta::teams::team_look::kStatusClosed);
+    EXPECT_EQ(Team().GetMyTeam()->minJoinLevel, 50);
+    EXPECT_TRUE(page->_Chat->ActiveSelf());
+    EXPECT_EQ(Value(page->_ChatName), "Night Owls");
+}
+
+TEST_F(TeamPage, TheChatShowsTheBotsLinesOldestFirstAndAKickTakesThePlayerOut) {
+    OpenPage("ann");
+    ReachLevel(40);
+    Team().Unlocked();
+    JoinBots();
+    for (int round = 0; round < 60; ++round) backend->PlayBots();
+    Team().InitTeam();
+    page->Display();
+    Seconds(6);
+    ASSERT_TRUE(StepUntil([this] { return ChatTexts().size() >= 3; }));
+    std::vector<std::int64_t> times;
+    for (const auto& row : page->_ChatContent->Children())
+        for (const auto& [id, data] : page->Rows())
+            if (data.row.Get() == row.get()) times.push_back(data.teamMsg.createTime);
+    EXPECT_TRUE(std::ranges::is_sorted(times)) << "oldest at the top";
+    EXPECT_FALSE(page->_ChatName->richText) << "team names are shown literally";
+
+    // The team's removal notice of the player, as the next diff brings it.
+    TeamChatData diff;
+    sdk::TeamMsg kick;
+    kick.id = "kick-1";
+    kick.category = 3;
+    kick.md5SenderId = "leader";
+    kick.content = R"({"md5UserId":")" + KeyOf("ann") + R"(","kickedNickname":""})";
+    diff.Add.Add(*kick.id, kick);
+    app::MessageCenter::SendMessage(TeamServices::kChatMessage, diff);
+    EXPECT_TRUE(Team().GetTeamID().empty());
+    EXPECT_EQ(Team().GetRedDotNum(), 0);
+    EXPECT_TRUE(page->_Enter->ActiveSelf());
+    EXPECT_FALSE(page->_Chat->ActiveSelf());
+}
+
+TEST_F(TeamPage, AskingForLivesWaitsOutItsCoolDownAndRefusesTenWaitingGifts) {
+    OpenPage("ann");
+    ReachLevel(40);
+    Team().Unlocked();
+    JoinBots();
+    page->Display();
+    Frames(2);
+    EXPECT_FALSE(page->_ChatAskLivesTimeObj->ActiveSelf());
+    Tap(page->_ChatAskLivesBtn);
+    ASSERT_TRUE(StepUntil([this] { return page->_ChatAskLivesTimeObj->ActiveSelf(); }));
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
+    EXPECT_FALSE(page->_ChatAskLivesTime->text.empty());
+    Tap(page->_ChatAskLivesBtn);
+    EXPECT_EQ(Toast(), TextOf(912));
+
+    std::vector<sdk::UserEmail> gifts(10);
+    for (std::size_t at = 0; at < gifts.size(); ++at) {
+        gifts[at].id = "gift" + std::to_string(at);
+        gifts[at].category = 6;
+    }
+    Team().SetUserEmailsList(gifts);
+    page->_ChatAskLivesTimeObj->SetActive(false);
+    ClearToast();
+    Tap(page->_ChatAskLivesBtn);
+    EXPECT_EQ(Toast(), TextOf(911));
+}
+
+TEST_F(TeamPage, TheForcedNicknameStaysUntilANameIsSavedAndAFailedSaveEndsTheFlow) {
+    OpenPage("ann");
+    bool went = false;
+    Team().Join([&] { went = true; });
+    const auto form = Shown<meta::teams::EnterNameUIForm>("EnterNameUIForm");
+    ASSERT_TRUE(form);
+    Frames(2);
+    EXPECT_FALSE(form->_Close->ActiveSelf());
+    form->OnClose();
+    EXPECT_TRUE(IsShown("EnterNameUIForm")) << "the back key leaves a forced popup open";
+
+    form->_InputField->SetText("Jo");
+    Tap(form->_Btn);
+    EXPECT_EQ(Toast(), TextOf(845));
+    EXPECT_EQ(form->_InputField->GetText(), "");
+
+    // Nobody is signed in to the backend in this game, so the upload fails.
+    form->_InputField->SetText("Jolly Jo");
+    Tap(form->_Btn);
+    EXPECT_EQ(Toast(), TextOf(823));
+    EXPECT_FALSE(IsShown("EnterNameUIForm"));
+    EXPECT_FALSE(went);
+
+    app::DataMgr::SaveObjectData(meta::teams::EnterNameUIForm::kModifiedKey, true);
+    Team().Join([&] { went = true; });
+    EXPECT_TRUE(went) << "a name already changed lets the flow on at once";
+    EXPECT_FALSE(IsShown("EnterNameUIForm"));
+}
+
+TEST_F(TeamPage, TheLeadersEditKeepsAClosedTeamClosedAndTakesThePickedLogo) {
+    Founder("ann", 120, 0);
+    const auto created = Await<std::optional<sdk::Res_TeamCreate>>(
+        [](auto done) { Team().TeamCreate("Item3", "Night Owls", "late", 2, 100, "", done); });
+    ASSERT_TRUE(created && *created && (*created)->code == 200);
+
+    sdk::Res_TeamQueryInfo details;
+    details.code = 200;
+    details.team = *Team().GetMyTeam();
+    details.team.logo = "../../secret";
+    const auto edit = Forms()->ShowUIForms<meta::teams::TeamEditUIForm>();
+    edit->Init(details);
+    Frames(2);
+    EXPECT_EQ(meta::teams::team_look::ShownLogo(edit->_CreateTeamLogoImage), "Item1") << "only the game's logos";
+    EXPECT_EQ(edit->ChosenType(), TeamTypeEnum::CLOSED);
+    Tap(edit->_CreateLevelRightBtn);
+    EXPECT_THAT(Toast(), HasSubstr("150"));
+    EXPECT_EQ(Value(edit->_CreateLevel), "100");
+
+    Tap(edit->_CreateTeamLogoBtn);
+    const auto picker = Shown<meta::teams::SelectBadgeUIForm>("SelectBadgeUIForm");
+    ASSERT_TRUE(picker);
+    Frames(2);
+    const auto row = engine::Instantiate(engine::Templates::Require("UIPrefabs/UIMain/TeamItem/SelectBadgeItem"));
+    const auto last = row->GetComponent<meta::teams::SelectBadgeItem>();
+    last->Init(25, 0, 0);
+    EXPECT_EQ(meta::teams::team_look::ShownLogo(last->_Item1), "Item101");
+    EXPECT_EQ(meta::teams::team_look::ShownLogo(last->_Item4), "Item104");
+    const auto& shownRows = picker->_Content->Rows();
+    ASSERT_GE(shownRows.size(), 10u);
+    Tap(shownRows.at(1)->GetComponent<meta::teams::SelectBadgeItem>()->_Item1);
+    EXPECT_FALSE(IsShown("SelectBadgeUIForm"));
+    EXPECT_EQ(meta::teams::team_look::ShownLogo(edit->_CreateTeamLogoImage), "Item5");
+
+    Tap(edit->_CreateTeamBtn);
+    ASSERT_TRUE(StepUntil([] { return Team().GetMyTeam()->logo == "Item5"; }));
+    Frames(2);
+    EXPECT_EQ(Team().GetMyTeam()->status, 2);
+    EXPECT_FALSE(IsShown("TeamEditUIForm"));
+
+    // Without a reply the popup stays with its values.
+    Forms()->ShowUIForms<meta::teams::TeamEditUIForm>()->Init(details);
+    Frames(1);
+    meta::teams::SetTeamUserSource([] { return std::nullopt; });
+    Tap(edit->_CreateTeamBtn);
+    Frames(2);
+    EXPECT_EQ(Toast(), TextOf(823));
+    EXPECT_TRUE(IsShown("TeamEditUIForm"));
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
+}
+
+TEST_F(TeamPage, TheKickBubbleOpensAboveALowRowAndTheConfirmationRemovesTheMember) {
+    OpenPage("ann");
+    const auto bubble = Forms()->ShowUIForms<meta::teams::KickOutUIForm>();
+    const auto anchor = engine::Node::Create("name", bubble->GetNode());
+    anchor->AddComponent<engine::RectTransform>()->SetSizeDelta({200, 40});
+    struct Case {
+        float y;
+        bool above;
+    };
+    for (const Case place : {Case{0, false}, Case{-600, true}}) {
+        anchor->SetLocalPosition({0, place.y, 0});
+        bubble->Init(30, "member", "Bea", anchor);
+        Frames(1);
+        EXPECT_EQ(bubble->ShowsAbove(), place.above) << place.y;
+    }
+    Tap(bubble->_Btn);
+    EXPECT_FALSE(IsShown("KickOutUIForm"));
+    ASSERT_TRUE(IsShown("ConfirmUIForm"));
+    Forms()->CloseUIForms("ConfirmUIForm");
+}
+
+TEST_F(TeamPage, SwitchingTeamsJoinsAnOpenOneAndTellsWhyAClosedOneRefuses) {
+    OpenPage("bea");
+    ReachLevel(60);
+    const auto closed = Await<std::optional<sdk::Res_TeamCreate>>(
+        [](auto done) { Team().TeamCreate("Item9", "Quiet Club", "", 2, 0, "", done); });
+    ASSERT_TRUE(closed && *closed && (*closed)->code == 200);
+    const std::string closedId = Team().GetTeamID();
+
+    OpenPage("ann");
+    ReachLevel(60);
+    JoinBots();
+    sdk::Res_TeamQueryInfo other;
+    other.code = 200;
+    other.team.id = closedId;
+    other.team.name = "Quiet Club";
+    other.team.logo = "Item9";
+    bool moved = false;
+    auto dialog = Forms()->ShowUIForms<meta::teams::ChangingClubsUIForm>();
+    dialog->Init(other, [&] { moved = true; });
+    Frames(2);
+    EXPECT_EQ(dialog->_TeamName2->text, "Quiet Club");
+    Tap(dialog->_Yes);
+    ASSERT_TRUE(StepUntil([] { return !IsShown("ChangingClubsUIForm"); }));
+    EXPECT_EQ(Toast(), TextOf(935));
+    EXPECT_FALSE(moved);
+
+    Suggestions();
+    const auto& list = Team().GetTeamQuery()->teamBaseInfoList;
+    const auto open = std::ranges::find_if(list, [&](const sdk::TeamBaseInfo& team) {
+        return team.id != Team().GetTeamID();
+    });
+    ASSERT_NE(open, list.end());
+    other.team.id = open->id;
+    other.team.name = open->name;
+    Heard joins{TeamServices::kJoinMessage.data()};
+    dialog = Forms()->ShowUIForms<meta::teams::ChangingClubsUIForm>();
+    dialog->Init(other, [&] { moved = true; });
+    Frames(2);
+    Tap(dialog->_Yes);
+    ASSERT_TRUE(StepUntil([] { return !IsShown("ChangingClubsUIForm"); }));
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(Team().GetTeamID(), *open->id);
+    EXPECT_EQ(joins.messages.size(), 1u);
+}
+
+TEST_F(TeamPage, TheTeamConfirmShowsOnlyTheButtonsSetAndClosesOnEither) {
+    OpenPage("ann");
+    int blue = 0, closes = 0;
+    const auto confirm = Forms()->ShowUIForms<meta::teams::TeamConfirmUIForm>();
+    confirm->SetInfo(865, 866, 868, [&] { ++closes; }, "Bea");
+    confirm->SetBlueButton(867, [&] { ++blue; });
+    confirm->SetRedButton(868, {});
+    Frames(2);
+    EXPECT_FALSE(confirm->_GreenButton->ActiveSelf());
+    EXPECT_TRUE(confirm->_RedButton->ActiveSelf());
+    EXPECT_THAT(confirm->_Info->GetNode()->GetComponent<engine::Text>()->text, HasSubstr("Bea"));
+    Tap(confirm->_RedButton);
+    EXPECT_FALSE(IsShown("TeamConfirmUIForm"));
+    EXPECT_EQ(blue, 0);
+    EXPECT_EQ(closes, 1);
+
+    Forms()->ShowUIForms<meta::teams::TeamConfirmUIForm>();
+    Frames(2);
+    EXPECT_FALSE(confirm->_RedButton->ActiveSelf()) << "every opening sets its buttons again";
+}
+
+}  // namespace
