@@ -61,7 +61,7 @@ protected:
         if (game.folder.empty()) game.folder = root / player;
         const std::int64_t now = world ? engine::Time::UnixMilliseconds() : kStart;
         world.reset();
-        world.emplace(engine::WorldOptions{.unixMilliseconds = now, .localOffsetSeconds = kUtcPlus8});
+        world.emplace(engine::WorldOptions{.screenSize = screen, .unixMilliseconds = now, .localOffsetSeconds = kUtcPlus8});
         std::filesystem::create_directories(game.folder);
         app::Settings().dataFolder = game.folder;
         app::DataMgr::Init();
@@ -167,4 +167,6 @@ protected:
     std::map<std::string, Game> games;
     Game* current = nullptr;
     std::optional<engine::World> world;
+    /// The phone that the games run on.
+    engine::Vec2 screen{720, 1280};
 };

@@ -4,6 +4,9 @@
 
 namespace meta::teams {
 
+/// The team screens' own hooks (the life mails of the lives popup).
+void WireTeamDetailsHooks();
+
 void WireTeamHooks(TeamServices& service) {
     levelflow::NeighbourHooks offered;
     const auto lifeMails = [&service] { return static_cast<int>(service.GetUserEmailsList().size()); };
@@ -36,6 +39,7 @@ void WireTeamHooks(TeamServices& service) {
     keep(set.setClubActivitySkip, offered.setClubActivitySkip);
     keep(set.teamId, offered.teamId);
     keep(set.teamQueryListsTeams, offered.teamQueryListsTeams);
+    WireTeamDetailsHooks();
 }
 
 }  // namespace meta::teams
