@@ -22,6 +22,8 @@ class TeamScreensLook : public TeamScreens, public testing::WithParamInterface<L
 public:
     TeamScreensLook() { screen = GetParam().screen; }
 
+    void BotsPlay() { backend->PlayBots(); }
+
     /// The player in the first suggested bots' team, with a few rounds of the bots' chat behind it.
     std::string JoinBotsTeam() {
         const std::vector<sdk::TeamBaseInfo> teams = Suggested();
@@ -46,10 +48,12 @@ public:
         app::TimeMgr::GetInstance()->SetServerTime(
             app::DateTime::FromUnixMilliseconds((*messages)->serverTime + kUtcPlus8Milliseconds, app::DateTime::Kind::Unspecified));
         const std::string me = meta::teams::TeamMemberKey().value_or("");
-        int shown = 0;
+        // The newest lines, oldest at the top.
         const auto& list = (*messages)->teamMsgList;
-        for (auto at = list.rbegin(); at != list.rend() && shown < 9; ++at, ++shown) {
-            const sdk::TeamMsg& message = *at;
+        constexpr std::size_t kShownLines = 9;
+        const std::size_t shown = std::min(list.size(), kShownLines);
+        for (std::size_t at = shown; at-- > 0;) {
+            const sdk::TeamMsg& message = list[at];
             const bool mine = message.md5SenderId == me;
             switch (message.category) {
                 case 1: HostRow<SystemMessagesItem>("SystemMessagesItem")->JoinInit(message); break;
@@ -91,6 +95,18 @@ TEST_P(TeamScreensLook, EveryTeamScreenFitsTheScreenAndItsTexts) {
              const std::string teamId = test.JoinBotsTeam();
              const auto form = app::UIMgr::GetInstance()->ShowUIForms<TeamInfoUIForm>();
              form->TeamInfoInit(Details(teamId));
+         }},
+        {"life_mails",
+         [](TeamScreensLook& test) {
+             test.JoinBotsTeam();
+             ASSERT_TRUE(StepUntil([&] {
+                 test.BotsPlay();
+                 Team().EmailQuery();
+                 Frames(5);
+                 return Team().GetUserEmailsList().size() >= 3;
+             }));
+             Seconds(1);
+             meta::teams::OpenFreeLives();
          }},
         {"team_chat",
          [](TeamScreensLook& test) {

@@ -440,13 +440,15 @@ TEST_F(TeamScreensTest, ChatLinesShowTheirAgeAsTypedAndGrowWithTheirText) {
 TEST_F(TeamScreensTest, LifeMailsAreCollectedOneByOneUntilTheListCloses) {
     JoinBotsTeam();
     ASSERT_TRUE(Await<bool>([](auto done) { Team().TeamApplyHelps(done); }).value_or(false));
+    // One mail query at a time, each waited for, until the bots have sent two lives.
+    Heard listed{TeamServices::kFreeLivesMessage.data()};
     ASSERT_TRUE(StepUntil([&] {
         backend->PlayBots();
+        const std::size_t before = listed.messages.size();
         Team().EmailQuery();
-        Frames(5);
+        EXPECT_TRUE(StepUntil([&] { return listed.messages.size() > before; }));
         return Team().GetUserEmailsList().size() >= 2;
     }));
-    Seconds(1);  // the last queries land
     const std::size_t mails = Team().GetUserEmailsList().size();
     ASSERT_TRUE(meta::levelflow::Neighbours().openFreeLives) << "the lives popup's hook";
 

@@ -32,6 +32,21 @@ bool LivesFull() {
     return lives.num >= cap || unlimited.UnlimitedTime > app::TimeMgr::GetInstance()->GetDateTime();
 }
 
+/// The giver's nickname (Base64) of a life mail; empty when the mail names none. The local backend writes it as the
+/// sender of the mail's strategy record rather than as `nickname`, so both are read.
+std::string GiverOf(const sdk::UserEmail& mail) {
+    try {
+        const auto content = app::json::Parse<FreeLivesItem::EmailteamGiveLifeDate>(mail.content.value_or(""));
+        if (!content.nickname.empty()) return content.nickname;
+        const app::json::Json record = app::json::Json::parse(mail.content.value_or(""));
+        const auto sender = record.find("strategyInfo");
+        if (sender != record.end() && sender->is_object()) return sender->value("senderNickname", std::string());
+    } catch (const std::exception&) {
+        // Another player's words: the row still pays, without a name.
+    }
+    return {};
+}
+
 }  // namespace
 
 engine::Ref<app::BaseUIForm> OpenFreeLives() {
@@ -78,16 +93,10 @@ void FreeLivesItem::Init(int id, int, int) {
     if (!team || id < 0 || id >= static_cast<int>(team->GetUserEmailsList().size())) return;
     const sdk::UserEmail& mail = team->GetUserEmailsList()[id];
     mailId = mail.id.value_or("");
-    EmailteamGiveLifeDate content;
-    try {
-        content = app::json::Parse<EmailteamGiveLifeDate>(mail.content.value_or(""));
-    } catch (const app::json::ReadError&) {
-        // Another player wrote it: the row still pays, without a name.
-    }
     if (_Name)
         if (const auto text = _Name->GetComponentInChildren<engine::Text>(true)) {
             text->richText = false;
-            text->text = DecodedNickname(content.nickname);
+            text->text = DecodedNickname(GiverOf(mail));
         }
     RigisterButtonObjectEvent(_Btn, app::Handle(this, &FreeLivesItem::Collect));
 }
