@@ -47,6 +47,36 @@ TeamScreensHost:
               VerticalLayoutGroup: {spacing: 10, childAlignment: UpperCenter, padding: {top: 20}}
 )";
 
+/// The home screen's pager around a page that holds a list, as the team page sits in it: a drag along the list
+/// scrolls it, a drag across it turns the page.
+inline constexpr std::string_view kTeamScreensPagerHost = R"(
+TeamScreensPagerHost:
+  extends: _ui_form
+  TeamScreensHost: {uiType: {UIForms_Type: Normal}}
+  children:
+    pager:
+      RectTransform: {size: [660, 1160]}
+      Image: {color: "#00000000"}
+      ScrollRectBase: {content: pages, horizontal: true, vertical: false, inertia: false, movementType: Unrestricted}
+      children:
+        pages:
+          RectTransform: {anchor: [0, 0, 0, 1], pivot: [0, 0.5], size: [1980, 0]}
+          children:
+            list:
+              RectTransform: {anchor: [0, 0.5], pivot: [0, 0.5], size: [660, 1160]}
+              Image: {color: "#00000000"}
+              ScrollView: {content: viewport/content, viewport: viewport, vertical: true}
+              MainUIScrollRectInsideCtrl: {anotherScrollRect: ../..}
+              children:
+                viewport:
+                  RectTransform: {anchor: [0, 0, 1, 1]}
+                  RectMask: {}
+                  children:
+                    content:
+                      RectTransform: {anchor: [0, 1, 1, 1], pivot: [0.5, 1], size: [0, 3000]}
+                      VerticalLayoutGroup: {spacing: 10, childAlignment: UpperCenter, padding: {top: 20}}
+)";
+
 /// Games of players on one backend with its bots, whose team screens are shown: the details popup, the life mails,
 /// and the rows of the team page in a host screen.
 class TeamScreens : public TeamGames {
@@ -70,7 +100,9 @@ protected:
         for (const char* step : {"GiftConfigureData.Init", "LifeServices.Init", "PopUpServices.Init"})
             app::ServiceCatalogue::Run(step);
         engine::Templates::Define(kTeamScreensHost, "team_screens_host.yaml");
+        engine::Templates::Define(kTeamScreensPagerHost, "team_screens_pager_host.yaml");
         app::UIMgr::GetInstance()->AddFormPath("TeamScreensHost", "TeamScreensHost");
+        app::UIMgr::GetInstance()->AddFormPath("TeamScreensPagerHost", "TeamScreensPagerHost");
         Frames(1);
     }
 

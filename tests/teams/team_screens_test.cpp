@@ -160,6 +160,26 @@ TEST_F(TeamScreensTest, ATappedTeamOpensItsDetailsJoinsAndTheOwnTeamLetsTheMembe
     EXPECT_FALSE(IsShown("TeamInfoUIForm"));
 }
 
+TEST_F(TeamScreensTest, ASidewaysDragOnATeamRowTurnsTheHomePage) {
+    Suggested();
+    const auto host = app::UIMgr::GetInstance()->ShowForm("TeamScreensPagerHost");
+    ASSERT_TRUE(host);
+    const auto content = host->GetNode()->Find("pager/pages/list/viewport/content");
+    const engine::Ref<engine::Node> row =
+        app::ObjectPoolMgr::GetInstance()->TakePrefab("TeamItem", content, engine::Vec3(0));
+    row->GetComponent<TeamItem>()->Init(0, 0, 0);
+    Frames(2);
+    const auto relay = row->GetComponent<meta::teams::ChatLinkListener>();
+    ASSERT_TRUE(relay->mainUIScrollRectInsideCtrl) << "the home screen's controller, found beside the list";
+
+    const auto pages = host->GetNode()->Find("pager/pages");
+    const float before = pages->LocalPosition().x;
+    Drag(row->Find("name"), {-200, 0});
+    EXPECT_LT(pages->LocalPosition().x, before - 50) << "the pager follows the finger";
+    ASSERT_TRUE(Answered());
+    EXPECT_FALSE(IsShown("TeamInfoUIForm"));
+}
+
 TEST_F(TeamScreensTest, JoinIsCheckedBeforeAnythingIsSent) {
     struct Case {
         const char* name;
@@ -238,6 +258,8 @@ TEST_F(TeamScreensTest, MembersRankByLevelHelpsAndNameAndOnlyTheLeaderMayRemoveO
     for (const auto& member : form->Members()) order.push_back(member.md5ID);
     EXPECT_THAT(order, ElementsAre("top", me, "low", "tieB", "tieA")) << "the broken entry is left out";
     EXPECT_EQ(Text(form->GetNode(), "window/content/members/count"), "6/30");
+    EXPECT_EQ(Text(form->GetNode(), "window/content/head/name"), "Night <b>Owls</b>") << "shown as the leader typed it";
+    EXPECT_FALSE(form->GetNode()->Find("window/content/head/name")->GetComponent<engine::Text>()->richText);
     EXPECT_TRUE(form->GetNode()->Find("window/content/buttons/edit")->ActiveSelf()) << "the leader edits";
 
     const auto rows = MemberRows(form);

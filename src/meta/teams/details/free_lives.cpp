@@ -7,10 +7,10 @@
 #include "app/core/json_record.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/core/tables/rows_settings.h"
-#include "app/core/time_mgr.h"
 #include "app/ui/rewards/reward_ui_form.h"
 #include "meta/levelflow/life_services.h"
 #include "meta/levelflow/neighbour_hooks.h"
+#include "meta/levelflow/screens/prelevel_rules.h"
 #include "meta/teams/details/details_screen.h"
 #include "meta/teams/details/team_details.h"
 
@@ -26,10 +26,9 @@ bool LivesFull() {
     const engine::Ref<app::GameData> inventory = app::GameData::GetInstance();
     if (!inventory) return false;
     const auto lives = inventory->GetData<app::LifeData>(app::GameDataEnum::LIFE);
-    const auto unlimited = inventory->GetData<app::LifeData>(app::GameDataEnum::UNLIMITEDLIFE);
     const auto* clock = app::GetService<levelflow::LifeServices>();
     const int cap = clock ? clock->m_MaxLife : levelflow::LifeServices::kMaxLife;
-    return lives.num >= cap || unlimited.UnlimitedTime > app::TimeMgr::GetInstance()->GetDateTime();
+    return lives.num >= cap || levelflow::prelevel::UnlimitedLivesRun();
 }
 
 /// The giver's nickname (Base64) of a life mail; empty when the mail names none. The local backend writes it as the
