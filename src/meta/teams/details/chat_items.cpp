@@ -174,14 +174,12 @@ void ChatBoxItem::OnFirstFrame() {
 
 void ChatBoxItem::FitBubble() {
     if (!_Bubble2) return;
-    engine::Layout::RebuildNow(*_Bubble2->GetNode());
     float height = kBubblePadding;
     for (const engine::Ref<engine::Text>& text : {_NameText, _ContentText, _TimeText})
         if (text) height += text->PreferredHeight();
     engine::Layout::SetSize(*_Bubble2, 1, height);
     // The row takes the bubble's height, so that the chat column makes room for a long line.
     if (const auto row = GetNode()->GetComponent<engine::RectTransform>()) engine::Layout::SetSize(*row, 1, height);
-    engine::Layout::RebuildNow(*GetNode());
 }
 
 }  // namespace meta::teams
