@@ -256,7 +256,7 @@ TEST_F(TeamScreensTest, MembersRankByLevelHelpsAndNameAndOnlyTheLeaderMayRemoveO
     const auto form = OpenDetails(TeamFixture(members, 30, 0, kOpen, me), true);
     std::vector<std::string> order;
     for (const auto& member : form->Members()) order.push_back(member.md5ID);
-    EXPECT_THAT(order, ElementsAre("top", me, "low", "tieB", "tieA")) << "the broken entry is left out";
+    EXPECT_THAT(order, ElementsAre("top", me, "low", "tieA", "tieB")) << "the broken entry is left out";
     EXPECT_EQ(Text(form->GetNode(), "window/content/members/count"), "6/30");
     EXPECT_EQ(Text(form->GetNode(), "window/content/head/name"), "Night <b>Owls</b>") << "shown as the leader typed it";
     EXPECT_FALSE(form->GetNode()->Find("window/content/head/name")->GetComponent<engine::Text>()->richText);
