@@ -6,6 +6,9 @@
 
 namespace meta::teams {
 
+/// The team screens' own hooks (the life mails of the lives popup).
+void WireTeamDetailsHooks();
+
 void WireTeamHooks(TeamServices& service) {
     levelflow::NeighbourHooks offered;
     const auto lifeMails = [&service] { return static_cast<int>(service.GetUserEmailsList().size()); };
@@ -46,6 +49,7 @@ void WireTeamHooks(TeamServices& service) {
     keep(set.teamQueryListsTeams, offered.teamQueryListsTeams);
     keep(set.teamPageDisplay, offered.teamPageDisplay);
     keep(set.openEnterName, offered.openEnterName);
+    WireTeamDetailsHooks();
 }
 
 }  // namespace meta::teams
