@@ -66,10 +66,20 @@ TeamPageHost:
         Frames(2);
     }
 
+    /// The text of a chat row that holds its line: the first node named "text", however deep the row's template
+    /// puts it.
+    static engine::Ref<engine::Text> LineOf(engine::Node& row) {
+        if (row.Name() == "text")
+            if (const auto text = row.GetComponent<engine::Text>()) return text;
+        for (const auto& child : row.Children())
+            if (const auto text = LineOf(*child)) return text;
+        return nullptr;
+    }
+
     static void StandInRows() {
         meta::teams::TeamChatRowFill& rows = meta::teams::ChatRows();
         const auto write = [](engine::Node& row, const std::string& text) {
-            if (const auto label = row.Find("text")) label->GetComponent<engine::Text>()->text = text;
+            if (const auto label = LineOf(row)) label->text = text;
         };
         const auto sender = [](const sdk::TeamMsg& message) {
             return meta::online::Base64Helper::Base64Decode(message.senderNickname.value_or(""));
@@ -147,7 +157,7 @@ TeamPageHost:
         std::vector<std::string> texts;
         for (const auto& row : page->_ChatContent->Children())
             if (row->ActiveSelf())
-                if (const auto text = row->Find("text")) texts.push_back(text->GetComponent<engine::Text>()->text);
+                if (const auto text = LineOf(*row)) texts.push_back(text->text);
         return texts;
     }
 

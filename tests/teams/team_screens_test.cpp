@@ -251,7 +251,7 @@ TEST_F(TeamScreensTest, MembersRankByLevelHelpsAndNameAndOnlyTheLeaderMayRemoveO
     };
     std::vector<std::tuple<int, std::string, std::string>> kicked;
     meta::teams::DetailsForms().openKickOut = [&](int level, const std::string& md5, const std::string& name,
-                                                  engine::Rect) { kicked.emplace_back(level, md5, name); };
+                                                  engine::Ref<engine::Node>) { kicked.emplace_back(level, md5, name); };
 
     const auto form = OpenDetails(TeamFixture(members, 30, 0, kOpen, me), true);
     std::vector<std::string> order;

@@ -8,6 +8,7 @@ namespace meta::teams {
 
 /// The team screens' own hooks (the life mails of the lives popup).
 void WireTeamDetailsHooks();
+void WireTeamScreenLinks();
 
 void WireTeamHooks(TeamServices& service) {
     levelflow::NeighbourHooks offered;
@@ -50,6 +51,7 @@ void WireTeamHooks(TeamServices& service) {
     keep(set.teamPageDisplay, offered.teamPageDisplay);
     keep(set.openEnterName, offered.openEnterName);
     WireTeamDetailsHooks();
+    WireTeamScreenLinks();
 }
 
 }  // namespace meta::teams

@@ -407,7 +407,7 @@ void TeamUIForm::ChatDiff(const app::Payload& payload) {
     }
     for (const auto& [id, data] : _TeamObjDataDic)
         if (data.teamMsg.category == static_cast<int>(TeamMsgCategory::Chat) && data.row && ChatRows().upDateTiem)
-            ChatRows().upDateTiem(*data.row);
+            ChatRows().upDateTiem(*data.row, data.teamMsg);
     for (const auto& [id, message] : diff->Modify) {
         const auto row = _TeamObjDataDic.find(id);
         if (row == _TeamObjDataDic.end()) continue;

@@ -30,7 +30,7 @@ struct TeamChatRowFill {
     std::function<void(engine::Node& row, const sdk::TeamMsg& message)> otherAskLivesItem;
     std::function<void(engine::Node& row, const sdk::TeamMsg& message)> chatBoxInit;
     /// A chat line's age text, again.
-    std::function<void(engine::Node& row)> upDateTiem;
+    std::function<void(engine::Node& row, const sdk::TeamMsg& message)> upDateTiem;
     /// A life request's givers, again.
     std::function<void(engine::Node& row, const sdk::TeamMsg& message)> updateScrollbar;
 };

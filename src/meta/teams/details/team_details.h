@@ -91,8 +91,9 @@ struct TeamDetailsForms {
     /// `SetRedButton(red, nothing)`.
     std::function<void(int title, int info, int warning, int blue, std::function<void()> leave, int red)>
         openTeamConfirm;
-    /// `KickOutUIForm.Init(level, md5ID, nickname, name rectangle)`: the leader's bubble over a member row.
-    std::function<void(int level, const std::string& md5ID, const std::string& nickname, engine::Rect nameRect)>
+    /// `KickOutUIForm.Init(level, md5ID, nickname, the row's name)`: the leader's bubble over a member row.
+    std::function<void(int level, const std::string& md5ID, const std::string& nickname,
+                       engine::Ref<engine::Node> name)>
         openKickOut;
 };
 /// This world's openers.
@@ -102,6 +103,6 @@ TeamDetailsForms& DetailsForms();
 void OpenTeamEdit(const sdk::Res_TeamQueryInfo& reply);
 void OpenChangingClubs(const sdk::Res_TeamQueryInfo& reply, std::function<void()> done);
 void OpenTeamConfirm(int title, int info, int warning, int blue, std::function<void()> leave, int red);
-void OpenKickOut(int level, const std::string& md5ID, const std::string& nickname, engine::Rect nameRect);
+void OpenKickOut(int level, const std::string& md5ID, const std::string& nickname, engine::Ref<engine::Node> name);
 
 }  // namespace meta::teams

@@ -92,8 +92,8 @@ void OpenTeamConfirm(int title, int info, int warning, int blue, std::function<v
     OpenDetailsForm("TeamConfirmUIForm");
 }
 
-void OpenKickOut(int level, const std::string& md5ID, const std::string& nickname, engine::Rect nameRect) {
-    if (const auto& open = DetailsForms().openKickOut) return open(level, md5ID, nickname, nameRect);
+void OpenKickOut(int level, const std::string& md5ID, const std::string& nickname, engine::Ref<engine::Node> name) {
+    if (const auto& open = DetailsForms().openKickOut) return open(level, md5ID, nickname, std::move(name));
     OpenDetailsForm("KickOutUIForm");
 }
 
@@ -230,8 +230,8 @@ void TeamInfoItem::ShowLook(bool own) {
 
 void TeamInfoItem::Tapped() {
     if (!kickable) return;
-    const engine::Rect nameRect = _Name ? engine::Pointer::ScreenRect(*_Name->GetNode()) : engine::Rect{};
-    OpenKickOut(kickable->PlayerLevel, kickable->md5ID, DecodedNickname(kickable->UserNickName), nameRect);
+    OpenKickOut(kickable->PlayerLevel, kickable->md5ID, DecodedNickname(kickable->UserNickName),
+                _Name ? _Name->GetNode() : nullptr);
 }
 
 void TeamInfoItem::EntranceAnimation(int id, const TeamInfoEntranceData& teamInfoEntranceData) {
