@@ -11,7 +11,12 @@
 #include "meta/events/collect/collect_forms.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/neighbour_hooks.h"
-#include "../level_flow_session.h"
+#include "collect_session.h"
+#include "../home_host.h"
+#include "engine/assets/templates.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/text.h"
+#include "app/core/time_mgr.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -24,55 +29,6 @@ using meta::events::CollectActivityServices;
 using meta::events::CollectItemEnum;
 using testing::ElementsAre;
 using testing::Pair;
-
-/// Stages of the shipped table: the first gem collection's first two, 40 and 80 pieces, paying 150 coins and a missile.
-constexpr const char* kTwoStages = R"({"level": 6, "id": 1, "introduceTitle": 2630, "introduceDescribe": 2631,
-                                       "tabulation": [11, 12]})";
-
-/// A player at level 10 whose game runs the collection event, as the boot starts it.
-class CollectSession : public LevelFlowSession {
-protected:
-    CollectSession() { StartCollect(); }
-
-    void StartCollect() {
-        const auto forms = app::ExcelMgr::GetInstance().GetList<app::tables::UIFormsConfigInfo::Sheet1>();
-        app::UIMgr::GetInstance()->InitUIFormsPathData(&forms);
-        app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::EN);
-        app::PlexiScreen::GetInstance();
-        for (const char* name : {"GiftConfigureData", "CollectActivityServices"}) app::ServiceCatalogue::Create(name);
-        for (const char* step : {"GiftConfigureData.Init", "CollectActivityServices.Init"}) app::ServiceCatalogue::Run(step);
-        ReachLevel(10);
-        Play(engine::Time::kStep);
-    }
-
-    void RestartCollect() {
-        RestartGame();
-        StartCollect();
-    }
-
-    static CollectActivityServices& Collect() { return *app::GetService<CollectActivityServices>(); }
-    static const meta::events::CollectActivityDate& Record() { return Collect().GetCollectActivityDate(); }
-    static meta::events::CollectActivityDate Saved() {
-        return app::DataMgr::GetObjectData<meta::events::CollectActivityDate>(CollectActivityServices::kSaveKey);
-    }
-
-    /// The server's strategy as it reaches the event, ending `days` from now.
-    static void Offer(const std::string& content, double days = 5) {
-        Collect().StrategyInfoAction(content, Now() + TimeSpan::FromSeconds(days * 86400));
-    }
-
-    /// A win of the highest level (or of an older one) that brings `pieces` of the target.
-    static void Win(int pieces, bool newLevel = true) {
-        Collect().test = pieces;
-        app::TemporaryData::Instance().InLevel = newLevel ? 10 : 3;
-        app::MessageCenter::SendMessage(meta::levelflow::kEnterGameMessage);
-        app::MessageCenter::SendMessage(meta::levelflow::kVictoryMessage,
-                                        meta::levelflow::EliminateData{.Level = 10, .ClearanceNewLevel = newLevel});
-        Collect().test = 0;
-    }
-
-    static int Count(GameDataEnum kind) { return Inventory().GetData(kind); }
-};
 
 TEST_F(CollectSession, AStrategyOpensTheEventOnceWithItsIntroduction) {
     Heard heard{"Message_Main_Collect_Init"};
@@ -200,6 +156,107 @@ TEST_F(CollectSession, AStagePaidBeforeAKillIsPaidOnce) {
     EXPECT_TRUE(Collect().GetCollectionProgress().empty());
     Win(0);
     EXPECT_EQ(Count(GameDataEnum::CION), coins) << "nothing is paid again";
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::string_view kCollectHost = R"(
+CollectLookHome:
+  extends: _ui_form
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
+  children:
+    garden: {extends: _form_picture, with: {sprite: ui/form/backdrop, size: [0, 0]}, RectTransform: {anchor: [0, 0, 1, 1]}}
+    collect:
+      RectTransform: {anchor: [0.5, 1], size: [680, 84]}
+      position: [0, -170.5]
+      children:
+        panel: {extends: _main_collect}
+)";
+
+/// The home page's collection panel, with the event open.
+class CollectPanelSession : public CollectSession {
+protected:
+    CollectPanelSession() {
+        Offer(kTwoStages);
+        engine::Templates::Define(kCollectHost, "collect_host.yaml");
+        app::UIMgr::GetInstance()->AddFormPath("CollectLookHome", "CollectLookHome");
+        app::UIMgr::GetInstance()->ShowForm("CollectLookHome");
+        Play(0.5);
+        panel = engine::Node::FindInScene("panel")->GetComponent<meta::events::MainCollect>();
+    }
+
+    std::string Amount() const { return panel->_progressText->text; }
+    static bool IsShown(std::string_view form) { return app::UIMgr::GetInstance()->GetCurrentShowUIForm(form) != nullptr; }
+    template <class Form>
+    static engine::Ref<Form> Shown(std::string_view name) {
+        const auto form = app::UIMgr::GetInstance()->GetCurrentShowUIForm(name);
+        return form ? engine::Ref<Form>(dynamic_cast<Form*>(form.Get())) : nullptr;
+    }
+
+    /// Plays the return home's collection step, noting each amount that the bar's text shows.
+    std::vector<std::string> PlayReturn(double seconds) {
+        std::vector<std::string> amounts{Amount()};
+        app::MessageCenter::SendMessage("Message_Main_Collect_Animation_Start");
+        for (long frame = std::lround(seconds * 60); frame > 0; --frame) {
+            engine::World::Step();
+            if (Amount() != amounts.back()) amounts.push_back(Amount());
+        }
+        return amounts;
+    }
+
+    engine::Ref<meta::events::MainCollect> panel;
+};
+
+TEST_F(CollectPanelSession, APanelShowsTheCurrentStageAndOpensTheList) {
+    EXPECT_TRUE(panel->GetNode()->ActiveSelf());
+    EXPECT_EQ(Amount(), "0/40");
+    EXPECT_TRUE(panel->_Prop->ActiveSelf()) << "150 coins are one item";
+    home_session::Tap(*panel->GetNode());
+    const auto list = Shown<meta::events::CollectUIForm>("CollectUIForm");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->_progressText->text, "0/40");
+    EXPECT_EQ(list->_failTitle->text, "Gem Hunt");
+    // Opened twice, it keeps one countdown for its clock.
+    const int first = list->timeid;
+    list->Init();
+    EXPECT_EQ(app::TimeMgr::GetInstance()->GetTimer(first), nullptr);
+}
+
+TEST_F(CollectPanelSession, AWinThatFillsNoStageMovesTheBarAndGoesOn) {
+    Win(25);
+    Heard heard{"Message_Main_Collect_End"};
+    EXPECT_THAT(PlayReturn(3), ElementsAre("0/40", "25/40"));
+    EXPECT_FALSE(IsShown("CollectRewardUIForm"));
+    ASSERT_EQ(heard.Names().size(), 1u);
+    EXPECT_FALSE(heard.Payload<bool>(0));
+    EXPECT_NEAR(panel->_progress->GetValue(), 25.0f / 40, 1e-4f);
+}
+
+TEST_F(CollectPanelSession, AWinThatFillsBothStagesFillsTheBarTwiceShowsOneRewardAndHidesThePanel) {
+    Win(35);
+    PlayReturn(3);
+    Win(90);
+    Heard heard{"Message_Main_Collect_End", "Data_Collect_Close"};
+    EXPECT_THAT(PlayReturn(4), ElementsAre("35/40", "40/40", "80/80"));
+    const auto reward = Shown<meta::events::CollectRewardUIForm>("CollectRewardUIForm");
+    ASSERT_TRUE(reward);
+    EXPECT_EQ(reward->Kinds(), (std::vector<app::GameDataEnum>{app::GameDataEnum::CION, app::GameDataEnum::PLANES}));
+    EXPECT_EQ(panel->_progress->GetValue(), 1) << "the last stage stays full";
+    home_session::Tap(*reward->_BG);
+    Play(2);
+    // No counter is on this screen, so the items have nowhere to fly and the form is done at once.
+    EXPECT_FALSE(IsShown("CollectRewardUIForm"));
+    EXPECT_THAT(heard.Names(), ElementsAre("Data_Collect_Close", "Message_Main_Collect_End"));
+    EXPECT_FALSE(panel->GetNode()->ActiveSelf());
+}
+
+TEST_F(CollectPanelSession, MergedGiftsAddUpWithoutChangingTheTable) {
+    const app::GiftContent merged = meta::events::CollectRewardUIForm::Merge({501, 501, 503});
+    EXPECT_EQ(merged.At(1).num, 600);
+    EXPECT_EQ(merged.At(11).num, 1);
+    EXPECT_EQ(app::GetService<app::GiftConfigureData>()->GetShopExcelData(501)->Content->At(1).num, 150);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ inline constexpr const char* kTargetSprite = "Texture/CollectActivity/Match";
 inline constexpr const char* kCircleOpen = "Texture/CollectActivity/circle1";
 inline constexpr const char* kCircleDone = "Texture/CollectActivity/circle2";
 inline constexpr const char* kRewardPool = "CollectRewardItem";
+inline constexpr const char* kRewardPoolPath = "UIPrefabs/UIPopUps/CollectActivity/CollectRewardItem";
 inline constexpr int kColourTitle = 2621;
 inline constexpr int kSpecialTitle = 2624;
 inline constexpr int kMultiplierText = 2611;
@@ -167,6 +168,9 @@ public:
     engine::Ref<engine::Node> _BG;
     engine::List<engine::Ref<engine::Node>> _RewardList;
     engine::Ref<engine::Node> _BackgroundEffects, _reward, _TapToContinue;
+
+protected:
+    void OnCreate() override;
 
 private:
     void FlyPropAndLife(engine::Ref<engine::Node> pos, const app::GiftItemType& giftItemType, engine::Ref<engine::Node> obj,

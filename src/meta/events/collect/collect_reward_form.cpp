@@ -59,6 +59,11 @@ Vec3 CollectPointIn(const engine::Node& target, const engine::Ref<engine::Node>&
 
 }  // namespace
 
+void CollectRewardUIForm::OnCreate() {
+    // The loading screen registers the pool; again here in case this form opens first.
+    app::ObjectPoolMgr::GetInstance()->Registered(collect_looks::kRewardPool, collect_looks::kRewardPoolPath);
+}
+
 void CollectRewardUIForm::Display() {
     BaseUIForm::Display();
     app::ui_links::PlayUISound("UI_BuyProps");

@@ -164,12 +164,16 @@ void MainCollect::TapPanel() {
 }
 
 void MainCollect::ReturnHome() {
-    if (auto* process = app::GetService<home::HomeScreenProcessServices>()) process->IconAanimation();
+    app::ServiceMgr& services = app::ServiceMgr::Instance();
+    if (services.IsServiceExist<home::HomeScreenProcessServices>())
+        services.Get<home::HomeScreenProcessServices>()->IconAanimation();
 }
 
 void MainCollect::CollectAnimation(const app::Payload&) {
     CollectActivityServices* service = CollectService();
     if (!service || service->GetCollectionProgress().empty() || service->GetCollectNum() <= 0) return ReturnHome();
+    // The win may have closed the event already; the panel plays it to the end and hides on its close.
+    GetNode()->SetActive(true);
     if (_CollectItem && _target) {
         _CollectItem->SetActive(true);
         if (const auto picture = _CollectItem->GetComponent<engine::Image>())
