@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/core/game_data.h"
 #include "app/core/host_hooks.h"
 #include "app/core/language/language_mgr.h"
@@ -100,15 +102,22 @@ void CollectUIForm::SpecifiedLevelLocation() {
     CollectActivityServices* service = ScreensService();
     if (!service || !_SlideList || service->StageCount() == 0) return;
     const auto rect = _SlideList->GetComponent<engine::RectTransform>();
-    const engine::Ref<engine::Node> view = _SlideList->Parent() ? _SlideList->Parent()->Parent() : nullptr;
+    const engine::Ref<engine::Node> view = _SlideList->Parent();
+    const engine::Ref<engine::Node> area = view ? view->Parent() : nullptr;
     const auto viewRect = view ? view->GetComponent<engine::RectTransform>() : nullptr;
-    if (!rect || !viewRect) return;
+    const auto areaRect = area ? area->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect || !viewRect || !areaRect) return;
     const float h = rect->Size().y;
-    const float H = viewRect->Size().y;
+    const float H = areaRect->Size().y;
     const float s = static_cast<float>(service->StageCount());
     const float i = static_cast<float>(service->GetCollectActivityDate().index);
+    // Measured from the middle of the visible area, as the list runs up from its foot; the list lays its rows out
+    // from the view's corner, half the area lower, and never further than it can scroll.
+    const float fromMiddle = -(h / s * (i + 1) + (H * 0.5f - h / s));
+    const float lowest = std::min(0.0f, viewRect->Size().y - h);
+    const float y = std::clamp(fromMiddle + H * 0.5f, lowest, 0.0f);
     const engine::Vec3 at = _SlideList->LocalPosition();
-    _SlideList->SetLocalPosition({at.x, -(h / s * (i + 1) + (H * 0.5f - h / s)), 0});
+    _SlideList->SetLocalPosition({at.x, y, 0});
     if (const auto list = _SlideList->GetComponent<app::SlideList>()) list->UpdateSlideList();
 }
 
