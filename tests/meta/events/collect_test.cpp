@@ -260,3 +260,50 @@ TEST_F(CollectPanelSession, MergedGiftsAddUpWithoutChangingTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CollectPanelSession, TheIntroductionFromTheListOnlyClosesOnPlay) {
+    home_session::Tap(*panel->GetNode());
+    const auto list = Shown<meta::events::CollectUIForm>("CollectUIForm");
+    ASSERT_TRUE(list);
+    home_session::Tap(*list->_detailed);
+    const auto intro = Shown<meta::events::CollectIntroduceUIForm>("CollectIntroduceUIForm");
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->_introduceDescribe->text, "Win new levels and collect these gems. Gather 40 for the next reward!");
+    Play(1);
+    home_session::Tap(*intro->_Play);
+    Play(1);
+    EXPECT_FALSE(IsShown("CollectIntroduceUIForm"));
+    EXPECT_FALSE(IsShown("LevelFrontUIForm"));
+    EXPECT_TRUE(IsShown("CollectUIForm"));
+}
+
+TEST_F(CollectPanelSession, TheBadgeOfARetryShowsTheMultiplierAndTheDoubleCollectionsClock) {
+    engine::Templates::Define("BadgeHost: {extends: _ui_form, children: {badge: {extends: _collect_double_label}}}",
+                              "badge_host.yaml");
+    const auto host = engine::Instantiate(engine::Templates::Require("BadgeHost"));
+    Play(0.1);
+    const auto badge = host->Find("badge")->GetComponent<meta::events::CollegeDoubleLabel>();
+    const auto& results = meta::levelflow::Neighbours().results;
+    struct Case {
+        app::LevelBtnEnum kind;
+        int doubleSeconds;
+        bool shown;
+        const char* text;
+    };
+    for (const Case& c : {Case{app::LevelBtnEnum::Normal, 0, false, ""}, Case{app::LevelBtnEnum::Hard, 0, true, "×2"},
+                          Case{app::LevelBtnEnum::Hard, 600, true, "×4"}, Case{app::LevelBtnEnum::Normal, 600, true, "×2"}}) {
+        SCOPED_TRACE(c.text);
+        Inventory().AddData(app::GameDataEnum::COLLECT_DOUBLE, c.doubleSeconds - Count(app::GameDataEnum::COLLECT_DOUBLE),
+                            "test");
+        badge->_Double->text = "";
+        results.CollegeDoubleLabelInit(badge->GetNode(), 10, c.kind);
+        EXPECT_EQ(badge->GetNode()->ActiveSelf(), c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(badge->_Double->text, c.text);
+        EXPECT_EQ(badge->_clock->ActiveSelf(), c.doubleSeconds > 0);
+    }
+}
+
+}  // namespace

@@ -186,7 +186,8 @@ void CollectIntroduceUIForm::Init(bool playLevelFrontUIForm) {
 
 void CollectIntroduceUIForm::OnClose() {
     CloseUIForm(nullptr);
-    if (auto* popUps = app::GetService<home::PopUpServices>()) popUps->NextPopUp();
+    app::ServiceMgr& services = app::ServiceMgr::Instance();
+    if (services.IsServiceExist<home::PopUpServices>()) services.Get<home::PopUpServices>()->NextPopUp();
 }
 
 void CollectIntroduceUIForm::Play() {
