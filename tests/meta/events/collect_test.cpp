@@ -307,3 +307,19 @@ TEST_F(CollectPanelSession, TheBadgeOfARetryShowsTheMultiplierAndTheDoubleCollec
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CollectPanelSession, ARewardClosedByTheBackKeyStillLetsTheWayHomeGoOn) {
+    int done = 0;
+    const auto reward = app::UIMgr::GetInstance()->ShowUIForms<meta::events::CollectRewardUIForm>();
+    ASSERT_TRUE(reward);
+    reward->Init(nullptr, {}, std::vector<int>{501, 502}, [&done] { ++done; });
+    Play(0.5);
+    reward->OnClose();
+    Play(0.5);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(IsShown("CollectRewardUIForm"));
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "app/core/gift_configure_data.h"
 #include "app/core/host_hooks.h"
 #include "app/core/json_record.h"
+#include "app/core/store/save_database.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/core/temporary_data.h"
 #include "app/core/time_mgr.h"
@@ -195,9 +196,15 @@ void CollectActivityServices::Progress() {
         a -= filling;
         record.index += 1;
         record.Num = 0;
-        // The gift and the moved stage are saved together, so that a kill between them neither loses nor repeats it.
-        if (const auto* gifts = app::GetService<app::GiftConfigureData>()) gifts->ReceiveGift(r->Gift, kGiftReason, false);
-        Save();
+        {
+            // The gift and the moved stage are written in one transaction, so that a kill between them neither loses
+            // the gift nor pays it again when the stage fills anew.
+            app::store::SaveDatabase::Transaction together(app::store::Database());
+            if (const auto* gifts = app::GetService<app::GiftConfigureData>())
+                gifts->ReceiveGift(r->Gift, kGiftReason, false);
+            Save();
+            together.Commit();
+        }
         app::Tracker::This().TrackEvent(
             kTrackEvent, {std::to_string(app::TemporaryData::Instance().InLevel),
                           record.id < kFirstSpecialKind ? "element" : "prop", std::to_string(record.index)});

@@ -38,6 +38,18 @@ inline constexpr const char* kPopUpSound = "UI_PopUp";
 inline constexpr const char* kButtonSound = "UI_Btn";
 }  // namespace collect_looks
 
+class CollectActivityServices;
+
+/// What the collection's screens share.
+namespace collect_screens {
+/// The event's service; null, and nothing logged, in a game without it.
+CollectActivityServices* Service();
+void SetShown(const engine::Ref<engine::Node>& node, bool shown);
+const app::GiftData* Gift(int id);
+/// A stage's reward: a chest for a gift of several items, else its one item; gives the number of items.
+int ShowStageReward(int giftId, const engine::Ref<engine::Node>& prop, const engine::Ref<engine::Node>& chest);
+}  // namespace collect_screens
+
 /// Plays an animator state and, with a callback, calls it once the state has played its length: the wait that the
 /// panel and the reward form share.
 class CollectEffects {

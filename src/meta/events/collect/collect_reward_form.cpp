@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "app/core/game_data.h"
@@ -78,8 +80,7 @@ void CollectRewardUIForm::Init(engine::Ref<engine::Node> obj, std::vector<Vec3> 
     _GiftItemTypeList.clear();
     if (_SequenceAnimation) _SequenceAnimation->Kill();
     completion = std::move(action);
-    const auto* gifts = app::GetService<app::GiftConfigureData>();
-    const app::GiftData* gift = gifts ? gifts->GetShopExcelData(giftId) : nullptr;
+    const app::GiftData* gift = collect_screens::Gift(giftId);
     if (!obj || !gift || !gift->Content || gift->Content->empty()) return Landed({});
     copy = engine::Instantiate(obj, _BG);
     _GiftItemTypeList.emplace_back(gift->Content->begin()->second, copy);
@@ -124,9 +125,8 @@ void CollectRewardUIForm::Tapped() {
 
 app::GiftContent CollectRewardUIForm::Merge(const std::vector<int>& giftIds) {
     app::GiftContent merged;
-    const auto* gifts = app::GetService<app::GiftConfigureData>();
     for (const int id : giftIds) {
-        const app::GiftData* gift = gifts ? gifts->GetShopExcelData(id) : nullptr;
+        const app::GiftData* gift = collect_screens::Gift(id);
         if (!gift || !gift->Content) continue;
         for (const auto& [key, item] : *gift->Content) {
             if (app::GiftItemType* held = merged.Find(key))
@@ -277,6 +277,9 @@ void CollectRewardUIForm::FlyCoin(engine::Ref<engine::Node> pos, const app::Gift
 
 void CollectRewardUIForm::OnClose() {
     CloseUIForm(nullptr);
+    // Closed by the back key before everything landed: the panel still hears that the reward is done, or the way
+    // home would wait for it for ever.
+    if (Completion pending = std::exchange(completion, nullptr)) pending();
     for (const auto& view : ObjectPoolList)
         if (view) app::ObjectPoolMgr::GetInstance()->SavePrefab(collect_looks::kRewardPool, view);
     ObjectPoolList.clear();

@@ -34,28 +34,8 @@ namespace {
 constexpr float kPreviewScale = 0.7f;
 constexpr float kBadgePreviewDrop = 50;
 
-CollectActivityServices* ScreensService() {
-    app::ServiceMgr& services = app::ServiceMgr::Instance();
-    return services.IsServiceExist<CollectActivityServices>() ? services.Get<CollectActivityServices>() : nullptr;
-}
-
-void ScreensShow(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
-const app::GiftData* ScreensGift(int id) {
-    const auto* gifts = app::GetService<app::GiftConfigureData>();
-    return gifts ? gifts->GetShopExcelData(id) : nullptr;
-}
-
-/// A stage's reward: a chest for several items, else the one item.
-void ScreensShowStageReward(int giftId, const engine::Ref<engine::Node>& prop, const engine::Ref<engine::Node>& chest) {
-    const app::GiftData* gift = ScreensGift(giftId);
-    const int items = gift && gift->Content ? gift->Content->Count() : 0;
-    ScreensShow(chest, items > 1);
-    ScreensShow(prop, items <= 1);
-    if (items == 1) ShowCollectItem(prop, gift->Content->begin()->second);
-}
+using collect_screens::Service;
+using collect_screens::SetShown;
 
 /// A countdown of the event's time left in `text`, in place of the one that `tag` holds.
 void ScreensCountdown(int& tag, const engine::Ref<engine::Text>& text, int seconds) {
@@ -73,8 +53,11 @@ std::string ScreensText(int id) {
 // ---- the stage list ----
 
 void CollectUIForm::Init() {
-    ReceiveMessage(CollectActivityServices::kCloseMessage, app::Listen(this, &CollectUIForm::OnClose));
-    CollectActivityServices* service = ScreensService();
+    // Each opening listens once.
+    const app::Listener onClose = app::Listen(this, &CollectUIForm::OnClose);
+    RemoveMessage(CollectActivityServices::kCloseMessage, onClose.key);
+    ReceiveMessage(CollectActivityServices::kCloseMessage, onClose);
+    CollectActivityServices* service = Service();
     if (!service) return;
     const CollectActivityDate& record = service->GetCollectActivityDate();
     app::BaseItem::Show(record.id < kFirstSpecialKind ? collect_looks::kColourTitle : collect_looks::kSpecialTitle, _failTitle);
@@ -87,7 +70,7 @@ void CollectUIForm::Init() {
     if (const CollectStage* r = service->CurrentStage()) {
         if (_progressText) _progressText->text = std::to_string(record.Num) + "/" + std::to_string(r->Collect);
         if (_progress) _progress->SetValue(static_cast<float>(record.Num) / static_cast<float>(r->Collect));
-        ScreensShowStageReward(r->Gift, _Prop, _Chest);
+        collect_screens::ShowStageReward(r->Gift, _Prop, _Chest);
     }
     ScreensCountdown(timeid, _ClockText, service->GetSurplusTime());
     RigisterButtonObjectEvent(_detailed, app::HandleAs(this, "collect detail", [](engine::Ref<engine::Node>) {
@@ -99,7 +82,7 @@ void CollectUIForm::Init() {
 }
 
 void CollectUIForm::SpecifiedLevelLocation() {
-    CollectActivityServices* service = ScreensService();
+    CollectActivityServices* service = Service();
     if (!service || !_SlideList || service->StageCount() == 0) return;
     const auto rect = _SlideList->GetComponent<engine::RectTransform>();
     const engine::Ref<engine::Node> view = _SlideList->Parent();
@@ -124,12 +107,12 @@ void CollectUIForm::SpecifiedLevelLocation() {
 // ---- a stage of the list ----
 
 void CollectItem::Init(int id, int, int) {
-    CollectActivityServices* service = ScreensService();
+    CollectActivityServices* service = Service();
     if (!service || id < 0 || id >= service->StageCount()) return;
     const int last = service->StageCount() - 1;
-    ScreensShow(_progress3, id == 0);
-    ScreensShow(_progress2, id != 0 && id == last);
-    ScreensShow(_progress1, id != 0 && id != last);
+    SetShown(_progress3, id == 0);
+    SetShown(_progress2, id != 0 && id == last);
+    SetShown(_progress1, id != 0 && id != last);
     const CollectStage* r = service->StageAt(id);
     const int giftId = r ? r->Gift : 0;
     const engine::Ref<engine::Node> chest = _Chest;
@@ -142,15 +125,15 @@ void CollectItem::Init(int id, int, int) {
                                                 collect_looks::kRewardPool, app::PreviewUIForm::UnitEnum::Racing, true,
                                                 kPreviewScale, 0, {});
                               }));
-    ScreensShowStageReward(giftId, _Prop, _Chest);
+    collect_screens::ShowStageReward(giftId, _Prop, _Chest);
     if (_text) _text->text = std::to_string(id + 1);
     const bool done = service->GetCollectItemEnum(id) == CollectItemEnum::Receive;
     if (_circle) _circle->sprite = app::ui_links::LoadSprite(done ? collect_looks::kCircleDone : collect_looks::kCircleOpen);
-    ScreensShow(_rewardColumn1, done);
-    ScreensShow(_rewardColumn2, !done);
-    if (done) ScreensShow(_Chest, false), ScreensShow(_Prop, false);
-    ScreensShow(_lock, service->GetCollectItemEnum(id) == CollectItemEnum::Lock);
-    ScreensShow(_tick, done);
+    SetShown(_rewardColumn1, done);
+    SetShown(_rewardColumn2, !done);
+    if (done) SetShown(_Chest, false), SetShown(_Prop, false);
+    SetShown(_lock, service->GetCollectItemEnum(id) == CollectItemEnum::Lock);
+    SetShown(_tick, done);
     if (_text) _text->outlineColor = done ? kDoneOutline : kOpenOutline;
 }
 
@@ -170,7 +153,7 @@ void CollectIntroduceUIForm::OnFirstFrame() {
 
 void CollectIntroduceUIForm::Init(bool playLevelFrontUIForm) {
     m_PlayLevelFrontUIForm = playLevelFrontUIForm;
-    CollectActivityServices* service = ScreensService();
+    CollectActivityServices* service = Service();
     if (!service) return;
     const CollectActivityDate& record = service->GetCollectActivityDate();
     app::BaseItem::Show(record.introduceTitle, _introduceTitle);
@@ -209,7 +192,7 @@ void CollectIntroduceUIForm::Play() {
 // ---- the multiplier badge ----
 
 int CollegeDoubleLabel::ShownMultiplier(int lv, app::LevelBtnEnum levelBtnEnum) {
-    CollectActivityServices* service = ScreensService();
+    CollectActivityServices* service = Service();
     const bool doubled = app::GameData::GetInstance()->GetData(app::GameDataEnum::COLLECT_DOUBLE) > 0;
     const bool harder = levelBtnEnum == app::LevelBtnEnum::Hard || levelBtnEnum == app::LevelBtnEnum::SuperHard;
     if (!service || lv != app::LevelFlow().CurrentMaxLevel() || !service->IsOpen() || !(harder || doubled)) return 0;
@@ -224,7 +207,7 @@ void CollegeDoubleLabel::Init(int lv, int levelBtnEnum) {
     GetNode()->SetActive(multiplier > 0);
     if (multiplier <= 0) return;
     const int doubleLeft = app::GameData::GetInstance()->GetData(app::GameDataEnum::COLLECT_DOUBLE);
-    ScreensShow(_clock, doubleLeft > 0);
+    SetShown(_clock, doubleLeft > 0);
     if (doubleLeft > 0) {
         const engine::Ref<CollegeDoubleLabel> self(this);
         countdown = clock->SetCountdown(static_cast<float>(doubleLeft), _clockText, app::CountdownEnum::UpperLimitDay,

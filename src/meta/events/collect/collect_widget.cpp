@@ -26,12 +26,11 @@ struct MainCollectSlot {
 };
 
 CollectActivityServices* CollectService() {
-    app::ServiceMgr& services = app::ServiceMgr::Instance();
-    return services.IsServiceExist<CollectActivityServices>() ? services.Get<CollectActivityServices>() : nullptr;
+    return collect_screens::Service();
 }
 
 void CollectShow(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
+    collect_screens::SetShown(node, shown);
 }
 
 void CollectWrite(const engine::Ref<engine::Text>& text, std::string value) {
@@ -55,6 +54,33 @@ float CollectBarValue(const engine::Ref<engine::Slider>& bar) {
 }
 
 }  // namespace
+
+namespace collect_screens {
+
+CollectActivityServices* Service() {
+    app::ServiceMgr& services = app::ServiceMgr::Instance();
+    return services.IsServiceExist<CollectActivityServices>() ? services.Get<CollectActivityServices>() : nullptr;
+}
+
+void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+
+const app::GiftData* Gift(int id) {
+    const auto* gifts = app::GetService<app::GiftConfigureData>();
+    return gifts ? gifts->GetShopExcelData(id) : nullptr;
+}
+
+int ShowStageReward(int giftId, const engine::Ref<engine::Node>& prop, const engine::Ref<engine::Node>& chest) {
+    const app::GiftData* gift = Gift(giftId);
+    const int items = gift && gift->Content ? gift->Content->Count() : 0;
+    SetShown(chest, items > 1);
+    SetShown(prop, items <= 1);
+    if (items == 1) ShowCollectItem(prop, gift->Content->begin()->second);
+    return items;
+}
+
+}  // namespace collect_screens
 
 void CollectEffects::PlayEffect(engine::Component& owner, engine::Ref<engine::Animator> animator,
                                 const std::string& stateName, std::function<void()> callback) {
@@ -142,17 +168,8 @@ void MainCollect::Init() {
 }
 
 void MainCollect::ShowReward(int giftID, bool animation) {
-    const auto* gifts = app::GetService<app::GiftConfigureData>();
-    const app::GiftData* gift = gifts ? gifts->GetShopExcelData(giftID) : nullptr;
-    const int items = gift && gift->Content ? gift->Content->Count() : 0;
-    if (items > 1) {
-        CollectShow(_Chest, true);
-        CollectShow(_Prop, false);
-        return;
-    }
-    CollectShow(_Chest, false);
-    CollectShow(_Prop, true);
-    if (items == 1) ShowCollectItem(_Prop, gift->Content->begin()->second);
+    // A chest comes without the growing.
+    if (collect_screens::ShowStageReward(giftID, _Prop, _Chest) > 1) return;
     if (animation && _rewardParent) _rewardParent->Play("collect_large");
 }
 
@@ -341,8 +358,7 @@ void MainCollect::CollectReturn(const app::Payload& obj) {
     const CollectStage* r = service->CurrentStage();
     CollectShow(_CollegeMask, false);
     app::ui_links::PlayUISound("CollectReward");
-    const auto* gifts = app::GetService<app::GiftConfigureData>();
-    if (const app::GiftData* gift = r && gifts ? gifts->GetShopExcelData(r->Gift) : nullptr; gift && gift->Content)
+    if (const app::GiftData* gift = r ? collect_screens::Gift(r->Gift) : nullptr; gift && gift->Content)
         for (const auto& [id, item] : *gift->Content) ShowCollectItem(_RewardItem, item);
     if (_RewardItem) _RewardItem->SetLocalPosition({});
     const auto animator = _RewardItem ? _RewardItem->GetComponent<engine::Animator>() : nullptr;
