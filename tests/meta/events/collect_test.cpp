@@ -323,3 +323,48 @@ TEST_F(CollectPanelSession, ARewardClosedByTheBackKeyStillLetsTheWayHomeGoOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CollectPanelSession, AWinThatFillsOneStageShowsItsRewardThenDropsInTheNextAndMovesOn) {
+    Win(45);
+    Heard heard{"Message_Main_Collect_End"};
+    std::vector<std::string> amounts = PlayReturn(3);
+    const auto reward = Shown<meta::events::CollectRewardUIForm>("CollectRewardUIForm");
+    ASSERT_TRUE(reward) << "the one gift flies in from the panel";
+    EXPECT_EQ(panel->_progress->GetValue(), 0) << "the bar starts the next stage";
+    home_session::Tap(*reward->_BG);
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        engine::World::Step();
+        if (Amount() != amounts.back()) amounts.push_back(Amount());
+    }
+    EXPECT_THAT(amounts, ElementsAre("0/40", "40/40", "5/80"));
+    EXPECT_FALSE(IsShown("CollectRewardUIForm"));
+    ASSERT_EQ(heard.Names().size(), 2u);
+    EXPECT_TRUE(heard.Payload<bool>(0)) << "the next reward drops in";
+    EXPECT_FALSE(heard.Payload<bool>(1)) << "then the way home goes on";
+    EXPECT_NEAR(panel->_progress->GetValue(), 5.0f / 80, 1e-4f);
+    EXPECT_TRUE(panel->_rewardParent->GetNode()->ActiveSelf());
+    EXPECT_TRUE(panel->GetNode()->ActiveSelf());
+}
+
+TEST_F(CollectPanelSession, AListOfOneStageShowsOnlyTheFirstRoad) {
+    // A run of one stage, as a save from an earlier run holds it.
+    app::DataMgr::SaveObjectData(CollectActivityServices::kSaveKey,
+                                 meta::events::CollectActivityDate{.id = 3, .collectActivityEnum = CollectActivityEnum::Open,
+                                                                   .EndTime = Now() + TimeSpan::FromSeconds(3600),
+                                                                   .tabulation = {31}});
+    Collect().Init();
+    const auto list = app::UIMgr::GetInstance()->ShowUIForms<meta::events::CollectUIForm>();
+    list->Init();
+    Play(0.5);
+    const auto row = list->_SlideList->GetComponentInChildren<meta::events::CollectItem>();
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->_progress3->ActiveSelf());
+    EXPECT_FALSE(row->_progress1->ActiveSelf());
+    EXPECT_FALSE(row->_progress2->ActiveSelf());
+    EXPECT_FALSE(row->_lock->ActiveSelf()) << "the current stage is open";
+    EXPECT_FALSE(row->_tick->ActiveSelf());
+}
+
+}  // namespace
