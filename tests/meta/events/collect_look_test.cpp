@@ -4,25 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../home_host.h"
 #include "collect_session.h"
 #include "engine/assets/templates.h"
 #include "support/form_look.h"
 
 namespace {
-
-constexpr std::string_view kCollectLookHost = R"(
-CollectLookPage:
-  extends: _ui_form
-  HomeHostForm: {uiType: {UIForms_Type: Normal}}
-  children:
-    garden: {extends: _form_picture, with: {sprite: ui/form/backdrop, size: [0, 0]}, RectTransform: {anchor: [0, 0, 1, 1]}}
-    collect:
-      RectTransform: {anchor: [0.5, 1], size: [680, 84]}
-      position: [0, -170.5]
-      children:
-        panel: {extends: _main_collect}
-)";
 
 struct CollectPicture {
     const char* name;
@@ -30,14 +16,8 @@ struct CollectPicture {
     std::function<void()> open;
 };
 
-void ShowCollectPage() {
-    engine::Templates::Define(kCollectLookHost, "collect_look_page.yaml");
-    app::UIMgr::GetInstance()->AddFormPath("CollectLookPage", "CollectLookPage");
-    app::UIMgr::GetInstance()->ShowForm("CollectLookPage");
-}
-
 const CollectPicture kCollectPictures[] = {
-    {"collect_panel", "CollectLookPage", ShowCollectPage},
+    {"collect_panel", "CollectHomePage", ShowCollectHomePage},
     {"collect_list", "CollectUIForm",
      [] {
          if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::events::CollectUIForm>()) form->Init();

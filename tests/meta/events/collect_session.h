@@ -10,11 +10,32 @@
 #include "meta/events/collect/collect_activity_services.h"
 #include "meta/events/collect/collect_forms.h"
 #include "meta/levelflow/level_messages.h"
+#include "../home_host.h"
 #include "../level_flow_session.h"
+#include "engine/assets/templates.h"
 
 /// Stages of the shipped table: the first gem collection's first two, 40 and 80 pieces, paying 150 coins and a missile.
 inline constexpr const char* kTwoStages = R"({"level": 6, "id": 1, "introduceTitle": 2630, "introduceDescribe": 2631,
                                        "tabulation": [11, 12]})";
+
+/// The home page's strip with the collection panel over the garden, as a form of its own.
+inline void ShowCollectHomePage() {
+    engine::Templates::Define(R"(
+CollectHomePage:
+  extends: _ui_form
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
+  children:
+    garden: {extends: _form_picture, with: {sprite: ui/form/backdrop, size: [0, 0]}, RectTransform: {anchor: [0, 0, 1, 1]}}
+    collect:
+      RectTransform: {anchor: [0.5, 1], size: [680, 84]}
+      position: [0, -170.5]
+      children:
+        panel: {extends: _main_collect}
+)",
+                              "collect_home_page.yaml");
+    app::UIMgr::GetInstance()->AddFormPath("CollectHomePage", "CollectHomePage");
+    app::UIMgr::GetInstance()->ShowForm("CollectHomePage");
+}
 
 /// A player at level 10 whose game runs the collection event, as the boot starts it.
 class CollectSession : public LevelFlowSession {

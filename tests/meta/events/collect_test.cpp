@@ -162,27 +162,12 @@ TEST_F(CollectSession, AStagePaidBeforeAKillIsPaidOnce) {
 
 namespace {
 
-constexpr std::string_view kCollectHost = R"(
-CollectLookHome:
-  extends: _ui_form
-  HomeHostForm: {uiType: {UIForms_Type: Normal}}
-  children:
-    garden: {extends: _form_picture, with: {sprite: ui/form/backdrop, size: [0, 0]}, RectTransform: {anchor: [0, 0, 1, 1]}}
-    collect:
-      RectTransform: {anchor: [0.5, 1], size: [680, 84]}
-      position: [0, -170.5]
-      children:
-        panel: {extends: _main_collect}
-)";
-
 /// The home page's collection panel, with the event open.
 class CollectPanelSession : public CollectSession {
 protected:
     CollectPanelSession() {
         Offer(kTwoStages);
-        engine::Templates::Define(kCollectHost, "collect_host.yaml");
-        app::UIMgr::GetInstance()->AddFormPath("CollectLookHome", "CollectLookHome");
-        app::UIMgr::GetInstance()->ShowForm("CollectLookHome");
+        ShowCollectHomePage();
         Play(0.5);
         panel = engine::Node::FindInScene("panel")->GetComponent<meta::events::MainCollect>();
     }
