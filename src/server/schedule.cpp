@@ -8,15 +8,56 @@ namespace {
 constexpr std::int64_t kMillisecondsPerSecond = 1000;
 
 // Runs begin on Mondays, from Monday 5 January 2026, 00:00 UTC: the pass for two weeks, the collection event for
-// five days of each week.
+// five days of each week, gathering each week the next of the eleven kinds of piece, the six colours and then the
+// five special pieces; its stages are those of that kind in the collection table.
 constexpr const char* kBuiltIn = R"json({
   "strategies": [
     {"id": "PassCheck", "firstStart": 1767571200000, "periodSeconds": 1209600, "durationSeconds": 1209600,
      "content": {"level": 8, "Time": ""}},
-    {"id": "CollectActivity", "firstStart": 1767571200000, "periodSeconds": 604800, "durationSeconds": 432000,
-     "content": {"level": 6, "id": 1, "failTitle": 3404, "failDescribe": 3405, "introduceTitle": 3400,
-                 "introduceDescribe": 3401, "quitDescribeCollectAndThirdOrder": 3402, "quitDescribeCollect": 3403,
-                 "tabulation": [40, 80, 140, 220, 320]}}
+    {"id": "CollectActivity", "firstStart": 1767571200000, "periodSeconds": 6652800, "durationSeconds": 432000,
+     "content": {"level": 6, "id": 1, "failTitle": 2630, "failDescribe": 3402, "introduceTitle": 2630,
+                 "introduceDescribe": 2631, "quitDescribeCollectAndThirdOrder": 3402, "quitDescribeCollect": 3402,
+                 "tabulation": [11, 12, 13, 14, 15]}},
+    {"id": "CollectActivity", "firstStart": 1768176000000, "periodSeconds": 6652800, "durationSeconds": 432000,
+     "content": {"level": 6, "id": 2, "failTitle": 2630, "failDescribe": 3402, "introduceTitle": 2630,
+                 "introduceDescribe": 2631, "quitDescribeCollectAndThirdOrder": 3402, "quitDescribeCollect": 3402,
+                 "tabulation": [21, 22, 23, 24, 25]}},
+    {"id": "CollectActivity", "firstStart": 1768780800000, "periodSeconds": 6652800, "durationSeconds": 432000,
+     "content": {"level": 6, "id": 3, "failTitle": 2630, "failDescribe": 3402, "introduceTitle": 2630,
+                 "introduceDescribe": 2631, "quitDescribeCollectAndThirdOrder": 3402, "quitDescribeCollect": 3402,
+                 "tabulation": [31, 32, 33, 34, 35]}},
+    {"id": "CollectActivity", "firstStart": 1769385600000, "periodSeconds": 6652800, "durationSeconds": 432000,
+     "content": {"level": 6, "id": 4, "failTitle": 2630, "failDescribe": 3402, "introduceTitle": 2630,
+                 "introduceDescribe": 2631, "quitDescribeCollectAndThirdOrder": 3402, "quitDescribeCollect": 3402,
+                 "tabulation": [41, 42, 43, 44, 45]}},
+    {"id": "CollectActivity", "firstStart": 1769990400000, "periodSeconds": 6652800, "durationSeconds": 432000,
+     "content": {"level": 6, "id": 5, "failTitle": 2630, "failDescribe": 3402, "introduceTitle": 2630,
+                 "introduceDescribe": 2631, "quitDescribeCollectAndThirdOrder": 3402, "quitDescribeCollect": 3402,
+                 "tabulation": [51, 52, 53, 54, 55]}},
+    {"id": "CollectActivity", "firstStart": 1770595200000, "periodSeconds": 6652800, "durationSeconds": 432000,
+     "content": {"level": 6, "id": 6, "failTitle": 2630, "failDescribe": 3402, "introduceTitle": 2630,
+                 "introduceDescribe": 2631, "quitDescribeCollectAndThirdOrder": 3402, "quitDescribeCollect": 3402,
+                 "tabulation": [61, 62, 63, 64, 65]}},
+    {"id": "CollectActivity", "firstStart": 1771200000000, "periodSeconds": 6652800, "durationSeconds": 432000,
+     "content": {"level": 6, "id": 7, "failTitle": 2630, "failDescribe": 3403, "introduceTitle": 2630,
+                 "introduceDescribe": 2632, "quitDescribeCollectAndThirdOrder": 3403, "quitDescribeCollect": 3403,
+                 "tabulation": [71, 72, 73, 74, 75]}},
+    {"id": "CollectActivity", "firstStart": 1771804800000, "periodSeconds": 6652800, "durationSeconds": 432000,
+     "content": {"level": 6, "id": 8, "failTitle": 2630, "failDescribe": 3403, "introduceTitle": 2630,
+                 "introduceDescribe": 2632, "quitDescribeCollectAndThirdOrder": 3403, "quitDescribeCollect": 3403,
+                 "tabulation": [81, 82, 83, 84, 85]}},
+    {"id": "CollectActivity", "firstStart": 1772409600000, "periodSeconds": 6652800, "durationSeconds": 432000,
+     "content": {"level": 6, "id": 9, "failTitle": 2630, "failDescribe": 3403, "introduceTitle": 2630,
+                 "introduceDescribe": 2632, "quitDescribeCollectAndThirdOrder": 3403, "quitDescribeCollect": 3403,
+                 "tabulation": [91, 92, 93, 94, 95]}},
+    {"id": "CollectActivity", "firstStart": 1773014400000, "periodSeconds": 6652800, "durationSeconds": 432000,
+     "content": {"level": 6, "id": 10, "failTitle": 2630, "failDescribe": 3403, "introduceTitle": 2630,
+                 "introduceDescribe": 2632, "quitDescribeCollectAndThirdOrder": 3403, "quitDescribeCollect": 3403,
+                 "tabulation": [101, 102, 103, 104, 105]}},
+    {"id": "CollectActivity", "firstStart": 1773619200000, "periodSeconds": 6652800, "durationSeconds": 432000,
+     "content": {"level": 6, "id": 11, "failTitle": 2630, "failDescribe": 3403, "introduceTitle": 2630,
+                 "introduceDescribe": 2632, "quitDescribeCollectAndThirdOrder": 3403, "quitDescribeCollect": 3403,
+                 "tabulation": [111, 112, 113, 114, 115]}}
   ]
 })json";
 

@@ -1,0 +1,61 @@
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "collect_session.h"
+#include "engine/assets/templates.h"
+#include "support/form_look.h"
+
+namespace {
+
+struct CollectPicture {
+    const char* name;
+    const char* form;
+    std::function<void()> open;
+};
+
+const CollectPicture kCollectPictures[] = {
+    {"collect_panel", "CollectHomePage", ShowCollectHomePage},
+    {"collect_list", "CollectUIForm",
+     [] {
+         if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::events::CollectUIForm>()) form->Init();
+     }},
+    {"collect_introduction", "CollectIntroduceUIForm", [] { meta::events::CollectIntroduceUIForm::Open(true); }},
+    {"collect_reward", "CollectRewardUIForm",
+     [] {
+         if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::events::CollectRewardUIForm>())
+             form->Init(nullptr, {}, std::vector<int>{503, 505}, nullptr);
+     }},
+};
+
+/// Every collection screen on a phone of each size, in the languages with the longest lines and in Japanese.
+/// ZODOZ_SHOTS names a folder for PNGs.
+class CollectLook : public CollectSession, public testing::WithParamInterface<LookCase> {};
+
+TEST_P(CollectLook, EveryScreenFitsTheScreenAndItsTexts) {
+    for (const CollectPicture& picture : kCollectPictures) {
+        SCOPED_TRACE(picture.name);
+        world.reset();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        world.emplace(engine::WorldOptions{
+            .screenSize = GetParam().screen, .unixMilliseconds = kStart, .localOffsetSeconds = kUtcPlus8});
+        app::DataMgr::Init();
+        StartGame();
+        StartCollect(GetParam().language);
+        Offer(R"({"level": 6, "id": 8, "introduceTitle": 2630, "introduceDescribe": 2632,
+                  "tabulation": [81, 82, 83, 84, 85]})");
+        Win(11);
+        picture.open();
+        Play(1.5);
+        const auto form = app::UIMgr::GetInstance()->GetCurrentShowUIForm(picture.form);
+        ASSERT_TRUE(form);
+        ExpectFormFits(*form, GetParam(), picture.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, CollectLook, LookCases());
+
+}  // namespace
