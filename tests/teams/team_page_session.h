@@ -69,7 +69,7 @@ TeamPageHost:
     /// The text of a chat row that holds its line: the first node named "text", however deep the row's template
     /// puts it.
     static engine::Ref<engine::Text> LineOf(engine::Node& row) {
-        if (row.Name() == "text")
+        if (row.Name() == "text" || row.Name() == "content")
             if (const auto text = row.GetComponent<engine::Text>()) return text;
         for (const auto& child : row.Children())
             if (const auto text = LineOf(*child)) return text;
