@@ -38,6 +38,18 @@ protected:
         app::DataMgr::Init();
     }
 
+    /// A first start on an empty data folder, on a phone of that size, at the session's start in UTC+8: what each
+    /// picture of a look test begins from.
+    void FreshPhone(engine::Vec2 screen) {
+        world.reset();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        world.emplace(
+            engine::WorldOptions{.screenSize = screen, .unixMilliseconds = kStart, .localOffsetSeconds = kUtcPlus8});
+        app::Settings().dataFolder = folder;
+        app::DataMgr::Init();
+    }
+
     /// A new process on the same data folder; the device's calendar and zone go on as they were.
     void Restart() { Boot(engine::Time::UnixMilliseconds(), engine::Time::LocalOffsetSeconds()); }
 

@@ -91,12 +91,7 @@ class OffersLook : public OffersSession, public testing::WithParamInterface<Look
 TEST_P(OffersLook, EveryOfferFitsTheScreenAndItsTexts) {
     for (const OfferPicture& picture : kOfferPictures) {
         SCOPED_TRACE(picture.name);
-        world.reset();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        world.emplace(engine::WorldOptions{
-            .screenSize = GetParam().screen, .unixMilliseconds = kStart, .localOffsetSeconds = kUtcPlus8});
-        app::DataMgr::Init();
+        FreshPhone(GetParam().screen);
         StartGame();
         StartOffers(GetParam().language);
         ReachLevel(20);

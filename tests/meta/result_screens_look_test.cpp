@@ -56,12 +56,7 @@ protected:
 TEST_P(ResultScreensLook, EveryPopupFitsTheScreenAndItsTexts) {
     for (const ScreenPicture& picture : kScreenPictures) {
         SCOPED_TRACE(picture.name);
-        world.reset();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        world.emplace(engine::WorldOptions{
-            .screenSize = GetParam().screen, .unixMilliseconds = kStart, .localOffsetSeconds = kUtcPlus8});
-        app::DataMgr::Init();
+        FreshPhone(GetParam().screen);
         StartGame();
         StartScreens(GetParam().language);
         ReachLevel(15);

@@ -32,12 +32,7 @@ ShopPageLook:
 class ShopLook : public ShopSession, public testing::WithParamInterface<LookCase> {
 protected:
     void Reopen() {
-        world.reset();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        world.emplace(engine::WorldOptions{
-            .screenSize = GetParam().screen, .unixMilliseconds = kStart, .localOffsetSeconds = kUtcPlus8});
-        app::DataMgr::Init();
+        FreshPhone(GetParam().screen);
         language = GetParam().language;
         StartGame();
         StartShop();

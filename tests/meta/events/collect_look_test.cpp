@@ -37,12 +37,7 @@ class CollectLook : public CollectSession, public testing::WithParamInterface<Lo
 TEST_P(CollectLook, EveryScreenFitsTheScreenAndItsTexts) {
     for (const CollectPicture& picture : kCollectPictures) {
         SCOPED_TRACE(picture.name);
-        world.reset();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        world.emplace(engine::WorldOptions{
-            .screenSize = GetParam().screen, .unixMilliseconds = kStart, .localOffsetSeconds = kUtcPlus8});
-        app::DataMgr::Init();
+        FreshPhone(GetParam().screen);
         StartGame();
         StartCollect(GetParam().language);
         Offer(R"({"level": 6, "id": 8, "introduceTitle": 2630, "introduceDescribe": 2632,
