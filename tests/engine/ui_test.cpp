@@ -273,5 +273,24 @@ TEST_F(ControlsTest, AFilterThatRewritesTheTextOnEachChangeRunsUntilItChangesNot
     EXPECT_EQ(screen->Find("name/label")->GetComponent<Text>()->text, "ab");
 }
 
+TEST(KeyboardTest, AKeyIsHeldFromTheFrameItGoesDownToTheFrameItComesUp) {
+    const World world;
+    const auto held = [] { return Input::KeyHeld(Key::LeftCtrl); };
+    Input::PressKey(Key::LeftCtrl);
+    World::Step();
+    EXPECT_TRUE(held());
+    World::Step();
+    EXPECT_TRUE(held()) << "still down";
+    Input::ReleaseKey(Key::LeftCtrl);
+    World::Step();
+    EXPECT_FALSE(held());
+    Input::PressKey(Key::LeftCtrl);
+    Input::ReleaseKey(Key::LeftCtrl);
+    World::Step();
+    EXPECT_TRUE(held()) << "down and up within one frame: held in it";
+    World::Step();
+    EXPECT_FALSE(held()) << "and not after it";
+}
+
 }  // namespace
 }  // namespace engine

@@ -17,6 +17,8 @@ struct InputState {
     List<Touch> reported;
     Keyboard keyboard;
     Keyboard reportedKeyboard;
+    /// The keys still down after this frame's presses and releases.
+    List<Key> down;
     bool textWanted = false;
 };
 
@@ -53,6 +55,11 @@ bool Input::KeyPressed(Key key) {
 
 bool Input::KeyReleased(Key key) {
     return State().keyboard.released.Contains(key);
+}
+
+bool Input::KeyHeld(Key key) {
+    const InputState& state = State();
+    return state.down.Contains(key) || state.keyboard.pressed.Contains(key);
 }
 
 const std::string& Input::TypedText() {
@@ -107,6 +114,10 @@ bool Input::HasPending() {
 void Input::BeginFrame() {
     InputState& state = State();
     state.keyboard = std::exchange(state.reportedKeyboard, {});
+    // A key that goes down and comes up within one frame is held in that frame only.
+    for (const Key key : state.keyboard.pressed)
+        if (!state.down.Contains(key)) state.down.push_back(key);
+    std::erase_if(state.down, [&](Key key) { return state.keyboard.released.Contains(key); });
 
     std::erase_if(state.touches, IsOver);
     for (Touch& touch : state.touches) touch.phase = TouchPhase::Stationary;

@@ -28,6 +28,8 @@ enum class Key : int {
     Left = 0x40000050,
     Home = 0x4000004a,
     End = 0x4000004d,
+    LeftCtrl = 0x400000e0,
+    RightCtrl = 0x400000e4,
 };
 
 struct Input {
@@ -37,6 +39,8 @@ struct Input {
     static bool KeyPressed(Key key);
     /// Whether the key came up in this frame.
     static bool KeyReleased(Key key);
+    /// Whether the key is down in this frame: it went down in this frame or before, and has not come up.
+    static bool KeyHeld(Key key);
     /// The text typed in this frame.
     static const std::string& TypedText();
 

@@ -199,6 +199,7 @@ void Window::Run(const std::function<void()>& onDrawn) {
         desktop->WatchMemory(Now());
         const int due = pacer.StepsDue(Now());
         Time::AddPausedTime(pacer.TakeForgottenSeconds());
+        if (due > 0) Time::SetHostSeconds(Now());
         for (int steps = due; steps > 0; --steps)
             World::Step(steps == 1 && desktop->IsVisible() ? draw : nullptr);
     }

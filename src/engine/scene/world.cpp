@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/animation/tween.h"
@@ -28,6 +29,7 @@ struct WorldState {
     float delta = Time::kStep;
     double now = 0;
     double pausedSeconds = 0;
+    std::optional<double> hostSeconds;
     /// What the calendar has been moved by, against the real time since the world began.
     std::int64_t calendarShiftMilliseconds = 0;
 
@@ -152,6 +154,14 @@ float Time::Now() {
 
 double Time::RealNow() {
     return State().frame * double{kStep} + State().pausedSeconds;
+}
+
+double Time::HostSeconds() {
+    return State().hostSeconds.value_or(RealNow());
+}
+
+void Time::SetHostSeconds(double seconds) {
+    State().hostSeconds = seconds;
 }
 
 void Time::AddPausedTime(double seconds) {

@@ -31,6 +31,10 @@ struct Time {
     /// For the host: real time that passed while frames did not run (the process was stopped, the machine slept, the
     /// window was minimised). Real time and the calendar jump by it at once.
     static void AddPausedTime(double seconds);
+    /// The host's own clock in seconds, for measuring how often frames are shown: a window reads its wall clock once
+    /// for each batch of steps that it shows as one picture. Headless, it is real time.
+    static double HostSeconds();
+    static void SetHostSeconds(double seconds);
 
     /// The calendar (UTC), in milliseconds since 1970. It runs with real time from wherever it was last put.
     static std::int64_t UnixMilliseconds();

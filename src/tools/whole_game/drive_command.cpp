@@ -19,6 +19,7 @@ class DriveCommand : public Command {
         line.Add("--game", wholeGame, "Boot the whole game, not only the core");
         line.Add("--data", data, "With --game: the game's data folder");
         line.Add("--clock", clock, "With --game: start the calendar at this moment (ISO 8601, UTC)");
+        line.Add("--test-mode", testMode, "With --game: turn on the testers' panel and shortcuts");
     }
 
     void Run() override {
@@ -26,7 +27,8 @@ class DriveCommand : public Command {
             GameOptions options{.dataFolder = data.empty() ? platform::DefaultDataFolder() : std::filesystem::path(data),
                                 .unixMilliseconds = StartOfCalendar(),
                                 .seed = static_cast<std::uint64_t>(seed),
-                                .screenSize = size};
+                                .screenSize = size,
+                                .testMode = testMode};
             // The whole game prints lines of its own to the standard output (the backend client logs there): the
             // answers keep the original stream to themselves, and everything else goes to the standard error.
             std::fflush(stdout);
@@ -63,6 +65,7 @@ class DriveCommand : public Command {
     int seed = 1;
     engine::Vec2 size = engine::WorldOptions().screenSize;
     bool wholeGame = false;
+    bool testMode = false;
     std::string data;
     std::string clock;
 };
