@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -23,7 +24,11 @@ namespace fs = std::filesystem;
 using app::DataMgr;
 using app::json::Json;
 
-constexpr int kRounds = 20;
+/// Kills in a round of `make test`; set ZODOZ_SAVE_KILLS for a long one.
+int Rounds() {
+    const char* text = std::getenv("ZODOZ_SAVE_KILLS");
+    return text ? std::max(1, std::atoi(text)) : 20;
+}
 /// Each round's saves count on from here, so that a value tells its round.
 constexpr int kRoundStride = 1'000'000;
 /// Every this many saves, the child replaces its whole save as a cloud save would.
@@ -66,7 +71,7 @@ TEST(SaveKillTest, EverySaveThatReturnedBeforeAKillIsThereAndWhole) {
     std::mt19937 random(20261229);
     std::uniform_int_distribution<long> waitMicroseconds(0, kLongestWaitBeforeTheKill.count());
 
-    for (int round = 1; round <= kRounds; ++round) {
+    for (int round = 1, rounds = Rounds(); round <= rounds; ++round) {
         SCOPED_TRACE(fmt::format("round {}", round));
         int channel[2];
         ASSERT_EQ(pipe(channel), 0);
