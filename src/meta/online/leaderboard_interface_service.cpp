@@ -90,7 +90,7 @@ void LeaderboardInterfaceService::CacheQueryTopInfo() {
             }
             SetLeaderboardService(reply->topInfoDictionary, reply->teamTopInfoDictionary, reply->refreshSecond);
             app::MessageCenter::SendMessage(kUpdateMessage);
-            engine::Log::Error("缓存排行榜成功，code->{}", reply->code);
+            engine::Log::Info("缓存排行榜成功，code->{}", reply->code);
         }));
 }
 

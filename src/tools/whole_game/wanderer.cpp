@@ -1,0 +1,238 @@
+#include "tools/whole_game/wanderer.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "app/core/boot/service_catalogue.h"
+#include "app/core/boot/start_game.h"
+#include "app/core/data_mgr.h"
+#include "app/core/game_data.h"
+#include "app/core/service_mgr.h"
+#include "app/core/temporary_data.h"
+#include "engine/host/device.h"
+#include "engine/host/input.h"
+#include "engine/host/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/pointer.h"
+#include "meta/levelflow/all_level_data.h"
+#include "tools/whole_game/driver.h"
+
+namespace tools {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+/// Frames after each action, as a player glances at the screen before the next touch.
+constexpr int kFramesAfterAction = 20;
+/// Frames of a new start before its state is compared with the old one's: the services have loaded the save, and
+/// no reply of the backend has had time to change it.
+constexpr int kFramesBeforeTheComparison = 3;
+/// Frames that a finger stays down on a button.
+constexpr int kPressFrames = 3;
+
+/// What the player holds, by the kinds the game counts.
+constexpr std::array kCountedKinds = {app::GameDataEnum::CION,   app::GameDataEnum::BOMB, app::GameDataEnum::CUBE,
+                                      app::GameDataEnum::PLANES, app::GameDataEnum::HAMMER, app::GameDataEnum::HORIZ,
+                                      app::GameDataEnum::VERT,   app::GameDataEnum::DICE};
+
+/// The actions and how often each is chosen, out of their sum.
+struct Weighted {
+    const char* action;
+    int weight;
+};
+constexpr std::array kActions = {
+    Weighted{"tap", 46}, Weighted{"board", 20}, Weighted{"back", 8},      Weighted{"drag", 5},
+    Weighted{"wait", 6}, Weighted{"hours", 3},  Weighted{"day", 2},       Weighted{"online", 2},
+    Weighted{"store", 2}, Weighted{"advert", 2}, Weighted{"social", 1},   Weighted{"soft restart", 1},
+    Weighted{"restart", 1}, Weighted{"long wait", 1},
+};
+
+void WanderFrames(int frames) {
+    for (; frames > 0; --frames) engine::World::Step();
+}
+
+void WalkButtons(const engine::Node& node, std::vector<engine::Ref<engine::Node>>& found) {
+    if (!node.ActiveInHierarchy()) return;
+    if (const auto button = node.GetComponent<engine::Button>(); button && button->IsInteractable())
+        found.emplace_back(const_cast<engine::Node*>(&node));
+    for (const auto& child : node.Children()) WalkButtons(*child, found);
+}
+
+bool Within(const engine::Node& node, engine::Ref<engine::Node> hit) {
+    for (; hit; hit = hit->Parent())
+        if (hit.Get() == &node) return true;
+    return false;
+}
+
+}  // namespace
+
+struct Wanderer::Reachable {
+    engine::Ref<engine::Node> node;
+    engine::Vec2 point;
+};
+
+Wanderer::Wanderer(GameOptions options, std::uint64_t seed)
+    : driver(std::make_unique<Driver>(std::move(options))), random(seed), errorsSeen(engine::Log::ErrorCount()) {}
+
+Wanderer::~Wanderer() = default;
+
+std::int64_t Wanderer::UnixMilliseconds() const {
+    return engine::Time::UnixMilliseconds();
+}
+
+Json Wanderer::PlayerState() const {
+    Json state = {{"user", app::DataMgr::GetUserId()}};
+    if (const engine::Ref<app::GameData> inventory = app::GameData::GetInstance()) {
+        for (const app::GameDataEnum kind : kCountedKinds)
+            state["kinds"][std::to_string(static_cast<int>(kind))] = inventory->GetData(kind);
+        state["lives"] = inventory->GetData<app::LifeData>(app::GameDataEnum::LIFE).num;
+    }
+    if (auto* levels = app::GetService<meta::levelflow::AllLevelData>())
+        state["levels"] = meta::levelflow::AllLevelData::Dictionary2String(levels->LevelDic());
+    return state;
+}
+
+std::vector<Wanderer::Reachable> Wanderer::ReachableButtons() const {
+    std::vector<engine::Ref<engine::Node>> buttons;
+    for (const auto& root : engine::World::Roots()) WalkButtons(*root, buttons);
+    const engine::Vec2 screen = engine::Screen::Size();
+    std::vector<Reachable> reachable;
+    for (const engine::Ref<engine::Node>& button : buttons) {
+        const engine::Rect rect = engine::Pointer::ScreenRect(*button);
+        const engine::Vec2 centre = (rect.min + rect.max) / 2.0f;
+        if (centre.x <= 0 || centre.y <= 0 || centre.x >= screen.x || centre.y >= screen.y) continue;
+        // Only what a finger on that point would press: nothing lies over it that takes the touch.
+        if (Within(*button, engine::Pointer::Raycast(centre))) reachable.push_back({button, centre});
+    }
+    return reachable;
+}
+
+std::string Wanderer::Choose() {
+    int total = 0;
+    for (const Weighted& action : kActions) total += action.weight;
+    int pick = std::uniform_int_distribution<int>(0, total - 1)(random);
+    for (const Weighted& action : kActions) {
+        if (pick < action.weight) return action.action;
+        pick -= action.weight;
+    }
+    return kActions.front().action;
+}
+
+std::optional<std::string> Wanderer::Act() {
+    const std::string action = Choose();
+    std::string line = action;
+    const auto pickOf = [&](const auto& answers) {
+        return answers[std::uniform_int_distribution<std::size_t>(0, answers.size() - 1)(random)];
+    };
+    if (action == "tap" || (action == "board" && !app::TemporaryData::Instance().IsInLevel)) {
+        line = TapButton();
+    } else if (action == "board") {
+        line = MoveOnBoard();
+    } else if (action == "drag") {
+        line = Drag();
+    } else if (action == "back") {
+        driver->Execute("back");
+    } else if (action == "wait") {
+        WanderFrames(std::uniform_int_distribution<int>(60, 300)(random));
+    } else if (action == "long wait") {
+        WanderFrames(60 * 30);
+    } else if (action == "hours") {
+        line = fmt::format("clock +{}", 3600 * std::uniform_int_distribution<int>(1, 12)(random));
+        driver->Execute(line);
+    } else if (action == "day") {
+        line = "clock +86400";
+        driver->Execute(line);
+    } else if (action == "online") {
+        online = !online;
+        line = online ? "online on" : "online off";
+        driver->Execute(line);
+    } else if (action == "store") {
+        line = fmt::format("store {}", pickOf(std::array{"approve", "approve", "cancel", "fail"}));
+        driver->Execute(line);
+    } else if (action == "advert") {
+        line = fmt::format("advert {}", pickOf(std::array{"watch", "watch", "close", "none"}));
+        driver->Execute(line);
+    } else if (action == "social") {
+        line = fmt::format("social {}", pickOf(std::array{"Wanderer", "cancel", "error"}));
+        driver->Execute(line);
+    } else if (action == "soft restart") {
+        if (app::StartGame* boot = app::StartGame::GetInstance()) boot->Afresh();
+        app::ServiceCatalogue::Run("UIMgr.ShowLoagingUIForm");
+    } else if (action == "restart") {
+        Restart();
+    }
+    return Look(line);
+}
+
+std::string Wanderer::TapButton() {
+    const std::vector<Reachable> buttons = ReachableButtons();
+    if (buttons.empty()) return "tap: nothing to press";
+    const Reachable& chosen = buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(random)];
+    engine::Input::Press(chosen.point);
+    WanderFrames(kPressFrames);
+    engine::Input::Release(chosen.point);
+    return "tap " + chosen.node->Path();
+}
+
+std::string Wanderer::Drag() {
+    const engine::Vec2 screen = engine::Screen::Size();
+    std::uniform_real_distribution<float> x(0, screen.x), y(0, screen.y);
+    const engine::Vec2 from{x(random), y(random)}, to{x(random), y(random)};
+    constexpr int kSteps = 8;
+    engine::Input::Press(from);
+    WanderFrames(1);
+    for (int step = 1; step <= kSteps; ++step) {
+        engine::Input::Move(from + (to - from) * (static_cast<float>(step) / kSteps));
+        WanderFrames(1);
+    }
+    engine::Input::Release(to);
+    return fmt::format("drag {:.0f},{:.0f} to {:.0f},{:.0f}", from.x, from.y, to.x, to.y);
+}
+
+std::string Wanderer::MoveOnBoard() {
+    const Json board = Json::parse(driver->Execute("board"));
+    const Json pieces = board.value("pieces", Json::array());
+    if (pieces.empty()) return "board: no piece";
+    const Json& piece = pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    static constexpr std::array<std::array<int, 2>, 4> kNeighbours = {{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
+    const auto& step = kNeighbours[std::uniform_int_distribution<std::size_t>(0, 3)(random)];
+    const int h = piece.value("h", 0), w = piece.value("w", 0);
+    const std::string line = fmt::format("swap {} {} {} {}", h, w, h + step[0], w + step[1]);
+    driver->Execute(line);
+    return line;
+}
+
+void Wanderer::Restart() {
+    const Json before = PlayerState();
+    driver->Execute("restart");
+    WanderFrames(kFramesBeforeTheComparison);
+    lastWayOutFrame = engine::Time::Frame();
+    const Json after = PlayerState();
+    if (after != before)
+        restartFault = fmt::format("the restart lost what the game held: before {}, after {}", before.dump(), after.dump());
+}
+
+std::optional<std::string> Wanderer::Look(const std::string& action) {
+    history.push_back(action);
+    WanderFrames(kFramesAfterAction);
+    if (restartFault) return std::exchange(restartFault, std::nullopt);
+    const int errors = engine::Log::ErrorCount();
+    if (errors != errorsSeen) {
+        errorsSeen = errors;
+        return fmt::format("an error was logged after \"{}\"", action);
+    }
+    // A board takes moves; elsewhere something must be there to press.
+    if (app::TemporaryData::Instance().IsInLevel || !ReachableButtons().empty()) {
+        lastWayOutFrame = engine::Time::Frame();
+        return std::nullopt;
+    }
+    const float deadEnd = static_cast<float>(engine::Time::Frame() - lastWayOutFrame) * engine::Time::kStep;
+    if (deadEnd > kLongestDeadEndSeconds) return fmt::format("nothing to press for {:.0f} s after \"{}\"", deadEnd, action);
+    return std::nullopt;
+}
+
+}  // namespace tools

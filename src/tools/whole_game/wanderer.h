@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/whole_game/game_session.h"
+
+namespace tools {
+
+class Driver;
+
+/// A seeded random player of the whole game: any button that a finger can reach on the screen, the back key, drags,
+/// moves on the board, the calendar moved by hours and days, the backend switched off and on, stand-ins that answer
+/// yes, no or fail, soft restarts and restarts of the game. After each action it looks for what a player must never
+/// meet: a logged error, a screen without a way out for a minute, and a restart that loses what the game held.
+class Wanderer {
+public:
+    /// The longest a screen may offer nothing to press, outside a level, before it counts as a dead end.
+    static constexpr float kLongestDeadEndSeconds = 60;
+
+    Wanderer(GameOptions options, std::uint64_t seed);
+    ~Wanderer();
+
+    /// Plays one action and the frames after it; the fault it met, if any.
+    std::optional<std::string> Act();
+    /// What the game holds of the player as the game itself sees it: the user, the coins, lives and boosters, and
+    /// the level records. A restart must find the same.
+    nlohmann::ordered_json PlayerState() const;
+    /// Where the calendar stands, for a game started after this one is killed.
+    std::int64_t UnixMilliseconds() const;
+    /// The actions played, each as a line, for the report of a fault.
+    const std::vector<std::string>& History() const { return history; }
+
+private:
+    struct Reachable;
+
+    std::vector<Reachable> ReachableButtons() const;
+    std::string Choose();
+    std::string TapButton();
+    std::string Drag();
+    std::string MoveOnBoard();
+    void Restart();
+    std::optional<std::string> Look(const std::string& action);
+
+    std::unique_ptr<Driver> driver;
+    std::mt19937_64 random;
+    std::vector<std::string> history;
+    int errorsSeen = 0;
+    /// The last frame that offered a way on; a restart starts the count again.
+    int lastWayOutFrame = 0;
+    bool online = true;
+    std::optional<std::string> restartFault;
+};
+
+}  // namespace tools

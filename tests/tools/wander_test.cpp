@@ -1,0 +1,170 @@
+// A seeded random player over the whole game, killed with SIGKILL now and then and started again on the same data
+// folder. `make test` plays a short round; ZODOZ_WANDER_ACTIONS sets a long one and ZODOZ_WANDER_SEED another seed.
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/core/store/save_database.h"
+#include "engine/host/log.h"
+#include "engine/scene/world.h"
+#include "tools/whole_game/wanderer.h"
+
+namespace tools {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+/// Tuesday 29 December 2026, 08:00 UTC.
+constexpr std::int64_t kMorning = 1'798'531'200'000;
+
+int WanderActions() {
+    const char* text = std::getenv("ZODOZ_WANDER_ACTIONS");
+    return text ? std::max(1, std::atoi(text)) : 150;
+}
+
+std::uint64_t WanderSeed() {
+    const char* text = std::getenv("ZODOZ_WANDER_SEED");
+    return text ? std::strtoull(text, nullptr, 10) : 1;
+}
+
+/// One in this many actions ends with the game killed while it rests between touches, after it said what it held.
+constexpr int kRestKillOdds = 80;
+/// Other kills land at a random moment: after this many actions at most, and up to this long after one.
+constexpr int kMostActionsBeforeAHardKill = 120;
+constexpr int kMostMicrosecondsIntoAnAction = 40'000;
+/// The lines of the history that a fault reports.
+constexpr std::size_t kHistoryShown = 40;
+
+void Send(int channel, const Json& message) {
+    const std::string text = message.dump();
+    const std::uint32_t size = static_cast<std::uint32_t>(text.size());
+    if (write(channel, &size, sizeof size) != sizeof size ||
+        write(channel, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        _exit(2);
+}
+
+std::optional<Json> Receive(int channel) {
+    std::uint32_t size = 0;
+    if (read(channel, &size, sizeof size) != sizeof size) return std::nullopt;
+    std::string text(size, '\0');
+    for (std::size_t got = 0; got < size;) {
+        const ssize_t part = read(channel, text.data() + got, size - got);
+        if (part <= 0) return std::nullopt;
+        got += static_cast<std::size_t>(part);
+    }
+    return Json::parse(text);
+}
+
+/// A game process: boots on the folder, checks that it holds what the killed one held at rest, and plays on,
+/// reporting every action; it stops itself now and then at rest for the parent to kill.
+[[noreturn]] void Wander(const fs::path& folder, std::int64_t calendar, std::uint64_t seed, int actions,
+                         const std::optional<Json>& expected, int channel) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    engine::Log::SetListener(nullptr);
+    engine::Log::SetLevel(engine::Log::Level::Error);
+    Wanderer wanderer(GameOptions{.dataFolder = folder, .unixMilliseconds = calendar, .seed = seed}, seed);
+    for (int frame = 0; frame < 3; ++frame) engine::World::Step();
+    if (expected && wanderer.PlayerState() != *expected)
+        Send(channel, {{"fault", fmt::format("the kill lost what the game held: before {}, after {}", expected->dump(),
+                                             wanderer.PlayerState().dump())}});
+    std::mt19937 odds(static_cast<std::uint32_t>(seed));
+    for (int action = 0; action < actions; ++action) {
+        if (const std::optional<std::string> fault = wanderer.Act()) {
+            const auto& history = wanderer.History();
+            const auto from = history.end() - std::min(history.size(), kHistoryShown);
+            Send(channel, {{"fault", *fault}, {"history", std::vector<std::string>(from, history.end())}});
+            _exit(1);
+        }
+        const bool rest = std::uniform_int_distribution<int>(1, kRestKillOdds)(odds) == 1;
+        Send(channel, {{"action", action},
+                       {"calendar", wanderer.UnixMilliseconds()},
+                       {"state", wanderer.PlayerState()},
+                       {"rest", rest}});
+        if (rest) raise(SIGSTOP);
+    }
+    if (std::getenv("ZODOZ_WANDER_TRACE"))
+        for (const std::string& line : wanderer.History()) fmt::print(stderr, "wander: {}\n", line);
+    Send(channel, {{"done", true}});
+    _exit(0);
+}
+
+TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
+    const fs::path folder = fs::path(testing::TempDir()) / fmt::format("zodoz-wander-{}", getpid());
+    fs::remove_all(folder);
+    const std::uint64_t seed = WanderSeed();
+    std::mt19937 killer(static_cast<std::uint32_t>(seed * 7919));
+    std::int64_t calendar = kMorning;
+    std::optional<Json> expected;
+    int left = WanderActions();
+    for (int round = 0; left > 0; ++round) {
+        SCOPED_TRACE(fmt::format("seed {}, game {}, {} actions left", seed, round, left));
+        int channel[2];
+        ASSERT_EQ(pipe(channel), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(channel[0]);
+            Wander(folder, calendar, seed + round, left, expected, channel[1]);
+        }
+        close(channel[1]);
+        expected.reset();
+        const int hardKillAfter = std::uniform_int_distribution<int>(1, kMostActionsBeforeAHardKill)(killer);
+        bool killed = false, done = false;
+        for (int reports = 0; !killed;) {
+            const std::optional<Json> message = Receive(channel[0]);
+            if (!message) break;
+            if (message->contains("fault")) {
+                std::string history;
+                for (const auto& line : message->value("history", Json::array())) history += "\n  " + line.get<std::string>();
+                ADD_FAILURE() << message->at("fault").get<std::string>() << "; the last actions:" << history;
+                continue;
+            }
+            if (message->contains("done")) {
+                done = true;
+                continue;
+            }
+            --left;
+            calendar = message->at("calendar").get<std::int64_t>();
+            if (message->at("rest").get<bool>()) {
+                // It stopped itself at rest: what it held must be there after the kill.
+                int status = 0;
+                waitpid(child, &status, WUNTRACED);
+                kill(child, SIGKILL);
+                expected = message->at("state");
+                killed = true;
+            } else if (++reports == hardKillAfter && left > 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(
+                    std::uniform_int_distribution<int>(0, kMostMicrosecondsIntoAnAction)(killer)));
+                kill(child, SIGKILL);
+                killed = true;
+            }
+        }
+        close(channel[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (!killed) {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && done)
+                << "the game ended by itself: status " << status;
+            break;
+        }
+        if (HasFailure()) break;
+        EXPECT_EQ(app::store::SaveDatabase(folder).IntegrityCheck(), "ok");
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace tools
