@@ -227,8 +227,8 @@ TEST_F(SettingsSession, SignInWithoutTheAccountServiceSaysSoAndAFailedOneSignsOu
     EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
     EXPECT_EQ(signedOut, 1);
     EXPECT_TRUE(IsShown("ConfirmUIForm"));
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_EQ(log.errors[0], "登录失败->500");
+    EXPECT_THAT(log.lines, testing::Contains("登录失败->500"));
+    EXPECT_THAT(log.errors, testing::IsEmpty()) << "a refused sign-in is no fault of the game";
 }
 
 TEST_F(SettingsSession, ASignInThatSucceedsSwitchesToTheUserAndASignOutAsksFirst) {

@@ -123,7 +123,7 @@ TEST_F(Groups, ABalloonJoinThatAnswersAfterItsTimeOutReportsOneHundred) {
     ASSERT_TRUE(late);
     EXPECT_EQ(late->code, GroupServices::kLateReplyCode) << "the server answered 200, too late";
     EXPECT_FALSE(late->groupId);
-    EXPECT_THAT(log.errors, testing::Contains(testing::HasSubstr("3秒后调用")));
+    EXPECT_THAT(log.lines, testing::Contains(testing::HasSubstr("3秒后调用")));
 
     const auto patient = Join(kCrown, "{}", 0, -1, 5);
     EXPECT_EQ(patient.value().code, 200) << "without a time-out, a slow answer is still the answer";

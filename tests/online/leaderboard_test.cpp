@@ -57,7 +57,7 @@ TEST_F(Leaderboards, ARefreshCachesEveryListOfTheBackendWithThePlayerAmongTheBot
     app::DataMgr::SaveObjectData<std::string>("UserNickName", "UGlh");
 
     ASSERT_TRUE(Refresh());
-    EXPECT_THAT(log.errors, Contains("缓存排行榜成功，code->200"));
+    EXPECT_THAT(log.lines, Contains("缓存排行榜成功，code->200"));
     for (const int category : {1, 2, 3}) EXPECT_NE(Cache().GetQueryTopInfo(category), nullptr) << category;
     for (const int category : {4, 5}) EXPECT_NE(Cache().GetTeamTopInfo(category), nullptr) << category;
     EXPECT_EQ(Cache().GetQueryTopInfo(1)->size(), kBots + 1u);
@@ -88,7 +88,7 @@ TEST_F(Leaderboards, ARefreshCachesEveryListOfTheBackendWithThePlayerAmongTheBot
     ASSERT_TRUE(offline.has_value());
     EXPECT_EQ(Keys(*offline), before);
     Cache().CacheQueryTopInfo();
-    EXPECT_TRUE(StepFramesUntil([&] { return std::ranges::count(log.errors, "缓存排行榜失败，code->") == 1; }));
+    EXPECT_TRUE(StepFramesUntil([&] { return std::ranges::count(log.lines, "缓存排行榜失败，code->") == 1; }));
     EXPECT_EQ(Cache().GetQueryTopInfo(1)->size(), kBots + 1u);
 }
 
@@ -96,7 +96,8 @@ TEST_F(Leaderboards, NobodySignedInRefreshesNothingAndSeesNoPlayersButStillTheTe
     LogCapture log;
     Cached({{1, {Rival(1, 10, 20)}}}, {{4, {{"t1", "Owls", "Item2", 3, 30, 99}}}});
     Cache().CacheQueryTopInfo();
-    EXPECT_THAT(log.errors, ElementsAre("用户未注册，更新数据失败"));
+    EXPECT_THAT(log.lines, Contains("用户未注册，更新数据失败"));
+    EXPECT_THAT(log.errors, IsEmpty()) << "nobody signed in is no fault";
     EXPECT_EQ(Boards().SetCategory(CategoryEnum::ordinary, LocalOrGlobalEnum::Global), std::nullopt);
     EXPECT_THAT(Boards().Rows(), IsEmpty());
     EXPECT_EQ(Boards().GetSelfRank(), -1);

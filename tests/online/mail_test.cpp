@@ -141,7 +141,7 @@ TEST_F(MailBox, AClaimThatOutlivesItsListStillReportsSuccessAndWithoutAUserEvery
     Mail().EmailCompleted("999999", [&](int code) { codes.push_back(code); });
     ASSERT_TRUE(StepFramesUntil([&] { return codes.size() == 4; }));
     EXPECT_EQ(codes[3], 1011);
-    EXPECT_THAT(log.errors, ElementsAre(HasSubstr("处理邮件失败，错误码：1011")));
+    EXPECT_THAT(log.lines, Contains(HasSubstr("处理邮件失败，错误码：1011")));
 }
 
 TEST_F(MailBox, AContactMailOpensAsAMailtoLinkWithItsSubjectEscaped) {
@@ -316,7 +316,7 @@ TEST_F(MailScreens, OfflineAClaimKeepsTheScreenForAnotherTryAndCloseLeavesWithTh
     EXPECT_FALSE(IsShown("EmailUIForm"));
     EXPECT_EQ(Mail().activeEmails.size(), 1u) << "the mail waits for the next time";
     EXPECT_EQ(Goods().GetData(app::GameDataEnum::CION), coins);
-    EXPECT_THAT(log.errors, testing::Contains(HasSubstr("email处理失败")));
+    EXPECT_THAT(log.lines, testing::Contains(HasSubstr("email处理失败")));
 }
 
 // -- the save archive --

@@ -169,7 +169,7 @@ void LoagingUIForm::OnLevelUpdateFinished(const std::string& error) {
     if (error.empty()) {
         if (hooks.takeLevelUpdateData) hooks.takeLevelUpdateData();
     } else {
-        engine::Log::Error("云关卡更新失败->{}", error);
+        engine::Log::Warning("云关卡更新失败->{}", error);
     }
     PreloadResources();
 }

@@ -291,7 +291,7 @@ void SettingsUIForm::SignedIn(int code, const std::string& user) {
         dialog->SetInfo(kSignInFailedTitle, kSignInFailedText, true, nullptr, "");
         dialog->SetBlueButton(kOkText, nullptr);
     }
-    engine::Log::Error("登录失败->{}", code);
+    engine::Log::Warning("登录失败->{}", code);
     UpdateFBLoginButtons();
 }
 

@@ -194,7 +194,7 @@ void UploadSignInProfile() {
 
 void OnServerLoginFinished(int code, UserInfo& userInfo) {
     if (code != kOk) {
-        engine::Log::Error("后台服务器登录失败->{0}", code);
+        engine::Log::Warning("后台服务器登录失败->{0}", code);
         return;
     }
     AccountState& state = State();
@@ -261,7 +261,7 @@ void UserUidRegister(LoginFinished onRegisterCompleted) {
             if (code == ServerService::kNoReply)
                 engine::Log::Warning("用户注册失败，code->{0}", code);
             else
-                engine::Log::Error("用户注册失败，code->{0}", code);
+                engine::Log::Warning("用户注册失败，code->{0}", code);
         }
         if (onRegisterCompleted) onRegisterCompleted(code, std::move(record));
     });

@@ -191,10 +191,10 @@ bool Downloader::Check(Download& download) {
     } else {
         download.Finish();
     }
-    engine::Log::Error("Download Error:{}, {}", download.url, download.error);
+    engine::Log::Warning("Download Error:{}, {}", download.url, download.error);
     download.Cancel(false);
     if (++download.failedChecks >= kMostFailedChecks) {
-        engine::Log::Error("Download gave up after {} failed checks: {}", kMostFailedChecks, download.url);
+        engine::Log::Warning("Download gave up after {} failed checks: {}", kMostFailedChecks, download.url);
         Finish(fmt::format("{} ({} failed checks)", download.error, kMostFailedChecks));
         return false;
     }
@@ -222,7 +222,7 @@ void Downloader::Update() {
                 engine::Log::Info("Finish Download：{}", download.url);
                 continue;
             }
-            engine::Log::Error("Download Error:{}, {}", download.url, download.error);
+            engine::Log::Warning("Download Error:{}, {}", download.url, download.error);
             Finish(download.error);
         } else if (download.isFinished) {
             if (Check(download)) {
@@ -236,7 +236,7 @@ void Downloader::Update() {
                 }
             }
         } else if (now - download.lastActivity >= stallSeconds) {
-            engine::Log::Error("Download stalled for {}s: {}", stallSeconds, download.url);
+            engine::Log::Warning("Download stalled for {}s: {}", stallSeconds, download.url);
             Finish(fmt::format("Error downloading [{}]: nothing arrived for {}s", download.url, stallSeconds));
         }
         ++i;

@@ -33,7 +33,7 @@ std::int64_t GroupServices::ToMilliseconds(app::DateTime dateTime) {
 
 void GroupServices::DelayTime(float delay, std::function<void()> action) {
     engine::Tweens::Delay(delay).OnComplete(owner.Bind([delay, action = std::move(action)] {
-        engine::Log::Error("{}秒后调用", delay);
+        engine::Log::Info("{}秒后调用", delay);
         if (action) action();
     }));
 }

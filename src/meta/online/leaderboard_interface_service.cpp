@@ -74,18 +74,18 @@ void LeaderboardInterfaceService::Init() {
 void LeaderboardInterfaceService::CacheQueryTopInfo() {
     const std::optional<std::string> userId = CurrentUserId();
     if (!userId) {
-        engine::Log::Error("用户未注册，更新数据失败");
+        engine::Log::Warning("用户未注册，更新数据失败");
         return;
     }
     const sdk::List<int> categories(std::begin(kAllCategories), std::end(kAllCategories));
     sdk::OssiluneSdk::QueryTopInfo(
         *userId, categories, sdk::Completion<sdk::Res_TopInfo>::Unowned([this](std::optional<sdk::Res_TopInfo> reply) {
             if (!reply) {
-                engine::Log::Error("缓存排行榜失败，code->");
+                engine::Log::Warning("缓存排行榜失败，code->");
                 return;
             }
             if (reply->code != sdk::Constants::code_200) {
-                engine::Log::Error("缓存排行榜失败，code->{}", reply->code);
+                engine::Log::Warning("缓存排行榜失败，code->{}", reply->code);
                 return;
             }
             SetLeaderboardService(reply->topInfoDictionary, reply->teamTopInfoDictionary, reply->refreshSecond);

@@ -309,7 +309,7 @@ void LevelUpdater::StartLevelUpdate(const std::vector<LevelUpdateHeader>& header
         };
         batch->onFinished = [this](const std::string& error) {
             if (!error.empty()) {
-                engine::Log::Error("LevelUpdate: 云更关卡下载失败：{}", error);
+                engine::Log::Warning("LevelUpdate: 云更关卡下载失败：{}", error);
                 if (_onDownloadFinished) _onDownloadFinished(error);
                 return;
             }

@@ -158,9 +158,10 @@ std::string CodeText(std::optional<int> code) {
     return code ? std::to_string(*code) : std::string();
 }
 
-/// A refusal is a fault; no reply is how a game without network goes on, and is only noted.
+/// A refusal is a fault; no reply is how a game without network goes on, and a second "stale" means that another
+/// client keeps writing the record: both are only noted.
 void LogFailedSave(std::optional<int> code, const std::string& line) {
-    if (code)
+    if (code && *code != sdk::Constants::code_100)
         engine::Log::Error("{}", line);
     else
         engine::Log::Warning("{}", line);
@@ -317,7 +318,7 @@ void ServerService::UserUidBind(const std::string& userId, const std::string& ui
         userId, uidCategory, uid,
         sdk::Completion<sdk::Res_UserUidBind>::Unowned([onCompleted](std::optional<sdk::Res_UserUidBind> reply) {
             if (!reply) {
-                engine::Log::Error("服务器未连接，第三方渠道绑定失败");
+                engine::Log::Warning("服务器未连接，第三方渠道绑定失败");
                 if (onCompleted) onCompleted(kNoBindReply, std::nullopt);
                 return;
             }
@@ -387,7 +388,7 @@ void ServerService::UserSaveData(const DataDict& dataDict, bool isUserData, bool
 
 void ServerService::FirstStartLaunch(std::function<void()> action) {
     if (!userInfo) {
-        engine::Log::Error("用户未登录，无法请求启动数据");
+        engine::Log::Warning("用户未登录，无法请求启动数据");
         return;
     }
     sdk::LaunchParams parameters;

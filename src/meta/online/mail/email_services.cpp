@@ -116,9 +116,9 @@ void EmailServices::EmailRead(const std::string& emailId, Result onReadCompleted
             [this, emailId, memberKey, done = std::move(onReadCompleted)](std::optional<sdk::Res_OperationStatus> reply) {
                 int code = kNoAnswer;
                 if (!reply) {
-                    engine::Log::Error("无法连接服务器，阅读邮件失败");
+                    engine::Log::Warning("无法连接服务器，阅读邮件失败");
                 } else if (reply->code != sdk::Constants::code_200) {
-                    engine::Log::Error("阅读邮件失败，错误码：{}", reply->code);
+                    engine::Log::Warning("阅读邮件失败，错误码：{}", reply->code);
                     code = reply->code;
                 } else {
                     engine::Log::Info("用户{}邮件{}已读", memberKey, emailId);
@@ -141,10 +141,10 @@ void EmailServices::EmailCompleted(const std::string& emailId, Result onQueryCom
         sdk::Completion<sdk::Res_OperationStatus>::Unowned(
             [this, emailId, memberKey, done = std::move(onQueryCompleted)](std::optional<sdk::Res_OperationStatus> reply) {
                 if (!reply) {
-                    engine::Log::Error("无法连接服务器，处理邮件失败");
+                    engine::Log::Warning("无法连接服务器，处理邮件失败");
                     if (done) done(kNoAnswer);
                 } else if (reply->code != sdk::Constants::code_200) {
-                    engine::Log::Error("处理邮件失败，错误码：{}", reply->code);
+                    engine::Log::Warning("处理邮件失败，错误码：{}", reply->code);
                     if (done) done(reply->code);
                 } else {
                     Completed(emailId, memberKey, reply->code, done);

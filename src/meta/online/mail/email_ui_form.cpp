@@ -184,7 +184,7 @@ void EmailUIForm::InitEmail(const EmailServices::Entry& emailDetails) {
         const std::string id = emailDetails->EmailId;
         service->EmailRead(id, [id](int code) {
             if (code == sdk::Constants::code_200) engine::Log::Info("email{}已读", id);
-            else engine::Log::Error("email{}已读失败", id);
+            else engine::Log::Warning("email{}已读失败", id);
         });
     }
     if (claimButtonText)
@@ -246,7 +246,7 @@ void EmailUIForm::HandleEmailAndCloseUIForm(bool fromClose) {
         app::GlobalLoadingUIForm::Close();
         if (!self) return;
         if (code != sdk::Constants::code_200) {
-            engine::Log::Error("email处理失败");
+            engine::Log::Warning("email处理失败");
             // Offline the mail cannot be claimed; the player may still leave, and the mail waits for later.
             if (fromClose) self->CloseUIForm(nullptr);
             return;
