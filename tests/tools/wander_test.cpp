@@ -16,9 +16,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/core/app_settings.h"
+#include "app/core/data_mgr.h"
 #include "app/core/store/save_database.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
+#include "meta/levelflow/all_level_data.h"
 #include "tools/whole_game/wanderer.h"
 
 namespace tools {
@@ -45,6 +48,9 @@ constexpr int kRestKillOdds = 80;
 /// Other kills land at a random moment: after this many actions at most, and up to this long after one.
 constexpr int kMostActionsBeforeAHardKill = 120;
 constexpr int kMostMicrosecondsIntoAnAction = 40'000;
+/// Odd seeds start as a new player; even ones as a player who has passed this many levels, and so meets the events,
+/// the shop's offers and the teams.
+constexpr int kLevelsPassedAhead = 40;
 /// The lines of the history that a fault reports.
 constexpr std::size_t kHistoryShown = 40;
 
@@ -108,6 +114,17 @@ TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
     std::mt19937 killer(static_cast<std::uint32_t>(seed * 7919));
     std::int64_t calendar = kMorning;
     std::optional<Json> expected;
+    if (seed % 2 == 0) {
+        const engine::World world;
+        app::Settings().dataFolder = folder;
+        app::DataMgr::Init();
+        meta::levelflow::LevelMap levels;
+        for (int level = 1; level <= kLevelsPassedAhead; ++level)
+            levels[level] = {.Score = 5000, .Star = 3, .Type = meta::levelflow::LevelBtnType::Pass};
+        levels[kLevelsPassedAhead + 1] = {.Type = meta::levelflow::LevelBtnType::Unlock};
+        app::DataMgr::SaveObjectData<std::string>(meta::levelflow::AllLevelData::kSaveKey,
+                                                  meta::levelflow::AllLevelData::Dictionary2String(levels));
+    }
     int left = WanderActions();
     for (int round = 0; left > 0; ++round) {
         SCOPED_TRACE(fmt::format("seed {}, game {}, {} actions left", seed, round, left));

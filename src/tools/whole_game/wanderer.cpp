@@ -231,7 +231,12 @@ std::optional<std::string> Wanderer::Look(const std::string& action) {
         return std::nullopt;
     }
     const float deadEnd = static_cast<float>(engine::Time::Frame() - lastWayOutFrame) * engine::Time::kStep;
-    if (deadEnd > kLongestDeadEndSeconds) return fmt::format("nothing to press for {:.0f} s after \"{}\"", deadEnd, action);
+    if (deadEnd > kLongestDeadEndSeconds) {
+        const engine::Vec2 centre = engine::Screen::Size() / 2.0f;
+        const engine::Ref<engine::Node> cover = engine::Pointer::Raycast(centre);
+        return fmt::format("nothing to press for {:.0f} s after \"{}\"; shown: {}; the screen's middle shows {}",
+                           deadEnd, action, driver->Execute("forms"), cover ? cover->Path() : "nothing");
+    }
     return std::nullopt;
 }
 
