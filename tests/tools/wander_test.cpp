@@ -83,7 +83,7 @@ std::optional<Json> Receive(int channel) {
     engine::Log::SetLevel(engine::Log::Level::Error);
     Wanderer wanderer(GameOptions{.dataFolder = folder, .unixMilliseconds = calendar, .seed = seed}, seed);
     for (int frame = 0; frame < 3; ++frame) engine::World::Step();
-    if (expected && wanderer.PlayerState() != *expected)
+    if (expected && !Wanderer::Keeps(*expected, wanderer.PlayerState()))
         Send(channel, {{"fault", fmt::format("the kill lost what the game held: before {}, after {}", expected->dump(),
                                              wanderer.PlayerState().dump())}});
     std::mt19937 odds(static_cast<std::uint32_t>(seed));
@@ -95,6 +95,7 @@ std::optional<Json> Receive(int channel) {
             _exit(1);
         }
         const bool rest = std::uniform_int_distribution<int>(1, kRestKillOdds)(odds) == 1;
+        if (rest) wanderer.Settle();
         Send(channel, {{"action", action},
                        {"calendar", wanderer.UnixMilliseconds()},
                        {"state", wanderer.PlayerState()},

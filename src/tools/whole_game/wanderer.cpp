@@ -31,6 +31,9 @@ constexpr int kFramesAfterAction = 20;
 /// Frames of a new start before its state is compared with the old one's: the services have loaded the save, and
 /// no reply of the backend has had time to change it.
 constexpr int kFramesBeforeTheComparison = 3;
+/// Frames that let the game's second timers catch up with the calendar (a life refilled, an event opened), so that
+/// what it holds is what a new start on the same calendar finds.
+constexpr int kFramesToSettle = 120;
 /// Frames that a finger stays down on a button.
 constexpr int kPressFrames = 3;
 
@@ -206,13 +209,25 @@ std::string Wanderer::MoveOnBoard() {
     return line;
 }
 
+bool Wanderer::Keeps(const Json& before, const Json& after) {
+    Json restOfBefore = before, restOfAfter = after;
+    restOfBefore.erase("lives");
+    restOfAfter.erase("lives");
+    return restOfBefore == restOfAfter && after.value("lives", 0) >= before.value("lives", 0);
+}
+
+void Wanderer::Settle() {
+    WanderFrames(kFramesToSettle);
+}
+
 void Wanderer::Restart() {
+    Settle();
     const Json before = PlayerState();
     driver->Execute("restart");
     WanderFrames(kFramesBeforeTheComparison);
     lastWayOutFrame = engine::Time::Frame();
     const Json after = PlayerState();
-    if (after != before)
+    if (!Keeps(before, after))
         restartFault = fmt::format("the restart lost what the game held: before {}, after {}", before.dump(), after.dump());
 }
 
