@@ -60,7 +60,9 @@ void WanderFrames(int frames) {
 
 void WalkButtons(const engine::Node& node, std::vector<engine::Ref<engine::Node>>& found) {
     if (!node.ActiveInHierarchy()) return;
-    if (const auto button = node.GetComponent<engine::Button>(); button && button->IsInteractable())
+    // A button that takes touches, or any other handler of touches: a form may listen for a tap on a bare picture.
+    const auto button = node.GetComponent<engine::Button>();
+    if (button ? button->IsInteractable() : node.GetComponent<engine::PointerHandler>() != nullptr)
         found.emplace_back(const_cast<engine::Node*>(&node));
     for (const auto& child : node.Children()) WalkButtons(*child, found);
 }
