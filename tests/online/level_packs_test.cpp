@@ -402,7 +402,8 @@ TEST_F(SteeredPacks, ADamagedByteIsFetchedAgainFromTheStartAndThreeBadCopiesEndT
         const Outcome outcome = StartWithPacks();
         EXPECT_FALSE(outcome.updateError);
         EXPECT_THAT(Ranges(), ElementsAre("bytes=0-")) << "a whole but wrong file is checked first, then refetched";
-        EXPECT_THAT(log.errors, ElementsAre(HasSubstr("hash校验不通过")));
+        EXPECT_THAT(log.lines, Contains(HasSubstr("hash校验不通过")));
+        EXPECT_THAT(log.errors, IsEmpty()) << "a damaged download is no fault of the game";
     }
     EXPECT_TRUE(LevelUpdater::This()->HasVersion("1.0.0.1"));
 
