@@ -18,25 +18,6 @@ using meta::events::MysteryBoxUIForm;
 using meta::events::RewardChestUIForm;
 using testing::ElementsAre;
 
-/// A strip of the home page with the chest icons and the mystery box's lane, as a form of its own.
-void ShowChestHomePage() {
-    engine::Templates::Define(R"(
-ChestHomePage:
-  extends: _ui_form
-  HomeHostForm: {uiType: {UIForms_Type: Normal}}
-  children:
-    icons:
-      RectTransform: {size: [120, 600]}
-      children:
-        levelChest: {extends: _level_chest_entrance}
-        starChest: {extends: _star_chest_entrance, position: [0, -150]}
-    mysteryBox: {extends: _mystery_box_lane}
-)",
-                              "chest_home_page.yaml");
-    app::UIMgr::GetInstance()->AddFormPath("ChestHomePage", "ChestHomePage");
-    app::UIMgr::GetInstance()->ShowForm("ChestHomePage");
-}
-
 void Win(int level, app::LevelBtnEnum kind, bool newLevel) {
     app::MessageCenter::SendMessage(meta::levelflow::kVictoryMessage,
                                     meta::levelflow::EliminateData{.Level = level, .ClearanceNewLevel = newLevel, .Type = kind});

@@ -36,6 +36,15 @@ const TreasurePicture kTreasurePictures[] = {
      }},
     {"treasure_old_trail", "EndlessTreasureB", OpenOldLineB},
     {"mystery_box", "MysteryBoxUIForm", [] { meta::events::MysteryBoxUIForm::Open(); }},
+    {"mystery_box_drift", "ChestHomePage",
+     [] {
+         ShowChestHomePage();
+         home_session::Step();
+         const auto page = app::UIMgr::GetInstance()->GetCurrentShowUIForm("ChestHomePage");
+         if (const auto box = page->GetNode()->Find("mysteryBox/box"))
+             box->GetComponent<meta::events::MysteryBoxEntrance>()->MoveBtn();
+         home_session::Step(420);  // a third of the way across
+     }},
     {"chest_reward", "RewardChestUIForm",
      [] {
          if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::events::RewardChestUIForm>())

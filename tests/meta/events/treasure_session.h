@@ -12,7 +12,29 @@
 #include "meta/events/treasure/endless_treasure_services.h"
 #include "meta/events/treasure/mystery_box.h"
 #include "meta/monetisation/advertising_services.h"
+#include "../home_host.h"
 #include "../offers_session.h"
+#include "engine/assets/templates.h"
+
+/// A strip of the home page with the chest icons and the mystery box's lane, as a form of its own.
+inline void ShowChestHomePage() {
+    engine::Templates::Define(R"(
+ChestHomePage:
+  extends: _ui_form
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
+  children:
+    garden: {extends: _form_picture, with: {sprite: ui/form/backdrop, size: [0, 0]}, RectTransform: {anchor: [0, 0, 1, 1]}}
+    icons:
+      RectTransform: {size: [120, 600]}
+      children:
+        levelChest: {extends: _level_chest_entrance}
+        starChest: {extends: _star_chest_entrance, position: [0, -150]}
+    mysteryBox: {extends: _mystery_box_lane}
+)",
+                              "chest_home_page.yaml");
+    app::UIMgr::GetInstance()->AddFormPath("ChestHomePage", "ChestHomePage");
+    app::UIMgr::GetInstance()->ShowForm("ChestHomePage");
+}
 
 /// A player of level 30 with the store, the adverts, the popup queue, the treasure trail, the chests and the mystery
 /// box started as the boot starts them. The session's calendar starts on Tuesday 29 December 2026 at 10:00, UTC+8.

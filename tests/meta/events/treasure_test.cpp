@@ -195,6 +195,15 @@ TEST_F(TreasureSession, TheChainEndsWithItsWindowOnceTheScreenHidesAndTheNextWin
     EXPECT_EQ(Treasure().GetEndDateTime(), DateTime::FromParts(2027, 1, 3, 23, 59, 59));
 }
 
+TEST_F(TreasureSession, AScreenThatTheSoftRestartDestroyedHoldsNoChainEnd) {
+    Queue().endlessShowUIFrom("popup");
+    app::UIMgr::GetInstance()->DestroyALLUIForms(true);
+    Play(0.1);
+    app::ServiceCatalogue::Run("EndlessTreasureServices.Init");
+    Pass((kFirstWindowEnds - Now()).TotalSeconds() + 3);
+    EXPECT_THAT(Steps(), ElementsAre(9, 10, 11, 12, 13, 14, 15, 16));
+}
+
 TEST_F(TreasureSession, AClaimSurvivesAKillBeforeItsAnimationEnds) {
     Queue().endlessShowUIFrom("popup");
     const int coins = Coins();

@@ -76,6 +76,10 @@ bool EndlessTreasureServices::WindowOpen(int window, app::DateTime now) {
 }
 
 void EndlessTreasureServices::Init() {
+    // The soft restart destroys the screen without hiding it; a chain end must not wait for a screen that is gone.
+    const auto forms = app::UIMgr::GetInstance();
+    _OpenUIForm = _OpenUIForm && (forms->GetCurrentShowUIForm("EndlessTreasureA") ||
+                                  forms->GetCurrentShowUIForm("EndlessTreasureB"));
     _Line = app::DataMgr::GetObjectData<int>(kLineKey, kNoLine);
     if (_Line == kNoLine) {
         _Line = kLineA;
