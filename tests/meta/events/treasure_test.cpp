@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "app/ui/visual_helpers.h"
+#include "engine/assets/templates.h"
 #include "engine/ui/text.h"
 #include "support/log_capture.h"
 #include "treasure_session.h"
@@ -276,6 +277,45 @@ TEST_F(TreasureSession, ThePopupComesOncePerDayAndTheIconFollowsTheChain) {
     EXPECT_TRUE(Queue().endlessIsRemainingRewards());
     EXPECT_EQ(Treasure().Record().endlessTreasureItemDataEnum, EndlessTreasureItemDataEnum::Open)
         << "an emptied chain stays until its end";
+}
+
+TEST_F(TreasureSession, AStepOfManyRewardsShowsOneBoxThatPreviewsThem) {
+    for (int claim = 0; claim < 5; ++claim)
+        Treasure().ReceiveRaward(1, Treasure().GetEndDateTime(), Treasure().GetRewardID(1));
+    Queue().endlessShowUIFrom("self");
+    ASSERT_THAT(ShownSteps(), ElementsAre(6, 7, 8));
+    const auto rewards = ShownItem(2)->_Parent;
+    ASSERT_EQ(rewards->ChildCount(), 1) << "the booster chest's four items stand behind one box";
+    Tap(rewards->Child(0));
+    EXPECT_TRUE(IsShown("PreviewUIForm"));
+    EXPECT_EQ(ShownItem(0)->_Parent->ChildCount(), 2) << "a step of two items shows both";
+}
+
+TEST_F(TreasureSession, TheHomeIconShowsWhileStepsWaitWithItsTimeAndADotForAFreeStep) {
+    engine::Templates::Define(R"(
+TrailHomePage:
+  extends: _ui_form
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
+  children:
+    trail: {extends: _endless_treasure_entrance}
+)",
+                              "trail_home_page.yaml");
+    app::UIMgr::GetInstance()->AddFormPath("TrailHomePage", "TrailHomePage");
+    app::UIMgr::GetInstance()->ShowForm("TrailHomePage");
+    Play(1.5);
+    const auto icon = Find("TrailHomePage", "trail");
+    ASSERT_TRUE(icon->ActiveSelf());
+    EXPECT_EQ(icon->Find("time")->GetComponent<engine::Text>()->text, "1d  13h");
+    EXPECT_TRUE(icon->Find("dot")->ActiveSelf());
+
+    Treasure().ReceiveRaward(1, Treasure().GetEndDateTime(), Treasure().GetRewardID(1));
+    EXPECT_FALSE(icon->Find("dot")->ActiveSelf()) << "a video step is first";
+    Tap(icon);
+    EXPECT_EQ(Treasure().ShowMethod(), "self");
+    Tap(Find("EndlessTreasureA", "window/close"));
+    for (int claim = 1; claim < 8; ++claim)
+        Treasure().ReceiveRaward(1, Treasure().GetEndDateTime(), Treasure().GetRewardID(1));
+    EXPECT_FALSE(icon->ActiveSelf()) << "nothing left to claim";
 }
 
 }  // namespace
