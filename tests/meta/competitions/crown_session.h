@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/core/boot/service_catalogue.h"
@@ -55,10 +56,10 @@ protected:
         StartCrown();
     }
 
-    void StartCrown() {
+    void StartCrown(app::LanguageType language = app::LanguageType::EN) {
         const auto forms = app::ExcelMgr::GetInstance().GetList<app::tables::UIFormsConfigInfo::Sheet1>();
         app::UIMgr::GetInstance()->InitUIFormsPathData(&forms);
-        app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::EN);
+        app::LanguageMgr::GetInstance().InitDicLauguageCache(language);
         app::PlexiScreen::GetInstance();
         ServerTimeKnown();
         for (const char* name : {"GiftConfigureData", "IndividualCompetitionServices"}) app::ServiceCatalogue::Create(name);
@@ -121,6 +122,16 @@ protected:
     static void Win(app::LevelBtnEnum type = app::LevelBtnEnum::Normal, bool newLevel = true) {
         app::MessageCenter::SendMessage(meta::levelflow::kVictoryMessage,
                                         meta::levelflow::EliminateData{.Level = 30, .ClearanceNewLevel = newLevel, .Type = type});
+    }
+
+    /// A group of `rivals` bots with falling crowns, the player among them with `own` crowns.
+    void FillGroup(int rivals, int own) {
+        static constexpr const char* kNames[] = {"Rosa", "Kim", "Oda", "Lukas", "Maëlle", "Juniper", "Sasha", "Aiko",
+                                                 "Bram", "Noor", "Yuki", "Tomás"};
+        for (int i = 0; i < rivals; ++i)
+            group.Add(fmt::format("rival-{}", i), kNames[i % std::size(kNames)], 40 - 3 * i,
+                      fmt::format("head{}", i % 12 + 1));
+        group.members.emplace_back(OwnKey(), Crown().MemberText(own));
     }
 
     CrownGroup group;

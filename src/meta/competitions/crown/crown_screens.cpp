@@ -7,6 +7,7 @@
 #include "app/ui/dialogs/error_prompt_ui_form.h"
 #include "app/ui/head_item.h"
 #include "app/ui/name_item.h"
+#include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/previews/preview_ui_form.h"
 #include "app/ui/screen_utils.h"
@@ -361,6 +362,7 @@ void IndividualCompetitionUIForm::ShowScrollView() {
     if (const auto content = _SlideList ? _SlideList->GetComponent<engine::RectTransform>() : nullptr)
         content->SetAnchoredPosition({content->AnchoredPosition().x, 0});
     if (!_ScrollView) return;
+    app::ObjectPoolMgr::GetInstance()->Registered(crown_looks::kRowPool, crown_looks::kRowPath);
     const IndividualCompetitionServices* service = crown_looks::Service();
     std::vector<app::RecyclingScrollView::Entry> entries;
     const int members = service ? static_cast<int>(service->Record().fakePlayer.size()) : 0;
