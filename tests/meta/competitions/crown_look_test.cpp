@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "crown_session.h"
-#include "../home_host.h"
-#include "engine/assets/templates.h"
 #include "support/form_look.h"
 
 namespace {
@@ -14,24 +12,6 @@ using meta::competitions::IndividualCompetitionStartUIForm;
 using meta::competitions::IndividualCompetitionUIForm;
 using meta::competitions::RewardIndividualCompetitionUIForm;
 
-/// The home page's left column with the crown icon over the garden, as a form of its own.
-inline void ShowCrownHomePage() {
-    engine::Templates::Define(R"(
-CrownHomePage:
-  extends: _ui_form
-  HomeHostForm: {uiType: {UIForms_Type: Normal}}
-  children:
-    garden: {extends: _form_picture, with: {sprite: ui/form/backdrop, size: [0, 0]}, RectTransform: {anchor: [0, 0, 1, 1]}}
-    left:
-      RectTransform: {anchor: [0, 1], pivot: [0, 1], size: [130, 760]}
-      children:
-        icon: {extends: _crown_entrance, position: [65, -300]}
-)",
-                              "crown_home_page.yaml");
-    app::UIMgr::GetInstance()->AddFormPath("CrownHomePage", "CrownHomePage");
-    app::UIMgr::GetInstance()->ShowForm("CrownHomePage");
-}
-
 struct CrownPicture {
     const char* name;
     const char* form;
@@ -40,7 +20,7 @@ struct CrownPicture {
 };
 
 const CrownPicture kCrownPictures[] = {
-    {"crown_icon", "CrownHomePage", false, ShowCrownHomePage},
+    {"crown_icon", "CrownHomePage", false, [] { ShowCrownHomePage(); }},
     {"crown_start", "IndividualCompetitionStartUIForm", false,
      [] { app::UIMgr::GetInstance()->ShowUIForms<IndividualCompetitionStartUIForm>()->Init(true, nullptr); }},
     {"crown_rules", "IndividualCompetitionStartUIForm", false,

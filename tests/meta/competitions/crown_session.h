@@ -18,6 +18,8 @@
 #include "meta/competitions/crown/crown_services.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/online/hashes.h"
+#include "engine/assets/templates.h"
+#include "../home_host.h"
 #include "../level_flow_session.h"
 
 /// The backend's group, as the crown contest sees it: members by key with their stored texts, in joining order.
@@ -41,6 +43,26 @@ struct CrownGroup {
         return reply;
     }
 };
+
+/// The home page's left column with the crown icon over the garden, as a form of its own.
+inline engine::Ref<meta::competitions::IndividualCompetitionEntrance> ShowCrownHomePage() {
+    engine::Templates::Define(R"(
+CrownHomePage:
+  extends: _ui_form
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
+  children:
+    garden: {extends: _form_picture, with: {sprite: ui/form/backdrop, size: [0, 0]}, RectTransform: {anchor: [0, 0, 1, 1]}}
+    left:
+      RectTransform: {anchor: [0, 1], pivot: [0, 1], size: [130, 760]}
+      children:
+        icon: {extends: _crown_entrance, position: [65, -300]}
+)",
+                              "crown_home_page.yaml");
+    app::UIMgr::GetInstance()->AddFormPath("CrownHomePage", "CrownHomePage");
+    const auto page = app::UIMgr::GetInstance()->ShowForm("CrownHomePage");
+    const auto icons = page->GetNode()->GetComponentsInChildren<meta::competitions::IndividualCompetitionEntrance>(true);
+    return icons.empty() ? nullptr : icons.front();
+}
 
 /// A player at level 30 in the crown contest's week, its group on a stand-in backend that answers at once.
 class CrownSession : public LevelFlowSession {
