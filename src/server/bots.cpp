@@ -89,6 +89,8 @@ const ChatLanguage& ChatLanguageOf(Database& db, std::string_view teamId, const 
 }
 // How likely each thing is in one round, in percent.
 constexpr int kWinChance = 25;
+/// Of a bot's wins, the share that are new levels and bring a crown: about one every three minutes, as a player's.
+constexpr int kCrownChance = 10;
 constexpr int kChatChance = 3;
 constexpr int kWelcomeChance = 30;
 constexpr int kAskChance = 3;
@@ -101,6 +103,19 @@ std::string Base64(std::string_view text) {
                                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     encoded.resize(static_cast<std::size_t>(size));
     return encoded;
+}
+
+/// The text of a Base64 text; the text itself when it is not Base64.
+std::string Base64Decoded(std::string_view text) {
+    std::string decoded(3 * (text.size() / 4) + 3, '\0');
+    const int size = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (size < 0 || text.size() % 4 != 0) return std::string(text);
+    std::size_t length = static_cast<std::size_t>(size);
+    // The decoder counts the padding as bytes of nothing.
+    for (std::size_t pad = text.size(); pad > 0 && text[pad - 1] == '=' && length > 0; --pad) --length;
+    decoded.resize(length);
+    return decoded;
 }
 
 bool Chance(engine::Generator& random, int percent) {
@@ -134,7 +149,8 @@ std::vector<std::string> BotIds(Database& db) {
 /// What a bot writes into a group of a competition when it joins.
 Json BotGroupEntry(const UserRow& bot, int category, std::int64_t now) {
     if (category == kRaceCategory) return {{"HotAirBalloonLevel", 0}, {"HotAirBalloonDateTimeTicks", now}};
-    return {{"id", nullptr}, {"name", UserDataText(bot, "UserNickName")}, {"crown", 0}};
+    // The crown contest shows its members' names as they stand, where the other groups keep them in Base64.
+    return {{"id", nullptr}, {"name", Base64Decoded(UserDataText(bot, "UserNickName"))}, {"crown", 0}};
 }
 
 }  // namespace
@@ -221,7 +237,9 @@ void Bots::PlayOne(Context& context, const std::string& botId) {
         for (const auto& [groupId, category, text] : entries) {
             Json entry = Json::parse(text, nullptr, false);
             if (!entry.is_object()) continue;
-            const char* counter = category == kRaceCategory ? "HotAirBalloonLevel" : "crown";
+            const bool race = category == kRaceCategory;
+            if (!race && !Chance(random, kCrownChance)) continue;
+            const char* counter = race ? "HotAirBalloonLevel" : "crown";
             entry[counter] = entry.value(counter, 0) + 1;
             context.db.Run("UPDATE group_members SET data = ? WHERE group_id = ? AND user_id = ?",
                            {RecordText(entry), groupId, bot->id});

@@ -51,6 +51,34 @@ TEST_F(BotsTest, RivalsFillTheRankingsAndTeamsAndMoveOnAsTheyPlay) {
     EXPECT_GT(climbed, 0);
 }
 
+TEST_F(BotsTest, CrownRivalsGoByTheirPlainNamesAndGainCrownsAtAPlayersPace) {
+    Player player = NewPlayer();
+    const auto crown = player.Call<sdk::Res_GroupInfo>("v3/joinGroup", player.projectId, 2, player.userId,
+                                                       kWednesdayNoon - 1000, kWednesdayNoon + 86'400'000,
+                                                       R"({"id":null,"name":"Me","crown":0})", 2, 0);
+    ASSERT_EQ(crown->code, 200);
+    for (const auto& [id, text] : *crown->memberInfoDict) {
+        const std::string name = Json::parse(*text).value("name", "");
+        ASSERT_FALSE(name.empty());
+        // A bot's name is syllables with a capital, where Base64 would mix cases, digits and padding.
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(name[0]))) << name;
+        EXPECT_TRUE(std::all_of(name.begin() + 1, name.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); }))
+            << name;
+    }
+    constexpr int kRounds = 100;
+    for (int round = 0; round < kRounds; ++round) server->PlayBots();
+    const auto later = player.Call<sdk::Res_GroupInfo>("v3/queryGroup", player.projectId, 2, *crown->groupId, 2);
+    int crowns = 0, rivals = 0;
+    for (const auto& [id, text] : *later->memberInfoDict) {
+        if (Json::parse(*text).value("name", "") == "Me") continue;
+        crowns += Json::parse(*text).value("crown", 0);
+        ++rivals;
+    }
+    EXPECT_GT(crowns, 0) << "the rivals move";
+    // A round is 5 s; a player wins a new level every few minutes.
+    EXPECT_LT(crowns, rivals * kRounds / 10) << "but not at every round";
+}
+
 TEST_F(BotsTest, TheFirstBotsAreEveryLocalPlayersSocialFriends) {
     Player player = NewPlayer();
     player.SaveUserData({{"PlayerStars", 1},
