@@ -1,0 +1,146 @@
+// A week of the crown contest in the whole game under the driver, against its own backend and the backend's bots: the
+// contest opens at the home page, joins a group of rivals who move, counts the player's wins, ends with its window,
+// and pays the final place once, also over a kill while the gift shows.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/core/data_mgr.h"
+#include "app/core/game_data.h"
+#include "meta/competitions/crown/crown_services.h"
+#include "meta/levelflow/all_level_data.h"
+#include "meta/levelflow/level_messages.h"
+#include "meta/levelflow/neighbour_hooks.h"
+#include "tools/whole_game/driver.h"
+
+namespace tools {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using meta::competitions::IndividualCompetitionData;
+using meta::competitions::IndividualCompetitionEnum;
+using meta::competitions::IndividualCompetitionServices;
+
+/// Monday 4 January 2027, 05:59 UTC: the week's first window has been open for three hours.
+constexpr std::int64_t kMondayMorning = 1'799'042'340'000;
+
+template <class F>
+bool CrownStepUntil(Driver& driver, F done, int seconds = 90) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        driver.Execute("step 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::vector<std::string> CrownForms(Driver& driver) {
+    return Json::parse(driver.Execute("forms"))["forms"].get<std::vector<std::string>>();
+}
+
+IndividualCompetitionData CrownSaved() {
+    return app::DataMgr::GetObjectData<IndividualCompetitionData>(IndividualCompetitionServices::kSaveKey);
+}
+
+/// Closes the popups of the home page's queue with the back key until `form` is on top.
+bool CrownReach(Driver& driver, const std::string& form) {
+    return CrownStepUntil(driver, [&] {
+        const std::vector<std::string> forms = CrownForms(driver);
+        if (!forms.empty() && forms.front() == form) return true;
+        // The queue's other popups come first in their turn; each goes with the back key and hands on to the next.
+        static const std::set<std::string> kStay = {"MainUIForm", "LoagingUIForm", "LogonUIForm", "OccludeUIForm",
+                                                    "GlobalLoadingUIForm", "RewardAnimationUIForm2"};
+        if (!forms.empty() && !kStay.contains(forms.front()) && forms.front().ends_with("UIForm"))
+            driver.Execute("back");
+        return false;
+    });
+}
+
+TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / fmt::format("{}-crown_week", getpid());
+    std::filesystem::remove_all(data);
+    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = kMondayMorning});
+    ASSERT_TRUE(CrownStepUntil(driver, [] { return meta::levelflow::Neighbours().IsServerLogin(); }));
+
+    // A player past the contest's opening level.
+    meta::levelflow::LevelMap records;
+    for (int won = 1; won < 30; ++won)
+        records[won] = {.Star = 3, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass,
+                        .RemainingSteps = 0};
+    records[30] = {.Type = meta::levelflow::LevelBtnType::Unlock};
+    app::GetService<meta::levelflow::AllLevelData>()->SetLevel(0, records);
+    EXPECT_EQ(driver.Execute("restart"), "{}");
+
+    ASSERT_TRUE(CrownReach(driver, "IndividualCompetitionStartUIForm"));
+    driver.Execute("back");
+    ASSERT_TRUE(CrownStepUntil(driver, [] { return CrownSaved().individualCompetitionEnum == IndividualCompetitionEnum::Open; }));
+    const IndividualCompetitionData joined = CrownSaved();
+    EXPECT_GE(joined.fakePlayer.size(), 2u) << "the group has rivals";
+    EXPECT_EQ(joined.endDateTime, app::DateTime::FromParts(2027, 1, 7));
+
+    // Three new levels won; the crowns reach the group, and the rivals move on as the backend's bots play.
+    for (int level = 30; level < 33; ++level)
+        app::MessageCenter::SendMessage(meta::levelflow::kVictoryMessage,
+                                        meta::levelflow::EliminateData{.Level = level, .ClearanceNewLevel = true});
+    auto* crown = app::GetService<IndividualCompetitionServices>();
+    EXPECT_EQ(crown->Record().crown, 3);
+    const int ownBefore = crown->OwnRanking();
+    EXPECT_GT(ownBefore, 0);
+    ASSERT_TRUE(CrownStepUntil(
+        driver,
+        [&] {
+            int rivals = 0;
+            for (const auto& member : crown->Record().fakePlayer) rivals += member.crown;
+            return rivals > 0;
+        },
+        120))
+        << "the rivals win crowns as they play";
+
+    // The window ends on Thursday; a day later the game starts again and the final place is on the board.
+    driver.Execute("clock 2027-01-07T06:00:00Z");
+    EXPECT_EQ(driver.Execute("restart"), "{}");
+    ASSERT_TRUE(CrownStepUntil(driver, [] { return CrownSaved().LastUpdate; }));
+    const IndividualCompetitionData final = CrownSaved();
+    EXPECT_EQ(final.individualCompetitionEnum, IndividualCompetitionEnum::Reward);
+    crown = app::GetService<IndividualCompetitionServices>();
+    const int rank = crown->OwnRanking();
+    ASSERT_GT(rank, 0);
+    const auto* row = IndividualCompetitionServices::RankReward(rank);
+    ASSERT_TRUE(row) << "a group of rivals and a player with crowns place within the gift table";
+    const int coins = app::GameData::GetInstance()->GetData(app::GameDataEnum::CION);
+    // The queue shows the board when the standings came before it was built; else the player opens it at the icon.
+    driver.Execute("step 120");
+    if (CrownForms(driver).front() != "IndividualCompetitionUIForm") {
+        for (int popup = 0; popup < 20 && CrownForms(driver).front() != "MainUIForm" &&
+                            CrownForms(driver).front() != "IndividualCompetitionUIForm";
+             ++popup) {
+            driver.Execute("back");
+            driver.Execute("step 30");
+        }
+        if (CrownForms(driver).front() == "MainUIForm") driver.Execute("click crown/button");
+    }
+    ASSERT_TRUE(CrownReach(driver, "IndividualCompetitionUIForm"));
+    EXPECT_EQ(driver.Execute("click claim/button").find("error"), std::string::npos);
+    ASSERT_TRUE(CrownStepUntil(driver, [] { return CrownSaved().individualCompetitionEnum == IndividualCompetitionEnum::None; }));
+    const int paid = app::GameData::GetInstance()->GetData(app::GameDataEnum::CION);
+    EXPECT_GT(paid, coins);
+
+    // Killed while the gift shows: the next start pays nothing again and shows no board.
+    EXPECT_EQ(driver.Execute("restart"), "{}");
+    driver.Execute("step 600");
+    EXPECT_EQ(app::GameData::GetInstance()->GetData(app::GameDataEnum::CION), paid);
+    EXPECT_EQ(CrownSaved().individualCompetitionEnum, IndividualCompetitionEnum::None);
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace tools
