@@ -134,11 +134,13 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     const int paid = app::GameData::GetInstance()->GetData(app::GameDataEnum::CION);
     EXPECT_GT(paid, coins);
 
-    // Killed while the gift shows: the next start pays nothing again and shows no board.
+    // Killed while the gift shows: the next start pays nothing again and shows no board. (Thursday's window is open by
+    // then, so a new contest may begin.)
     EXPECT_EQ(driver.Execute("restart"), "{}");
     driver.Execute("step 600");
     EXPECT_EQ(app::GameData::GetInstance()->GetData(app::GameDataEnum::CION), paid);
-    EXPECT_EQ(CrownSaved().individualCompetitionEnum, IndividualCompetitionEnum::None);
+    EXPECT_NE(CrownSaved().individualCompetitionEnum, IndividualCompetitionEnum::Reward);
+    EXPECT_THAT(CrownForms(driver), testing::Not(testing::Contains("IndividualCompetitionUIForm")));
     std::filesystem::remove_all(data);
 }
 
