@@ -89,6 +89,18 @@ TEST_F(CrownSession, StandingsArePolledEveryTwentySecondsPastAnUnreadableRival) 
     EXPECT_EQ(group.queries, before + 3) << "a failed poll does not end the polling";
 }
 
+TEST_F(CrownSession, ASoftRestartKeepsOnePollingChain) {
+    Open();
+    Play(5);
+    // The soft restart starts the contest again while the last poll's timer is still pending.
+    app::ServiceCatalogue::Run("IndividualCompetitionServices.Init");
+    const int before = group.queries;
+    Play(22);
+    EXPECT_EQ(group.queries, before + 1);
+    Play(21);
+    EXPECT_EQ(group.queries, before + 2) << "one poll every 20 s, not two";
+}
+
 TEST_F(CrownSession, CrownsWonBeforeTheGroupAnswersAreKept) {
     group.answers = false;
     Open();
