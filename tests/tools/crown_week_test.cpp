@@ -19,6 +19,7 @@
 #include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/neighbour_hooks.h"
+#include "support/log_capture.h"
 #include "tools/whole_game/driver.h"
 
 namespace tools {
@@ -68,6 +69,8 @@ bool CrownReach(Driver& driver, const std::string& form) {
 TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / fmt::format("{}-crown_week", getpid());
     std::filesystem::remove_all(data);
+    // A restart may cut the sign-in's uploads short, which their service logs as errors; the contest logs none.
+    LogCapture log;
     Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = kMondayMorning});
     ASSERT_TRUE(CrownStepUntil(driver, [] { return meta::levelflow::Neighbours().IsServerLogin(); }));
 
@@ -86,6 +89,12 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     const IndividualCompetitionData joined = CrownSaved();
     EXPECT_GE(joined.fakePlayer.size(), 2u) << "the group has rivals";
     EXPECT_EQ(joined.endDateTime, app::DateTime::FromParts(2027, 1, 7));
+
+    // ZODOZ_SHOTS names a folder for a picture of the home page with the contest's icon in its column.
+    if (const char* shots = std::getenv("ZODOZ_SHOTS")) {
+        CrownReach(driver, "MainUIForm");
+        driver.Execute(fmt::format("shot {}/crown_home.png", shots));
+    }
 
     // Three new levels won; the crowns reach the group, and the rivals move on as the backend's bots play.
     for (int level = 30; level < 33; ++level)
@@ -141,6 +150,7 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     EXPECT_EQ(app::GameData::GetInstance()->GetData(app::GameDataEnum::CION), paid);
     EXPECT_NE(CrownSaved().individualCompetitionEnum, IndividualCompetitionEnum::Reward);
     EXPECT_THAT(CrownForms(driver), testing::Not(testing::Contains("IndividualCompetitionUIForm")));
+    for (const std::string& error : log.errors) EXPECT_EQ(error.find("个人竞赛"), std::string::npos) << error;
     std::filesystem::remove_all(data);
 }
 
