@@ -26,7 +26,10 @@
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/online/group_services.h"
 #include "sdk/ossilune_sdk.h"
+#include "server/backend.h"
+#include "server/database.h"
 #include "server/server.h"
+#include "server/users.h"
 
 /// A player at level 20 in a balloon race against the local backend, with two rival players who race in the same
 /// window and stage, and whose progress a test sets as their games would store it. The calendar starts on a Tuesday
@@ -73,9 +76,9 @@ protected:
     }
 
     /// The race's services as the boot starts them, and the shipped forms in English.
-    void StartBalloon() {
+    void StartBalloon(app::LanguageType language = app::LanguageType::EN) {
         meta::levelflow::Neighbours() = {};
-        app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::EN);
+        app::LanguageMgr::GetInstance().InitDicLauguageCache(language);
         const auto paths = app::ui_links::FormPaths();
         app::UIMgr::GetInstance()->InitUIFormsPathData(&paths);
         app::PlexiScreen::GetInstance();
@@ -145,6 +148,23 @@ protected:
                                         Balloon::kGroupCategory,
                                         sdk::Completion<sdk::Res_GroupSaveData>::Unowned([&](auto) { heard = true; }));
         Await([&] { return heard; });
+    }
+
+    /// Gives the rivals names and avatars in their records, as their games upload them, and the player a name.
+    void NameRacers() {
+        static constexpr const char* kNames[] = {"TWlyYQ==", "S2Vuamk="};  // Mira, Kenji
+        backend->GetBackend().Transact([&](server::Context& context) {
+            for (std::size_t at = 0; at < rivals.size(); ++at) {
+                std::optional<server::UserRow> rival = server::FindUser(context.db, rivals[at]);
+                if (!rival) continue;
+                rival->record["userData"]["UserNickName"] = kNames[at % 2];
+                rival->record["userData"]["HeadName"] = "head" + std::to_string(3 + at);
+                server::StoreUser(context.db, *rival);
+            }
+        });
+        app::ui_links::PlayerLinks links;
+        links.ownNickName = [] { return std::string("Lina"); };
+        app::ui_links::SetPlayerLinks(links);
     }
 
     /// Offers the race and joins it; true once joined.

@@ -197,6 +197,8 @@ void HotAirBalloonEntrance::Update() {
         _Ranking->text.clear();
     else
         _Ranking->text = std::to_string(service->NewRanking(own));
+    // The badge behind the rank goes with it.
+    SetShown(_Ranking->GetNode()->Parent(), !_Ranking->text.empty());
 }
 
 void HotAirBalloonEntrance::MessageUpdate(const app::Payload&) {
