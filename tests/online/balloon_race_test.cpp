@@ -271,4 +271,54 @@ TEST_F(BalloonRace, ThePreLevelPanelShowsNoMoreRacersThanItHasRows) {
     EXPECT_EQ(item->_Head.at(0)->_Level->text, "0/3");
 }
 
+constexpr std::string_view kIconHost = R"(
+BalloonIconHost:
+  extends: _ui_form
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
+  children:
+    icons:
+      RectTransform: {anchor: [0, 1], pivot: [0, 1], size: [130, 600]}
+      VerticalLayoutGroup: {spacing: 18, childAlignment: UpperCenter, controlChildWidth: false, controlChildHeight: false,
+                            childForceExpandWidth: false, childForceExpandHeight: false}
+      children:
+        balloon: {extends: _hot_air_balloon_entrance}
+)";
+
+TEST_F(BalloonRace, TheIconShowsTheRaceAndAnswersEachReturnHomeOnce) {
+    engine::Templates::Define(kIconHost, "balloon_icon_host.yaml");
+    app::UIMgr::GetInstance()->AddFormPath("BalloonIconHost", "BalloonIconHost");
+    const auto host = app::UIMgr::GetInstance()->ShowForm("BalloonIconHost");
+    Play(0.2);
+    const auto icon = host->GetNode()->Find("icons/balloon");
+    const auto entrance = icon->GetComponent<meta::competitions::HotAirBalloonEntrance>();
+    EXPECT_FALSE(icon->ActiveSelf()) << "no race, no icon";
+
+    Race().Open();
+    Play(0.2);
+    EXPECT_TRUE(icon->ActiveSelf());
+    EXPECT_TRUE(entrance->_RedDot->ActiveSelf()) << "a race waits to be joined";
+    EXPECT_EQ(entrance->_Ranking->text, "");
+    RivalsJoin();
+    bool joined = false;
+    Race().Joined([&] { joined = true; });
+    Await([&] { return joined; });
+    RivalAt(0, 2, 10);
+    Win();
+    Play(0.2);
+    EXPECT_FALSE(entrance->_RedDot->ActiveSelf());
+    EXPECT_EQ(entrance->_Ranking->text, "2");
+
+    // After a counted win one icon flies in, and the return home hears of it once, as the icon shows.
+    Heard heard({"Message_Main_Icon_Services"});
+    app::MessageCenter::SendMessage(Balloon::kCollectMessage);
+    EXPECT_TRUE(heard.Names().empty());
+    Play(1);
+    EXPECT_EQ(heard.Names().size(), 1u);
+    Enter();
+    app::MessageCenter::SendMessage(Balloon::kCollectMessage);
+    EXPECT_EQ(heard.Names().size(), 2u) << "with nothing to fly it answers at once";
+    Play(1);
+    EXPECT_EQ(heard.Names().size(), 2u);
+}
+
 }  // namespace

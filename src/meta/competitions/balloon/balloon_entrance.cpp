@@ -185,7 +185,6 @@ void HotAirBalloonEntrance::OnButton(const HotAirBalloonData&) {
 }
 
 void HotAirBalloonEntrance::Update() {
-    BaseItem::Update();
     const HotAirBalloonScervices* service = Service();
     if (!service) return;
     const HotAirBalloonEnum state = service->GetHotAirBalloonData().hotAirBalloonEnum;
@@ -366,7 +365,7 @@ void HotAirBalloonTutorialUIForm::Back() {
     app::ui_links::PlayUISound(balloon_looks::kPopUpSound);
     // The race screen comes back as it was left.
     CloseUIForm(nullptr);
-    app::UIMgr::GetInstance()->ShowForm("HotAirBalloonUIForm");
+    if (const auto race = app::UIMgr::GetInstance()->ShowUIForms<HotAirBalloonUIForm>()) race->Resume();
 }
 
 }  // namespace meta::competitions
