@@ -123,6 +123,20 @@ TEST_F(BalloonRace, TheFirstRacerAtTheTargetWinsAndEqualCountsRankByWhoGotThereF
     EXPECT_EQ(Saved().Stage, 0) << "a lost race keeps its stage";
 }
 
+TEST_F(BalloonRace, RivalsTiedOnCountAndTimeRankByTheirPlaceInTheGroup) {
+    JoinWithRivals();
+    RivalAt(0, 1, 60);
+    RivalAt(1, 1, 60);
+    bool queried = false;
+    Race().Query([&] { queried = true; });
+    Await([&] { return queried; });
+    const int first = Race().NewRanking(meta::home::Md5Hex(rivals[0]));
+    const int second = Race().NewRanking(meta::home::Md5Hex(rivals[1]));
+    EXPECT_EQ(std::min(first, second), 1);
+    EXPECT_EQ(std::max(first, second), 2) << "a tie is broken, never shared";
+    EXPECT_EQ(Race().NewRanking(Own()), 3);
+}
+
 TEST_F(BalloonRace, AJoinThatAnswersAfterThreeSecondsShowsTheToastAndKeepsTheOffer) {
     Race().Open();
     const auto start = HotAirBalloonStartUIForm::Open(nullptr);

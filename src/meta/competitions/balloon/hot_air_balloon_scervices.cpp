@@ -292,11 +292,13 @@ int HotAirBalloonScervices::Ranking(const std::optional<std::string>& id, const 
                                     BalloonMembers& ranked) const {
     ranked.clear();
     if (keyValuePairs.empty()) return 1;
+    // The player's own entry goes first, so that it wins a full tie; then the others in the group's order.
+    const std::optional<std::string> own = OwnId();
     std::vector<std::pair<std::string, PersonHotAirBalloonData>> working;
-    if (id)
-        if (const PersonHotAirBalloonData* mine = keyValuePairs.Find(*id)) working.emplace_back(*id, *mine);
+    if (own)
+        if (const PersonHotAirBalloonData* mine = keyValuePairs.Find(*own)) working.emplace_back(*own, *mine);
     for (const auto& [key, member] : keyValuePairs)
-        if (!id || key != *id) working.emplace_back(key, member);
+        if (!own || key != *own) working.emplace_back(key, member);
     std::stable_sort(working.begin(), working.end(), [](const auto& a, const auto& b) {
         if (a.second.HotAirBalloonLevel != b.second.HotAirBalloonLevel)
             return a.second.HotAirBalloonLevel > b.second.HotAirBalloonLevel;
