@@ -100,6 +100,30 @@ TEST_F(BalloonRace, WinsInARowLiftTheBalloonALossDropsItAndTheWinnerIsPaidOnce) 
     EXPECT_EQ(Record().startTime.UnixMilliseconds(), kNextWindowStart);
 }
 
+TEST_F(BalloonRace, ARaceIsOfferedInsideAWindowAndNotInThePauseBetween) {
+    struct Moment {
+        const char* when;
+        std::int64_t at;
+        bool open;
+    };
+    const Moment moments[] = {
+        {"Monday at midnight, as the window opens", kWindowStart, true},
+        {"Thursday at midnight, the window's last instant", kWindowEnd, true},
+        {"Thursday morning, in the pause", kWindowEnd + 6 * kHour, false},
+        {"Thursday noon, as the next window opens", kNextWindowStart, true},
+        {"Sunday noon, the next window's last instant", kNextWindowStart + 72 * kHour, true},
+        {"Sunday evening, in the pause", kNextWindowStart + 78 * kHour, false},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.when);
+        RestartBalloon(moment.at);
+        EXPECT_EQ(Race().IsOpen(), moment.open);
+    }
+    RestartBalloon(kNextWindowStart);
+    ReachLevel(14);
+    EXPECT_FALSE(Race().IsOpen()) << "below the table's opening level";
+}
+
 TEST_F(BalloonRace, TheFirstRacerAtTheTargetWinsAndEqualCountsRankByWhoGotThereFirst) {
     JoinWithRivals();
     Win();

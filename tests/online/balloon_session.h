@@ -62,8 +62,8 @@ protected:
         };
         backend = std::make_unique<server::Server>(settings);
         ConnectGameClient(*backend);
-        player = Register();
-        for (int made = 0; made < kRivals; ++made) rivals.push_back(Register());
+        player = RegisterLocalPlayer();
+        for (int made = 0; made < kRivals; ++made) rivals.push_back(RegisterLocalPlayer());
         StartBalloon();
     }
 
@@ -222,16 +222,4 @@ protected:
     std::unique_ptr<server::Server> backend;
     std::string player;
     std::vector<std::string> rivals;
-
-private:
-    std::string Register() {
-        std::optional<std::string> made;
-        bool answered = false;
-        sdk::OssiluneSdk::UserUidRegister(sdk::Completion<sdk::Res_UserRegister>::Unowned([&](auto reply) {
-            if (reply && reply->serverUserInfo) made = reply->serverUserInfo->userId;
-            answered = true;
-        }));
-        EXPECT_TRUE(StepFramesUntil([&] { return answered; }));
-        return made.value_or("");
-    }
 };

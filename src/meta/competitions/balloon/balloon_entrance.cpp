@@ -7,17 +7,21 @@
 #include "app/core/language/language_mgr.h"
 #include "app/core/time_mgr.h"
 #include "app/ui/dialogs/error_prompt_ui_form.h"
+#include "app/ui/head_item.h"
+#include "app/ui/name_item.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/previews/preview_ui_form.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
+#include "app/ui/visual_helpers.h"
 #include "app/ui/widgets/icon_bg_image.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "meta/competitions/balloon/balloon_forms.h"
 #include "meta/events/icon_fly.h"
 #include "meta/home/home_messages.h"
+#include "meta/online/account.h"
 
 namespace meta::competitions {
 
@@ -30,7 +34,9 @@ ENGINE_COMPONENT(HotAirBalloonTutorialUIForm);
 namespace balloon_screens {
 
 HotAirBalloonScervices* Service() {
-    return app::GetService<HotAirBalloonScervices>();
+    // Asked every frame by the icon: a game without the race says nothing about it.
+    app::ServiceMgr& services = app::ServiceMgr::Instance();
+    return services.IsServiceExist<HotAirBalloonScervices>() ? services.Get<HotAirBalloonScervices>() : nullptr;
 }
 
 void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
@@ -78,6 +84,20 @@ void PreviewReward(int giftId, const engine::Ref<engine::Node>& anchor) {
     const engine::Vec2 at = app::CoordinateTransformation::CalPositionAt(*anchor, *preview->GetNode());
     preview->Init(app::PreviewDirection::Down, giftId, engine::Vec3(at, 0), balloon_looks::kRewardPool,
                   app::PreviewUIForm::UnitEnum::Racing, true, balloon_looks::kPreviewScale, 0, {});
+}
+
+void ShowRacer(bool own, const PersonHotAirBalloonData& member, const engine::Ref<app::HeadItem>& head,
+               const engine::Ref<app::NameItem>& name, const engine::Ref<app::ReplaceImageAndText>& look) {
+    if (own) {
+        if (head) head->Init(false);
+        if (name) name->Init();
+        if (look) look->Self();
+        return;
+    }
+    // The avatar widget lets only "head" and digits reach a picture; the name widget shows the text as it is.
+    if (head) head->Init(std::string_view(member.HeadName), member.PassCheckVip);
+    if (name) name->Init(online::Base64Helper::Base64Decode(member.UserNickName), member.PassCheckVip);
+    if (look) look->Other();
 }
 
 }  // namespace balloon_screens

@@ -61,6 +61,8 @@ inline constexpr float kClaimRiseSeconds = 1.0f;
 /// The claim mark rests this far under the top of its row.
 inline constexpr float kClaimDrop = 100;
 inline constexpr float kTutorialFill[] = {0, 0.33f, 0.66f};
+/// The flame, the glow and the rays of each round's balloon.
+inline constexpr int kEffectsPerStage = 3;
 }  // namespace balloon_looks
 
 /// What the race's screens share.
@@ -79,6 +81,9 @@ void OfferNextOrGoOn();
 void ClaimAndShow(std::function<void()> afterwards);
 /// A reward preview of `giftId` under `anchor`.
 void PreviewReward(int giftId, const engine::Ref<engine::Node>& anchor);
+/// A racer's avatar, name and row look: the player's own, or another's from the group, the name shown as written.
+void ShowRacer(bool own, const PersonHotAirBalloonData& member, const engine::Ref<app::HeadItem>& head,
+               const engine::Ref<app::NameItem>& name, const engine::Ref<app::ReplaceImageAndText>& look);
 }  // namespace balloon_screens
 
 /// The race's icon on the home page's left column: the countdown or the finished mark, the player's rank, a red dot

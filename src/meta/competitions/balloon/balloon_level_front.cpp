@@ -11,7 +11,6 @@
 #include "engine/ui/text.h"
 #include "meta/competitions/balloon/balloon_forms.h"
 #include "meta/levelflow/screens/level_front_ui_form.h"
-#include "meta/online/account.h"
 
 namespace meta::competitions {
 
@@ -112,15 +111,7 @@ void HotAirBalloonLevelFrontHeadItem::Init(const std::string& ID, int maxLevel,
     }
     OwnNode().SetActive(true);
     const std::optional<std::string> own = HotAirBalloonScervices::OwnId();
-    if (own && *own == ID) {
-        if (_Head) _Head->Init(false);
-        if (_Name) _Name->Init();
-        if (_ReplaceImageAndText) _ReplaceImageAndText->Self();
-    } else {
-        if (_Head) _Head->Init(std::string_view(member->HeadName), member->PassCheckVip);
-        if (_Name) _Name->Init(online::Base64Helper::Base64Decode(member->UserNickName), member->PassCheckVip);
-        if (_ReplaceImageAndText) _ReplaceImageAndText->Other();
-    }
+    balloon_screens::ShowRacer(own && *own == ID, *member, _Head, _Name, _ReplaceImageAndText);
     const HotAirBalloonScervices* service = Service();
     const int rank = service ? service->NewRanking(ID) : 0;
     const bool first = rank == 1;

@@ -11,7 +11,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "meta/competitions/balloon/balloon_forms.h"
-#include "meta/online/account.h"
 
 namespace meta::competitions {
 
@@ -306,16 +305,18 @@ engine::Ref<engine::Skeleton> HotAirBalloonItem::Balloon(int stage) const {
 }
 
 engine::Ref<engine::Node> HotAirBalloonItem::Effect(int stage, int index) const {
-    const engine::Ref<engine::Node> effects[3][3] = {
+    using balloon_looks::kEffectsPerStage;
+    constexpr int kStages = HotAirBalloonScervices::kLastStage + 1;
+    const engine::Ref<engine::Node> effects[kStages][kEffectsPerStage] = {
         {_HotAirBalloonEffect1_1, _HotAirBalloonEffect1_2, _HotAirBalloonEffect1_3},
         {_HotAirBalloonEffect2_1, _HotAirBalloonEffect2_2, _HotAirBalloonEffect2_3},
         {_HotAirBalloonEffect3_1, _HotAirBalloonEffect3_2, _HotAirBalloonEffect3_3}};
-    if (stage < 0 || stage > 2 || index < 0 || index > 2) return nullptr;
+    if (stage < 0 || stage >= kStages || index < 0 || index >= kEffectsPerStage) return nullptr;
     return effects[stage][index];
 }
 
 void HotAirBalloonItem::ShowEffects(int stage, bool shown) {
-    for (int index = 0; index < 3; ++index) SetShown(Effect(stage, index), shown);
+    for (int index = 0; index < balloon_looks::kEffectsPerStage; ++index) SetShown(Effect(stage, index), shown);
 }
 
 float HotAirBalloonItem::Height(int count, int target) const {
@@ -363,15 +364,7 @@ void HotAirBalloonItem::ShowRacer(const PersonHotAirBalloonData& member) {
         if (_Box) _Box->sprite = _BoxSpr[index];
         if (_Box2) _Box2->sprite = _BoxSpr[index];
     }
-    if (own) {
-        if (_Head) _Head->Init(false);
-        if (_Name) _Name->Init();
-        if (_ReplaceImageAndText) _ReplaceImageAndText->Self();
-    } else {
-        if (_Head) _Head->Init(std::string_view(member.HeadName), member.PassCheckVip);
-        if (_Name) _Name->Init(online::Base64Helper::Base64Decode(member.UserNickName), member.PassCheckVip);
-        if (_ReplaceImageAndText) _ReplaceImageAndText->Other();
-    }
+    balloon_screens::ShowRacer(own, member, _Head, _Name, _ReplaceImageAndText);
 }
 
 void HotAirBalloonItem::Init(const std::string& ID, int stage, int maxLevel,

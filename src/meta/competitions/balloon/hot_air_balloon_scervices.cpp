@@ -50,7 +50,9 @@ void BalloonRun(const HotAirBalloonScervices::Callback& callback) {
 }
 
 online::GroupServices* BalloonGroups() {
-    return app::GetService<online::GroupServices>();
+    // The own id is asked for every frame; a game without groups has nobody signed in to race.
+    app::ServiceMgr& services = app::ServiceMgr::Instance();
+    return services.IsServiceExist<online::GroupServices>() ? services.Get<online::GroupServices>() : nullptr;
 }
 
 }  // namespace
