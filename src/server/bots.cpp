@@ -96,6 +96,18 @@ constexpr int kWelcomeChance = 30;
 constexpr int kAskChance = 3;
 constexpr int kGiveChance = 15;
 constexpr int kLivesAsked = 5;
+/// A racer of the balloon race wins a new level in a round this often, and loses one, back to the ground, this often:
+/// about a level every two minutes, with a fall every few wins, as a player between two levels.
+constexpr int kRaceWinChance = 4;
+constexpr int kRaceFallChance = 2;
+/// The game's dates are 64-bit counts of 100 ns from year 1.
+constexpr std::int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
+constexpr std::int64_t kTicksPerMillisecond = 10'000;
+
+/// A racer's count and when it changed, as the game reads a member of its race.
+Json RaceProgress(int level, std::int64_t now) {
+    return {{"HotAirBalloonLevel", level}, {"HotAirBalloonDateTimeTicks", kTicksAtUnixEpoch + now * kTicksPerMillisecond}};
+}
 
 std::string Base64(std::string_view text) {
     std::string encoded(4 * ((text.size() + 2) / 3) + 1, '\0');
@@ -148,7 +160,7 @@ std::vector<std::string> BotIds(Database& db) {
 
 /// What a bot writes into a group of a competition when it joins.
 Json BotGroupEntry(const UserRow& bot, int category, std::int64_t now) {
-    if (category == kRaceCategory) return {{"HotAirBalloonLevel", 0}, {"HotAirBalloonDateTimeTicks", now}};
+    if (category == kRaceCategory) return RaceProgress(0, now);
     // The crown contest shows its members' names as they stand, where the other groups keep them in Base64.
     return {{"id", nullptr}, {"name", Base64Decoded(UserDataText(bot, "UserNickName"))}, {"crown", 0}};
 }
@@ -219,6 +231,7 @@ void Bots::PlayOne(Context& context, const std::string& botId) {
     std::optional<UserRow> bot = FindUser(context.db, botId);
     if (!bot) return;
     const std::optional<std::string> team = TeamOf(context.db, bot->id);
+    PlayRaces(context, bot->id);
     if (Chance(random, kWinChance)) {
         Json& data = bot->record["userData"];
         data["PlayerLevel"] = UserDataNumber(*bot, "PlayerLevel") + 1;
@@ -235,11 +248,12 @@ void Bots::PlayOne(Context& context, const std::string& botId) {
              row.Step();)
             entries.emplace_back(row.Text(0), row.Int(1), row.Text(2));
         for (const auto& [groupId, category, text] : entries) {
+            // The balloon races go at their own pace.
+            if (category == kRaceCategory) continue;
             Json entry = Json::parse(text, nullptr, false);
             if (!entry.is_object()) continue;
-            const bool race = category == kRaceCategory;
-            if (!race && !Chance(random, kCrownChance)) continue;
-            const char* counter = race ? "HotAirBalloonLevel" : "crown";
+            if (!Chance(random, kCrownChance)) continue;
+            const char* counter = "crown";
             entry[counter] = entry.value(counter, 0) + 1;
             context.db.Run("UPDATE group_members SET data = ? WHERE group_id = ? AND user_id = ?",
                            {RecordText(entry), groupId, bot->id});
@@ -276,6 +290,31 @@ void Bots::PlayOne(Context& context, const std::string& botId) {
                 // Given already, or full: try the one before.
             }
         }
+    }
+}
+
+void Bots::PlayRaces(Context& context, const std::string& botId) {
+    std::vector<std::pair<std::string, std::string>> races;
+    for (Statement row = context.db.Query(
+             "SELECT g.id, m.data FROM group_members m JOIN player_groups g ON g.id = m.group_id"
+             " WHERE m.user_id = ?1 AND g.category = ?2 AND g.start <= ?3 AND g.end > ?3",
+             {botId, std::int64_t{kRaceCategory}, context.now});
+         row.Step();)
+        races.emplace_back(row.Text(0), row.Text(1));
+    // A bot plays one level at a time: the same win or loss shows in every race it stands in.
+    if (races.empty()) return;
+    const int draw = random.Range(0, 100);
+    if (draw >= kRaceWinChance + kRaceFallChance) return;
+    const bool won = draw < kRaceWinChance;
+    for (const auto& [groupId, text] : races) {
+        Json entry = Json::parse(text, nullptr, false);
+        if (!entry.is_object()) continue;
+        const int level = won ? entry.value("HotAirBalloonLevel", 0) + 1 : 0;
+        const Json progress = RaceProgress(level, context.now);
+        for (const auto& [key, value] : progress.items()) entry[key] = value;
+        entry.erase("HotAirBalloonDateTime");
+        context.db.Run("UPDATE group_members SET data = ? WHERE group_id = ? AND user_id = ?",
+                       {RecordText(entry), groupId, botId});
     }
 }
 

@@ -22,6 +22,8 @@ public:
 private:
     void MakeMissing(Context& context);
     void PlayOne(Context& context, const std::string& botId);
+    /// One round of the balloon races that the bot stands in: a win lifts it, a loss drops it to the ground.
+    void PlayRaces(Context& context, const std::string& botId);
 
     Backend& backend;
     int count;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "engine/net/backend_settings.h"
@@ -45,4 +47,16 @@ bool StepFramesUntil(F done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+/// Registers a new player with the backend that the game's client reaches; its user id, empty when that failed.
+inline std::string RegisterLocalPlayer() {
+    std::optional<std::string> made;
+    bool answered = false;
+    sdk::OssiluneSdk::UserUidRegister(sdk::Completion<sdk::Res_UserRegister>::Unowned([&](auto reply) {
+        if (reply && reply->serverUserInfo) made = reply->serverUserInfo->userId;
+        answered = true;
+    }));
+    StepFramesUntil([&] { return answered; });
+    return made.value_or("");
 }

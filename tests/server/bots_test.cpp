@@ -40,15 +40,32 @@ TEST_F(BotsTest, RivalsFillTheRankingsAndTeamsAndMoveOnAsTheyPlay) {
     EXPECT_GT(Json::parse(*battle->globalList->at(0))["contribution"].get<int>(), 0);
     EXPECT_NE(top()->topInfoDictionary.At(1).at(0).topData, before->topInfoDictionary.At(1).at(0).topData);
 
-    // A race gets rivals, who climb as they play.
+    // A race gets rivals, who climb as they play, a level every few rounds, and fall back to the ground now and then.
     const auto race = player.Call<sdk::Res_GroupInfo>("v3/joinGroup", player.projectId, 2, player.userId,
                                                       kWednesdayNoon - 1000, kWednesdayNoon + 86'400'000, "{}", 3, 0);
     ASSERT_EQ(race->memberInfoDict->Count(), 5);
-    for (int round = 0; round < 10; ++round) server->PlayBots();
-    const auto later = player.Call<sdk::Res_GroupInfo>("v3/queryGroup", player.projectId, 2, *race->groupId, 3);
-    int climbed = 0;
-    for (const auto& [id, text] : *later->memberInfoDict) climbed += Json::parse(*text).value("HotAirBalloonLevel", 0);
-    EXPECT_GT(climbed, 0);
+    constexpr std::int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
+    int highest = 0;
+    bool fell = false;
+    std::map<std::string, int> last;
+    for (int round = 0; round < 400 && !(highest > 1 && fell); ++round) {
+        server->PlayBots();
+        const auto later = player.Call<sdk::Res_GroupInfo>("v3/queryGroup", player.projectId, 2, *race->groupId, 3);
+        for (const auto& [id, text] : *later->memberInfoDict) {
+            const Json member = Json::parse(*text);
+            const int level = member.value("HotAirBalloonLevel", 0);
+            if (level < last[id]) fell = true;
+            last[id] = level;
+            highest = std::max(highest, level);
+            // When a racer got there is a date of the game's own, which ranks racers of equal height.
+            if (member.contains("HotAirBalloonDateTimeTicks")) {
+                EXPECT_EQ(member["HotAirBalloonDateTimeTicks"].get<std::int64_t>(),
+                          kTicksAtUnixEpoch + std::int64_t{kWednesdayNoon} * 10'000);
+            }
+        }
+    }
+    EXPECT_GT(highest, 1);
+    EXPECT_TRUE(fell);
 }
 
 TEST_F(BotsTest, CrownRivalsGoByTheirPlainNamesAndGainCrownsAtAPlayersPace) {
