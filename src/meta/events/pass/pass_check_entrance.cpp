@@ -68,9 +68,15 @@ void PassCheckEntrance::RecountRedDot() {
         if (steps[k].max == static_cast<float>(stages[k]->badge)) redDotBadge += stages[k]->badge;
 }
 
+void PassCheckEntrance::ShowEntrance(bool shown) {
+    pass_screens::SetShown(_Entrance, shown);
+    // A hidden entrance leaves no gap in its column.
+    if (_Entrance != GetNode()) GetNode()->SetActive(shown);
+}
+
 void PassCheckEntrance::Init() {
     const PassCheckServices* service = pass_screens::Service();
-    if (!service) return pass_screens::SetShown(_Entrance, false);
+    if (!service) return ShowEntrance(false);
     ShowIcon(service->GetPassCheckServicesData());
     const PassCheckServicesEnum state = service->State();
     if (service->IsOpen()) {
@@ -82,16 +88,16 @@ void PassCheckEntrance::Init() {
                                       app::ui_links::PlayUISound(pass_looks::kButtonSound);
                                       pass_screens::OpenPassScreen();
                                   }));
-        pass_screens::SetShown(_Entrance, true);
+        ShowEntrance(true);
     } else if (state == PassCheckServicesEnum::ActivityEnd) {
         RigisterButtonObjectEvent(_Entrance, app::HandleAs(this, "pass entrance", [](engine::Ref<engine::Node>) {
                                       app::ui_links::PlayUISound(pass_looks::kButtonSound);
                                       if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<PassCheckEndUIForm>())
                                           form->Init();
                                   }));
-        pass_screens::SetShown(_Entrance, true);
+        ShowEntrance(true);
     } else {
-        pass_screens::SetShown(_Entrance, false);
+        ShowEntrance(false);
     }
 }
 

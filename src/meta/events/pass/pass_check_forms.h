@@ -43,6 +43,7 @@ inline constexpr const char* kBoxPath = "UIPrefabs/UIPopUps/PassCheck/PassCheckB
 inline constexpr const char* kBankPath = "UIPrefabs/UIPopUps/PassCheck/PassCheckBounsBank";
 inline constexpr const char* kPropPath = "UIPrefabs/UIPopUps/PassCheck/PassCheckPropItem";
 inline constexpr const char* kRewardPath = "UIPrefabs/UIPopUps/Turntable/PassCheckRewardItem";
+inline constexpr const char* kResurrectionPath = "UIPrefabs/UIPopUps/PassCheck/PassCheckResurrectionItem";
 inline constexpr const char* kButtonSound = "UI_Btn";
 inline constexpr const char* kPopUpSound = "UI_PopUp";
 inline constexpr const char* kPopSound = "daily_calender_reward_2";
@@ -492,6 +493,7 @@ protected:
     void Update() override;
 
 private:
+    void ShowEntrance(bool shown);
     void RecountRedDot();
     void PlaceFromService();
     void OnUpdate(const app::Payload& payload);

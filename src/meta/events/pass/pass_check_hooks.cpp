@@ -1,5 +1,6 @@
 // What the popup queue, the return home, the shop and the continue screen ask of the pass.
 
+#include "app/ui/peer_links.h"
 #include "app/ui/ui_mgr.h"
 #include "meta/events/pass/pass_check_forms.h"
 #include "meta/events/pass/pass_check_services.h"
@@ -37,9 +38,13 @@ void PassCheckServices::WireHooks() {
         if (!page) return false;
         auto item = page->GetComponent<PassCheckResurrectionItem>();
         if (!item) {
-            const auto found = page->GetComponentsInChildren<PassCheckResurrectionItem>();
+            const auto found = page->GetComponentsInChildren<PassCheckResurrectionItem>(true);
             if (!found.empty()) item = found.front();
         }
+        // The continue screen holds a bare card for the pass; the pass lays its own offer on it once.
+        if (!item)
+            if (const auto made = app::ui_links::InstantiateTemplate(pass_looks::kResurrectionPath, page))
+                item = made->GetComponent<PassCheckResurrectionItem>();
         return item && item->Init(steps, std::move(onBought));
     };
 }
