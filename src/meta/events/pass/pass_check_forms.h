@@ -129,6 +129,7 @@ protected:
     void OnFirstFrame() override;
 
 private:
+    static void RegisterPools();
     void Bind();
     void BuildList();
     void ShowVipButtons();

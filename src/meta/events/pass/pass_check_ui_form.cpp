@@ -82,14 +82,17 @@ void ClearCountdown(int& tag) {
 
 // ---- the screen ----
 
-void PassCheckUIForm::OnFirstFrame() {
-    // The loading screen registers the row pools; a pass opened first, as in a test, does it here.
+void PassCheckUIForm::RegisterPools() {
+    // The loading screen registers the row pools; a pass opened before it, as in a test, does it here.
     const engine::Ref<app::ObjectPoolMgr> pools = app::ObjectPoolMgr::GetInstance();
     pools->Registered(pass_looks::kTitlePool, pass_looks::kTitlePath);
     pools->Registered(pass_looks::kBoxPool, pass_looks::kBoxPath);
     pools->Registered(pass_looks::kBankPool, pass_looks::kBankPath);
     pools->Registered(pass_looks::kPropPool, pass_looks::kPropPath);
     pools->Registered(pass_looks::kRewardPool, pass_looks::kRewardPath);
+}
+
+void PassCheckUIForm::OnFirstFrame() {
     const engine::Ref<PassCheckUIForm> self(this);
     ReceiveMessage(PassCheckServices::kUpdateMessage, app::ListenAs(this, "pass vip buttons", [self](const app::Payload&) {
                        if (self) self->ShowVipButtons();
@@ -116,6 +119,7 @@ void PassCheckUIForm::Bind() {
 void PassCheckUIForm::Init() {
     PassCheckServices* service = pass_screens::Service();
     if (!service) return;
+    RegisterPools();
     Bind();
     BuildList();
     SetContentY(0);
