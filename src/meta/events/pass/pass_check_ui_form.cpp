@@ -93,6 +93,8 @@ void PassCheckUIForm::RegisterPools() {
 }
 
 void PassCheckUIForm::OnFirstFrame() {
+    // The wallpaper is laid once, when the screen first has its size.
+    if (const auto wallpaper = m_Background ? m_Background->GetComponent<PassCheckBG>() : nullptr) wallpaper->Init();
     const engine::Ref<PassCheckUIForm> self(this);
     ReceiveMessage(PassCheckServices::kUpdateMessage, app::ListenAs(this, "pass vip buttons", [self](const app::Payload&) {
                        if (self) self->ShowVipButtons();
