@@ -137,6 +137,9 @@ private:
     void ShowStageMark(int index);
     /// Where the content rests to show stage `index` (-1: the bank) in the middle.
     float FocusY(int index);
+    float ViewHeight() const;
+    /// Where the content rests with the foot of the list in view.
+    float MaxContentY();
     void SetContentY(float y);
     void PlayTutorial();
     void TriggerTutorialClaim();

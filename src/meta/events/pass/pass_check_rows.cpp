@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "meta/events/collect/collect_forms.h"
 #include "meta/events/pass/pass_check_forms.h"
+#include "meta/teams/details/chat_link_listener.h"
 
 namespace meta::events {
 
@@ -91,6 +92,9 @@ void PassCheckBox::Init() {
 }
 
 void PassCheckBox::OnFirstFrame() {
+    // Drags that start on a reward go to the list, three levels above the row.
+    const engine::Ref<engine::ScrollView> list = teams::ChatLinkListener::ScrollAbove(*GetNode());
+    for (const auto& relay : GetNode()->GetComponentsInChildren<teams::ChatLinkListener>(true)) relay->Scroll = list;
     ReceiveMessage(PassCheckServices::kUpdateMessage, app::Listen(this, &PassCheckBox::OnPassUpdate));
 }
 
@@ -271,9 +275,7 @@ void PassCheckBox::Tip(engine::Ref<engine::Node> anchor, int text) {
 }
 
 void PassCheckBox::ItemTap(Side side) {
-    const auto list = GetNode()->Parent() && GetNode()->Parent()->Parent() && GetNode()->Parent()->Parent()->Parent()
-                          ? GetNode()->Parent()->Parent()->Parent()->GetComponent<engine::ScrollView>()
-                          : nullptr;
+    const auto list = teams::ChatLinkListener::ScrollAbove(*GetNode());
     if (list && std::abs(list->Velocity().y) > kTapSpeedLimit) {
         engine::Log::Info("通行证滑动中");
         return;
@@ -297,10 +299,7 @@ void PassCheckBox::BoxTap(Side side) {
     const bool left = side == Side::L;
     const engine::Ref<engine::Image> box = left ? m_BoxL : m_BoxR;
     if (SideState(side) == ItemState::None) return Tip(left ? m_ItemDataL : m_ItemDataR, pass_looks::kTipClaimed);
-    if (const auto list = GetNode()->Parent() && GetNode()->Parent()->Parent() && GetNode()->Parent()->Parent()->Parent()
-                              ? GetNode()->Parent()->Parent()->Parent()->GetComponent<engine::ScrollView>()
-                              : nullptr)
-        list->StopMovement();
+    if (const auto list = teams::ChatLinkListener::ScrollAbove(*GetNode())) list->StopMovement();
     app::ui_links::PlayUISound(pass_looks::kButtonSound);
     const auto preview = app::UIMgr::GetInstance()->ShowUIForms<app::PreviewUIForm>();
     if (!preview || !box) return;
@@ -392,9 +391,8 @@ void PassCheckBounsBank::RefreshData() {
     pass_screens::SetShown(m_Lock && m_Lock->GetNode()->Parent() ? engine::Ref<engine::Node>(m_Lock->GetNode()->Parent())
                                                                  : nullptr,
                            !pass_screens::IsVip());
-    const std::string message = std::string(PassCheckServices::kAnimationMessage) + "-1";
-    RemoveMessage(message, app::Listen(this, &PassCheckBounsBank::OnAnimation).key);
-    ReceiveMessage(message, app::Listen(this, &PassCheckBounsBank::OnAnimation));
+    RemoveMessage(PassCheckServices::kBankAnimationMessage, app::Listen(this, &PassCheckBounsBank::OnAnimation).key);
+    ReceiveMessage(PassCheckServices::kBankAnimationMessage, app::Listen(this, &PassCheckBounsBank::OnAnimation));
     coin = 0;
     PassCheckServices* service = pass_screens::Service();
     if (!service) return;
@@ -435,8 +433,7 @@ void PassCheckBounsBank::OnPassUpdate(const app::Payload&) {
 }
 
 void PassCheckBounsBank::LogOff() {
-    RemoveMessage(std::string(PassCheckServices::kAnimationMessage) + "-1",
-                  app::Listen(this, &PassCheckBounsBank::OnAnimation).key);
+    RemoveMessage(PassCheckServices::kBankAnimationMessage, app::Listen(this, &PassCheckBounsBank::OnAnimation).key);
 }
 
 }  // namespace meta::events

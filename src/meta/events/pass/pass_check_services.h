@@ -85,6 +85,8 @@ public:
     static constexpr std::string_view kReceiveMessage = "Message_PassCheck_Receive";
     static constexpr std::string_view kLeaderboardMessage = "Message_Update_Leaderboard";
     static constexpr std::string_view kAnimationMessage = "Messag_PassCheck_Animation";
+    /// The bank's step, "-1" after the animation message.
+    static constexpr std::string_view kBankAnimationMessage = "Messag_PassCheck_Animation-1";
     static constexpr std::string_view kRefreshMessage = "Messag_PassCheck_RefreshData";
     static constexpr std::string_view kCollectMessage = "Message_PassCheck_Item_collect";
     /// The gift whose store product is the VIP track.

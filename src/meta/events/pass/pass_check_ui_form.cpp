@@ -181,15 +181,20 @@ void PassCheckUIForm::ShowStageMark(int index) {
     if (!bank && m_SliderLvText) m_SliderLvText->text = std::to_string(stages[index]->id - 1);
 }
 
+float PassCheckUIForm::ViewHeight() const {
+    const auto viewRect = m_ScrollView ? m_ScrollView->GetNode()->GetComponent<engine::RectTransform>() : nullptr;
+    return viewRect ? viewRect->Size().y : 0;
+}
+
+float PassCheckUIForm::MaxContentY() {
+    return m_ScrollView ? std::max(m_ScrollView->AppointItemH(-1) - ViewHeight(), 0.0f) : 0;
+}
+
 float PassCheckUIForm::FocusY(int index) {
     if (!m_ScrollView) return 0;
     const int entry = index == -1 ? PassCheckServices::StageCount() : index;
-    const engine::Ref<engine::Node> view = m_ScrollView->GetNode();
-    const auto viewRect = view->GetComponent<engine::RectTransform>();
-    const float viewHeight = viewRect ? viewRect->Size().y : 0;
-    const float contentHeight = m_ScrollView->AppointItemH(-1);
-    const float y = m_ScrollView->AppointItemH(entry) - viewHeight * 0.5f + kFocusOffset;
-    return std::clamp(y, 0.0f, std::max(contentHeight - viewHeight, 0.0f));
+    const float y = m_ScrollView->AppointItemH(entry) - ViewHeight() * 0.5f + kFocusOffset;
+    return std::clamp(y, 0.0f, MaxContentY());
 }
 
 void PassCheckUIForm::SetContentY(float y) {
@@ -203,7 +208,8 @@ void PassCheckUIForm::SetContentY(float y) {
 void PassCheckUIForm::PlayTutorial() {
     const auto rect = m_Content ? m_Content->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect || !m_ScrollView) return;
-    SetContentY(m_ScrollView->AppointItemH(-1));
+    // From the bank at the foot of the list up to the first stage.
+    SetContentY(MaxContentY());
     m_ScrollView->UpdateH();
     app::OccludeUIForm::Show(kTutorialBlocker);
     const engine::Ref<PassCheckUIForm> self(this);
