@@ -3,9 +3,7 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -16,6 +14,7 @@
 #include "app/core/service_mgr.h"
 #include "meta/levelflow/all_level_data.h"
 #include "support/log_capture.h"
+#include "drive_steps.h"
 #include "tools/whole_game/driver.h"
 
 namespace tools {
@@ -25,17 +24,6 @@ using Json = nlohmann::ordered_json;
 
 /// Monday 4 January 2027, 05:59 UTC: a run of the pass is on.
 constexpr std::int64_t kPassMonday = 1'799'042'340'000;
-
-template <class F>
-bool PassStepUntil(Driver& driver, F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        driver.Execute("step 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 bool PassFormShown(Driver& driver, const std::string& form) {
     const Json forms = Json::parse(driver.Execute("forms"))["forms"];
@@ -60,7 +48,7 @@ TEST(PassGame, APlayerPastLevelEightMeetsTheRunBuysVipAndIsPaidAtItsEnd) {
     driver.Execute("restart");
 
     // The sign-in brings the run; the popup queue opens it with its tutorial over the pass screen.
-    ASSERT_TRUE(PassStepUntil(driver, [&] { return PassFormShown(driver, "PassCheckUIForm"); }));
+    ASSERT_TRUE(StepUntil(driver, [&] { return PassFormShown(driver, "PassCheckUIForm"); }));
     const char* shots = std::getenv("ZODOZ_SHOTS");
     if (shots) driver.Execute(fmt::format("shot {}/pass_game_tutorial.png", shots));
     EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 1);
@@ -73,9 +61,9 @@ TEST(PassGame, APlayerPastLevelEightMeetsTheRunBuysVipAndIsPaidAtItsEnd) {
     // The VIP track, bought from the pass screen's button.
     driver.Execute("store approve");
     driver.Execute("click PassCheckUIForm/head/buy");
-    ASSERT_TRUE(PassStepUntil(driver, [&] { return PassFormShown(driver, "PassCheckPurchaseUIForm"); }));
+    ASSERT_TRUE(StepUntil(driver, [&] { return PassFormShown(driver, "PassCheckPurchaseUIForm"); }));
     driver.Execute("click PassCheckPurchaseUIForm/window/content/buy");
-    ASSERT_TRUE(PassStepUntil(driver, [&] { return PassSaved(driver)["vip"] == true; }));
+    ASSERT_TRUE(StepUntil(driver, [&] { return PassSaved(driver)["vip"] == true; }));
     driver.Execute("step 120");
     EXPECT_EQ(app::LevelFlow().MaxLife(), 8);
     if (shots) driver.Execute(fmt::format("shot {}/pass_game_vip.png", shots));
@@ -86,7 +74,7 @@ TEST(PassGame, APlayerPastLevelEightMeetsTheRunBuysVipAndIsPaidAtItsEnd) {
     // Two weeks later the run has ended, and the next start pays what it reached.
     driver.Execute("clock +1300000");
     driver.Execute("restart");
-    ASSERT_TRUE(PassStepUntil(driver, [&] { return PassFormShown(driver, "PassCheckEndUIForm"); }));
+    ASSERT_TRUE(StepUntil(driver, [&] { return PassFormShown(driver, "PassCheckEndUIForm"); }));
     if (shots) driver.Execute(fmt::format("shot {}/pass_game_end.png", shots));
     EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 0);
     EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());

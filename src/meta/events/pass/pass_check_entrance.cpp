@@ -19,12 +19,6 @@ namespace {
 constexpr const char* kIconDoneMessage = "Message_Main_Icon_Services";
 constexpr float kEntranceFillSeconds = 0.5f;
 
-float PassEntranceDivisor(int index) {
-    const auto stages = PassCheckServices::Stages();
-    return index >= 0 && index < static_cast<int>(stages.size()) ? static_cast<float>(stages[index]->badge)
-                                                                 : static_cast<float>(PassCheckServices::kBankStep);
-}
-
 }  // namespace
 
 void PassCheckEntrance::OnCreate() {
@@ -54,7 +48,7 @@ void PassCheckEntrance::PlaceFromService() {
 
 void PassCheckEntrance::FillBar(float value, int index) {
     if (!m_ProgressBar) return;
-    const float divisor = PassEntranceDivisor(index);
+    const float divisor = PassCheckServices::StageDivisor(index);
     m_ProgressBar->fillAmount = divisor > 0 ? value / divisor : 0;
 }
 

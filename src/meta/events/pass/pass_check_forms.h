@@ -297,8 +297,15 @@ public:
     std::vector<engine::Ref<engine::Node>> _listObg;
 };
 
+/// A popup of the pass: it sounds as it arrives and as it leaves.
+class PassPopUpForm : public app::BaseUIForm {
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
 /// The popup of a new run.
-class PassCheckStartUIForm : public app::BaseUIForm {
+class PassCheckStartUIForm : public PassPopUpForm {
 public:
     void Init();
     void OnClose() override;
@@ -313,14 +320,10 @@ public:
     engine::Ref<engine::Node> m_Activate, m_Close;
     engine::Ref<engine::Text> m_Clock;
     int timeId = 0;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 /// The popup of a run's end: it pays everything reached and not claimed as it opens.
-class PassCheckEndUIForm : public app::BaseUIForm {
+class PassCheckEndUIForm : public PassPopUpForm {
 public:
     static constexpr const char* kChangeReason = "PassCheckEndUIForm";
 
@@ -340,17 +343,13 @@ public:
     engine::Ref<engine::Node> m_Rewards;
     app::GiftContent m_giftData;
 
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
 private:
     void ShowPayout();
     std::vector<engine::Ref<engine::Node>> shown;
 };
 
 /// Sells the VIP track.
-class PassCheckPurchaseUIForm : public app::BaseUIForm {
+class PassCheckPurchaseUIForm : public PassPopUpForm {
 public:
     void Init();
     void SetAction(std::function<void()> action) { m_action = std::move(action); }
@@ -382,7 +381,7 @@ private:
 };
 
 /// How the pass works.
-class PassCheckCandyPassUIForm : public app::BaseUIForm {
+class PassCheckCandyPassUIForm : public PassPopUpForm {
 public:
     void Init();
     void OnClose() override;

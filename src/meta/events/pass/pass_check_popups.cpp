@@ -40,12 +40,12 @@ bool PassRunOpen() {
 
 // ---- the start of a run ----
 
-void PassCheckStartUIForm::OnEnable() {
+void PassPopUpForm::OnEnable() {
     BaseUIForm::OnEnable();
     app::ui_links::PlayUISound(pass_looks::kPopUpSound);
 }
 
-void PassCheckStartUIForm::OnDisable() {
+void PassPopUpForm::OnDisable() {
     BaseUIForm::OnDisable();
     app::ui_links::PlayUISound(pass_looks::kPopUpSound);
 }
@@ -76,16 +76,6 @@ void PassCheckStartUIForm::OnClose() {
 }
 
 // ---- the end of a run ----
-
-void PassCheckEndUIForm::OnEnable() {
-    BaseUIForm::OnEnable();
-    app::ui_links::PlayUISound(pass_looks::kPopUpSound);
-}
-
-void PassCheckEndUIForm::OnDisable() {
-    BaseUIForm::OnDisable();
-    app::ui_links::PlayUISound(pass_looks::kPopUpSound);
-}
 
 void PassCheckEndUIForm::Init() {
     m_giftData.clear();
@@ -142,15 +132,13 @@ void PassCheckEndUIForm::OnClose() {
 // ---- the purchase ----
 
 void PassCheckPurchaseUIForm::OnEnable() {
-    BaseUIForm::OnEnable();
-    app::ui_links::PlayUISound(pass_looks::kPopUpSound);
+    PassPopUpForm::OnEnable();
     ReceiveMessage(PassCheckServices::kUpdateMessage, app::Listen(this, &PassCheckPurchaseUIForm::OnPassUpdate));
 }
 
 void PassCheckPurchaseUIForm::OnDisable() {
-    BaseUIForm::OnDisable();
+    PassPopUpForm::OnDisable();
     RemoveMessage(PassCheckServices::kUpdateMessage, app::Listen(this, &PassCheckPurchaseUIForm::OnPassUpdate).key);
-    app::ui_links::PlayUISound(pass_looks::kPopUpSound);
 }
 
 void PassCheckPurchaseUIForm::Init() {
@@ -203,15 +191,13 @@ void PassCheckPurchaseUIForm::OnClose() {
 // ---- how it works ----
 
 void PassCheckCandyPassUIForm::OnEnable() {
-    BaseUIForm::OnEnable();
-    app::ui_links::PlayUISound(pass_looks::kPopUpSound);
+    PassPopUpForm::OnEnable();
     ReceiveMessage(PassCheckServices::kUpdateMessage, app::Listen(this, &PassCheckCandyPassUIForm::OnPassUpdate));
 }
 
 void PassCheckCandyPassUIForm::OnDisable() {
-    BaseUIForm::OnDisable();
+    PassPopUpForm::OnDisable();
     RemoveMessage(PassCheckServices::kUpdateMessage, app::Listen(this, &PassCheckCandyPassUIForm::OnPassUpdate).key);
-    app::ui_links::PlayUISound(pass_looks::kPopUpSound);
 }
 
 void PassCheckCandyPassUIForm::Init() {

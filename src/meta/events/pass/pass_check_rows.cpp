@@ -57,12 +57,6 @@ engine::Vec3 PassTipPoint(const engine::Node& anchor, const app::BaseUIForm& pre
     return {at.x, at.y - PassCheckBox::kTipDrop, 0};
 }
 
-float PassStageDivisor(int index) {
-    const auto stages = PassCheckServices::Stages();
-    return index >= 0 && index < static_cast<int>(stages.size()) ? static_cast<float>(stages[index]->badge)
-                                                                 : static_cast<float>(PassCheckServices::kBankStep);
-}
-
 }  // namespace
 
 // ---- a stage ----
@@ -226,7 +220,7 @@ void PassCheckBox::OnAnimation(const app::Payload& payload) {
     const auto* step = std::any_cast<PassCheckProgressBar>(&payload);
     if (!step) return;
     app::ui_links::PlayUISound(pass_looks::kFillSound);
-    const float divisor = PassStageDivisor(step->index);
+    const float divisor = PassCheckServices::StageDivisor(step->index);
     const engine::Ref<PassCheckBox> self(this);
     const auto sequence = app::SequenceAnimation::New();
     sequence->Append(app::ToolsAnimation::DO(

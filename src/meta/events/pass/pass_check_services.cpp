@@ -60,6 +60,12 @@ std::vector<const PassStage*> PassCheckServices::Stages() {
     return app::ExcelMgr::GetInstance().GetList<PassStage>();
 }
 
+float PassCheckServices::StageDivisor(int index) {
+    const auto stages = Stages();
+    return index >= 0 && index < static_cast<int>(stages.size()) ? static_cast<float>(stages[index]->badge)
+                                                                 : static_cast<float>(kBankStep);
+}
+
 std::string PassCheckServices::VipProduct() {
     const auto* gifts = app::GetService<app::GiftConfigureData>();
     const app::GiftData* gift = gifts ? gifts->GetShopExcelData(kVipGift) : nullptr;

@@ -146,6 +146,8 @@ public:
     /// The stage rows in table order.
     static std::vector<const PassStage*> Stages();
     static int StageCount() { return static_cast<int>(Stages().size()); }
+    /// What a fill of stage `index` counts up to: its badges, or a bank step's ten (index -1 or past the stages).
+    static float StageDivisor(int index);
     /// The store product of the VIP track.
     static std::string VipProduct();
 

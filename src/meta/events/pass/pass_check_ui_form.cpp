@@ -274,10 +274,7 @@ void PassCheckUIForm::Animation(std::vector<PassCheckProgressBar> passCheckProgr
             app::ToolsAnimation::DOAnchoredMove(m_Content, {rect->AnchoredPosition().x, FocusY(next.index)}, step.time);
     }
     passCheckProgressBars.erase(passCheckProgressBars.begin());
-    const auto stages = PassCheckServices::Stages();
-    const float divisor = step.index >= 0 && step.index < static_cast<int>(stages.size())
-                              ? static_cast<float>(stages[step.index]->badge)
-                              : static_cast<float>(PassCheckServices::kBankStep);
+    const float divisor = PassCheckServices::StageDivisor(step.index);
     const engine::Ref<PassCheckUIForm> self(this);
     sequence->Append(app::ToolsAnimation::DO(
         GetNode(), [self, divisor](float v) { if (self) self->ShowHeaderValue(v, divisor); }, step.min, step.max,
