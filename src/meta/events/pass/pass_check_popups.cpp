@@ -149,9 +149,9 @@ void PassCheckPurchaseUIForm::Init() {
         if (self) self->OnClose();
     });
     if (m_Price) {
-        const auto* gifts = app::GetService<app::GiftConfigureData>();
+        const auto* gifts = PassPeer<app::GiftConfigureData>();
         const app::GiftData* gift = gifts ? gifts->GetShopExcelData(PassCheckServices::kVipGift) : nullptr;
-        const auto* store = app::GetService<monetisation::InAppPurchaseServices>();
+        const auto* store = PassPeer<monetisation::InAppPurchaseServices>();
         const auto product = store && gift ? store->GetProductDetail(gift->CommodityID) : std::nullopt;
         m_Price->text = product ? product->priceDisplay : std::string();
     }
@@ -166,7 +166,7 @@ void PassCheckPurchaseUIForm::Init() {
 }
 
 void PassCheckPurchaseUIForm::Buy() {
-    auto* store = app::GetService<monetisation::InAppPurchaseServices>();
+    auto* store = PassPeer<monetisation::InAppPurchaseServices>();
     const std::string product = PassCheckServices::VipProduct();
     if (!store || product.empty()) return;
     const engine::Ref<PassCheckPurchaseUIForm> self(this);

@@ -43,7 +43,7 @@ constexpr float kPopHoldExtra = 0.7f;
 constexpr const char* kBankText = "5000";
 
 const app::GiftData* PassGift(int id) {
-    const auto* gifts = app::GetService<app::GiftConfigureData>();
+    const auto* gifts = PassPeer<app::GiftConfigureData>();
     return gifts ? gifts->GetShopExcelData(id) : nullptr;
 }
 
@@ -312,7 +312,7 @@ void PassCheckBox::Claimed(Side side) {
     {
         // The gift and its mark are written together, so that a kill between them neither loses nor repeats it.
         app::store::SaveDatabase::Transaction together(app::store::Database());
-        if (const auto* gifts = app::GetService<app::GiftConfigureData>())
+        if (const auto* gifts = PassPeer<app::GiftConfigureData>())
             gifts->ReceiveGift(*gift, pass_looks::kGiftReason, true);
         service->Receive(Index(), side == Side::L ? PassCheckEnum::L : PassCheckEnum::R);
         together.Commit();

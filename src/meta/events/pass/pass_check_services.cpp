@@ -47,7 +47,7 @@ bool PassDoubleRuns() {
 }
 
 monetisation::VipServices* PassVip() {
-    return app::GetService<monetisation::VipServices>();
+    return PassPeer<monetisation::VipServices>();
 }
 
 std::string PassHighestLevel() {
@@ -67,13 +67,13 @@ float PassCheckServices::StageDivisor(int index) {
 }
 
 std::string PassCheckServices::VipProduct() {
-    const auto* gifts = app::GetService<app::GiftConfigureData>();
+    const auto* gifts = PassPeer<app::GiftConfigureData>();
     const app::GiftData* gift = gifts ? gifts->GetShopExcelData(kVipGift) : nullptr;
     return gift ? gift->CommodityID : std::string();
 }
 
 void PassCheckServices::Init() {
-    if (auto* strategies = app::GetService<levelflow::StrategyInfoServices>())
+    if (auto* strategies = PassPeer<levelflow::StrategyInfoServices>())
         strategies->Add(std::string(kStrategyId), [this](const std::string& content, app::DateTime end) {
             StrategyInfoAction(content, end);
         });
@@ -85,7 +85,7 @@ void PassCheckServices::Init() {
     m_ItemCollectNumDouble = false;
     expiryTimer = 0;
     WireHooks();
-    const auto* guides = app::GetService<home::GuideMrg>();
+    const auto* guides = PassPeer<home::GuideMrg>();
     if (guides && guides->IsPassCheckGuide() && State() != PassCheckServicesEnum::None) TutorialEnd();
     if (IsOpen()) ArmExpiry();
 }
@@ -316,7 +316,7 @@ void PassCheckServices::SetEnd() {
 app::GiftContent PassCheckServices::EndAllReward() {
     PassCheckServicesData& record = m_passCheckServicesData;
     record.badge = std::max(record.badge, record.obtainBadge);
-    const auto* gifts = app::GetService<app::GiftConfigureData>();
+    const auto* gifts = PassPeer<app::GiftConfigureData>();
     app::GiftContent merged;
     const auto collect = [&](int giftId) {
         const app::GiftData* gift = gifts ? gifts->GetShopExcelData(giftId) : nullptr;

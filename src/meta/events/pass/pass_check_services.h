@@ -21,6 +21,13 @@ enum class PassCheckEnum { L = 0, R = 1 };
 
 using PassStage = app::tables::PassCheck::Sheet1;
 
+/// A service that the pass works with, or null, without a word in the log, in a game that has none.
+template <class T>
+T* PassPeer() {
+    app::ServiceMgr& services = app::ServiceMgr::Instance();
+    return services.IsServiceExist<T>() ? services.Get<T>() : nullptr;
+}
+
 /// What the server's strategy says of a run: the level it opens from, and its end, which the dispatcher gives.
 struct PassCheckStrategyInfoData {
     int level = 0;

@@ -38,11 +38,11 @@ std::string PassStepId(int index) {
 namespace pass_screens {
 
 PassCheckServices* Service() {
-    return app::GetService<PassCheckServices>();
+    return PassPeer<PassCheckServices>();
 }
 
 bool IsVip() {
-    const auto* vip = app::GetService<monetisation::VipServices>();
+    const auto* vip = PassPeer<monetisation::VipServices>();
     return vip && vip->GetVip();
 }
 
