@@ -336,11 +336,15 @@ public:
         field("m_Activate", m_Activate);
         field("m_Close", m_Close);
         field("m_Rewards", m_Rewards);
+        field("m_Words", m_Words);
+        field("m_Thanks", m_Thanks);
     }
 
     engine::Ref<engine::Node> m_Activate, m_Close;
     /// Where the payout's items show on the popup.
     engine::Ref<engine::Node> m_Rewards;
+    /// The words over a payout, and those of a run that left nothing to pay.
+    engine::Ref<engine::Node> m_Words, m_Thanks;
     app::GiftContent m_giftData;
 
 private:

@@ -104,6 +104,8 @@ void PassCheckEndUIForm::Init() {
 
 void PassCheckEndUIForm::ShowPayout() {
     // The first items of the payout show on the popup; the reward screen after it shows them all.
+    pass_screens::SetShown(m_Words, !m_giftData.empty());
+    pass_screens::SetShown(m_Thanks, m_giftData.empty());
     if (!m_Rewards) return;
     const auto& slots = m_Rewards->Children();
     std::size_t at = 0;
