@@ -15,6 +15,7 @@
 #include "meta/levelflow/neighbour_hooks.h"
 #include "sdk/ossilune_sdk.h"
 #include "support/log_capture.h"
+#include "drive_steps.h"
 #include "tools/whole_game/driver.h"
 
 namespace tools {
@@ -29,19 +30,6 @@ constexpr std::int64_t kMondayMorning = 1'799'042'340'000;
 constexpr std::int64_t kDay = 24 * 3600 * 1000;
 /// What a frame or two, and a reply over loopback, may add to the calendar.
 constexpr std::int64_t kSlack = 5'000;
-
-/// Runs frames, a little apart so that the transfers on other threads move between them, until `done` or a real
-/// deadline.
-template <class F>
-bool StepUntil(Driver& driver, F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        driver.Execute("step 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 /// Points the game's backend client at the game's backend, as the sign-in does once it runs.
 void ReachTheGamesBackend() {

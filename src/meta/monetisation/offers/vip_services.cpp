@@ -66,6 +66,8 @@ void VipServices::SetEndTimeout() {
         _vipServicesDate.vip = false;
         Save();
         engine::Log::Info("VIP到期");
+        // The lives' cap and the VIP offers follow the VIP state through this message.
+        app::MessageCenter::SendMessage(kPassCheckMessage);
     });
 }
 

@@ -1,0 +1,85 @@
+// The pass in the whole game under the driver, against the backend inside it: a player past level 8 signs in, meets
+// the run's tutorial, buys the VIP track and is paid at the end.
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/core/host_hooks.h"
+#include "app/core/service_mgr.h"
+#include "meta/levelflow/all_level_data.h"
+#include "support/log_capture.h"
+#include "drive_steps.h"
+#include "tools/whole_game/driver.h"
+
+namespace tools {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+/// Monday 4 January 2027, 05:59 UTC: a run of the pass is on.
+constexpr std::int64_t kPassMonday = 1'799'042'340'000;
+
+bool PassFormShown(Driver& driver, const std::string& form) {
+    const Json forms = Json::parse(driver.Execute("forms"))["forms"];
+    return std::find(forms.begin(), forms.end(), form) != forms.end();
+}
+
+Json PassSaved(Driver& driver) {
+    return Json::parse(driver.Execute("save Data_Pass_Check"))["value"];
+}
+
+TEST(PassGame, APlayerPastLevelEightMeetsTheRunBuysVipAndIsPaidAtItsEnd) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / fmt::format("{}-pass_game", getpid());
+    std::filesystem::remove_all(data);
+    LogCapture log;
+    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = kPassMonday});
+    driver.Execute("step 120");
+    meta::levelflow::LevelMap records;
+    for (int won = 1; won < 10; ++won)
+        records[won] = {.Star = 3, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass};
+    records[10] = {.Type = meta::levelflow::LevelBtnType::Unlock};
+    app::GetService<meta::levelflow::AllLevelData>()->SetLevel(0, records);
+    driver.Execute("restart");
+
+    // The sign-in brings the run; the popup queue opens it with its tutorial over the pass screen.
+    ASSERT_TRUE(StepUntil(driver, [&] { return PassFormShown(driver, "PassCheckUIForm"); }));
+    const char* shots = std::getenv("ZODOZ_SHOTS");
+    if (shots) driver.Execute(fmt::format("shot {}/pass_game_tutorial.png", shots));
+    EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 1);
+    driver.Execute("step 150");
+    if (shots) driver.Execute(fmt::format("shot {}/pass_game_tutorial_guide.png", shots));
+    driver.Execute("step 270");
+    EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 2) << "the guide ended the tutorial";
+    EXPECT_EQ(PassSaved(driver)["first"], false);
+
+    // The VIP track, bought from the pass screen's button.
+    driver.Execute("store approve");
+    driver.Execute("click PassCheckUIForm/head/buy");
+    ASSERT_TRUE(StepUntil(driver, [&] { return PassFormShown(driver, "PassCheckPurchaseUIForm"); }));
+    driver.Execute("click PassCheckPurchaseUIForm/window/content/buy");
+    ASSERT_TRUE(StepUntil(driver, [&] { return PassSaved(driver)["vip"] == true; }));
+    driver.Execute("step 120");
+    EXPECT_EQ(app::LevelFlow().MaxLife(), 8);
+    if (shots) driver.Execute(fmt::format("shot {}/pass_game_vip.png", shots));
+    driver.Execute("click PassCheckUIForm/close");
+    driver.Execute("step 60");
+    if (shots) driver.Execute(fmt::format("shot {}/pass_game_home.png", shots));
+
+    // Two weeks later the run has ended, and the next start pays what it reached.
+    driver.Execute("clock +1300000");
+    driver.Execute("restart");
+    ASSERT_TRUE(StepUntil(driver, [&] { return PassFormShown(driver, "PassCheckEndUIForm"); }));
+    if (shots) driver.Execute(fmt::format("shot {}/pass_game_end.png", shots));
+    EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 0);
+    EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace tools
