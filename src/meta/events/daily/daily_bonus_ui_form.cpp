@@ -4,8 +4,10 @@
 
 #include "app/core/data_mgr.h"
 #include "app/core/gift_configure_data.h"
+#include "app/core/language/language_mgr.h"
 #include "app/core/store/save_database.h"
 #include "app/core/time_mgr.h"
+#include "app/ui/format_text.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_animation_ui_form.h"
@@ -31,6 +33,8 @@ ENGINE_COMPONENT(DailyBonusRewardAnimationUIForm);
 namespace {
 
 constexpr const char* kCalendarRewardPool = "RewardItem";
+/// "Day {0}" over each box.
+constexpr int kDayText = 1303;
 
 app::DateTime CalendarNow() {
     return app::TimeMgr::GetInstance()->GetDateTime();
@@ -120,8 +124,13 @@ void DailyBonusUIForm::Init() {
             record.Wheel = DailyBonusServices::NextWheel(record.Wheel);
         }
     }
-    for (int i = 0; i < static_cast<int>(_DayLise.size()); ++i)
+    const std::string dayText = app::LanguageMgr::GetInstance().GetLanguageStr(kDayText);
+    for (int i = 0; i < static_cast<int>(_DayLise.size()); ++i) {
         if (const auto day = Day(i)) day->Init(DailyBonusServices::DayGift(record.Wheel, i + 1));
+        if (const auto label = _DayLise[i] ? _DayLise[i]->Find("day/label") : nullptr)
+            if (const auto text = label->GetComponent<engine::Text>())
+                text->text = app::FormatText(dayText, std::to_string(i + 1));
+    }
     for (int k = 0; k < app::DailyBonusData::kDaysPerWeek; ++k)
         if (const auto day = Day(k)) day->SetShow(!record.receive[k]);
     const engine::Ref<DailyBonusUIForm> self = this;

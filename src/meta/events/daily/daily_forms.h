@@ -8,6 +8,7 @@
 #include "app/core/daily_bonus_data.h"
 #include "app/core/date_time.h"
 #include "app/core/game_data.h"
+#include "app/core/gift_configure_data.h"
 #include "app/ui/animation.h"
 #include "app/ui/base_item.h"
 #include "app/ui/base_ui_form.h"

@@ -19,6 +19,8 @@ constexpr const char* kStreakPanelTemplate = "_third_order_panel";
 engine::Ref<ThirdOrderActivityPanel> StreakPanelUnder(const engine::Ref<engine::Node>& slot) {
     if (!slot) return nullptr;
     if (const auto panel = slot->GetComponentInChildren<ThirdOrderActivityPanel>(true)) return panel;
+    // The panel takes the slot's place: what the popup drew there stands back.
+    for (const auto& child : slot->Children()) child->SetActive(false);
     const engine::Ref<engine::Node> made = app::ui_links::InstantiateTemplate(kStreakPanelTemplate, slot);
     return made ? made->GetComponent<ThirdOrderActivityPanel>() : nullptr;
 }

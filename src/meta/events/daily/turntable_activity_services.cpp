@@ -16,6 +16,7 @@
 #include "app/ui/ui_mgr.h"
 #include "engine/base/random.h"
 #include "engine/host/log.h"
+#include "engine/scene/world.h"
 #include "meta/levelflow/level_messages.h"
 
 namespace meta::events {
@@ -175,7 +176,11 @@ void TurntableActivityServices::ReceiveGift(int rewardId) const {
 }
 
 void TurntableActivityServices::ReceiveAnimation(int rewardId, Action action) {
-    auto next = [this, action = std::move(action)] { StartBox(action); };
+    // The reward screen calls back from inside its own closing, and the box opens on that same screen: so the box
+    // waits for the next frame, when the screen has closed.
+    auto next = [this, action = std::move(action)] {
+        engine::World::MainThread()->Post([this, action] { StartBox(action); });
+    };
     const auto form = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>("RewardUIForm");
     if (!form) return next();
     form->Init(SectorGift(rewardId), std::move(next), std::string(kDoublePlacement));

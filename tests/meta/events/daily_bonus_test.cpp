@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "daily_session.h"
+
+namespace {
+
+using meta::events::DailyBonusUIForm;
+
+class DailyBonus : public DailySession {
+protected:
+    /// What the popup queue does when the calendar's turn comes.
+    void OpenCalendar() {
+        ASSERT_TRUE(meta::levelflow::Neighbours().homeQueue.showDailyBonus);
+        meta::levelflow::Neighbours().homeQueue.showDailyBonus();
+    }
+    /// The calendar opens, claims its box and hands over to the reward screen.
+    void ClaimToday() {
+        OpenCalendar();
+        Play(4);
+    }
+    static app::DailyBonusData Saved() { return meta::events::DailyBonusServices::Load(); }
+    static int Claimed() {
+        int claimed = 0;
+        for (const bool box : Saved().receive) claimed += box;
+        return claimed;
+    }
+};
+
+TEST_F(DailyBonus, PopsUpOnlyPastItsLevelWithAnAdvertOrAWin) {
+    struct Case {
+        const char* what;
+        int level;
+        bool advert;
+        bool won;
+        bool open;
+    };
+    const Case cases[] = {
+        {"nothing to double with and nothing won", 20, false, false, false},
+        {"an advert is ready", 20, true, false, true},
+        {"a level was won since the start", 20, false, true, true},
+        {"below the opening level", 5, true, true, false},
+        {"at the opening level", 6, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RestartGame();
+        StartDaily(app::LanguageType::EN, c.level);
+        advertReady = c.advert;
+        if (c.won) WinLevel(true);
+        EXPECT_EQ(Calendar().IsOpen(), c.open);
+    }
+}
+
+TEST_F(DailyBonus, TheBoxOpensByItselfAfterASecondAndTheRewardScreenOffersTheDouble) {
+    advertReady = true;
+    const int before = Coins();
+    OpenCalendar();
+    Play(0.9);
+    EXPECT_EQ(Claimed(), 0) << "nothing before the second is up";
+    EXPECT_EQ(Coins(), before);
+    Play(3);
+    EXPECT_EQ(Claimed(), 1);
+    EXPECT_TRUE(Saved().receive[0]);
+    EXPECT_EQ(Saved().Wheel, 1);
+    EXPECT_EQ(Coins(), before + 60) << "the first box of the first wheel is 60 coins";
+    EXPECT_FALSE(IsShown("DailyBonusUIForm")) << "the calendar hands over to the reward screen";
+    ASSERT_TRUE(IsShown("RewardUIForm"));
+    EXPECT_FALSE(Calendar().IsOpen()) << "one box a day";
+
+    Tap(Find("RewardUIForm", "double"));
+    EXPECT_EQ(adverts, std::vector<std::string>{"logindouble"});
+    EXPECT_EQ(Coins(), before + 120) << "the advert grants the gift again";
+}
+
+TEST_F(DailyBonus, AMissedDayLeavesNoGapAndANewWeekTurnsTheWheel) {
+    advertReady = true;
+    // Monday to Wednesday claimed, Thursday missed: Friday opens the fourth box.
+    const int days[] = {4, 5, 6};
+    for (const int day : days) {
+        RestartAt(2027, 1, day, 9);
+        advertReady = true;
+        ASSERT_TRUE(Calendar().IsOpen()) << "January " << day;
+        ClaimToday();
+    }
+    RestartAt(2027, 1, 6, 21);
+    advertReady = true;
+    EXPECT_FALSE(Calendar().IsOpen()) << "the same evening";
+    RestartAt(2027, 1, 8, 9);
+    advertReady = true;
+    const int before = Coins();
+    ClaimToday();
+    EXPECT_EQ(Claimed(), 4);
+    EXPECT_EQ(Coins(), before + 180) << "box 4 of wheel 1";
+
+    // Sunday still belongs to that week; the Monday after starts the second wheel at its first box.
+    RestartAt(2027, 1, 10, 23);
+    advertReady = true;
+    ClaimToday();
+    EXPECT_EQ(Claimed(), 5);
+    RestartAt(2027, 1, 11, 8);
+    advertReady = true;
+    const int monday = Coins();
+    ClaimToday();
+    EXPECT_EQ(Saved().Wheel, 2);
+    EXPECT_EQ(Claimed(), 1);
+    EXPECT_EQ(Coins(), monday + 80);
+}
+
+TEST_F(DailyBonus, TheFourthWheelIsFollowedByTheFirst) {
+    app::DailyBonusData lastWeek;
+    lastWeek.Wheel = 4;
+    lastWeek.SignInTime = app::DateTime::FromParts(2026, 12, 20, 10);
+    lastWeek.receive.assign(app::DailyBonusData::kDaysPerWeek, true);
+    meta::events::DailyBonusServices::Save(lastWeek);
+    const int before = Coins();
+    ClaimToday();
+    EXPECT_EQ(Saved().Wheel, 1);
+    EXPECT_EQ(Claimed(), 1);
+    EXPECT_EQ(Coins(), before + 60);
+}
+
+TEST_F(DailyBonus, AWeekWithEveryBoxTakenHasNothingLeft) {
+    app::DailyBonusData full;
+    full.Wheel = 2;
+    full.SignInTime = app::DateTime::FromParts(2026, 12, 28, 10);
+    full.receive.assign(app::DailyBonusData::kDaysPerWeek, true);
+    meta::events::DailyBonusServices::Save(full);
+    advertReady = true;
+    EXPECT_FALSE(Calendar().ClaimedSameSay());
+    EXPECT_FALSE(Calendar().IsOpen());
+}
+
+TEST_F(DailyBonus, AKillAfterTheClaimNeitherLosesNorRepeatsIt) {
+    advertReady = true;
+    const int before = Coins();
+    ClaimToday();
+    ASSERT_TRUE(IsShown("RewardUIForm"));
+    Restart();  // the reward screen never closed
+    StartGame();
+    StartDaily();
+    advertReady = true;
+    EXPECT_EQ(Coins(), before + 60);
+    EXPECT_EQ(Claimed(), 1);
+    EXPECT_FALSE(Calendar().IsOpen()) << "nothing more today";
+}
+
+}  // namespace
