@@ -64,7 +64,7 @@ void CalendarPicture(const engine::Ref<engine::Image>& image, const std::string&
 void DailyBonusItem::Init(int id) {
     pictures.clear();
     gameDataEnums.clear();
-    const auto* gifts = app::GetService<app::GiftConfigureData>();
+    const auto* gifts = DailyService<app::GiftConfigureData>();
     const app::GiftData* gift = gifts ? gifts->GetShopExcelData(id) : nullptr;
     std::size_t slot = 0;
     if (gift && gift->Content)
@@ -161,7 +161,7 @@ void DailyBonusUIForm::ReceiveRaward(app::DailyBonusData dailyBonusData) {
         // The claim and its gift are written together: a kill between them neither loses the gift nor pays it twice.
         app::store::SaveDatabase::Transaction together(app::store::Database());
         DailyBonusServices::Save(dailyBonusData);
-        if (const auto* gifts = app::GetService<app::GiftConfigureData>()) gifts->ReceiveGift(gift, kGiftReason, false);
+        if (const auto* gifts = DailyService<app::GiftConfigureData>()) gifts->ReceiveGift(gift, kGiftReason, false);
         together.Commit();
     }
     engine::Log::Info("每日签到 第{}天 礼包 {}", d, gift);

@@ -9,6 +9,7 @@
 #include "app/core/date_time.h"
 #include "app/core/game_data.h"
 #include "app/core/gift_configure_data.h"
+#include "app/core/service_mgr.h"
 #include "app/ui/animation.h"
 #include "app/ui/base_item.h"
 #include "app/ui/base_ui_form.h"
@@ -30,6 +31,13 @@ inline constexpr const char* kButtonSound = "UI_Btn";
 inline constexpr int kFreeSpinText = 1402;
 inline constexpr int kAdSpinText = 1403;
 }  // namespace daily_looks
+
+/// A service that the daily screens read; null, and nothing logged, in a game without it.
+template <class T>
+T* DailyService() {
+    app::ServiceMgr& services = app::ServiceMgr::Instance();
+    return services.IsServiceExist<T>() ? services.Get<T>() : nullptr;
+}
 
 // ---- the daily bonus ----
 

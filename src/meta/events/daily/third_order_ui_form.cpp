@@ -21,7 +21,7 @@ void StreakShown(const engine::Ref<engine::Node>& node, bool shown) {
 }
 
 int StreakOldStage() {
-    const auto* streak = app::GetService<ThirdOrderActivityServices>();
+    const auto* streak = DailyService<ThirdOrderActivityServices>();
     return streak ? streak->GetAnimation() : 0;
 }
 
@@ -77,7 +77,7 @@ void ThirdOrderActivityUIForm::OnCreate() {
 }
 
 void ThirdOrderActivityUIForm::Init() {
-    const auto* streak = app::GetService<ThirdOrderActivityServices>();
+    const auto* streak = DailyService<ThirdOrderActivityServices>();
     const int s = streak ? streak->GetStage() : 0;
     for (std::size_t i = 0; i < coverList.size(); ++i) StreakShown(coverList[i], s >= 1 && static_cast<int>(i) >= s);
     for (std::size_t i = 0; i < hook.size(); ++i) StreakShown(hook[i], s >= 1 && static_cast<int>(i) + 1 == s);

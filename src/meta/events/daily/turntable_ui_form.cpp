@@ -35,7 +35,7 @@ constexpr engine::Color kStepReached{56 / 255.0f, 129 / 255.0f, 28 / 255.0f, 1};
 constexpr engine::Color kStepAhead{139 / 255.0f, 29 / 255.0f, 56 / 255.0f, 1};
 
 TurntableActivityServices* Wheel() {
-    return app::GetService<TurntableActivityServices>();
+    return DailyService<TurntableActivityServices>();
 }
 
 app::DateTime WheelFormNow() {
@@ -124,7 +124,7 @@ void TurntableActivityUIForm::TurntableActivityUpdate(const app::Payload&) {
 }
 
 void TurntableActivityUIForm::ShowReward() {
-    const auto* gifts = app::GetService<app::GiftConfigureData>();
+    const auto* gifts = DailyService<app::GiftConfigureData>();
     for (int i = 1; i <= static_cast<int>(_RewardLiset.size()); ++i) {
         const engine::Ref<engine::Node> node = _RewardLiset[i - 1];
         const auto view = node ? node->GetComponent<app::ItemData>() : nullptr;
