@@ -4,6 +4,7 @@
 
 #include "app/core/gift_configure_data.h"
 #include "app/core/language/language_mgr.h"
+#include "app/core/store/save_database.h"
 #include "app/core/time_mgr.h"
 #include "app/ui/format_text.h"
 #include "app/ui/peer_links.h"
@@ -214,8 +215,11 @@ void TurntableActivityUIForm::BtnADSpin(const app::Payload&) {
 void TurntableActivityUIForm::FreeSpin() {
     TurntableActivityServices* wheel = Wheel();
     if (_CurState == RollState::Speed || !wheel) return;
+    // The spin's count and its sector's gift are written together: a kill in between loses neither.
+    app::store::SaveDatabase::Transaction together(app::store::Database());
     wheel->AddFreeNum();
     StartTurnWheel(false);
+    together.Commit();
 }
 
 void TurntableActivityUIForm::AdvertSpin() {
@@ -230,9 +234,11 @@ void TurntableActivityUIForm::AdvertSpin() {
 void TurntableActivityUIForm::OnAdvertWatched() {
     TurntableActivityServices* wheel = Wheel();
     if (!wheel || _CurState == RollState::Speed) return;
+    app::store::SaveDatabase::Transaction together(app::store::Database());
     wheel->AddADNum();
     wheel->SetADTime(WheelFormNow().AddSeconds(TurntableActivityServices::kAdCoolDownSeconds));
     StartTurnWheel(true);
+    together.Commit();
 }
 
 void TurntableActivityUIForm::StartTurnWheel(bool ad) {
