@@ -145,3 +145,38 @@ TEST_F(DailyBonus, AKillAfterTheClaimNeitherLosesNorRepeatsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DailyBonus, TheRowOfRewardsFliesItsItemsHomeAndClosesAfterTwoSeconds) {
+    engine::Templates::Define(R"(
+CounterHome:
+  extends: _ui_form
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
+  children:
+    coins: {tag: coin, RectTransform: {size: [80, 80]}, position: [200, 560]}
+)",
+                              "counter_home.yaml");
+    app::UIMgr::GetInstance()->AddFormPath("CounterHome", "CounterHome");
+    app::UIMgr::GetInstance()->ShowForm("CounterHome");
+    app::ObjectPoolMgr::GetInstance()->Registered("RewardItem", "UIPrefabs/UIReward/RewardItem");
+    Heard heard({"Message_Updata_Data_Gold"});
+    const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::events::DailyBonusRewardAnimationUIForm>();
+    ASSERT_TRUE(form);
+    bool done = false;
+    // Coins fly to their counter; a hammer finds no counter here and only shrinks away.
+    form->Init({{.typeID = 1, .Path = "Texture/Items/coin", .Reward = "Texture/Rewards/coin", .num = 60},
+                {.typeID = 11, .Path = "Texture/Items/hammer", .Reward = "", .num = 1}},
+               [&] { done = true; });
+    const auto button = form->_Btn;
+    Play(1.6);
+    EXPECT_FALSE(button->ActiveSelf()) << "the flights hide the button";
+    EXPECT_FALSE(done);
+    Play(1.5);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(IsShown("DailyBonusRewardAnimationUIForm"));
+    EXPECT_EQ(heard.Names(), std::vector<std::string>{"Message_Updata_Data_Gold"}) << "the counter is told once it lands";
+    EXPECT_EQ(app::ObjectPoolMgr::GetInstance()->WaitingCount("RewardItem"), 2) << "both items went back";
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "app/core/language/language_mgr.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/core/temporary_data.h"
+#include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
