@@ -19,6 +19,14 @@ protected:
         Play(4);
     }
     static app::DailyBonusData Saved() { return meta::events::DailyBonusServices::Load(); }
+    /// A week on the calendar with every box taken.
+    static void SaveFullWeek(int wheel, app::DateTime signedIn) {
+        app::DailyBonusData week;
+        week.Wheel = wheel;
+        week.SignInTime = signedIn;
+        week.receive.assign(app::DailyBonusData::kDaysPerWeek, true);
+        meta::events::DailyBonusServices::Save(week);
+    }
     static int Claimed() {
         int claimed = 0;
         for (const bool box : Saved().receive) claimed += box;
@@ -107,11 +115,7 @@ TEST_F(DailyBonus, AMissedDayLeavesNoGapAndANewWeekTurnsTheWheel) {
 }
 
 TEST_F(DailyBonus, TheFourthWheelIsFollowedByTheFirst) {
-    app::DailyBonusData lastWeek;
-    lastWeek.Wheel = 4;
-    lastWeek.SignInTime = app::DateTime::FromParts(2026, 12, 20, 10);
-    lastWeek.receive.assign(app::DailyBonusData::kDaysPerWeek, true);
-    meta::events::DailyBonusServices::Save(lastWeek);
+    SaveFullWeek(4, app::DateTime::FromParts(2026, 12, 20, 10));
     const int before = Coins();
     ClaimToday();
     EXPECT_EQ(Saved().Wheel, 1);
@@ -120,11 +124,7 @@ TEST_F(DailyBonus, TheFourthWheelIsFollowedByTheFirst) {
 }
 
 TEST_F(DailyBonus, AWeekWithEveryBoxTakenHasNothingLeft) {
-    app::DailyBonusData full;
-    full.Wheel = 2;
-    full.SignInTime = app::DateTime::FromParts(2026, 12, 28, 10);
-    full.receive.assign(app::DailyBonusData::kDaysPerWeek, true);
-    meta::events::DailyBonusServices::Save(full);
+    SaveFullWeek(2, app::DateTime::FromParts(2026, 12, 28, 10));
     advertReady = true;
     EXPECT_FALSE(Calendar().ClaimedSameSay());
     EXPECT_FALSE(Calendar().IsOpen());

@@ -14,10 +14,8 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
-#include "engine/host/input.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/pointer.h"
 #include "meta/events/daily/daily_bonus_services.h"
 #include "meta/events/daily/daily_forms.h"
 #include "meta/events/daily/third_order_activity_services.h"
@@ -74,11 +72,7 @@ protected:
 
     static void Tap(const engine::Ref<engine::Node>& node) {
         ASSERT_TRUE(node);
-        const engine::Vec2 at = engine::Pointer::ScreenRect(*node).Center();
-        engine::Input::Press(at);
-        engine::World::Step();
-        engine::Input::Release(at);
-        Play(2.0 / 60);
+        home_session::Tap(*node);
     }
 
     template <class Form>
