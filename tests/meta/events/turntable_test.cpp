@@ -137,6 +137,21 @@ TEST_F(Turntable, ABoxLeftDueWhenTheGameClosedIsPaidAtTheNextStart) {
     EXPECT_EQ(Coins(), before + 200);
     EXPECT_EQ(Wheel().GetBoxNum(), 0);
     EXPECT_EQ(Wheel().GetBoxReward(), 0) << "then the new day starts";
+    RestartAt(2026, 12, 30, 10);
+    EXPECT_EQ(Coins(), before + 200) << "paid once";
+}
+
+TEST_F(Turntable, AKillWhileTheRewardShowsKeepsTheSpinAndItsGift) {
+    ASSERT_TRUE(OpenWheel());
+    const int before = Coins();
+    Tap(SpinButton());
+    Play(4.5);
+    ASSERT_TRUE(IsShown("RewardUIForm"));
+    RestartGame();
+    StartDaily();
+    EXPECT_EQ(Coins(), before + 250);
+    EXPECT_EQ(Wheel().GetFreeNum(), 1) << "no second free spin";
+    EXPECT_EQ(Wheel().GetBoxNum(), 1);
 }
 
 TEST_F(Turntable, TheDayRunsFromSixToSixAndResetsWhileTheGameRuns) {
