@@ -19,6 +19,7 @@
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
 #include "meta/events/collect/collect_activity_services.h"
+#include "meta/events/pass/pass_check_services.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/eliminate_services.h"
 #include "meta/levelflow/neighbour_hooks.h"
@@ -109,6 +110,8 @@ void GMUIForm::OnFirstFrame() {
         levelLogToggle->changed.Add(this->Bind([this](bool on) { SetLevelLog(on); }));
     }
     if (_Collect) _Collect->editEnded.Add(this->Bind([this](const std::string& t) { CollectEdited(t); }));
+    if (passCheckBadge)
+        passCheckBadge->editEnded.Add(this->Bind([this](const std::string& t) { PassBadgeEdited(t); }));
 }
 
 void GMUIForm::BindCommand(engine::Ref<engine::Node> button, void (GMUIForm::*command)()) {
@@ -140,6 +143,11 @@ void GMUIForm::FetchFacebookFriends() {
 void GMUIForm::CollectEdited(const std::string& text) {
     if (const std::optional<int> count = Number(text))
         if (auto* collect = app::GetService<meta::events::CollectActivityServices>()) collect->test = *count;
+}
+
+void GMUIForm::PassBadgeEdited(const std::string& text) {
+    if (const std::optional<int> badges = Number(text))
+        if (auto* pass = app::GetService<meta::events::PassCheckServices>()) pass->SetItemCollect(*badges);
 }
 
 void GMUIForm::ChooseLanguage(int language) {

@@ -51,6 +51,7 @@ public:
     void SetTimeCheating(bool on);
     void SetLevelLog(bool on);
     void CollectEdited(const std::string& text);
+    void PassBadgeEdited(const std::string& text);
 
     void Fields(auto& field) {
         BaseUIForm::Fields(field);
