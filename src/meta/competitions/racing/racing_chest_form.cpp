@@ -1,0 +1,186 @@
+#include <cmath>
+
+#include "app/ui/object_pool_mgr.h"
+#include "app/ui/peer_links.h"
+#include "app/ui/rewards/item_show.h"
+#include "app/ui/rewards/reward_ui_form2.h"
+#include "app/ui/screen_utils.h"
+#include "app/ui/ui_mgr.h"
+#include "meta/competitions/racing/racing_forms.h"
+
+namespace meta::competitions {
+
+ENGINE_COMPONENT(RewardRacingChestUIForm);
+
+namespace {
+
+constexpr const char* kChestIdleClip = "idle_1";
+constexpr const char* kChestOpenClip = "open";
+constexpr const char* kChestItemShowPath = app::RewardUIForm2::kItemShowPath;
+constexpr float kChestSameSpot = 0.00001f;
+
+void ChestShown(const engine::Ref<engine::Node>& node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+
+float ChestClipLength(const engine::Ref<engine::Animator>& animator, const char* state) {
+    if (!animator) return 0;
+    const auto* clip = animator->States().Find(state);
+    return clip && *clip ? (*clip)->length : 0;
+}
+
+}  // namespace
+
+void RewardRacingChestUIForm::Display() {
+    BaseUIForm::Display();
+    app::ui_links::PlayUISound(racing_looks::kChestSound);
+    if (_Chest) ChestShown(_Chest->GetNode(), false);
+}
+
+void RewardRacingChestUIForm::Hiding() {
+    BaseUIForm::Hiding();
+    for (const app::RewardAnimationData& shown : _RewardAnimationDataLise)
+        if (shown.itemShow) app::ObjectPoolMgr::GetInstance()->SavePrefab(racing_looks::kItemShowPool, shown.itemShow);
+    _RewardAnimationDataLise.clear();
+    _GiftItemTypeList.clear();
+}
+
+void RewardRacingChestUIForm::Giftbox(RewardRacingChestEnum look, const app::GiftData& giftData, const std::string& ad,
+                                      std::function<void()> action) {
+    Prepare(look);
+    const engine::Ref<RewardRacingChestUIForm> self(this);
+    RigisterButtonObjectEvent(_BG, app::HandleAs(this, "racing chest", [self, giftData, ad, action](auto) {
+                                  if (self) self->Opened(giftData, 0, ad, action);
+                              }));
+}
+
+void RewardRacingChestUIForm::Giftbox(RewardRacingChestEnum look, int id, const std::string& ad,
+                                      std::function<void()> action) {
+    Prepare(look);
+    const engine::Ref<RewardRacingChestUIForm> self(this);
+    RigisterButtonObjectEvent(_BG, app::HandleAs(this, "racing chest", [self, id, ad, action](auto) {
+                                  if (self) self->Opened(std::nullopt, id, ad, action);
+                              }));
+}
+
+void RewardRacingChestUIForm::Prepare(RewardRacingChestEnum look) {
+    // Another value keeps the skin that the chest had.
+    if (look == RewardRacingChestEnum::Gold || look == RewardRacingChestEnum::Silver || look == RewardRacingChestEnum::Copper)
+        skin = static_cast<int>(look);
+    for (int i = 0; i < static_cast<int>(_Skins.size()); ++i) ChestShown(_Skins[i], i == skin);
+    for (const auto& hidden : {_ADBtn, _CloseText, _bg}) ChestShown(hidden, false);
+    _GiftItemTypeList.clear();
+    _RewardAnimationDataLise.clear();
+    for (const auto& layout : _RewardList) ChestShown(layout, false);
+    UnRegisterAll();
+    if (_Chest) {
+        ChestShown(_Chest->GetNode(), true);
+        _Chest->Play(kChestIdleClip);
+    }
+    RemoveButtonObjectEvent(_BG);
+}
+
+void RewardRacingChestUIForm::Opened(std::optional<app::GiftData> giftData, int id, std::string ad,
+                                     std::function<void()> action) {
+    // The tap only opens the chest: the items come once its clip has played.
+    RemoveButtonObjectEvent(_BG);
+    if (_Chest) _Chest->Play(kChestOpenClip);
+    const engine::Ref<RewardRacingChestUIForm> self(this);
+    AddChestCompleteListener([self, giftData = std::move(giftData), id, ad = std::move(ad), action = std::move(action)] {
+        if (!self) return;
+        ChestShown(self->_bg, true);
+        if (giftData) return self->ShowItems(*giftData, ad, action);
+        const auto* gifts = app::GetService<app::GiftConfigureData>();
+        const app::GiftData* found = gifts ? gifts->GetShopExcelData(id) : nullptr;
+        self->ShowItems(found ? *found : app::GiftData{}, ad, action);
+    });
+}
+
+void RewardRacingChestUIForm::AddChestCompleteListener(std::function<void()> action) {
+    const engine::Ref<RewardRacingChestUIForm> self(this);
+    const auto generation = std::make_shared<bool>(true);
+    Start(WaitTimeShowReward(ChestClipLength(_Chest, kChestOpenClip), [generation, action = std::move(action)] {
+        if (*generation) action();
+    }));
+    mUnRegisterEventActions.push_back([generation] { *generation = false; });
+}
+
+void RewardRacingChestUIForm::UnRegisterAll() {
+    for (const auto& undo : mUnRegisterEventActions) undo();
+    mUnRegisterEventActions.clear();
+}
+
+engine::Routine RewardRacingChestUIForm::WaitTimeShowReward(float dely, std::function<void()> action) {
+    co_await engine::Delay(dely);
+    if (action) action();
+}
+
+void RewardRacingChestUIForm::ShowItems(const app::GiftData& giftData, const std::string& ad, std::function<void()> action) {
+    app::ui_links::TrackAdShowButton(ad);
+    ChestShown(_ADBtn, false);
+    const int n = giftData.Content ? giftData.Content->Count() : 0;
+    const bool fits = n > 0 && n <= static_cast<int>(_RewardList.size()) && _RewardList[n - 1] && _Item;
+    if (!fits) {
+        // A gift that has no layout shows nothing, but the tap still goes on, so that the caller hears the end.
+        ArmClose(std::move(action));
+        return;
+    }
+    const engine::Ref<engine::Node> layout = _RewardList[n - 1];
+    ChestShown(layout, true);
+    app::ObjectPoolMgr::GetInstance()->Registered(racing_looks::kItemShowPool, kChestItemShowPath);
+    const engine::Vec2 chest = _Chest ? app::CoordinateTransformation::CalPositionAt(*_Chest->GetNode(), *_Item) : engine::Vec2{};
+    const engine::Vec3 start(chest.x, chest.y + kAboveChest, 0);
+    int k = 0;
+    for (const auto& [itemId, item] : *giftData.Content) {
+        const engine::Ref<engine::Node> slot = k < layout->ChildCount() ? layout->Child(k) : nullptr;
+        ++k;
+        const auto order = slot ? slot->GetComponent<app::RewardItemData>() : nullptr;
+        const float delay = _WaitingAppears * static_cast<float>(order ? order->SequentialOrderOfOccurrence() : k - 1);
+        const engine::Vec2 target = slot ? app::CoordinateTransformation::CalPositionAt(*slot, *_Item) : engine::Vec2{};
+        ChestShown(slot, false);
+        const engine::Ref<engine::Node> view = app::ObjectPoolMgr::GetInstance()->TakePrefab(racing_looks::kItemShowPool, _Item, start);
+        if (view) {
+            if (const auto shows = view->GetComponent<app::ItemShow>()) shows->Show(item);
+            app::ItemShow::FadeIn(*view, delay, kFadeSeconds);
+            view->SetLocalScale(engine::Vec3(_InitialSize));
+            Fly(view, start, {target.x, target.y, 0}, delay);
+        }
+        _GiftItemTypeList.push_back(item);
+        _RewardAnimationDataLise.push_back({item, view, order ? order->FlyOutInSequence() : k - 1});
+    }
+    const engine::Ref<RewardRacingChestUIForm> self(this);
+    Start(WaitTimeShowReward(_WaitingAppears * static_cast<float>(n), [self, action = std::move(action)] {
+        if (self) self->ArmClose(action);
+    }));
+}
+
+void RewardRacingChestUIForm::Fly(engine::Ref<engine::Node> view, engine::Vec3 from, engine::Vec3 to, float delay) {
+    const engine::Vec3 d = to - from;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const engine::Vec3 direction = length <= kChestSameSpot ? engine::Vec3{} : d / length;
+    engine::Tweens::Move(view, to + direction * _FallbackDistance, _FlyTime1).SetEase(_FlyCurve1).SetDelay(delay);
+    engine::Tweens::Scale(view, _Size1, _FlyTime1).SetEase(_FlyCurve1).SetDelay(delay);
+    engine::Tweens::Move(view, to, _FlyTime2).SetEase(_FlyCurve2).SetDelay(delay + _FlyTime1);
+    engine::Tweens::Scale(view, _Size2, _FlyTime2).SetEase(_FlyCurve2).SetDelay(delay + _FlyTime1);
+}
+
+void RewardRacingChestUIForm::ArmClose(std::function<void()> action) {
+    ChestShown(_CloseText, false);
+    const engine::Ref<RewardRacingChestUIForm> self(this);
+    Start(WaitTimeShowReward(kHintDelay, [self] {
+        if (self) ChestShown(self->_CloseText, true);
+    }));
+    RigisterButtonObjectEvent(_BG, app::HandleAs(this, "racing chest on", [self, action](auto) {
+                                  if (!self) return;
+                                  app::ui_links::PlayUISound(racing_looks::kButtonSound);
+                                  self->RemoveButtonObjectEvent(self->_BG);
+                                  const std::vector<app::RewardAnimationData> shown = self->_RewardAnimationDataLise;
+                                  if (const auto flights = app::UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm2>())
+                                      flights->Init(shown, action);
+                                  else if (action)
+                                      action();
+                                  self->CloseUIForm(nullptr);
+                              }));
+}
+
+}  // namespace meta::competitions
