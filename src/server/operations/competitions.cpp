@@ -1,7 +1,9 @@
 // The two weekly team competitions: the team battle, in which teams rank by their members' medals, and the team
-// treasure (the club race), in which a team's medals open chests. Both run from Monday 00:00 UTC for a week; the
-// medals come as deltas in the players' saves.
+// treasure (the club race), in which a team's medals open chests. Both start on Monday 00:00 UTC; the battle runs for
+// the week, the treasure until Sunday 20:00, as the game's race table has it. The medals come as deltas in the
+// players' saves.
 
+#include <algorithm>
 #include <charconv>
 
 #include "server/codes.h"
@@ -16,7 +18,12 @@ constexpr std::int64_t kWeekMilliseconds = 7 * kDayMilliseconds;
 constexpr std::int64_t kDaysFromMonday = 3;
 /// A team with fewer members does not take part in a battle.
 constexpr std::int64_t kLeastBattleMembers = 2;
-constexpr int kTreasureLevel = 1;
+/// The treasure ends on Sunday at 20:00, the end of the game's race window ("time" of its race table).
+constexpr std::int64_t kTreasureMilliseconds = (6 * 24 + 20) * 60 * 60 * 1000LL;
+/// A treasure's level grows with the team: one level for every this many members who were in it when the week began,
+/// up to the last level of the game's race table.
+constexpr std::int64_t kMembersPerTreasureLevel = 6;
+constexpr std::int64_t kLastTreasureLevel = 5;
 constexpr int kTeamsShown = 50;
 
 enum Competition : std::int64_t { kBattle = 1, kTreasure = 2 };
@@ -106,13 +113,22 @@ Reply BattleReply(Context& context, std::int64_t period, std::string_view teamId
     return reply;
 }
 
+/// The level of a team's treasure: fixed for the week by the members who were in the team when it began.
+std::int32_t TreasureLevel(Context& context, std::int64_t period, std::string_view teamId) {
+    const std::int64_t members =
+        context.db.Int("SELECT COUNT(*) FROM members WHERE team_id = ? AND joined < ?", {teamId, period}).value_or(0);
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(1 + (members - 1) / kMembersPerTreasureLevel, 1, kLastTreasureLevel));
+}
+
 Reply TreasureReply(Context& context, std::int64_t period, std::string_view teamId) {
     Reply reply(Code::kOk);
     PackMembers(context, reply.Add(), kTreasure, period, teamId);
     reply.Add().Text(TreasureId(period, teamId));
-    reply.Add().Int64(period + kWeekMilliseconds);
-    reply.Add().Int32(static_cast<std::int32_t>(std::max<std::int64_t>(0, period + kWeekMilliseconds - context.now) / 1000));
-    reply.Add().Int32(kTreasureLevel);
+    reply.Add().Int64(period + kTreasureMilliseconds);
+    reply.Add().Int32(
+        static_cast<std::int32_t>(std::max<std::int64_t>(0, period + kTreasureMilliseconds - context.now) / 1000));
+    reply.Add().Int32(TreasureLevel(context, period, teamId));
     const std::int64_t total =
         context.db
             .Int("SELECT SUM(points) FROM competition_points WHERE kind = ? AND period = ? AND team_id = ?",
@@ -226,8 +242,11 @@ void AddCompetitionPoints(Context& context, const UserRow& user, const Deltas& d
     const std::optional<std::string> team = TeamOf(context.db, user.id);
     if (!team) return;
     const std::int64_t period = WeekStart(context.now);
+    // Medals that arrive after the treasure's end count for nobody.
+    const bool treasureOpen = context.now < period + kTreasureMilliseconds;
     for (const auto& [member, added] : deltas)
-        if (const std::optional<Competition> kind = CompetitionOf(member); kind && added > 0)
+        if (const std::optional<Competition> kind = CompetitionOf(member);
+            kind && added > 0 && (*kind != kTreasure || treasureOpen))
             context.db.Run(
                 "INSERT INTO competition_points(kind, period, team_id, user_id, points) VALUES(?, ?, ?, ?, ?)"
                 " ON CONFLICT(kind, period, team_id, user_id) DO UPDATE SET points = points + excluded.points",

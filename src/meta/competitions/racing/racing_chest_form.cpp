@@ -23,11 +23,7 @@ void ChestShown(const engine::Ref<engine::Node>& node, bool shown) {
     if (node) node->SetActive(shown);
 }
 
-float ChestClipLength(const engine::Ref<engine::Animator>& animator, const char* state) {
-    if (!animator) return 0;
-    const auto* clip = animator->States().Find(state);
-    return clip && *clip ? (*clip)->length : 0;
-}
+constexpr const char* kChestSkins[] = {"Gold", "silver", "copper"};
 
 }  // namespace
 
@@ -65,9 +61,8 @@ void RewardRacingChestUIForm::Giftbox(RewardRacingChestEnum look, int id, const 
 
 void RewardRacingChestUIForm::Prepare(RewardRacingChestEnum look) {
     // Another value keeps the skin that the chest had.
-    if (look == RewardRacingChestEnum::Gold || look == RewardRacingChestEnum::Silver || look == RewardRacingChestEnum::Copper)
-        skin = static_cast<int>(look);
-    for (int i = 0; i < static_cast<int>(_Skins.size()); ++i) ChestShown(_Skins[i], i == skin);
+    const int skin = static_cast<int>(look);
+    if (_Chest && skin >= 0 && skin < static_cast<int>(std::size(kChestSkins))) _Chest->skin = kChestSkins[skin];
     for (const auto& hidden : {_ADBtn, _CloseText, _bg}) ChestShown(hidden, false);
     _GiftItemTypeList.clear();
     _RewardAnimationDataLise.clear();
@@ -75,7 +70,9 @@ void RewardRacingChestUIForm::Prepare(RewardRacingChestEnum look) {
     UnRegisterAll();
     if (_Chest) {
         ChestShown(_Chest->GetNode(), true);
-        _Chest->Play(kChestIdleClip);
+        _Chest->clip = kChestIdleClip;
+        _Chest->loop = true;
+        _Chest->Reset();
     }
     RemoveButtonObjectEvent(_BG);
 }
@@ -84,7 +81,7 @@ void RewardRacingChestUIForm::Opened(std::optional<app::GiftData> giftData, int 
                                      std::function<void()> action) {
     // The tap only opens the chest: the items come once its clip has played.
     RemoveButtonObjectEvent(_BG);
-    if (_Chest) _Chest->Play(kChestOpenClip);
+    if (_Chest) _Chest->Play(0, kChestOpenClip, false);
     const engine::Ref<RewardRacingChestUIForm> self(this);
     AddChestCompleteListener([self, giftData = std::move(giftData), id, ad = std::move(ad), action = std::move(action)] {
         if (!self) return;
@@ -97,12 +94,21 @@ void RewardRacingChestUIForm::Opened(std::optional<app::GiftData> giftData, int 
 }
 
 void RewardRacingChestUIForm::AddChestCompleteListener(std::function<void()> action) {
-    const engine::Ref<RewardRacingChestUIForm> self(this);
-    const auto generation = std::make_shared<bool>(true);
-    Start(WaitTimeShowReward(ChestClipLength(_Chest, kChestOpenClip), [generation, action = std::move(action)] {
-        if (*generation) action();
+    if (!_Chest) {
+        if (action) action();
+        return;
+    }
+    // Once only: the listener goes with its first call.
+    const auto heard = std::make_shared<bool>(false);
+    const engine::Ref<engine::Skeleton> chest = _Chest;
+    const engine::Subscription id = chest->completed.Add(engine::Action<int>::Unowned([heard, action](int) {
+        if (*heard) return;
+        *heard = true;
+        if (action) action();
     }));
-    mUnRegisterEventActions.push_back([generation] { *generation = false; });
+    mUnRegisterEventActions.push_back([chest, id] {
+        if (chest) chest->completed.Remove(id);
+    });
 }
 
 void RewardRacingChestUIForm::UnRegisterAll() {

@@ -78,10 +78,9 @@ void RacingEntrance::IdleAnimation() {
     idle = clock->SetTimeout(kIdleSeconds, [self] {
         if (!self) return;
         self->idle = 0;
-        if (!self->_Spine) return self->IdleAnimation();
-        self->_Spine->Play(kEntranceIdleClip);
-        const auto* clip = self->_Spine->States().Find(kEntranceIdleClip);
-        const float length = clip && *clip ? (*clip)->length : 0;
+        if (!self->_Spine || self->_Spine->ClipIndex(kEntranceIdleClip) < 0) return self->IdleAnimation();
+        self->_Spine->Play(0, kEntranceIdleClip, false);
+        const float length = self->_Spine->ClipDuration(self->_Spine->ClipIndex(kEntranceIdleClip));
         // The next rest starts once the clip has played.
         self->idle = app::TimeMgr::GetInstance()->SetTimeout(length, [self] {
             if (self) self->IdleAnimation();

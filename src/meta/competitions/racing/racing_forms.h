@@ -13,6 +13,7 @@
 #include "app/ui/recycling_scroll_view.h"
 #include "app/ui/rewards/reward_animation_ui_form2.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/skeleton.h"
 #include "engine/animation/tween.h"
 #include "engine/assets/sprite.h"
 #include "engine/scene/routine.h"
@@ -90,7 +91,7 @@ public:
         field("_IconBG", _IconBG);
     }
 
-    engine::Ref<engine::Animator> _Spine;
+    engine::Ref<engine::Skeleton> _Spine;
     engine::Ref<engine::Node> _Entrance, _Finished, _numberbg;
     engine::Ref<engine::Text> _Timing, _numberbgText;
     engine::Ref<events::PassCheckIconAni> _IconAni;
@@ -330,7 +331,6 @@ public:
         field("_ADBtn", _ADBtn);
         field("_Item", _Item);
         field("_Chest", _Chest);
-        field("_Skins", _Skins);
         field("_RewardList", _RewardList);
         field("_InitialSize", _InitialSize);
         field("_FallbackDistance", _FallbackDistance);
@@ -344,9 +344,8 @@ public:
     }
 
     engine::Ref<engine::Node> _BG, _bg, _CloseText, _ADBtn, _Item;
-    /// The chest: its clips "idle_1" and "open", and its skins "Gold", "silver", "copper" as the pictures of its parts.
-    engine::Ref<engine::Animator> _Chest;
-    engine::List<engine::Ref<engine::Node>> _Skins;
+    /// The chest: its clips "idle_1" and "open", and its skins "Gold", "silver" and "copper".
+    engine::Ref<engine::Skeleton> _Chest;
     engine::List<engine::Ref<engine::Node>> _RewardList;
     float _InitialSize = 0.3f, _FallbackDistance = 40, _FlyTime1 = 0.3f, _Size1 = 1.15f, _FlyTime2 = 0.2f, _Size2 = 1;
     engine::Easing _FlyCurve1, _FlyCurve2;
@@ -362,7 +361,6 @@ private:
     std::vector<app::GiftItemType> _GiftItemTypeList;
     std::vector<app::RewardAnimationData> _RewardAnimationDataLise;
     std::vector<std::function<void()>> mUnRegisterEventActions;
-    int skin = static_cast<int>(RewardRacingChestEnum::Gold);
 };
 
 }  // namespace meta::competitions
