@@ -1,0 +1,155 @@
+// The club race's screens as a player sees them: the chest that opens and hands its items on, and every race screen
+// on both phone sizes in the languages of the longest lines. ZODOZ_SHOTS names a folder for PNGs.
+#include <functional>
+
+#include "app/ui/rewards/item_show.h"
+#include "support/form_look.h"
+#include "racing_session.h"
+
+namespace {
+
+using meta::competitions::RacingStartUIForm;
+using meta::competitions::RacingUIForm;
+using meta::competitions::RewardRacingChestEnum;
+using meta::competitions::RewardRacingChestUIForm;
+
+class RaceChest : public RacingGames {
+protected:
+    /// A gift of `items` kinds of booster and coins, as the tester panel hands one to the chest.
+    static app::GiftData GiftOf(int items) {
+        app::GiftData gift;
+        gift.Content.emplace();
+        for (int i = 0; i < items; ++i)
+            (*gift.Content)[i + 1] = app::GiftItemType{.typeID = i == 0 ? 1 : 5 + i % 3, .Path = "ui/form/coin",
+                                                       .Reward = "", .num = 10 * (i + 1)};
+        return gift;
+    }
+};
+
+TEST_F(RaceChest, TheChestOpensOnATapAndItsItemsComeInTheirSlotsOrder) {
+    PlayRace("ida");
+    const auto chest = app::UIMgr::GetInstance()->ShowUIForms<RewardRacingChestUIForm>();
+    bool done = false;
+    chest->Giftbox(RewardRacingChestEnum::Silver, 612, "", [&done] { done = true; });
+    Frames(2);
+    EXPECT_EQ(chest->_Chest->skin, "silver");
+    EXPECT_TRUE(chest->Shown().empty());
+    Tap(chest->_BG);
+    // Only the opening: the items come once the clip has played.
+    EXPECT_TRUE(chest->Shown().empty());
+    Seconds(0.8);
+    ASSERT_EQ(chest->Shown().size(), 2u);
+    EXPECT_TRUE(chest->_bg->ActiveSelf());
+    Seconds(1);
+    EXPECT_TRUE(chest->_CloseText->ActiveSelf());
+    const auto views = chest->Shown();
+    Tap(chest->_BG);
+    EXPECT_FALSE(IsShown("RewardRacingChestUIForm"));
+    // Every item view went back to its pool, and the flights carried the items on.
+    for (const auto& shown : views) EXPECT_FALSE(shown.itemShow->ActiveSelf());
+    ASSERT_TRUE(StepUntil([&] { return done; }));
+}
+
+TEST_F(RaceChest, AGiftWithMoreItemsThanLayoutsStillLetsThePlayerOn) {
+    PlayRace("jon");
+    const auto chest = app::UIMgr::GetInstance()->ShowUIForms<RewardRacingChestUIForm>();
+    bool done = false;
+    chest->Giftbox(RewardRacingChestEnum::Gold, GiftOf(7), "", [&done] { done = true; });
+    Frames(2);
+    Tap(chest->_BG);
+    Seconds(2);
+    EXPECT_TRUE(chest->Shown().empty());
+    EXPECT_TRUE(chest->_CloseText->ActiveSelf());
+    Tap(chest->_BG);
+    ASSERT_TRUE(StepUntil([&] { return done; }));
+}
+
+class RaceLook : public RacingGames, public testing::WithParamInterface<LookCase> {
+public:
+    RaceLook() : RacingGames(12) { screen = GetParam().screen; }
+
+    /// The player in the bots' first team, whose members have raced a while.
+    void JoinBotsRace() {
+        const std::vector<sdk::TeamBaseInfo> teams = Suggested();
+        ASSERT_FALSE(teams.empty());
+        ASSERT_TRUE(Await<std::optional<sdk::Res_TeamJoin>>(
+            [&](auto done) { Team().TeamJoin("TeamInfo", teams.front().id.value_or(""), done); }));
+        Racing().OpenActivity();
+        for (int round = 0; round < 40; ++round) backend->PlayBots();
+        SaveMedals(current->userId.value_or(""), 6);
+    }
+};
+
+TEST_P(RaceLook, EveryRaceScreenFitsTheScreenAndItsTexts) {
+    struct Picture {
+        const char* name;
+        bool withClub;
+        std::function<void(RaceLook&)> open;
+    };
+    const Picture pictures[] = {
+        {"racing_start", false,
+         [](RaceLook&) {
+             Racing().OpenActivity();
+             RacingStartUIForm::Open(nullptr);
+         }},
+        {"racing_race", false,
+         [](RaceLook& test) {
+             test.JoinBotsRace();
+             const auto form = RacingUIForm::Open(nullptr);
+             ASSERT_TRUE(StepUntil([&] { return !form->_Loading->ActiveSelf(); }));
+         }},
+        {"racing_settle", false,
+         [](RaceLook& test) {
+             test.JoinBotsRace();
+             ASSERT_TRUE(Refreshed());
+             Record().racingActivityEnum = State::Reward;
+             const auto form = RacingUIForm::Open(nullptr);
+             ASSERT_TRUE(StepUntil([&] { return !form->_Loading->ActiveSelf(); }));
+             EXPECT_TRUE(form->_PlayBG->ActiveSelf());
+             EXPECT_FALSE(form->_Close->ActiveSelf());
+         }},
+        {"racing_icon", true,
+         [](RaceLook&) {
+             engine::Templates::Define(R"(
+RacingIconLook:
+  extends: _ui_form
+  TeamScreensHost: {uiType: {UIForms_Type: Normal}}
+  children:
+    garden: {extends: _form_picture, with: {sprite: ui/form/backdrop, size: [0, 0]}, RectTransform: {anchor: [0, 0, 1, 1]}}
+    icon: {extends: _racing_entrance, RectTransform: {anchor: [0, 1]}, position: [90, -300]}
+)",
+                                       "racing_icon_look.yaml");
+             app::UIMgr::GetInstance()->AddFormPath("RacingIconLook", "RacingIconLook");
+             Racing().OpenActivity();
+             Racing().ClaimTreasureChest(2);
+             app::UIMgr::GetInstance()->ShowForm("RacingIconLook");
+         }},
+        {"racing_chest", true,
+         [](RaceLook&) {
+             const auto chest = app::UIMgr::GetInstance()->ShowUIForms<RewardRacingChestUIForm>();
+             chest->Giftbox(RewardRacingChestEnum::Gold, 613, "", nullptr);
+             Frames(2);
+             Tap(chest->_BG);
+         }},
+    };
+    for (const Picture& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        PlayWithScreens(picture.name, GetParam().language);
+        ReachLevel(30);
+        Team().Unlocked();
+        StartRace();
+        if (picture.withClub) {
+            ASSERT_TRUE(Await<std::optional<sdk::Res_TeamCreate>>(
+                [&](auto done) { Team().TeamCreate("Item7", "Hares", "", 1, 0, "", done); }));
+        }
+        picture.open(*this);
+        Seconds(2);
+        const auto top = app::UIMgr::GetInstance()->CurrentShowUIFormsTop();
+        ASSERT_TRUE(top);
+        ExpectFormFits(*top, GetParam(), picture.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, RaceLook, LookCases());
+
+}  // namespace
