@@ -7,7 +7,8 @@
 namespace meta::competitions {
 
 void RacingActivityServices::WireHooks() {
-    levelflow::NeighbourHooks& hooks = levelflow::Neighbours();
+    // What is already set stays: a test may stand in for any of them, and the service outlives every soft restart.
+    levelflow::NeighbourHooks hooks;
     auto& queue = hooks.homeQueue;
     queue.racingIsOpen = [this] { return IsOpen(); };
     queue.racingOpenActivity = [this] { OpenActivity(); };
@@ -33,6 +34,20 @@ void RacingActivityServices::WireHooks() {
     };
     queue.showRacingStart = [](std::function<void()> closeAction) { RacingStartUIForm::Open(std::move(closeAction)); };
     hooks.racingQueryMessage = [this](Done done) { QueryMessage(std::move(done)); };
+
+    levelflow::NeighbourHooks& set = levelflow::Neighbours();
+    const auto keep = [](auto& current, auto& offered) {
+        if (!current) current = std::move(offered);
+    };
+    auto& setQueue = set.homeQueue;
+    keep(setQueue.racingIsOpen, queue.racingIsOpen);
+    keep(setQueue.racingOpenActivity, queue.racingOpenActivity);
+    keep(setQueue.racingIsEnd, queue.racingIsEnd);
+    keep(setQueue.racingEnd, queue.racingEnd);
+    keep(setQueue.racingCompleteTeamTreasure, queue.racingCompleteTeamTreasure);
+    keep(setQueue.racingRecord, queue.racingRecord);
+    keep(setQueue.showRacingStart, queue.showRacingStart);
+    keep(set.racingQueryMessage, hooks.racingQueryMessage);
 }
 
 }  // namespace meta::competitions
