@@ -201,17 +201,31 @@ void RacingActivityServices::EndTransition() {
     }
     record.racingActivityEnum = RacingActivityEnum::PullStage;
     Changed();
+    auto* treasures = RacingTreasures();
+    // The start runs this before the sign-in, whose reply also teaches the backend's clock: without a user the request
+    // is not sent, and a result read too early says the race still runs. Either way the result is asked for again a
+    // little later, so that the race cannot wait for ever for a start that finds everything ready.
+    if (!treasures || !OwnKey()) return RetryEndTransition();
     app::Tracker::This().TrackEvent(kRequestEvent, {std::string(kActivityName)});
-    if (auto* treasures = RacingTreasures())
-        treasures->QueryHistoryTeamTreasureInfo(record.treasureId, [this](const auto& reply) {
-            HistoryQueryDone(reply, [this](bool settled) {
-                if (!settled || m_RacingActivityData.racingActivityEnum != RacingActivityEnum::PullStage) return;
-                const app::GiftContent gift = CompleteTeamTreasure(nullptr);
-                m_RacingActivityData.racingActivityEnum =
-                    gift.Count() > 0 ? RacingActivityEnum::Reward : RacingActivityEnum::None;
-                Changed();
-            });
+    treasures->QueryHistoryTeamTreasureInfo(record.treasureId, [this](const auto& reply) {
+        HistoryQueryDone(reply, [this](bool settled) {
+            if (m_RacingActivityData.racingActivityEnum != RacingActivityEnum::PullStage) return;
+            if (!settled) return RetryEndTransition();
+            const app::GiftContent gift = CompleteTeamTreasure(nullptr);
+            m_RacingActivityData.racingActivityEnum =
+                gift.Count() > 0 ? RacingActivityEnum::Reward : RacingActivityEnum::None;
+            Changed();
         });
+    });
+}
+
+void RacingActivityServices::RetryEndTransition() {
+    const auto clock = app::TimeMgr::GetInstance();
+    if (endTimerTag != 0) clock->ClearTimer(endTimerTag);
+    endTimerTag = clock->SetTimeout(kPullRetrySeconds, [this] {
+        endTimerTag = 0;
+        if (m_RacingActivityData.racingActivityEnum == RacingActivityEnum::PullStage) EndTransition();
+    });
 }
 
 void RacingActivityServices::QueryMessage(Done callback) {

@@ -106,6 +106,8 @@ public:
     static constexpr std::string_view kRequestSuccessEvent = "server_request_club_success";
     static constexpr std::string_view kRequestFailEvent = "server_request_club_fail";
     static constexpr int kNotRanked = -1;
+    /// How long a race that waits for its result waits before it asks again.
+    static constexpr float kPullRetrySeconds = 30;
 
     using Done = std::function<void(bool success)>;
     /// Sends {"RacingActivityDataNum": sent} to the player's user record and tells whether the backend took it.
@@ -156,6 +158,7 @@ private:
     void TeamChanged(const app::Payload& obj);
     void TeamJoined();
     void EndTransition();
+    void RetryEndTransition();
     void ArmEndTimer();
     void UploadMedals();
     void TakeClubData(const sdk::Res_TeamTreasureInfo& reply);

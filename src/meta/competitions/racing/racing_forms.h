@@ -56,12 +56,7 @@ inline constexpr const char* kEntranceMessage = "Message_Racing_Entrance_Animati
 inline constexpr const char* kBattleEntranceMessage = "Message_Regimental_Warfare_Entrance_Animation";
 inline constexpr const char* kCollectMessage = "Message_Racing_Competition_Collect";
 inline constexpr const char* kIconDoneMessage = "Message_Main_Icon_Services";
-inline constexpr const char* kLogoFolder = "Texture/Team/Item/";
-inline constexpr const char* kFirstLogo = "Item1";
-inline constexpr int kLastLogo = 104;
 inline constexpr float kGreyStrength = 0.46f;
-/// The club's logo picture: "Item1" to "Item104", anything else the first.
-std::string LogoPath(const std::string& logo);
 }  // namespace racing_looks
 
 /// The race service; null, and nothing logged, in a game without it.

@@ -82,26 +82,11 @@ void RacingNextPopUp() {
     if (services.IsServiceExist<home::PopUpServices>()) services.Get<home::PopUpServices>()->NextPopUp();
 }
 
-bool RacingValidHead(std::string_view name) {
-    constexpr std::string_view prefix = "head";
-    if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
-    return std::ranges::all_of(name.substr(prefix.size()), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 RacingActivityServices* RacingService() {
     app::ServiceMgr& services = app::ServiceMgr::Instance();
     return services.IsServiceExist<RacingActivityServices>() ? services.Get<RacingActivityServices>() : nullptr;
-}
-
-std::string racing_looks::LogoPath(const std::string& logo) {
-    constexpr std::string_view prefix = "Item";
-    bool valid = logo.starts_with(prefix) && logo.size() > prefix.size() && logo.size() <= prefix.size() + 3 &&
-                 std::ranges::all_of(logo.substr(prefix.size()), [](char c) { return c >= '0' && c <= '9'; }) &&
-                 logo[prefix.size()] != '0';
-    if (valid) valid = std::stoi(logo.substr(prefix.size())) <= kLastLogo;
-    return std::string(kLogoFolder) + (valid ? logo : std::string(kFirstLogo));
 }
 
 float RacingBarValue(float v, int t1, int t2, int t3) {
@@ -263,7 +248,8 @@ void RacingUIForm::DrawChestsAndBar() {
     Grey(grey);
     ShowTotal(shownTotal, row->CollectionTarget3);
     if (record.team) {
-        if (_TeamImage) _TeamImage->sprite = app::ui_links::LoadSprite(racing_looks::LogoPath(record.team->logo.value_or("")));
+        // Another player named the logo: only a shipped logo's name reaches a picture.
+        if (_TeamImage) _TeamImage->sprite = teams::TeamLogoSprite(record.team->logo.value_or(""));
         if (_TeamName) {
             _TeamName->richText = false;
             _TeamName->text = record.team->name.value_or("");
@@ -498,9 +484,8 @@ void RacingItem::RefreshData() {
         if (_headPortrait) _headPortrait->Init(false);
         if (_Name) _Name->Init();
     } else {
-        // Another player's avatar reaches a picture path only as "head" and digits.
-        if (_headPortrait) _headPortrait->Init(RacingValidHead(member.HeadName) ? std::string_view(member.HeadName) : "",
-                                               member.PassCheckVip);
+        // Another player's avatar name reaches a picture path only as "head" and digits, which the avatar sees to.
+        if (_headPortrait) _headPortrait->Init(std::string_view(member.HeadName), member.PassCheckVip);
         if (_Name) _Name->Init(online::Base64Helper::Base64Decode(member.UserNickName), member.PassCheckVip);
     }
     if (_Name)
