@@ -159,6 +159,30 @@ TEST_F(ClubRace, TheChestsFollowTheClubsTotalAndAnUnknownLevelKeepsItsTargets) {
         EXPECT_NEAR(meta::competitions::RacingBarValue(total, 30, 80, 150), value, 1e-5) << total;
 }
 
+TEST_F(ClubRace, TheSettlementAddsTheUnclaimedChestsToThePlacesGiftWithoutTouchingTheTable) {
+    PlayRace("kit");
+    Racing().OpenActivity();
+    Racing().CurrentQueryDone(Reply(90, {{"rival", 40}, {OwnKey(), 50}}), nullptr);
+    Racing().ClaimTreasureChest(1);
+    // The copper chest (150 coins and a bomb) is unclaimed, the silver one claimed; the player is first of the club.
+    const app::GiftContent gift = Racing().CompleteTeamTreasure(nullptr);
+    EXPECT_EQ(gift.At(1).num, 150 + 3000);
+    EXPECT_EQ(gift.At(5).num, 1);
+    EXPECT_TRUE(gift.Contains(4));
+    EXPECT_FALSE(gift.Contains(7)) << "the claimed chest pays nothing more";
+    const auto* table = app::GetService<app::GiftConfigureData>();
+    EXPECT_EQ(table->GetShopExcelData(611)->Content->At(1).num, 150);
+    EXPECT_EQ(table->GetShopExcelData(671)->Content->At(1).num, 3000);
+    // Without medals of one's own, or without a signed-in player, there is nothing to pay.
+    Racing().CurrentQueryDone(Reply(90, {{"rival", 90}, {OwnKey(), 0}}), nullptr);
+    EXPECT_TRUE(Racing().CompleteTeamTreasure(nullptr).empty());
+    Racing().CurrentQueryDone(Reply(90, {{"rival", 40}, {OwnKey(), 50}}), nullptr);
+    meta::teams::SetTeamUserSource([] { return std::optional<std::string>(); });
+    bool told = true;
+    EXPECT_TRUE(Racing().CompleteTeamTreasure([&told](bool success) { told = success; }).empty());
+    EXPECT_FALSE(told);
+}
+
 TEST_F(ClubRace, AChestPaysOnceAndOnlyToAPlayerWithMedals) {
     PlayRace("eve");
     ClubMates({40});
