@@ -133,6 +133,17 @@ TEST(TesterOverlay, StartsAt15AndShowsTheRateOnlyAfterItsFirstSecond) {
     EXPECT_EQ(text(), FPS::Caption(60)) << "headless, frames are shown at the engine's steady 60 a second";
 }
 
+TEST_F(TesterTest, TheSilverChestOpensTheRaceChestWithTheFirstRanksGiftAndClosesThePanel) {
+    const engine::Ref<GMUIForm> panel = app::UIMgr::GetInstance()->ShowUIForms<GMUIForm>();
+    ASSERT_TRUE(panel);
+    Frames(30);
+    panel->SilverChest();
+    Frames(30);
+    const std::vector<std::string> shown = app::UIMgr::GetInstance()->CurrentShowUIFormNames();
+    EXPECT_THAT(shown, Contains("RewardRacingChestUIForm"));
+    EXPECT_THAT(shown, Not(Contains("GMUIForm")));
+}
+
 TEST_F(TesterTest, JumpingToALevelKeepsTheRecordsBelowPassesTheMissingOnesAndForgetsThoseAbove) {
     auto* levels = app::GetService<AllLevelData>();
     ASSERT_TRUE(levels);

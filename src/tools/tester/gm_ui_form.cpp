@@ -5,6 +5,7 @@
 #include "app/core/analytics/abcd_tag_services.h"
 #include "app/core/data_mgr.h"
 #include "app/core/game_data.h"
+#include "app/core/gift_configure_data.h"
 #include "app/core/language/language_mgr.h"
 #include "app/core/sdk_utils.h"
 #include "app/core/service_mgr.h"
@@ -15,9 +16,12 @@
 #include "app/core/message_center.h"
 #include "app/ui/event_trigger_listener.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/ui_mgr.h"
 #include "core/controller/eliminate.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
+#include "meta/competitions/racing/racing_activity_services.h"
+#include "meta/competitions/racing/racing_forms.h"
 #include "meta/events/collect/collect_activity_services.h"
 #include "meta/events/pass/pass_check_services.h"
 #include "meta/levelflow/all_level_data.h"
@@ -82,6 +86,7 @@ void GMUIForm::OnFirstFrame() {
     BindCommand(_Win, &GMUIForm::Win);
     BindCommand(_Fail, &GMUIForm::Fail);
     BindCommand(_LimitBooster, &GMUIForm::LimitBooster);
+    BindCommand(_cs, &GMUIForm::SilverChest);
     BindCommand(maxSdkDebugger, &GMUIForm::MediationDebugger);
     BindCommand(clearLevelUpdate, &GMUIForm::ClearLevelUpdate);
     BindCommand(switchLevelServer, &GMUIForm::SwitchLevelServer);
@@ -112,6 +117,7 @@ void GMUIForm::OnFirstFrame() {
     if (_Collect) _Collect->editEnded.Add(this->Bind([this](const std::string& t) { CollectEdited(t); }));
     if (passCheckBadge)
         passCheckBadge->editEnded.Add(this->Bind([this](const std::string& t) { PassBadgeEdited(t); }));
+    if (Racing) Racing->editEnded.Add(this->Bind([this](const std::string& t) { RacingEdited(t); }));
 }
 
 void GMUIForm::BindCommand(engine::Ref<engine::Node> button, void (GMUIForm::*command)()) {
@@ -148,6 +154,22 @@ void GMUIForm::CollectEdited(const std::string& text) {
 void GMUIForm::PassBadgeEdited(const std::string& text) {
     if (const std::optional<int> badges = Number(text))
         if (auto* pass = app::GetService<meta::events::PassCheckServices>()) pass->SetItemCollect(*badges);
+}
+
+void GMUIForm::RacingEdited(const std::string& text) {
+    if (const std::optional<int> medals = Number(text))
+        if (auto* race = app::GetService<meta::competitions::RacingActivityServices>()) race->SetNum(*medals);
+}
+
+void GMUIForm::SilverChest() {
+    const auto* first = app::ExcelMgr::GetInstance().Require<app::tables::IndividualCompetition::Sheet3>(1);
+    const auto* gifts = app::GetService<app::GiftConfigureData>();
+    const app::GiftData* gift = first && gifts ? gifts->GetShopExcelData(first->reward) : nullptr;
+    const engine::Ref<app::UIMgr> forms = app::UIMgr::GetInstance();
+    if (!gift || !forms) return;
+    if (const auto chest = forms->ShowUIForms<meta::competitions::RewardRacingChestUIForm>())
+        chest->Giftbox(meta::competitions::RewardRacingChestEnum::Silver, *gift, "", [] {});
+    OnClose();
 }
 
 void GMUIForm::ChooseLanguage(int language) {

@@ -41,6 +41,7 @@ public:
     void Win();
     void Fail();
     void LimitBooster();
+    void SilverChest();
     void MediationDebugger();
     void ClearLevelUpdate();
     void SwitchLevelServer();
@@ -52,6 +53,7 @@ public:
     void SetLevelLog(bool on);
     void CollectEdited(const std::string& text);
     void PassBadgeEdited(const std::string& text);
+    void RacingEdited(const std::string& text);
 
     void Fields(auto& field) {
         BaseUIForm::Fields(field);
