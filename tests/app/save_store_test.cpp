@@ -218,6 +218,35 @@ TEST_F(SaveStoreTest, AWholeSaveIsReplacedInOneStepOrNotAtAll) {
     EXPECT_EQ(DataMgr::GetCurrentUserData(), before);
 }
 
+TEST(SaveDatabaseTest, ATransactionOpenedInsideAnotherCommitsWithItAndRollsBackAlone) {
+    app::store::SaveDatabase database({});
+    {
+        app::store::SaveDatabase::Transaction outer(database);
+        database.Put("u", "gift", "1");
+        {
+            app::store::SaveDatabase::Transaction inner(database);
+            database.Put("u", "end", "1");
+            inner.Commit();
+        }
+        {
+            app::store::SaveDatabase::Transaction abandoned(database);
+            database.Put("u", "gift", "2");
+        }
+        EXPECT_EQ(database.Get("u", "gift"), "1") << "only the abandoned inner write is undone";
+        outer.Commit();
+    }
+    EXPECT_EQ(database.Get("u", "end"), "1");
+    {
+        app::store::SaveDatabase::Transaction outer(database);
+        app::store::SaveDatabase::Transaction inner(database);
+        database.Put("u", "end", "2");
+        inner.Commit();
+    }
+    EXPECT_EQ(database.Get("u", "end"), "1") << "an inner commit is undone with its outer transaction";
+    app::store::SaveDatabase::Transaction after(database);
+    after.Commit();
+}
+
 TEST_F(SaveStoreTest, AnUnreadableValueAnswersTheDefaultWithOneLineAndCostsNothingElse) {
     DataMgr::SaveObjectData("GameDataGold", 100);
     DataMgr::SaveObjectData("GameDataLife", LifeData{2, {}});

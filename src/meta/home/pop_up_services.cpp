@@ -8,6 +8,7 @@
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/data_mgr.h"
 #include "app/core/gift_configure_data.h"
+#include "app/core/store/save_database.h"
 #include "app/core/host_hooks.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/core/temporary_data.h"
@@ -435,8 +436,13 @@ void PopUpServices::SettleClubRace() {
     const EventHooks& hooks = HomeEvents();
     const std::optional<app::GiftContent> gift =
         hooks.racingCompleteTeamTreasure ? hooks.racingCompleteTeamTreasure() : std::nullopt;
+    if (!gift || gift->Count() == 0) {
+        EventHooks::Run(hooks.racingEnd);
+        return NextPopUp();
+    }
+    // The race's end and its gift are saved together: a kill in between neither loses the gift nor pays it twice.
+    app::store::SaveDatabase::Transaction together(app::store::Database());
     EventHooks::Run(hooks.racingEnd);
-    if (!gift || gift->Count() == 0) return NextPopUp();
 
     const EventHooks::RacingRecord record =
         hooks.racingRecord ? hooks.racingRecord().value_or(EventHooks::RacingRecord{}) : EventHooks::RacingRecord{};
@@ -461,6 +467,7 @@ void PopUpServices::SettleClubRace() {
 
     if (const app::GiftConfigureData* gifts = app::GetService<app::GiftConfigureData>())
         gifts->ReceiveGift(*gift, kRacingReason, false);
+    together.Commit();
     const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm2>();
     if (!reward) return NextPopUp();
     reward->Init(*gift, NextAction(), "");

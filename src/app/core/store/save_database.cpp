@@ -178,17 +178,32 @@ std::string SaveDatabase::IntegrityCheck() {
     return answer;
 }
 
-SaveDatabase::Transaction::Transaction(SaveDatabase& database) : database(database) {
-    database.Execute("BEGIN IMMEDIATE");
+SaveDatabase::Transaction::Transaction(SaveDatabase& database)
+    : database(database), depth(++database.transactionDepth) {
+    try {
+        database.Execute(depth == 1 ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + Savepoint());
+    } catch (...) {
+        --database.transactionDepth;
+        throw;
+    }
 }
 
 SaveDatabase::Transaction::~Transaction() {
-    if (open) sqlite3_exec(database.connection, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (open) {
+        const std::string undo = depth == 1 ? std::string("ROLLBACK")
+                                            : "ROLLBACK TO " + Savepoint() + "; RELEASE " + Savepoint();
+        sqlite3_exec(database.connection, undo.c_str(), nullptr, nullptr, nullptr);
+    }
+    --database.transactionDepth;
 }
 
 void SaveDatabase::Transaction::Commit() {
-    database.Execute("COMMIT");
+    database.Execute(depth == 1 ? std::string("COMMIT") : "RELEASE " + Savepoint());
     open = false;
+}
+
+std::string SaveDatabase::Transaction::Savepoint() const {
+    return "nested" + std::to_string(depth);
 }
 
 }  // namespace app::store

@@ -48,7 +48,8 @@ public:
     /// What `PRAGMA integrity_check` answers: "ok" for a sound file.
     std::string IntegrityCheck();
 
-    /// Writes made while it lives commit together in `Commit`; destroyed without one, they are rolled back.
+    /// Writes made while it lives commit together in `Commit`; destroyed without one, they are rolled back. One made
+    /// while another is open joins it: its writes commit with the outer one, and only its own are rolled back.
     class Transaction {
     public:
         explicit Transaction(SaveDatabase& database);
@@ -58,7 +59,10 @@ public:
         void Commit();
 
     private:
+        std::string Savepoint() const;
+
         SaveDatabase& database;
+        const int depth;
         bool open = true;
     };
 
@@ -70,6 +74,8 @@ private:
 
     sqlite3* connection = nullptr;
     std::vector<std::unique_ptr<Statement>> statements;
+    /// Transactions open now, the outermost first.
+    int transactionDepth = 0;
 };
 
 /// The world's save file, opened on first use in the data folder of the world's settings (in memory when the
