@@ -138,10 +138,17 @@ std::vector<int> MagmaActivityServices::FallingNumberOfPeople() const {
             break;
         }
     }
-    const int X = S > kField ? 0 : kField - S;
     const float f1 = engine::Random::Range(kMagmaFirstLeast, kMagmaFirstMost);
     const float f3 = engine::Random::Range(kMagmaFirstLeast, kMagmaFirstMost);
     const float f5 = engine::Random::Range(kMagmaThirdLeast, kMagmaThirdMost);
+    const std::vector<int> falling = Curve(S, f1, f3, f5);
+    engine::Log::Info(" 岩浆掉落人数  {} {} {} {} {} {} {} {} ", falling[0], falling[1], falling[2], falling[3],
+                      falling[4], falling[5], falling[6], falling[7]);
+    return falling;
+}
+
+std::vector<int> MagmaActivityServices::Curve(int S, float f1, float f3, float f5) {
+    const int X = S > kField ? 0 : kField - S;
     const float fractions[] = {f1, kMagmaFirstPair - f1, f3, kMagmaFirstPair - f3, f5, kMagmaThirdPair - f5};
     // Built from the winners up and read from the start down: Falling[k] stand after k wins.
     std::vector<int> falling{S};
@@ -151,8 +158,6 @@ std::vector<int> MagmaActivityServices::FallingNumberOfPeople() const {
         falling.insert(falling.begin(), c);
     }
     falling.insert(falling.begin(), kField);
-    engine::Log::Info(" 岩浆掉落人数  {} {} {} {} {} {} {} {} ", falling[0], falling[1], falling[2], falling[3],
-                      falling[4], falling[5], falling[6], falling[7]);
     return falling;
 }
 

@@ -84,6 +84,8 @@ public:
     void EnterCD();
     /// A new survivor curve: `[100, c6, c5, c4, c3, c2, c1, S]` with S drawn from the rival-count sheet.
     std::vector<int> FallingNumberOfPeople() const;
+    /// The curve for `S` winners with the drawn fractions of the first, third and fifth falls.
+    static std::vector<int> Curve(int S, float f1, float f3, float f5);
     void MessageUpdateVictory(const app::Payload& obj);
     void MessageUpdateFail(const app::Payload& obj);
     void EnterGame(const app::Payload& obj);

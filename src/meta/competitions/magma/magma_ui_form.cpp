@@ -242,8 +242,9 @@ void MagmaUIForm::Init(std::function<void()> action, MagmaActivityVictoryOrFailE
             SetShown(_TapToContinue, false);
             break;
     }
-    if (auto* guide = app::GetService<home::GuideMrg>())
-        if (guide->IsGuide(kWindowName)) guide->IsStartGuide(kWindowName);
+    if (app::ServiceMgr::Instance().IsServiceExist<home::GuideMrg>())
+        if (auto* guide = app::GetService<home::GuideMrg>(); guide && guide->IsGuide(kWindowName))
+            guide->IsStartGuide(kWindowName);
 }
 
 void MagmaUIForm::Show(const MagmaActivityData& record) {
