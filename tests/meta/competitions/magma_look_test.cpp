@@ -28,7 +28,7 @@ const MagmaPicture kMagmaPictures[] = {
     {"magma_victory", "MagmaUIForm", 0.9,
      [] { MagmaShow<meta::competitions::MagmaUIForm>()->Init(nullptr, MagmaActivityVictoryOrFailEnum::Victory); }},
     {"magma_start", "MagmaStartUIForm", 1, [] { MagmaShow<meta::competitions::MagmaStartUIForm>()->Init(nullptr); }},
-    {"magma_join", "MagmaJoinUIForm", 2, [] { MagmaShow<meta::competitions::MagmaJoinUIForm>()->Init(nullptr); }},
+    {"magma_join", "MagmaJoinUIForm", 3.6, [] { MagmaShow<meta::competitions::MagmaJoinUIForm>()->Init(nullptr); }},
     {"magma_fail", "MagmaFailUIForm", 1, [] { MagmaShow<meta::competitions::MagmaFailUIForm>()->Init(nullptr); }},
     {"magma_rules", "MagmaTutorialUIForm", 1, [] { MagmaShow<meta::competitions::MagmaTutorialUIForm>()->Init(nullptr); }},
     {"magma_reward", "MagmaRewardUIForm", 2.5, [] { MagmaShow<meta::competitions::MagmaRewardUIForm>()->Init(nullptr); }},
@@ -48,6 +48,7 @@ TEST_P(MagmaLook, EveryScreenFitsTheScreenAndItsTexts) {
         Magma().Join();
         Record().Falling = {100, 58, 51, 36, 31, 23, 17, 10};
         for (int win = 0; win < 3; ++win) Win();
+        if (std::string_view(picture.form) == "MagmaFailUIForm") Lose();
         picture.open();
         Play(picture.settle);
         const auto form = app::UIMgr::GetInstance()->GetCurrentShowUIForm(picture.form);
