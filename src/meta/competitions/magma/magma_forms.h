@@ -173,6 +173,7 @@ private:
     void CountUp(const engine::Ref<engine::Text>& text, float from, float to, const char* suffix,
                  std::function<void()> done);
     void OpenReward();
+    void StopSequences();
     void StopHeads();
     void Introduce();
 

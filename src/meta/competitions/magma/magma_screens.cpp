@@ -447,14 +447,15 @@ void MagmaRewardUIForm::Tap() {
                                .sequence = 1});
     const engine::Ref<MagmaRewardUIForm> self(this);
     const auto flight = flights.empty() ? nullptr : app::UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm2>();
-    SetShown(item, false);
     if (!flight) {
+        SetShown(item, false);
         OnClose();
         return;
     }
     flight->Init(flights, [self] {
         if (self) self->OnClose();
     });
+    SetShown(item, false);
 }
 
 void MagmaRewardUIForm::OnClose() {

@@ -199,6 +199,8 @@ void MagmaUIForm::Init(std::function<void()> action, MagmaActivityVictoryOrFailE
     MagmaActivityServices* service = magma_screens::Service();
     _Action = std::move(action);
     mode = magmaActivityVictoryOrFailEnum;
+    // A showing opened again starts over: nothing of the last one goes on moving.
+    StopSequences();
     app::SpineCommon::PlaySpine(_Spine, kMagmaVolcanoClips, true, 0, nullptr, 0, 0, nullptr);
     if (!service) return;
     const MagmaActivityData& data = service->_MagmaActivityData;
@@ -402,6 +404,11 @@ void MagmaUIForm::OpenReward() {
     StopHeads();
 }
 
+void MagmaUIForm::StopSequences() {
+    for (auto* sequence : {&sequence1, &sequence2, &sequence3})
+        if (*sequence) (*sequence)->Kill(), sequence->reset();
+}
+
 void MagmaUIForm::StopHeads() {
     for (auto& flight : flights) flight->Kill();
     flights.clear();
@@ -444,8 +451,7 @@ void MagmaUIForm::OnClose() {
     std::function<void()> action = std::move(_Action);
     _Action = nullptr;
     if (action) action();
-    for (auto* sequence : {&sequence1, &sequence2, &sequence3})
-        if (*sequence) (*sequence)->Kill(), sequence->reset();
+    StopSequences();
     StopHeads();
 }
 
