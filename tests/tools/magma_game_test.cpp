@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -97,25 +98,36 @@ TEST(MagmaGame, AWeekOfDailyRunsOffersEachDayAndPaysEachWinOnce) {
             const auto join = app::UIMgr::GetInstance()->ShowUIForms<meta::competitions::MagmaJoinUIForm>();
             MagmaTap(driver, join->_TapToCintinue);
             ASSERT_EQ(MagmaForms(driver).front(), "MagmaUIForm");
-            driver.Execute("back");
-            EXPECT_EQ(MagmaForms(driver).front(), "MagmaUIForm") << "the plain view leaves only by its close button";
             const auto progress = app::UIMgr::GetInstance()->ShowUIForms<meta::competitions::MagmaUIForm>();
+            MagmaTap(driver, progress->_Background);
+            ASSERT_EQ(MagmaForms(driver).front(), "MagmaUIForm") << "the plain view leaves only by its close button";
             MagmaTap(driver, progress->_Close);
+            EXPECT_NE(MagmaForms(driver).front(), "MagmaUIForm");
 
-            const std::vector<int> curve = MagmaRun()._MagmaActivityData.Falling;
+            // The home page with the run's icon in its right column, once the queue has shown the rest.
+            if (const char* shots = std::getenv("ZODOZ_SHOTS"); shots && day == 0) {
+                for (int popup = 0; popup < 20 && MagmaForms(driver).front() != "MainUIForm"; ++popup)
+                    driver.Execute("back"), driver.Execute("step 30");
+                driver.Execute(fmt::format("shot {}/magma_home.png", shots));
+            }
+            std::vector<int> curve = MagmaRun()._MagmaActivityData.Falling;
             ASSERT_EQ(curve.size(), 8u);
             EXPECT_TRUE(std::is_sorted(curve.rbegin(), curve.rend())) << "the field only ever falls";
-            const int coins = app::GameData::GetInstance()->GetData(app::GameDataEnum::CION);
+            int coins = app::GameData::GetInstance()->GetData(app::GameDataEnum::CION);
             if (day == 2) {
                 // A loss on the third win drops out for the cool-down, and the run starts again after it.
                 MagmaPlay(driver, true);
                 MagmaPlay(driver, true);
                 MagmaPlay(driver, false);
                 EXPECT_EQ(MagmaRun()._MagmaActivityData.magmaActivityEnum, MagmaActivityEnum::Fail);
+                // The trusted clock takes a moved calendar at the next start.
                 driver.Execute("clock +1801");
+                driver.Execute("restart");
                 driver.Execute("step 120");
                 EXPECT_EQ(MagmaRun()._MagmaActivityData.magmaActivityEnum, MagmaActivityEnum::Join);
                 MagmaRun().Join();
+                curve = MagmaRun()._MagmaActivityData.Falling;
+                coins = app::GameData::GetInstance()->GetData(app::GameDataEnum::CION);
             }
             for (int win = 1; win <= 7; ++win) MagmaPlay(driver, true);
             const int share = MagmaActivityServices::PotShare(curve.back());
