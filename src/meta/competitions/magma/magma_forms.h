@@ -223,29 +223,48 @@ private:
     void Tapped();
 };
 
-/// The offer of a run: its time left, play and close.
-class MagmaStartUIForm : public app::BaseUIForm {
+/// A popup with a countdown to an end of the run's and a close button, whose closing runs the opener's action once.
+class MagmaCountdownUIForm : public app::BaseUIForm {
 public:
-    void Init(std::function<void()> action);
     void OnClose() override;
 
     void Fields(auto& field) {
         BaseUIForm::Fields(field);
-        field("_play", _play);
         field("_Close", _Close);
         field("_Time", _Time);
         field("_Finished", _Finished);
     }
 
-    engine::Ref<engine::Node> _play, _Close;
+    engine::Ref<engine::Node> _Close;
     engine::Ref<engine::Text> _Time;
     engine::Ref<engine::Node> _Finished;
 
-private:
-    void Play();
+protected:
+    /// Keeps the action, counts down to `end` and binds the close button.
+    void Arm(std::function<void()> action, app::DateTime end);
+    /// The action, which runs no more than once.
+    std::function<void()> TakeAction();
 
     int _tagCount = 0;
+
+private:
     std::function<void()> _Action;
+};
+
+/// The offer of a run: its time left, play and close.
+class MagmaStartUIForm : public MagmaCountdownUIForm {
+public:
+    void Init(std::function<void()> action);
+
+    void Fields(auto& field) {
+        MagmaCountdownUIForm::Fields(field);
+        field("_play", _play);
+    }
+
+    engine::Ref<engine::Node> _play;
+
+private:
+    void Play();
 };
 
 /// The field of a hundred presented as the run starts: the title, the box, the counter and the avatars pop in.
@@ -280,25 +299,11 @@ private:
 };
 
 /// The cool-down after a drop-out, with its countdown.
-class MagmaFailUIForm : public app::BaseUIForm {
+class MagmaFailUIForm : public MagmaCountdownUIForm {
 public:
     void Init(std::function<void()> action);
-    void OnClose() override;
 
-    void Fields(auto& field) {
-        BaseUIForm::Fields(field);
-        field("_Close", _Close);
-        field("_Time", _Time);
-        field("_Finished", _Finished);
-    }
-
-    engine::Ref<engine::Node> _Close;
-    engine::Ref<engine::Text> _Time;
-    engine::Ref<engine::Node> _Finished;
-
-private:
-    int _tagCount = 0;
-    std::function<void()> _Action;
+    void Fields(auto& field) { MagmaCountdownUIForm::Fields(field); }
 };
 
 /// The rules of the challenge, left by a tap.

@@ -77,6 +77,42 @@ void MagmaTuck(const engine::Ref<engine::Node>& node, float s) {
     node->SetActive(false);
 }
 
+/// An avatar that pops in: shown, dipped a little below its scale `s` and back, after what `sequence` holds.
+void MagmaHeadPop(app::SequenceAnimation& sequence, const engine::Ref<engine::Node>& node, engine::Vec3 s, float back) {
+    sequence.AppendCallback([node] { SetShown(node, true); })
+        .Append(app::ToolsAnimation::DOLocalScale(node, s - engine::Vec3(kMagmaHeadShrink, kMagmaHeadShrink, 0),
+                                                  kMagmaHeadDip))
+        .Append(app::ToolsAnimation::DOLocalScale(node, s, back));
+}
+
+/// The box of a screen: shown after `after`, it grows, lights `effect` and settles.
+std::shared_ptr<app::SequenceAnimation> MagmaBoxIn(const engine::Ref<engine::Node>& box, float after,
+                                                   const engine::Ref<engine::Node>& effect, float settle) {
+    const auto boxIn = app::SequenceAnimation::New();
+    boxIn->AppendInterval(after)
+        .AppendCallback([box] { SetShown(box, true); })
+        .Append(app::ToolsAnimation::DOLocalScale(box, MagmaUniform(kMagmaPopScale), kMagmaPopGrow))
+        .AppendCallback([effect] { SetShown(effect, true); })
+        .Append(app::ToolsAnimation::DOLocalScale(box, MagmaUniform(1), settle));
+    return boxIn;
+}
+
+/// A tap on `area` that closes `form` and hands the opener's action, once, to `next`.
+template <class Form>
+void MagmaCloseOnTap(Form* form, const engine::Ref<engine::Node>& area, std::function<void()> action,
+                     std::function<void(std::function<void()>)> next) {
+    const engine::Ref<Form> self(form);
+    const auto shared = std::make_shared<std::function<void()>>(std::move(action));
+    form->RigisterButtonObjectEvent(area, app::HandleAs(form, "continue", [self, shared, next](engine::Ref<engine::Node>) {
+                                        if (!self) return;
+                                        MagmaButtonSound();
+                                        self->CloseUIForm(nullptr);
+                                        std::function<void()> taken = std::move(*shared);
+                                        *shared = nullptr;
+                                        next(std::move(taken));
+                                    }));
+}
+
 std::vector<engine::Vec3> MagmaScalesOf(const std::vector<engine::Ref<engine::Node>>& nodes) {
     std::vector<engine::Vec3> scales;
     for (const auto& node : nodes) scales.push_back(node ? node->LocalScale() : engine::Vec3(1, 1, 1));
@@ -188,35 +224,41 @@ void MagmaEntrance::Tapped() {
     }
 }
 
-// ---- the offer ----
+// ---- the popups with a countdown: the offer and the cool-down ----
 
-void MagmaStartUIForm::Init(std::function<void()> action) {
+void MagmaCountdownUIForm::Arm(std::function<void()> action, app::DateTime end) {
     _Action = std::move(action);
-    if (const MagmaActivityServices* service = magma_screens::Service())
-        magma_screens::Countdown(_tagCount, service->_MagmaActivityData.EndDateTime, _Time, _Finished);
+    magma_screens::Countdown(_tagCount, end, _Time, _Finished);
     RigisterButtonObjectEvent(_Close, app::HandleAs(this, "close", [this](engine::Ref<engine::Node>) {
                                   MagmaButtonSound();
                                   OnClose();
                               }));
+}
+
+std::function<void()> MagmaCountdownUIForm::TakeAction() {
+    std::function<void()> action = std::move(_Action);
+    _Action = nullptr;
+    return action;
+}
+
+void MagmaCountdownUIForm::OnClose() {
+    BaseUIForm::OnClose();
+    CloseUIForm(nullptr);
+    if (const std::function<void()> action = TakeAction()) action();
+    magma_screens::ClearCountdown(_tagCount);
+}
+
+void MagmaStartUIForm::Init(std::function<void()> action) {
+    const MagmaActivityServices* service = magma_screens::Service();
+    Arm(std::move(action), service ? service->_MagmaActivityData.EndDateTime : app::DateTime());
     RigisterButtonObjectEvent(_play, app::Handle(this, &MagmaStartUIForm::Play));
 }
 
 void MagmaStartUIForm::Play() {
     MagmaButtonSound();
     if (MagmaActivityServices* service = magma_screens::Service()) service->Join();
-    std::function<void()> action = std::move(_Action);
-    _Action = nullptr;
-    if (const auto join = app::UIMgr::GetInstance()->ShowUIForms<MagmaJoinUIForm>()) join->Init(std::move(action));
+    if (const auto join = app::UIMgr::GetInstance()->ShowUIForms<MagmaJoinUIForm>()) join->Init(TakeAction());
     CloseUIForm(nullptr);
-    magma_screens::ClearCountdown(_tagCount);
-}
-
-void MagmaStartUIForm::OnClose() {
-    BaseUIForm::OnClose();
-    CloseUIForm(nullptr);
-    std::function<void()> action = std::move(_Action);
-    _Action = nullptr;
-    if (action) action();
     magma_screens::ClearCountdown(_tagCount);
 }
 
@@ -234,17 +276,10 @@ void MagmaJoinUIForm::Init(std::function<void()> action) {
     sequences.clear();
     SetShown(_effect1, false);
     SetShown(_effect2, false);
-    const engine::Ref<MagmaJoinUIForm> self(this);
-    const auto shared = std::make_shared<std::function<void()>>(std::move(action));
-    RigisterButtonObjectEvent(_TapToCintinue, app::HandleAs(this, "continue", [self, shared](engine::Ref<engine::Node>) {
-                                  if (!self) return;
-                                  MagmaButtonSound();
-                                  self->CloseUIForm(nullptr);
-                                  std::function<void()> next = std::move(*shared);
-                                  *shared = nullptr;
-                                  if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<MagmaUIForm>())
-                                      form->Init(std::move(next), MagmaActivityVictoryOrFailEnum::None);
-                              }));
+    MagmaCloseOnTap(this, _TapToCintinue, std::move(action), [](std::function<void()> next) {
+        if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<MagmaUIForm>())
+            form->Init(std::move(next), MagmaActivityVictoryOrFailEnum::None);
+    });
     const MagmaActivityServices* service = magma_screens::Service();
     const int m = _HeadItems ? _HeadItems->ChildCount() : 0;
     for (int i = 0; i < m; ++i) {
@@ -263,14 +298,9 @@ void MagmaJoinUIForm::Init(std::function<void()> action) {
 
     Pop(_Title, 0, kMagmaPopGrow, kMagmaJoinSettle);
 
-    const engine::Ref<engine::Node> box = _Box, effect1 = _effect1, effect2 = _effect2;
-    const auto boxIn = app::SequenceAnimation::New();
-    boxIn->AppendInterval(kMagmaJoinBox)
-        .AppendCallback([box] { SetShown(box, true); })
-        .Append(app::ToolsAnimation::DOLocalScale(box, MagmaUniform(kMagmaPopScale), kMagmaPopGrow))
-        .AppendCallback([effect1] { SetShown(effect1, true); })
-        .Append(app::ToolsAnimation::DOLocalScale(box, MagmaUniform(1), kMagmaJoinSettle))
-        .AppendCallback([effect2] { SetShown(effect2, true); });
+    const engine::Ref<engine::Node> effect2 = _effect2;
+    const auto boxIn = MagmaBoxIn(_Box, kMagmaJoinBox, _effect1, kMagmaJoinSettle);
+    boxIn->AppendCallback([effect2] { SetShown(effect2, true); });
     sequences.push_back(boxIn);
 
     const engine::Ref<engine::Node> people = _NumberPeople;
@@ -294,11 +324,8 @@ void MagmaJoinUIForm::Init(std::function<void()> action) {
                                                                        : engine::Vec3(1, 1, 1);
         child->SetLocalScale(MagmaUniform(kMagmaStartScale));
         const auto headIn = app::SequenceAnimation::New();
-        headIn->AppendInterval(kMagmaJoinHeads + static_cast<float>(m - i) * kMagmaJoinHeadStep)
-            .AppendCallback([child] { SetShown(child, true); })
-            .Append(app::ToolsAnimation::DOLocalScale(child, s - engine::Vec3(kMagmaHeadShrink, kMagmaHeadShrink, 0),
-                                                      kMagmaHeadDip))
-            .Append(app::ToolsAnimation::DOLocalScale(child, s, kMagmaJoinHeadReturn));
+        headIn->AppendInterval(kMagmaJoinHeads + static_cast<float>(m - i) * kMagmaJoinHeadStep);
+        MagmaHeadPop(*headIn, child, s, kMagmaJoinHeadReturn);
         sequences.push_back(headIn);
     }
 
@@ -308,37 +335,16 @@ void MagmaJoinUIForm::Init(std::function<void()> action) {
 // ---- the cool-down ----
 
 void MagmaFailUIForm::Init(std::function<void()> action) {
-    _Action = std::move(action);
-    if (const MagmaActivityServices* service = magma_screens::Service())
-        magma_screens::Countdown(_tagCount, service->_MagmaActivityData.CDDateTime, _Time, _Finished);
-    RigisterButtonObjectEvent(_Close, app::HandleAs(this, "close", [this](engine::Ref<engine::Node>) {
-                                  MagmaButtonSound();
-                                  OnClose();
-                              }));
-}
-
-void MagmaFailUIForm::OnClose() {
-    BaseUIForm::OnClose();
-    CloseUIForm(nullptr);
-    std::function<void()> action = std::move(_Action);
-    _Action = nullptr;
-    if (action) action();
-    magma_screens::ClearCountdown(_tagCount);
+    const MagmaActivityServices* service = magma_screens::Service();
+    Arm(std::move(action), service ? service->_MagmaActivityData.CDDateTime : app::DateTime());
 }
 
 // ---- the rules ----
 
 void MagmaTutorialUIForm::Init(std::function<void()> action) {
-    const engine::Ref<MagmaTutorialUIForm> self(this);
-    const auto shared = std::make_shared<std::function<void()>>(std::move(action));
-    RigisterButtonObjectEvent(_TapToCintinue, app::HandleAs(this, "continue", [self, shared](engine::Ref<engine::Node>) {
-                                  if (!self) return;
-                                  MagmaButtonSound();
-                                  self->CloseUIForm(nullptr);
-                                  std::function<void()> next = std::move(*shared);
-                                  *shared = nullptr;
-                                  if (next) next();
-                              }));
+    MagmaCloseOnTap(this, _TapToCintinue, std::move(action), [](std::function<void()> next) {
+        if (next) next();
+    });
 }
 
 // ---- the winners ----
@@ -392,14 +398,7 @@ void MagmaRewardUIForm::Init(std::function<void()> action) {
     SetShown(_Coin, false);
 
     Pop(_Title, 0, kMagmaPopGrow, kMagmaRewardSettle);
-    const engine::Ref<engine::Node> box = _Box, effect = _effect1;
-    const auto boxIn = app::SequenceAnimation::New();
-    boxIn->AppendInterval(kMagmaRewardBox)
-        .AppendCallback([box] { SetShown(box, true); })
-        .Append(app::ToolsAnimation::DOLocalScale(box, MagmaUniform(kMagmaPopScale), kMagmaPopGrow))
-        .AppendCallback([effect] { SetShown(effect, true); })
-        .Append(app::ToolsAnimation::DOLocalScale(box, MagmaUniform(1), kMagmaRewardSettle));
-    sequences.push_back(boxIn);
+    sequences.push_back(MagmaBoxIn(_Box, kMagmaRewardBox, _effect1, kMagmaRewardSettle));
     Pop(_YouWin1, kMagmaRewardYouWin, kMagmaPopGrow, kMagmaRewardSettle);
     // With nobody left to share the pot there is no share to show.
     if (coins > 0) Pop(item, kMagmaRewardItem, kMagmaPopGrow, kMagmaRewardSettle);
@@ -420,11 +419,8 @@ void MagmaRewardUIForm::Init(std::function<void()> action) {
             const auto fade = app::SequenceAnimation::New();
             fade->Append(app::ToolsAnimation::DOCanvasGroupAlpha(node, 1, kMagmaFadeIn));
         });
-        heads->AppendInterval(static_cast<float>(i) * kMagmaRewardHeadStep)
-            .AppendCallback([node] { SetShown(node, true); })
-            .Append(app::ToolsAnimation::DOLocalScale(node, s - engine::Vec3(kMagmaHeadShrink, kMagmaHeadShrink, 0),
-                                                      kMagmaHeadDip))
-            .Append(app::ToolsAnimation::DOLocalScale(node, s, kMagmaRewardHeadReturn));
+        heads->AppendInterval(static_cast<float>(i) * kMagmaRewardHeadStep);
+        MagmaHeadPop(*heads, node, s, kMagmaRewardHeadReturn);
         sequences.push_back(heads);
     }
     Pop(_TapToCintinueTxt, kMagmaRewardTap, kMagmaPopGrow, kMagmaRewardSettle);
