@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -43,14 +45,19 @@ std::vector<std::string> MagmaForms(Driver& driver) {
     return Json::parse(driver.Execute("forms"))["forms"].get<std::vector<std::string>>();
 }
 
-/// Closes the popups in the queue's order until the magma offer is on top; false when the queue ends first.
+/// Closes the popups in the queue's order until the magma offer is on top; false when it never comes. The queue
+/// waits on the backend's replies, which take real time on a loaded machine.
 bool MagmaOfferOnTop(Driver& driver) {
-    for (int tries = 0; tries < 40; ++tries) {
-        driver.Execute("step 30");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < end) {
+        driver.Execute("step 10");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const std::vector<std::string> forms = MagmaForms(driver);
-        if (!forms.empty() && forms.front() == "MagmaStartUIForm") return true;
-        if (!forms.empty() && forms.front() != "MainUIForm") driver.Execute("back");
+        if (forms.empty()) continue;
+        if (forms.front() == "MagmaStartUIForm") return true;
+        if (forms.front() != "MainUIForm" && forms.front() != "LoagingUIForm") driver.Execute("back");
     }
+    ADD_FAILURE() << driver.Execute("forms");
     return false;
 }
 
