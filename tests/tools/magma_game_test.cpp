@@ -16,6 +16,7 @@
 #include "app/core/game_data.h"
 #include "app/core/message_center.h"
 #include "app/core/service_mgr.h"
+#include "app/ui/peer_links.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/host/input.h"
 #include "engine/scene/world.h"
@@ -45,6 +46,14 @@ std::vector<std::string> MagmaForms(Driver& driver) {
     return Json::parse(driver.Execute("forms"))["forms"].get<std::vector<std::string>>();
 }
 
+void MagmaTap(Driver& driver, const engine::Ref<engine::Node>& node) {
+    const engine::Vec2 at = engine::Pointer::ScreenRect(*node).Center();
+    engine::Input::Press(at);
+    driver.Execute("step 1");
+    engine::Input::Release(at);
+    driver.Execute("step 2");
+}
+
 /// Closes the popups in the queue's order until the magma offer is on top; false when it never comes. The queue
 /// waits on the backend's replies, which take real time on a loaded machine.
 bool MagmaOfferOnTop(Driver& driver) {
@@ -55,18 +64,21 @@ bool MagmaOfferOnTop(Driver& driver) {
         const std::vector<std::string> forms = MagmaForms(driver);
         if (forms.empty()) continue;
         if (forms.front() == "MagmaStartUIForm") return true;
-        if (forms.front() != "MainUIForm" && forms.front() != "LoagingUIForm") driver.Execute("back");
+        if (forms.front() == "MainUIForm" || forms.front() == "LoagingUIForm") continue;
+        driver.Execute("back");
+        // A screen that the back key leaves open is left by its close button.
+        if (MagmaForms(driver).front() != forms.front()) continue;
+        const auto top = app::UIMgr::GetInstance()->GetCurrentShowUIForm(forms.front());
+        if (const auto close = top ? top->GetNode()->FindDescendant("close") : nullptr; close && close->ActiveInHierarchy()) {
+            MagmaTap(driver, close);
+            continue;
+        }
+        // Another event's screen that waits for its own taps: put aside, and the queue moves on as it would.
+        app::UIMgr::GetInstance()->CloseUIForms(forms.front());
+        app::ui_links::NextPopUp();
     }
     ADD_FAILURE() << driver.Execute("forms");
     return false;
-}
-
-void MagmaTap(Driver& driver, const engine::Ref<engine::Node>& node) {
-    const engine::Vec2 at = engine::Pointer::ScreenRect(*node).Center();
-    engine::Input::Press(at);
-    driver.Execute("step 1");
-    engine::Input::Release(at);
-    driver.Execute("step 2");
 }
 
 /// What the level flow tells of a play of the newest level.
