@@ -162,7 +162,7 @@ void GMUIForm::RacingEdited(const std::string& text) {
 }
 
 void GMUIForm::SilverChest() {
-    const auto* first = app::ExcelMgr::GetInstance().Require<app::tables::IndividualCompetition::Sheet3>(1);
+    const auto* first = app::ExcelMgr::GetInstance().Get<app::tables::IndividualCompetition::Sheet3>(1);
     const auto* gifts = app::GetService<app::GiftConfigureData>();
     const app::GiftData* gift = first && gifts ? gifts->GetShopExcelData(first->reward) : nullptr;
     const engine::Ref<app::UIMgr> forms = app::UIMgr::GetInstance();
