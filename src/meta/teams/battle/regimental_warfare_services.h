@@ -165,6 +165,10 @@ public:
     /// Whether an upload of medals waits for its reply.
     bool Uploading() const { return uploading; }
 
+    /// Fills the lists from a reply, most medals first; entries of other players' games that do not read are left
+    /// out and the rest kept.
+    void ParsingData(const sdk::Res_TeamBattleInfo& reply);
+
     /// Replaces the way medals reach the backend (the account's user-data upload); empty restores it.
     void SetUploader(Uploader replacement);
 
@@ -184,8 +188,6 @@ private:
     void ActivityTimingEnd();
     void MessageUpdateVictory(const app::Payload& payload);
     void UpdateTeamID(const app::Payload& payload);
-    /// Fills the lists from a reply; entries that do not read are left out and the rest kept.
-    void ParsingData(const sdk::Res_TeamBattleInfo& reply);
     static int MedalsOf(int levelType);
     /// Uploads what the backend has not confirmed, one upload at a time.
     void UploadMedals();
