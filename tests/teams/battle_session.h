@@ -8,6 +8,8 @@
 #include "app/core/data_mgr.h"
 #include "app/core/json_record.h"
 #include "app/core/message_center.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "meta/home/guide_mrg.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/teams/battle/battle_forms.h"
@@ -18,7 +20,7 @@
 /// Players of one team on the backend, each with the team battle started as the boot starts it, its team guide done.
 /// Medals go up through the same request as the account's upload, or wait while a test holds them.
 class BattleGames : public TeamScreens {
-protected:
+public:
     using Battle = meta::teams::RegimentalWarfareActivityServices;
     using State = meta::teams::RegimentalWarfareEnum;
 
@@ -31,14 +33,15 @@ BattleLevelFront:
 )";
 
     /// Boots the player's game at `level` with the battle service and its screens.
-    void Open(const std::string& player, int level = 30) {
+    void Open(const std::string& player, int level = 30, app::LanguageType language = app::LanguageType::EN) {
+        shownLanguage = language;
         Play(player);
         // The pre-level screen needs the level core, which these games do without: a plain popup stands in.
         engine::Templates::Define(kLevelFrontStandIn, "battle_level_front.yaml");
         app::UIMgr::GetInstance()->AddFormPath("LevelFrontUIForm", "BattleLevelFront");
         const auto forms = app::ExcelMgr::GetInstance().GetList<app::tables::UIFormsConfigInfo::Sheet1>();
         app::UIMgr::GetInstance()->InitUIFormsPathData(&forms);
-        app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::EN);
+        app::LanguageMgr::GetInstance().InitDicLauguageCache(language);
         for (const char* name : {"GiftConfigureData", "LifeServices", "PopUpServices"}) app::ServiceCatalogue::Create(name);
         for (const char* step : {"GiftConfigureData.Init", "LifeServices.Init", "PopUpServices.Init"})
             app::ServiceCatalogue::Run(step);
@@ -93,7 +96,8 @@ BattleLevelFront:
         const auto popup = QueueOpens();
         ASSERT_TRUE(popup);
         Tap(popup->_play);
-        ASSERT_TRUE(StepUntil([] { return War().State() == State::Open; }));
+        ASSERT_TRUE(StepUntil([] { return War().State() == State::Open; }, std::chrono::seconds(5)))
+            << "toast " << ToastId() << ", team " << Team().GetTeamID();
         Frames(2);
     }
 
@@ -106,12 +110,13 @@ BattleLevelFront:
     /// The player comes back to the game at `moment`: it starts again and arms the battle's end anew.
     void ComeBackAt(const std::string& player, app::DateTime moment) {
         engine::Time::SetUnixMilliseconds(moment.UnixMilliseconds());
-        Open(player);
+        Open(player, current ? current->highestLevel : 30, shownLanguage);
         Seconds(2);
     }
 
     static Battle& War() { return *app::GetService<Battle>(); }
 
+    app::LanguageType shownLanguage = app::LanguageType::EN;
     std::vector<int> uploads;
     bool holdUploads = false;
     std::vector<std::function<void(bool)>> held;

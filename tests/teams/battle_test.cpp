@@ -260,4 +260,49 @@ TEST_F(TeamBattle, TheMembersWithoutMedalsComeAfterASeparatorAndAClosedBoardKeep
     EXPECT_FALSE(IsShown("RegimentalWarfareUIForm"));
 }
 
+TEST_F(TeamBattle, AOneItemRewardFliesFromItsOwnTabAndTheOtherTabShowsTheGeneralPopup) {
+    struct Case {
+        meta::teams::RegimentalWarfareScrollViewEnum tab;
+        const char* popup;
+    };
+    const Case cases[] = {{meta::teams::RegimentalWarfareScrollViewEnum::PersonalRanking, "RegimentalWarfareRewardUIForm"},
+                          {meta::teams::RegimentalWarfareScrollViewEnum::TeamRanking, "RewardUIForm2"}};
+    int round = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.popup);
+        const std::string n = std::to_string(++round);
+        Open("ann" + n);
+        const std::string team = Found("Otters " + n);
+        Open("bea" + n);
+        JoinTeam(team);
+        JoinBattle();
+        Win();
+        ASSERT_TRUE(StepUntil([] { return War().GetRegimentalWarfareData().notUploaded == 0; }));
+        ComeBackAt("bea" + n, War().GetRegimentalWarfareData().endTime.AddSeconds(60));
+        ASSERT_TRUE(StepUntil([] { return War().State() == State::Reward; }));
+        // Only the personal part applies when the own team scored nothing.
+        sdk::Res_TeamBattleInfo reply;
+        reply.code = 200;
+        reply.teamMemberList.emplace();
+        sdk::TeamBattleMemberInfo own;
+        own.md5UserId = KeyOf("bea" + n);
+        own.userData = R"({"RegimentalWarfareNum":1})";
+        reply.teamMemberList->push_back(own);
+        War().ParsingData(reply);
+        ASSERT_EQ(War().GetRewarded().gift.Content->Count(), 1);
+        const auto board = app::UIMgr::GetInstance()->ShowUIForms<RegimentalWarfareUIForm>();
+        int done = 0;
+        board->Init(false, [&] { ++done; });
+        Frames(1);
+        if (test.tab == meta::teams::RegimentalWarfareScrollViewEnum::PersonalRanking)
+            Tap(board->_PersonalRanking->GetNode());
+        const int coins = Inventory().GetData(app::GameDataEnum::CION);
+        Tap(board->_Play);
+        EXPECT_EQ(Inventory().GetData(app::GameDataEnum::CION), coins + 1000);
+        EXPECT_TRUE(IsShown(test.popup));
+        EXPECT_FALSE(IsShown("RegimentalWarfareUIForm"));
+        EXPECT_EQ(done, 0) << "the board's action waits for the end of the reward";
+    }
+}
+
 }  // namespace

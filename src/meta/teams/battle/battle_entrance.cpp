@@ -115,6 +115,7 @@ void RegimentalWarfareEntrance::Update() {
     EntranceShown(_numberbg, state == BattleState::Join);
     const bool ranked = state == BattleState::Open || state == BattleState::PullStage || state == BattleState::Reward;
     const int place = ranked ? service->TeamRanking().place : 0;
+    EntranceShown(_RankingBG, place > 0);
     if (_Ranking) {
         _Ranking->GetNode()->SetActive(place > 0);
         if (place > 0) _Ranking->text = std::to_string(place);
@@ -122,8 +123,8 @@ void RegimentalWarfareEntrance::Update() {
 }
 
 void RegimentalWarfareEntrance::OnEnable() {
-    if (looping) return;
-    looping = true;
+    // One loop at a time: deactivation ends a loop, and a component enabled again starts it anew.
+    StopAllRoutines();
     Start(PlayEffect());
 }
 
@@ -133,11 +134,6 @@ void RegimentalWarfareEntrance::OnDestroy() {
 }
 
 engine::Routine RegimentalWarfareEntrance::PlayEffect() {
-    // The loop ends with the node's deactivation; the next enabling starts it anew.
-    struct Looping {
-        bool& flag;
-        ~Looping() { flag = false; }
-    } guard{looping};
     for (;;) {
         for (const char* state : {battle_looks::kIconState, battle_looks::kIconShineState}) {
             float length = 0;

@@ -84,6 +84,7 @@ public:
         field("_Finished", _Finished);
         field("_numberbg", _numberbg);
         field("_Ranking", _Ranking);
+        field("_RankingBG", _RankingBG);
         field("_PassCheckIconAni", _PassCheckIconAni);
         field("_Animator", _Animator);
         field("_IconBGImage", _IconBGImage);
@@ -94,6 +95,8 @@ public:
     engine::Ref<engine::Node> _Finished;
     engine::Ref<engine::Node> _numberbg;
     engine::Ref<engine::Text> _Ranking;
+    /// The badge that the place sits on, shown with it.
+    engine::Ref<engine::Node> _RankingBG;
     engine::Ref<events::PassCheckIconAni> _PassCheckIconAni;
     engine::Ref<engine::Animator> _Animator;
     engine::Ref<app::IconBGImage> _IconBGImage;
@@ -110,7 +113,6 @@ private:
     void Collect();
     engine::Routine PlayEffect();
     int countdown = 0;
-    bool looping = false;
 };
 
 /// The popup that a new battle opens with: the time left and the play button, which joins the battle, or sends a

@@ -86,10 +86,18 @@ void RegimentalWarfareRewardUIForm::ShowReward(engine::Ref<engine::Node> obj) {
     UpdateSortingLayer();
     const engine::Ref<engine::Node> flying = copy;
     const engine::Ref<RegimentalWarfareRewardUIForm> self(this);
+    // The reward grows on its way from the view's size to the end point's.
+    const Vec3 fromScale = copy->LocalScale();
+    const Vec3 toScale = _Reward ? _Reward->LocalScale() : fromScale;
     app::SequenceAnimation::New()
         ->Append(app::ToolsAnimation::DO(
-            flying, [flying, path](float t) { if (flying) flying->SetLocalPosition(RewardSpline(path, t)); }, 0, 1,
-            _MaskFadeIn))
+            flying,
+            [flying, path, fromScale, toScale](float t) {
+                if (!flying) return;
+                flying->SetLocalPosition(RewardSpline(path, t));
+                flying->SetLocalScale(fromScale + (toScale - fromScale) * t);
+            },
+            0, 1, _MaskFadeIn))
         .AppendCallback([self] {
             if (self) self->ShowTapToContinue();
         });
