@@ -260,6 +260,27 @@ TEST_F(TeamBattle, TheMembersWithoutMedalsComeAfterASeparatorAndAClosedBoardKeep
     EXPECT_FALSE(IsShown("RegimentalWarfareUIForm"));
 }
 
+TEST_F(TeamBattle, ATapOnATeamRowOpensItsBubbleAndADragDoesNot) {
+    Open("ann");
+    const std::string team = Found("Beavers");
+    Open("bea");
+    JoinTeam(team);
+    JoinBattle();
+    Win();
+    ASSERT_TRUE(StepUntil([] { return War().GetRegimentalWarfareData().globalList.size() == 1; }));
+    const auto board = app::UIMgr::GetInstance()->ShowUIForms<RegimentalWarfareUIForm>();
+    board->Init(false, nullptr);
+    Frames(2);
+    const engine::Ref<engine::Node> row = board->_SlideList->Child(0);
+    ASSERT_TRUE(row);
+    const auto item = row->GetComponent<meta::teams::RegimentalWarfareItem>();
+    Drag(item->_Btn, {0, 40});
+    Seconds(0.5);
+    EXPECT_FALSE(IsShown("EnterTeamUIForm")) << "the list slid under the finger";
+    Tap(item->_Btn);
+    EXPECT_TRUE(IsShown("EnterTeamUIForm"));
+}
+
 TEST_F(TeamBattle, AOneItemRewardFliesFromItsOwnTabAndTheOtherTabShowsTheGeneralPopup) {
     struct Case {
         meta::teams::RegimentalWarfareScrollViewEnum tab;

@@ -50,20 +50,6 @@ constexpr float kEntranceOffset = 1000;
 constexpr int kMedalPlaces = 3;
 constexpr const char* kPlacePrefix = "#";
 
-void BoardShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-template <class T>
-void BoardShown(const engine::Ref<T>& component, bool shown) {
-    if (component) component->GetNode()->SetActive(shown);
-}
-
-const app::GiftData* BoardGift(int id) {
-    if (id <= 0) return nullptr;
-    const auto* gifts = home::OptionalService<app::GiftConfigureData>();
-    return gifts ? gifts->GetShopExcelData(id) : nullptr;
-}
-
 const WarfareRow* BoardRow(int place) { return app::ExcelMgr::GetInstance().Get<WarfareRow>(place); }
 
 /// Shows a gift's first item on a reward view: its icon at its own size and its amount by the item's kind.
@@ -148,10 +134,10 @@ void RegimentalWarfareUIForm::OnButton() {
     bind(_detailed, "battle details", [](RegimentalWarfareUIForm& board) { board.Details(); });
     const RegimentalWarfareActivityServices* service = BattleService();
     const bool reward = service && service->State() == BattleState::Reward;
-    BoardShown(_Close, !reward);
-    BoardShown(_detailed, !reward);
-    BoardShown(_Play, reward);
-    BoardShown(_PlayBG, reward);
+    BattleShown(_Close, !reward);
+    BattleShown(_detailed, !reward);
+    BattleShown(_Play, reward);
+    BattleShown(_PlayBG, reward);
     if (reward)
         bind(_Play, "battle collect", [](RegimentalWarfareUIForm& board) { board.Receive(); });
     else
@@ -163,17 +149,17 @@ void RegimentalWarfareUIForm::Loading(bool loading) {
     // Without a signed-in player the backend is never asked, so the board shows what it holds at once.
     if (!loading || !service || !TeamUserId()) {
         loadingShown = false;
-        BoardShown(_Loading, false);
+        BattleShown(_Loading, false);
         return ShowList();
     }
     loadingShown = true;
-    BoardShown(_Loading, true);
+    BattleShown(_Loading, true);
     ClearScrollView();
     const engine::Ref<RegimentalWarfareUIForm> self(this);
     service->QueryTeamBattleInfo([self](const std::optional<sdk::Res_TeamBattleInfo>&) {
         if (!self || !self->loadingShown) return;
         self->loadingShown = false;
-        BoardShown(self->_Loading, false);
+        BattleShown(self->_Loading, false);
         self->ShowList();
     });
 }
@@ -258,17 +244,17 @@ void RegimentalWarfareUIForm::FillScrollView(const std::vector<app::RecyclingScr
 void RegimentalWarfareUIForm::ShowReward() {
     const RegimentalWarfareActivityServices* service = BattleService();
     const bool over = service && service->State() == BattleState::Reward;
-    BoardShown(_BG1, !over);
-    BoardShown(_BG2, over);
+    BattleShown(_BG1, !over);
+    BattleShown(_BG2, over);
     if (!over) return;
     const bool team = regimentalWarfareScrollViewEnum == Tab::TeamRanking;
     const BattlePlace place = team ? service->TeamRanking() : service->PersonalRanking();
     if (_Ranking) _Ranking->text = kPlacePrefix + std::to_string(place.place);
     const WarfareRow* row = BoardRow(place.place);
-    const app::GiftData* gift = row ? BoardGift(team ? row->teamReward : row->personalReward) : nullptr;
+    const app::GiftData* gift = row ? BattleGift(team ? row->teamReward : row->personalReward) : nullptr;
     const bool earned = gift && gift->Content && !gift->Content->empty() && place.score > 0;
-    BoardShown(_NoRewards, !earned);
-    BoardShown(_Rewards, earned);
+    BattleShown(_NoRewards, !earned);
+    BattleShown(_Rewards, earned);
     if (earned) ShowBoardItem(_Rewards, noInfinite, gift->Content->begin()->second);
 }
 
@@ -358,16 +344,16 @@ void RegimentalWarfareItem::RefreshData() {
 
 void RegimentalWarfareItem::Ranking(int index) {
     const bool medal = index < kMedalPlaces && index < static_cast<int>(_Ranks.size());
-    BoardShown(_RankImg, medal);
-    BoardShown(_RankTxt, !medal);
+    BattleShown(_RankImg, medal);
+    BattleShown(_RankTxt, !medal);
     if (medal && _RankImg) _RankImg->sprite = _Ranks[static_cast<std::size_t>(index)];
     if (!medal && _RankTxt) _RankTxt->text = std::to_string(index + 1);
 }
 
 void RegimentalWarfareItem::ShowRowReward(int giftId, int score) {
-    const app::GiftData* gift = score != 0 ? BoardGift(giftId) : nullptr;
+    const app::GiftData* gift = score != 0 ? BattleGift(giftId) : nullptr;
     const bool shown = gift && gift->Content && !gift->Content->empty();
-    BoardShown(_GiftBox, shown);
+    BattleShown(_GiftBox, shown);
     if (shown) ShowBoardItem(_GiftBox, noInfinite, gift->Content->begin()->second);
 }
 
@@ -386,8 +372,8 @@ void RegimentalWarfareItem::MemberRow(int index) {
             _ReplaceImageAndText->Other();
     }
     Ranking(index);
-    BoardShown(_logo, false);
-    BoardShown(_headPortrait, true);
+    BattleShown(_logo, false);
+    BattleShown(_headPortrait, true);
     if (_headPortrait) {
         if (own)
             _headPortrait->Init(false);
@@ -419,8 +405,8 @@ void RegimentalWarfareItem::TeamRow(int index) {
             _ReplaceImageAndText->Other();
     }
     Ranking(index);
-    BoardShown(_headPortrait, false);
-    BoardShown(_logo, true);
+    BattleShown(_headPortrait, false);
+    BattleShown(_logo, true);
     // Only the game's own logos reach a picture path; anything else another player sent shows the first.
     team_look::ShowLogo(_logo, team.logo);
     if (_Name) team_look::ShowLiteral(_Name->GetComponent<engine::Text>(), team.name);

@@ -32,13 +32,13 @@ namespace {
 
 using BattleState = RegimentalWarfareEnum;
 
-void EntranceShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
 TeamServices* EntranceTeams() { return home::OptionalService<TeamServices>(); }
 
 }  // namespace
+
+void BattleShown(const engine::Ref<engine::Node>& node, bool shown) {
+    if (node) node->SetActive(shown);
+}
 
 RegimentalWarfareActivityServices* BattleService() {
     return home::OptionalService<RegimentalWarfareActivityServices>();
@@ -58,7 +58,7 @@ void BattleCountdown(int& tag, const engine::Ref<engine::Text>& time, const engi
     const double left = app::TimeMgr::GetSubSeconds(service->GetRegimentalWarfareData().endTime, now).TotalSeconds();
     const int remaining = std::max(0, static_cast<int>(left));
     const bool running = remaining > 0;
-    EntranceShown(finished, !running);
+    BattleShown(finished, !running);
     if (time) time->GetNode()->SetActive(running);
     if (!running) return;
     tag = app::TimeMgr::GetInstance()->SetCountdown(static_cast<float>(remaining), time, app::CountdownEnum::UpperLimitDay,
@@ -96,7 +96,7 @@ void RegimentalWarfareEntrance::Init() {
             _IconBGImage->CannotClaimed();
     }
     const bool shown = state != BattleState::None;
-    EntranceShown(_Entrance, shown);
+    BattleShown(_Entrance, shown);
     if (!shown) {
         CancelBattleCountdown(countdown);
         if (_Animator) _Animator->Play("rest");
@@ -112,10 +112,10 @@ void RegimentalWarfareEntrance::Init() {
 void RegimentalWarfareEntrance::Update() {
     const RegimentalWarfareActivityServices* service = BattleService();
     const BattleState state = service ? service->State() : BattleState::None;
-    EntranceShown(_numberbg, state == BattleState::Join);
+    BattleShown(_numberbg, state == BattleState::Join);
     const bool ranked = state == BattleState::Open || state == BattleState::PullStage || state == BattleState::Reward;
     const int place = ranked ? service->TeamRanking().place : 0;
-    EntranceShown(_RankingBG, place > 0);
+    BattleShown(_RankingBG, place > 0);
     if (_Ranking) {
         _Ranking->GetNode()->SetActive(place > 0);
         if (place > 0) _Ranking->text = std::to_string(place);

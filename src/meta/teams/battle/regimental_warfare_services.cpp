@@ -86,13 +86,13 @@ void BattleAddItems(app::GiftContent& into, const app::GiftData& gift) {
     }
 }
 
+}  // namespace
+
 const app::GiftData* BattleGift(int id) {
     if (id <= 0) return nullptr;
     const auto* gifts = home::OptionalService<app::GiftConfigureData>();
     return gifts ? gifts->GetShopExcelData(id) : nullptr;
 }
-
-}  // namespace
 
 // ---- start-up ----
 

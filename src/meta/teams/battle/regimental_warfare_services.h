@@ -111,6 +111,9 @@ struct BattleReward {
     bool team = false;
 };
 
+/// A gift of the gift table by id; null for 0 or less, an unknown id, or a game without the gift table.
+const app::GiftData* BattleGift(int id);
+
 /// The weekly team battle: it opens in the week's window once the team guide is done, joins the backend's battle of
 /// the player's team, turns every newly won level into medals that it uploads as deltas, keeps the rankings that the
 /// backend returns, and at the end fetches the final rankings and pays the personal and the team reward together.
