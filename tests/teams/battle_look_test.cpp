@@ -6,6 +6,8 @@
 #include "engine/assets/templates.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/item_show.h"
+#include "meta/events/icon_fly.h"
+#include "meta/home/home_messages.h"
 #include "meta/online/account.h"
 #include "support/form_look.h"
 
@@ -127,8 +129,18 @@ TEST_P(BattleLook, EveryBattleScreenFitsTheScreenAndItsTexts) {
              app::UIMgr::GetInstance()->AddFormPath("BattleIconHost", "BattleIconHost");
              app::UIMgr::GetInstance()->ShowUIForms<BattleIconHost>();
              Frames(2);
+             int answers = 0;
+             app::Subscriptions heard;
+             heard.Add(meta::home::kMainIconServicesMessage,
+                       app::ListenAs(&test, "answer", [&](const app::Payload&) { ++answers; }));
              app::MessageCenter::SendMessage(Battle::kCollectMessage);
+             Frames(1);
+             const auto fly = app::UIMgr::GetInstance()->ShowUIForms<BattleIconHost>()->GetNode()
+                                  ->GetComponentInChildren<meta::events::PassCheckIconAni>(true);
+             ASSERT_TRUE(fly);
+             EXPECT_EQ(static_cast<int>(fly->FlyItems().size()), War().CrownNum()) << "a hard level's two medals";
              Seconds(3);
+             EXPECT_EQ(answers, 1) << "the flight answers the return home once";
          }},
         {"battle_board_teams",
          [](BattleLook& test) {
