@@ -1,6 +1,7 @@
 // What the home page's popup queue, its icon flights and the team screens ask of the team battle.
 
 #include "app/ui/ui_mgr.h"
+#include "meta/competitions/racing/racing_forms.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/teams/battle/battle_forms.h"
 #include "meta/teams/battle/regimental_warfare_services.h"
@@ -28,6 +29,12 @@ void RegimentalWarfareActivityServices::WireHooks() {
             return;
         }
         board->Init(loading != 0, std::move(closeAction));
+    };
+    // The club race's separator row also stands before the battle's members without medals: it learns its place
+    // from the battle's rows.
+    competitions::NotGettingItem::battleRowIndex = [](const app::Payload& payload) -> std::optional<int> {
+        if (const auto* row = std::any_cast<RegimentalWarfareScrollView>(&payload)) return row->index;
+        return std::nullopt;
     };
 }
 
