@@ -256,7 +256,15 @@ void MagmaStartUIForm::Init(std::function<void()> action) {
 
 void MagmaStartUIForm::Play() {
     MagmaButtonSound();
-    if (MagmaActivityServices* service = magma_screens::Service()) service->Join();
+    // A run whose window ended while the popup stood open is not started: the popup only closes.
+    MagmaActivityServices* service = magma_screens::Service();
+    if (!service || service->_MagmaActivityData.magmaActivityEnum != MagmaActivityEnum::Join) {
+        CloseUIForm(nullptr);
+        magma_screens::ClearCountdown(_tagCount);
+        if (const std::function<void()> action = TakeAction()) action();
+        return;
+    }
+    service->Join();
     if (const auto join = app::UIMgr::GetInstance()->ShowUIForms<MagmaJoinUIForm>()) join->Init(TakeAction());
     CloseUIForm(nullptr);
     magma_screens::ClearCountdown(_tagCount);

@@ -129,9 +129,8 @@ void RacingActivityServices::Init() {
     subscriptions.Add(levelflow::kVictoryMessage, app::Listen(this, &RacingActivityServices::Victory));
     m_RacingActivityData = app::DataMgr::GetObjectData<RacingActivityData>(kSaveKey);
     m_RacingActivityData.racingBoxEnumList.resize(RacingActivityData::kChests, RacingBoxEnum::incomplete);
-    // What was in flight before a restart is not known to have arrived: it goes up again with the next win.
-    inFlight = 0;
-    ++uploadGeneration;
+    // An upload still on its way over a soft restart keeps its place: its answer still counts, so that the medals it
+    // carries never go up twice. A new process starts with none in flight.
     endTimerTag = 0;
     WireHooks();
     const RacingActivityEnum state = m_RacingActivityData.racingActivityEnum;

@@ -92,6 +92,11 @@ void TurntableActivityServices::ArmResetTimer() {
 
 void TurntableActivityServices::ResetDue() {
     resetTag = 0;
+    // A box earned by the fifth spin whose screen is still open when the morning comes is paid before the bar empties.
+    if (data.BoxNum >= kSpinsPerBox) {
+        const int gift = PayBox();
+        engine::Log::Info("转盘 补发宝箱 {}", gift);
+    }
     ResetActivity(DayStart(WheelNow()));
     app::MessageCenter::SendMessage(TURNTABLE_ACTIVITY_UPDATE);
     ArmResetTimer();
