@@ -81,7 +81,10 @@ struct Wanderer::Reachable {
 };
 
 Wanderer::Wanderer(GameOptions options, std::uint64_t seed)
-    : driver(std::make_unique<Driver>(std::move(options))), random(seed), errorsSeen(engine::Log::ErrorCount()) {}
+    : driver(std::make_unique<Driver>(std::move(options))), random(seed), errorsSeen(engine::Log::ErrorCount()) {
+    // The stand-ins answer at once, as a player would answer their sheets, until an action tells them otherwise.
+    for (const char* answer : {"store approve", "advert watch"}) driver->Execute(answer);
+}
 
 Wanderer::~Wanderer() = default;
 
@@ -226,6 +229,7 @@ void Wanderer::Restart() {
     Settle();
     const Json before = PlayerState();
     driver->Execute("restart");
+    for (const char* answer : {"store approve", "advert watch"}) driver->Execute(answer);
     WanderFrames(kFramesBeforeTheComparison);
     lastWayOutFrame = engine::Time::Frame();
     const Json after = PlayerState();
