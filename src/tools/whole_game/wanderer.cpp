@@ -218,7 +218,7 @@ bool Wanderer::Keeps(const Json& before, const Json& after) {
     Json restOfBefore = before, restOfAfter = after;
     restOfBefore.erase("lives");
     restOfAfter.erase("lives");
-    return restOfBefore == restOfAfter && after.value("lives", 0) >= before.value("lives", 0);
+    return restOfBefore == restOfAfter;
 }
 
 void Wanderer::Settle() {

@@ -32,8 +32,9 @@ public:
     /// What the game holds of the player as the game itself sees it: the user, the coins, lives and boosters, and
     /// the level records. A restart must find the same.
     nlohmann::ordered_json PlayerState() const;
-    /// Whether a new start's state keeps everything of the old one's. Lives may have come back: a new start refills them
-    /// by the calendar at once, where a running game waits for its refill timer, which a moved calendar leaves alone.
+    /// Whether a new start's state keeps everything of the old one's, but for the lives: a new start refills them by the
+    /// calendar at once and caps them when the calendar ended the VIP, where a running game waits for its timers, which
+    /// a moved calendar leaves alone.
     static bool Keeps(const nlohmann::ordered_json& before, const nlohmann::ordered_json& after);
     /// Lets the game's timers catch up with the calendar, before its state is taken for a restart to compare.
     void Settle();
