@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/log_capture.h"
+
 #include "daily_session.h"
 
 namespace {
@@ -63,6 +65,23 @@ TEST_F(Turntable, TheFirstSpinRestsOnSectorFiveAfterFourSecondsAndCannotBeClosed
     EXPECT_NEAR(wheel->WheelAngle(), 202.5f - 4 * 360, 0.01f) << "four turns backwards from rest";
     EXPECT_TRUE(IsShown("RewardUIForm"));
     EXPECT_EQ(Coins(), before + 250);
+}
+
+TEST_F(Turntable, AWheelHiddenMidSpinCanBeClosedWhenItOpensAgain) {
+    const auto wheel = OpenWheel();
+    ASSERT_TRUE(wheel);
+    Tap(SpinButton());
+    ASSERT_EQ(wheel->CurState(), RollState::Speed);
+    app::UIMgr::GetInstance()->CloseUIForms("TurntableActivityUIForm");
+    Play(5);
+    ASSERT_EQ(OpenWheel(), wheel);
+    EXPECT_EQ(wheel->CurState(), RollState::None) << "the cut spin's gift was granted as it began";
+    {
+        const LogCapture noQueue;  // this session has no popup queue to go on with
+        wheel->OnClose();
+    }
+    Play(0.5);
+    EXPECT_FALSE(IsShown("TurntableActivityUIForm"));
 }
 
 TEST_F(Turntable, AdvertSpinsWaitTwoMinutesFromTheEndOfTheSpin) {

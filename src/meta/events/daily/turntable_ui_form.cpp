@@ -103,6 +103,9 @@ void TurntableActivityUIForm::OnCreate() {
 void TurntableActivityUIForm::Init() {
     if (sequenceAnimation) sequenceAnimation->Kill();
     sequenceAnimation.reset();
+    // A spin cut short when the form was hidden ended with its routine; its gift was granted as it began, so the wheel
+    // rests and can be closed and spun again.
+    _CurState = RollState::None;
     anglePerItem = 45;
     ShowReward();
     TurntableActivityUpdate();
