@@ -92,6 +92,10 @@ TEST_F(CrownScreens, ClaimingPaysTheRankOnceAndEndsWithTheGrant) {
     Crown().GetIndividualCompetitionData().individualCompetitionEnum = IndividualCompetitionEnum::Reward;
     const int coins = Inventory().GetData(GameDataEnum::CION);
     const auto board = Board();
+    EXPECT_FALSE(Shown(board->_Play)) << "the last poll's rank is not the final one";
+    EXPECT_TRUE(Shown(board->_Close));
+    Crown().GetIndividualCompetitionData().LastUpdate = true;
+    board->Init();
     ASSERT_TRUE(Shown(board->_Play));
     EXPECT_FALSE(Shown(board->_Close));
     EXPECT_EQ(board->_CrownText->text, "#2");

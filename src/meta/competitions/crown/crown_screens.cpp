@@ -296,8 +296,11 @@ void IndividualCompetitionUIForm::RewardStage() {
     CrownShow(_BG2, true);
     IndividualCompetitionServices* service = crown_looks::Service();
     // Without a signed-in player there is no rank to reward; the close button stays, so that the board can be left.
+    // Nor is there one yet while the final standings may still come: the rank of the last poll is not the final one.
+    // The icon and the popup queue offer the claim once they are in, or once the grace day is over.
     const int rank = service ? service->OwnRanking() : -1;
-    if (!service || !service->OwnId()) {
+    const bool awaitingFinal = service && !service->Record().LastUpdate && service->GraceLeft() > 0;
+    if (!service || !service->OwnId() || awaitingFinal) {
         CrownShow(_GiftBox, false);
         CrownShow(_Play, false);
         CrownShow(_Close, true);
