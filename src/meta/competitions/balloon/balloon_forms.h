@@ -13,6 +13,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/base/containers.h"
 #include "meta/competitions/balloon/hot_air_balloon_scervices.h"
+#include "meta/events/event_looks.h"
 
 namespace engine {
 class Image;
@@ -50,9 +51,9 @@ inline constexpr const char* kOtherSkins[] = {"blue1", "blue2", "blue3"};
 inline constexpr const char* kFirstBadge = "Texture/HotAirBalloon/First";
 inline constexpr const char* kRankBadge = "Texture/HotAirBalloon/frame4";
 inline constexpr const char* kLoopClip = "loop";
-inline constexpr const char* kRewardPool = "CollectRewardItem";
-inline constexpr const char* kButtonSound = "UI_Btn";
-inline constexpr const char* kPopUpSound = "UI_PopUp";
+using event_looks::kRewardPool;
+using event_looks::kButtonSound;
+using event_looks::kPopUpSound;
 inline constexpr float kPreviewScale = 0.85f;
 /// The balloon rises halfway below the target and to the top at it.
 inline constexpr float kBelowTargetHeight = 0.5f;

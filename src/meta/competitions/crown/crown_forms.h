@@ -11,10 +11,12 @@
 #include "app/ui/base_ui_form.h"
 #include "app/ui/recycling_scroll_view.h"
 #include "app/ui/rewards/reward_animation_ui_form2.h"
+#include "meta/competitions/gift_fly_out.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/curve.h"
 #include "engine/assets/sprite.h"
 #include "engine/base/containers.h"
+#include "meta/events/event_looks.h"
 
 namespace engine {
 class Image;
@@ -38,8 +40,8 @@ class IndividualCompetitionServices;
 
 /// What the crown screens share: their names, texts and pictures.
 namespace crown_looks {
-inline constexpr const char* kPopUpSound = "UI_PopUp";
-inline constexpr const char* kButtonSound = "UI_Btn";
+using event_looks::kPopUpSound;
+using event_looks::kButtonSound;
 inline constexpr const char* kRowPool = "IndividualCompetitionItem";
 inline constexpr const char* kRowPath = "UIPrefabs/UIPopUps/IndividualCompetition/IndividualCompetitionItem";
 inline constexpr const char* kBoxFolder = "Texture/IndividualCompetition/";
@@ -220,7 +222,6 @@ public:
     static constexpr float kFadeSeconds = 0.1f;
     static constexpr float kCloseTextDelay = 0.5f;
     static constexpr float kRaised = 100;
-    static constexpr float kNear = 0.00001f;
     static constexpr const char* kItemPool = "RewardItemShow";
     static constexpr const char* kOpenClip = "open";
 
@@ -242,14 +243,7 @@ public:
         field("_Item", _Item);
         field("_Particle", _Particle);
         field("_Particle2", _Particle2);
-        field("_InitialSize", _InitialSize);
-        field("_FallbackDistance", _FallbackDistance);
-        field("_FlyTime1", _FlyTime1);
-        field("_FlyCurve1", _FlyCurve1);
-        field("_Size1", _Size1);
-        field("_FlyTime2", _FlyTime2);
-        field("_FlyCurve2", _FlyCurve2);
-        field("_Size2", _Size2);
+        flyOut.Fields(field);
         field("_WaitingAppears", _WaitingAppears);
     }
 
@@ -257,14 +251,7 @@ public:
     engine::List<engine::Ref<engine::Node>> _RewardList;
     engine::Ref<engine::Animator> _SkeletonGraphicGiftbox;
     engine::Ref<engine::Node> _bg, _CloseText, _Item, _Particle, _Particle2;
-    float _InitialSize = 0.3f;
-    float _FallbackDistance = 40;
-    float _FlyTime1 = 0.3f;
-    engine::Easing _FlyCurve1;
-    float _Size1 = 1.15f;
-    float _FlyTime2 = 0.2f;
-    engine::Easing _FlyCurve2;
-    float _Size2 = 1;
+    GiftFlyOut flyOut;
     float _WaitingAppears = 0.2f;
 
 private:

@@ -128,20 +128,7 @@ void RewardIndividualCompetitionUIForm::ItemAnimation(const app::GiftData& giftD
             shows->Show(item);
             shows->FadeIn(wait, kFadeSeconds);
         }
-        view->SetLocalScale(engine::Vec3(_InitialSize));
-        const engine::Vec3 d = to - from;
-        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-        const engine::Vec3 direction = length <= kNear ? engine::Vec3{} : d * (1 / length);
-        engine::Tweens::Sequence()
-            .AppendInterval(wait)
-            .Append(engine::Tweens::Move(view, to + direction * _FallbackDistance, _FlyTime1).SetEase(_FlyCurve1))
-            .Append(engine::Tweens::Move(view, to, _FlyTime2).SetEase(_FlyCurve2))
-            .SetTarget(view.Get());
-        engine::Tweens::Sequence()
-            .AppendInterval(wait)
-            .Append(engine::Tweens::Scale(view, _Size1, _FlyTime1).SetEase(_FlyCurve1))
-            .Append(engine::Tweens::Scale(view, _Size2, _FlyTime2).SetEase(_FlyCurve2))
-            .SetTarget(view.Get());
+        flyOut.Fly(view, from, to, wait);
         _GiftItemTypeList.push_back(item);
         _RewardAnimationDataLise.push_back({item, view, order ? order->FlyOutInSequence() : i - 1});
     }

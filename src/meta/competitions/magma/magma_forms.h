@@ -9,6 +9,7 @@
 #include "app/ui/base_item.h"
 #include "app/ui/base_ui_form.h"
 #include "meta/competitions/magma/magma_activity_services.h"
+#include "meta/events/event_looks.h"
 
 namespace engine {
 class Image;
@@ -25,7 +26,7 @@ namespace meta::competitions {
 
 /// What the magma screens share.
 namespace magma_screens {
-inline constexpr const char* kButtonSound = "UI_Btn";
+using event_looks::kButtonSound;
 inline constexpr int kLevelsLeftText = 3521;
 inline constexpr int kAllLevelsWonText = 3522;
 inline constexpr int kOtherWinnersText = 3543;

@@ -17,7 +17,6 @@ namespace {
 constexpr const char* kChestIdleClip = "idle_1";
 constexpr const char* kChestOpenClip = "open";
 constexpr const char* kChestItemShowPath = app::RewardUIForm2::kItemShowPath;
-constexpr float kChestSameSpot = 0.00001f;
 
 void ChestShown(const engine::Ref<engine::Node>& node, bool shown) {
     if (node) node->SetActive(shown);
@@ -148,8 +147,7 @@ void RewardRacingChestUIForm::ShowItems(const app::GiftData& giftData, const std
         if (view) {
             if (const auto shows = view->GetComponent<app::ItemShow>()) shows->Show(item);
             app::ItemShow::FadeIn(*view, delay, kFadeSeconds);
-            view->SetLocalScale(engine::Vec3(_InitialSize));
-            Fly(view, start, {target.x, target.y, 0}, delay);
+            flyOut.Fly(view, start, {target.x, target.y, 0}, delay);
         }
         _GiftItemTypeList.push_back(item);
         _RewardAnimationDataLise.push_back({item, view, order ? order->FlyOutInSequence() : k - 1});
@@ -158,16 +156,6 @@ void RewardRacingChestUIForm::ShowItems(const app::GiftData& giftData, const std
     Start(WaitTimeShowReward(_WaitingAppears * static_cast<float>(n), [self, action = std::move(action)] {
         if (self) self->ArmClose(action);
     }));
-}
-
-void RewardRacingChestUIForm::Fly(engine::Ref<engine::Node> view, engine::Vec3 from, engine::Vec3 to, float delay) {
-    const engine::Vec3 d = to - from;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    const engine::Vec3 direction = length <= kChestSameSpot ? engine::Vec3{} : d / length;
-    engine::Tweens::Move(view, to + direction * _FallbackDistance, _FlyTime1).SetEase(_FlyCurve1).SetDelay(delay);
-    engine::Tweens::Scale(view, _Size1, _FlyTime1).SetEase(_FlyCurve1).SetDelay(delay);
-    engine::Tweens::Move(view, to, _FlyTime2).SetEase(_FlyCurve2).SetDelay(delay + _FlyTime1);
-    engine::Tweens::Scale(view, _Size2, _FlyTime2).SetEase(_FlyCurve2).SetDelay(delay + _FlyTime1);
 }
 
 void RewardRacingChestUIForm::ArmClose(std::function<void()> action) {

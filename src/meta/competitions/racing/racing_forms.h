@@ -11,6 +11,7 @@
 #include "app/ui/base_item.h"
 #include "app/ui/base_ui_form.h"
 #include "app/ui/recycling_scroll_view.h"
+#include "meta/competitions/gift_fly_out.h"
 #include "app/ui/rewards/reward_animation_ui_form2.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/skeleton.h"
@@ -18,6 +19,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/scene/routine.h"
 #include "meta/competitions/racing/racing_activity_services.h"
+#include "meta/events/event_looks.h"
 
 namespace engine {
 class Image;
@@ -45,12 +47,12 @@ inline constexpr int kPlayText = 3003;
 inline constexpr int kJoinClubText = 3004;
 inline constexpr int kNoChestsText = 3013;
 inline constexpr int kNoMedalsText = 3015;
-inline constexpr const char* kPopUpSound = "UI_PopUp";
-inline constexpr const char* kButtonSound = "UI_Btn";
+using event_looks::kPopUpSound;
+using event_looks::kButtonSound;
 inline constexpr const char* kChestSound = "UI_BuyProps";
 inline constexpr const char* kRowPool = "RacingItem";
 inline constexpr const char* kSeparatorPool = "NotGettingItem";
-inline constexpr const char* kRewardPool = "CollectRewardItem";
+using event_looks::kRewardPool;
 inline constexpr const char* kItemShowPool = "RewardItemShow";
 inline constexpr const char* kEntranceMessage = "Message_Racing_Entrance_Animation";
 inline constexpr const char* kBattleEntranceMessage = "Message_Regimental_Warfare_Entrance_Animation";
@@ -327,14 +329,7 @@ public:
         field("_Item", _Item);
         field("_Chest", _Chest);
         field("_RewardList", _RewardList);
-        field("_InitialSize", _InitialSize);
-        field("_FallbackDistance", _FallbackDistance);
-        field("_FlyTime1", _FlyTime1);
-        field("_FlyCurve1", _FlyCurve1);
-        field("_Size1", _Size1);
-        field("_FlyTime2", _FlyTime2);
-        field("_FlyCurve2", _FlyCurve2);
-        field("_Size2", _Size2);
+        flyOut.Fields(field);
         field("_WaitingAppears", _WaitingAppears);
     }
 
@@ -342,8 +337,7 @@ public:
     /// The chest: its clips "idle_1" and "open", and its skins "Gold", "silver" and "copper".
     engine::Ref<engine::Skeleton> _Chest;
     engine::List<engine::Ref<engine::Node>> _RewardList;
-    float _InitialSize = 0.3f, _FallbackDistance = 40, _FlyTime1 = 0.3f, _Size1 = 1.15f, _FlyTime2 = 0.2f, _Size2 = 1;
-    engine::Easing _FlyCurve1, _FlyCurve2;
+    GiftFlyOut flyOut;
     float _WaitingAppears = 0.12f;
 
 private:
@@ -351,7 +345,6 @@ private:
     void Opened(std::optional<app::GiftData> giftData, int id, std::string ad, std::function<void()> action);
     void ShowItems(const app::GiftData& giftData, const std::string& ad, std::function<void()> action);
     void ArmClose(std::function<void()> action);
-    void Fly(engine::Ref<engine::Node> view, engine::Vec3 from, engine::Vec3 to, float delay);
 
     std::vector<app::GiftItemType> _GiftItemTypeList;
     std::vector<app::RewardAnimationData> _RewardAnimationDataLise;

@@ -14,6 +14,7 @@
 #include "app/ui/base_ui_form.h"
 #include "engine/animation/animator.h"
 #include "engine/scene/routine.h"
+#include "meta/events/event_looks.h"
 
 namespace engine {
 class Image;
@@ -28,14 +29,14 @@ namespace collect_looks {
 inline constexpr const char* kTargetSprite = "Texture/CollectActivity/Match";
 inline constexpr const char* kCircleOpen = "Texture/CollectActivity/circle1";
 inline constexpr const char* kCircleDone = "Texture/CollectActivity/circle2";
-inline constexpr const char* kRewardPool = "CollectRewardItem";
+using event_looks::kRewardPool;
 inline constexpr const char* kRewardPoolPath = "UIPrefabs/UIPopUps/CollectActivity/CollectRewardItem";
 inline constexpr int kColourTitle = 2621;
 inline constexpr int kSpecialTitle = 2624;
 inline constexpr int kMultiplierText = 2611;
 inline constexpr int kMultiplierExplained = 2612;
-inline constexpr const char* kPopUpSound = "UI_PopUp";
-inline constexpr const char* kButtonSound = "UI_Btn";
+using event_looks::kPopUpSound;
+using event_looks::kButtonSound;
 }  // namespace collect_looks
 
 class CollectActivityServices;

@@ -16,6 +16,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/curve.h"
 #include "engine/scene/routine.h"
+#include "meta/events/event_looks.h"
 
 namespace engine {
 class Image;
@@ -26,8 +27,8 @@ namespace meta::events {
 
 /// The sounds and texts that the daily screens share.
 namespace daily_looks {
-inline constexpr const char* kPopUpSound = "UI_PopUp";
-inline constexpr const char* kButtonSound = "UI_Btn";
+using event_looks::kPopUpSound;
+using event_looks::kButtonSound;
 inline constexpr int kFreeSpinText = 1402;
 inline constexpr int kAdSpinText = 1403;
 }  // namespace daily_looks

@@ -12,6 +12,7 @@
 #include "app/ui/recycling_scroll_view.h"
 #include "engine/animation/animator.h"
 #include "meta/events/pass/pass_check_services.h"
+#include "meta/events/event_looks.h"
 
 namespace engine {
 class Image;
@@ -44,8 +45,8 @@ inline constexpr const char* kBankPath = "UIPrefabs/UIPopUps/PassCheck/PassCheck
 inline constexpr const char* kPropPath = "UIPrefabs/UIPopUps/PassCheck/PassCheckPropItem";
 inline constexpr const char* kRewardPath = "UIPrefabs/UIPopUps/Turntable/PassCheckRewardItem";
 inline constexpr const char* kResurrectionPath = "UIPrefabs/UIPopUps/PassCheck/PassCheckResurrectionItem";
-inline constexpr const char* kButtonSound = "UI_Btn";
-inline constexpr const char* kPopUpSound = "UI_PopUp";
+using event_looks::kButtonSound;
+using event_looks::kPopUpSound;
 inline constexpr const char* kPopSound = "daily_calender_reward_2";
 inline constexpr const char* kFillSound = "progress_bar_fill";
 inline constexpr const char* kGiftReason = "PassCheckBox";

@@ -10,6 +10,7 @@
 #include "app/ui/base_item.h"
 #include "app/ui/base_ui_form.h"
 #include "engine/animation/animator.h"
+#include "meta/events/event_looks.h"
 
 namespace engine {
 class Text;
@@ -29,8 +30,8 @@ inline constexpr const char* kRewardItem = "EndlessTreasureRewardItem";
 inline constexpr const char* kRewardBox = "EndlessTreasureRewardBox";
 inline constexpr const char* kPoolFolder = "UIPrefabs/UIPopUps/EndlessTreasure/";
 inline constexpr const char* kReceiveMessage = "Message_Endless_Treasure_Receive";
-inline constexpr const char* kPopUpSound = "UI_PopUp";
-inline constexpr const char* kButtonSound = "UI_Btn";
+using event_looks::kPopUpSound;
+using event_looks::kButtonSound;
 inline constexpr int kFreeText = 2203;
 inline constexpr int kAdvertTextA = 2204;
 inline constexpr int kAdvertTextB = 2205;

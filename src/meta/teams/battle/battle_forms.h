@@ -15,6 +15,7 @@
 #include "engine/assets/sprite.h"
 #include "engine/scene/routine.h"
 #include "meta/online/leaderboard/leaderboard_ui_form.h"
+#include "meta/events/event_looks.h"
 
 namespace engine {
 class Image;
@@ -41,7 +42,7 @@ class RegimentalWarfareActivityServices;
 
 /// What the battle's screens share.
 namespace battle_looks {
-inline constexpr const char* kButtonSound = "UI_Btn";
+using event_looks::kButtonSound;
 inline constexpr const char* kRewardSound = "UI_BuyProps";
 inline constexpr int kPlayWithTeamText = 3003;
 inline constexpr int kPlayWithoutTeamText = 3004;
