@@ -10,6 +10,7 @@
 #include "engine/render/display.h"
 #include "engine/ui/text.h"
 #include "form_session.h"
+#include "support/form_look.h"
 #include "support/ranking_pieces.h"
 
 namespace {
@@ -47,10 +48,11 @@ RankForm: {extends: _ranking_form, with: {form: RankForm}}
 
 /// The avatar picker and a leaderboard of pooled rows over a home screen, as a phone of that size shows them; the
 /// pictures are kept when ZODOZ_SHOTS names a folder.
-class AvatarLook : public testing::TestWithParam<engine::Vec2> {};
+class AvatarLook : public testing::TestWithParam<LookCase> {};
 
 TEST_P(AvatarLook, AvatarsFramesAndNamesStandInsideTheirRowsAndThePicker) {
-    const engine::World world({.screenSize = GetParam()});
+    const engine::Vec2 screen = GetParam().screen;
+    const engine::World world({.screenSize = screen});
     engine::Templates::Define(kSessionForms, "session_forms.yaml");
     engine::Templates::Define(kRankingPieces, "ranking_pieces.yaml");
     engine::Templates::Define(kRanking, "ranking.yaml");
@@ -58,11 +60,13 @@ TEST_P(AvatarLook, AvatarsFramesAndNamesStandInsideTheirRowsAndThePicker) {
     manager->AddFormPath("HomeForm", "HomeForm");
     manager->AddFormPath("RankForm", "RankForm");
     manager->AddFormPath("HeadUIForm", "UI/Forms/HeadUIForm");
+    app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
     app::ObjectPoolMgr::GetInstance()->Registered("RankRow", "RankRow");
     const auto display = engine::Display::OpenOffScreen();
     const auto save = [&](std::string_view name) {
         if (const char* folder = std::getenv("ZODOZ_SHOTS"))
-            display->Capture().SavePng(fmt::format("{}/{}_{}x{}.png", folder, name, GetParam().x, GetParam().y));
+            display->Capture().SavePng(fmt::format("{}/{}_{}_{}x{}.png", folder, name,
+                                                   app::NameOf(GetParam().language), screen.x, screen.y));
     };
     ASSERT_TRUE(manager->ShowUIForms<HomeForm>());
 
@@ -110,9 +114,9 @@ TEST_P(AvatarLook, AvatarsFramesAndNamesStandInsideTheirRowsAndThePicker) {
         EXPECT_GT(cell.min.x, panel.min.x) << i;
         EXPECT_LT(cell.max.x, panel.max.x) << i;
     }
-    save("avatars");
+    ExpectFormFits(*picker, GetParam(), "avatars");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, AvatarLook, testing::Values(engine::Vec2(540, 960), engine::Vec2(1080, 2400)));
+INSTANTIATE_TEST_SUITE_P(Phones, AvatarLook, LookCases());
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/previews/preview_ui_form.h"
 #include "app/ui/rewards/reward_animation_ui_form.h"
+#include "app/ui/rewards/reward_animation_ui_form2.h"
 #include "app/ui/rewards/reward_optimization_ui_form.h"
 #include "app/ui/rewards/reward_ui_form.h"
 #include "app/ui/rewards/reward_ui_form2.h"
@@ -354,6 +355,28 @@ void OpenGiftBox() {
     UIMgr::GetInstance()->ShowUIForms<app::RewardOptimizationUIForm>()->Giftbox(gift.ID, nullptr);
 }
 
+/// Opens the classic reward screen with its gift box, on a gift of coins and a bomb known to the gifts' service.
+void OpenRewardBox() {
+    app::GiftData gift;
+    gift.ID = 902;
+    gift.Content.emplace();
+    (*gift.Content)[1] = {1, "Texture/Items/coin", "Texture/Rewards/coin", 300};
+    (*gift.Content)[5] = {5, "Texture/Items/bomb", "Texture/Rewards/bomb", 1};
+    auto& services = app::ServiceMgr::Instance();
+    if (!services.IsServiceExist<app::GiftConfigureData>()) services.Register(std::make_unique<app::GiftConfigureData>());
+    app::GetService<app::GiftConfigureData>()->_ShopExcelDataDic[gift.ID] = gift;
+    UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>()->Lihe(gift.ID, "violet", nullptr);
+}
+
+/// The newer reward screen with a coin item, a hammer and dice, which appear one after another.
+void ShowRewardInTurn() {
+    app::GiftContent items;
+    items[1] = {1, "Texture/Items/coin", "", 1200};
+    items[11] = {11, "Texture/Items/hammer", "", 2};
+    items[14] = {14, "Texture/Items/dice", "", 3};
+    UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm2>()->Init(items, nullptr, "");
+}
+
 /// How each dialog is opened for its picture, and how many frames later it is taken.
 struct DialogPicture {
     const char* name;
@@ -381,13 +404,9 @@ const DialogPicture kDialogPictures[] = {
     {"reward_one", [] { ShowReward({{1, 500}}, ""); }},
     {"reward_three", [] { ShowReward({{1, 2500}, {5, 3}, {4, 3600}}, "logindouble"); }},
     {"reward_six", [] { ShowReward({{1, 800}, {5, 2}, {6, 2}, {7, 2}, {11, 1}, {14, 3}}, ""); }},
-    {"reward_in_turn", [] {
-         app::GiftContent items;
-         items[1] = {1, "Texture/Items/coin", "", 1200};
-         items[11] = {11, "Texture/Items/hammer", "", 2};
-         items[14] = {14, "Texture/Items/dice", "", 3};
-         UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm2>()->Init(items, nullptr, "");
-     }},
+    {"reward_in_turn", ShowRewardInTurn},
+    // Every item in its slot and the prompt popped in.
+    {"reward_in_turn_done", ShowRewardInTurn, 70},
     {"preview", [] {
          app::GiftContent items;
          for (const auto& [kind, picture] : {std::pair{1, "coin"}, {5, "bomb"}, {11, "hammer"}, {14, "dice"}, {4, "life"}})
@@ -404,6 +423,9 @@ const DialogPicture kDialogPictures[] = {
     {"gift_box_opening", OpenGiftBox, 9},
     {"gift_box_burst", OpenGiftBox, 28},
     {"gift_box_open", OpenGiftBox, 60},
+    // The box wobbling before its lid flies off; the items once it has opened.
+    {"reward_box_opening", OpenRewardBox, 26},
+    {"reward_box_open", OpenRewardBox, 70},
     // The coins on their way to the bar below, the amount rising.
     {"reward_flight", [] {
          const auto home = UIMgr::GetInstance()->GetCurrentShowUIForm("HomeForm");
@@ -412,6 +434,15 @@ const DialogPicture kDialogPictures[] = {
          UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm>(app::ProConst::REWARD_ANIMATION_UI_FROMS)
              ->InitPorp(items, nullptr);
      }, 50},
+    // The newer flights: a coin item bursting into spinning coins, a booster and a life on their way.
+    {"reward_flight_in_turn", [] {
+         const auto home = UIMgr::GetInstance()->GetCurrentShowUIForm("HomeForm");
+         home->GetNode()->Find("coins")->SetTag("coin");
+         const std::vector<app::RewardAnimationData> items{{{1, "Texture/Items/coin", "", 500}, nullptr, 0},
+                                                           {{11, "Texture/Items/hammer", "", 2}, nullptr, 1},
+                                                           {{4, "Texture/Items/life_unlimited", "", 3600}, nullptr, 2}};
+         UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm2>()->Init(items, nullptr);
+     }, 24},
 };
 
 /// Every dialog on a phone of each size, in the languages with the longest lines and in Japanese: each stays on
@@ -427,7 +458,8 @@ TEST_P(DialogLook, EveryDialogFitsTheScreenAndItsTexts) {
         manager->AddFormPath("HomeForm", "HomeForm");
         for (const char* name : {"ConfirmUIForm", "ErrorPromptUIForm", "FailUIForm", "GlobalLoadingUIForm",
                                  "GameQuitUIForm", "CommentUIForm", "RewardUIForm", "RewardUIForm2", "PreviewUIForm",
-                                 "PreviewTextUIForm", "RewardOptimizationUIForm", "RewardAnimationUIForm"})
+                                 "PreviewTextUIForm", "RewardOptimizationUIForm", "RewardAnimationUIForm",
+                                 "RewardAnimationUIForm2"})
             manager->AddFormPath(name, std::string("UI/Forms/") + name);
         app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
         app::PlexiScreen::GetInstance();

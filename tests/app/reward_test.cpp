@@ -252,6 +252,44 @@ TEST_F(RewardSession, TheGiftBoxOpensBeforeTheItemsAndTapsWaitForIt) {
     EXPECT_EQ(callbacks, 1);
 }
 
+// The second box only opens: it stands there from the start, no glow comes up, and the items follow its lid.
+TEST_F(RewardSession, TheSecondGiftBoxOnlyOpensAndBringsNoGlow) {
+    app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
+    const auto gift = Gift({{GameDataEnum::CION, 500}});
+    gifts->_ShopExcelDataDic[gift.ID] = gift;
+    const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>();
+    reward->Giftbox(gift.ID, [this] { ++callbacks; });
+    const engine::Node& form = *reward->GetNode();
+    Play(0.1);
+    EXPECT_EQ(form.Find("giftbox")->LocalScale(), engine::Vec3(1));
+    EXPECT_FALSE(form.Find("items/one")->ActiveSelf());
+    Play(0.4);
+    EXPECT_TRUE(form.Find("items/one")->ActiveSelf());
+    EXPECT_FALSE(form.Find("giftbox")->ActiveSelf());
+    EXPECT_FALSE(form.Find("sparkle")->ActiveSelf());
+    Tap(*form.Find("tap"));
+    Play(4);
+    EXPECT_EQ(callbacks, 1);
+}
+
+// More items than the six layouts hold: none is shown and none flies, but the counters hear of the amounts at once
+// and continuing still runs the callback.
+TEST_F(RewardSession, AGiftTooBigForTheLayoutsStillReachesTheCountersAndLeadsOn) {
+    app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
+    app::GiftData gift = Gift({{GameDataEnum::CION, 500}});
+    for (int kind = 2; kind <= 7; ++kind) (*gift.Content)[kind] = GiftItemType{kind, "Texture/Items/coin", "", kind};
+    Heard heard{"Message_Updata_Data_Gold"};
+    const auto reward = Open(gift, "");
+    EXPECT_EQ(heard.messages.size(), 1u);
+    for (const auto& layout : reward->GetNode()->Find("items")->Children()) EXPECT_FALSE(layout->ActiveSelf());
+    EXPECT_TRUE(reward->GiftItemTypeList().empty());
+    EXPECT_TRUE(reward->GetNode()->Find("tapToContinue")->ActiveSelf());
+    Tap(*reward->GetNode()->Find("tap"));
+    Play(1);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_FALSE(Shown("RewardAnimationUIForm"));
+}
+
 class NewerRewardSession : public RewardSession {
 protected:
     NewerRewardSession() {

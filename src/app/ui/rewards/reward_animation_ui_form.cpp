@@ -9,6 +9,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/screen_utils.h"
 #include "engine/base/random.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace app {
@@ -194,6 +195,15 @@ void RewardAnimationUIForm::InitPorp(const Items& giftItemTypeLise, std::functio
                                        });
 }
 
+Vec3 RewardAnimationUIForm::PromptRest(const engine::Node& prompt) const {
+    Vec3 rest = _CoinObj->LocalPosition() + kPromptRise;
+    // A counter at the top of the screen would send the amount past the edge: it stops where it can still be read.
+    const auto area = _BG ? _BG->GetComponent<engine::RectTransform>() : nullptr;
+    const auto own = prompt.GetComponent<engine::RectTransform>();
+    if (area && own) rest.y = std::min(rest.y, area->LocalRect().max.y - own->Size().y);
+    return rest;
+}
+
 void RewardAnimationUIForm::InitCion(const Items& giftItemTypeLise, std::function<void()> action) {
     const Items items = giftItemTypeLise;
     _CoinObj = FindGameObjectsWithTag("coin");
@@ -227,7 +237,7 @@ void RewardAnimationUIForm::InitCion(const Items& giftItemTypeLise, std::functio
     if (const engine::Ref<engine::Node> prompt = pools->TakePrefab(ProConst::Prompt_Text, _BG, {0, 0, 0})) {
         if (const auto text = prompt->GetComponentInChildren<engine::Text>()) text->text = fmt::format("+{}", coins.front().num);
         const auto rise = SequenceAnimation::New();
-        rise->Append(ToolsAnimation::ToolDOLocalMove(prompt, _CoinObj->LocalPosition() + kPromptRise, kPromptSeconds));
+        rise->Append(ToolsAnimation::ToolDOLocalMove(prompt, PromptRest(*prompt), kPromptSeconds));
         rise->AppendCallback([prompt] { ObjectPoolMgr::GetInstance()->SavePrefab(ProConst::Prompt_Text, prompt); });
     }
     const engine::Ref<RewardAnimationUIForm> self = this;

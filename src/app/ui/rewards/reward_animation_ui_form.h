@@ -60,6 +60,8 @@ private:
     int FlyColumn(const Items& items, engine::Ref<engine::Node> target, const PhaseTiming& timing,
                   const char* appearSound);
     void End(std::function<void()> action);
+    /// Where the "+amount" over the coin counter comes to rest.
+    engine::Vec3 PromptRest(const engine::Node& prompt) const;
 
     engine::Ref<engine::Node> _BG;
     engine::Ref<engine::Node> _CoinObj, _LifeObj, _PropObj;

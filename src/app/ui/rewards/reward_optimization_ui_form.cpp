@@ -1,11 +1,14 @@
 #include "app/ui/rewards/reward_optimization_ui_form.h"
 
+#include "app/core/game_data.h"
 #include "app/ui/animation.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_animation_ui_form.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
+#include "engine/animation/tween.h"
+#include "engine/ui/image.h"
 
 namespace app {
 
@@ -48,6 +51,11 @@ void RewardOptimizationUIForm::Giftbox(int id, Action action) {
     if (const auto lid = _SkeletonGraphicGiftbox ? _SkeletonGraphicGiftbox->Find("lid") : nullptr) {
         lid->SetLocalPosition({0, 0, 0});
         lid->SetLocalEulerAngles({0, 0, 0});
+        // The lid fades as it flies, so that it does not hang between the items and the box.
+        if (const auto picture = lid->GetComponent<engine::Image>()) {
+            picture->color.a = 1;
+            engine::Tweens::Fade(picture, 0, kLidOffSeconds).SetDelay(kLidOffSeconds / 2);
+        }
         // Alongside the lift, as a step of its own.
         const std::weak_ptr<AnimationBase> tipping = ToolsAnimation::DORotate(lid, kLidTipped, kLidOffSeconds);
         mUnRegisterEventActions.push_back([tipping] {
@@ -105,7 +113,11 @@ void RewardOptimizationUIForm::ShowReward(const GiftData& giftData, Action actio
             ++i;
         }
     }
-    // A gift that does not fit shows nothing but can still be left, so that the callback runs.
+    // A gift that does not fit shows nothing and flies nothing, so the counters hear of it now; it can still be
+    // left, so that the callback runs.
+    if (!fits && giftData.Content)
+        for (const auto& [id, item] : *giftData.Content)
+            GameData::GetInstance()->UpdatMessage(static_cast<GameDataEnum>(item.typeID));
     const float settled = kStagger * static_cast<float>(fits ? count : 0) + kFlight;
     const auto ready = SequenceAnimation::New();
     ready->AppendInterval(settled);
@@ -120,6 +132,8 @@ void RewardOptimizationUIForm::ShowReward(const GiftData& giftData, Action actio
                                             if (const auto flights = UIMgr::GetInstance()->ShowUIForms<RewardAnimationUIForm>(
                                                     ProConst::REWARD_ANIMATION_UI_FROMS))
                                                 flights->InitPorp(items, action);
+                                            else if (action)
+                                                action();
                                             self->CloseUIForm(nullptr);
                                         }));
     });

@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "app/core/game_data.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_animation_ui_form.h"
 #include "app/ui/ui_mgr.h"
+#include "engine/animation/tween.h"
 #include "engine/host/log.h"
 #include "engine/ui/image.h"
 
@@ -23,6 +25,10 @@ constexpr float kBoxWobble = 1.12f;
 constexpr float kBoxWobbleSeconds = 0.15f;
 constexpr engine::Vec3 kLidFlight{0, 260, 0};
 constexpr float kLidSeconds = 0.3f;
+// Once open, the box steps down under the items that came out of it, and its lid fades away.
+constexpr engine::Vec3 kOpenedBoxOffset{0, -290, 0};
+constexpr float kOpenedBoxScale = 0.5f;
+constexpr float kOpenedBoxSeconds = 0.25f;
 
 void SetActive(const engine::Ref<engine::Node>& node, bool active) {
     if (node) node->SetActive(active);
@@ -96,7 +102,13 @@ void RewardUIForm::ShowReward(const GiftData& giftData, bool _double) {
     const std::size_t count = giftData.Content ? static_cast<std::size_t>(giftData.Content->Count()) : 0;
     for (std::size_t layout = 0; layout < _RewardList.size(); ++layout)
         SetActive(_RewardList[layout], layout + 1 == count);
-    if (count == 0 || _RewardList.size() < count || !_RewardList[count - 1]) return;
+    if (count == 0) return;
+    if (_RewardList.size() < count || !_RewardList[count - 1]) {
+        // More items than any layout holds: none is shown and none flies, so the counters hear of the new amounts now.
+        for (const auto& [itemId, item] : *giftData.Content)
+            GameData::GetInstance()->UpdatMessage(static_cast<GameDataEnum>(item.typeID));
+        return;
+    }
     const engine::Node& slots = *_RewardList[count - 1];
     int slot = 0;
     for (const auto& [itemId, item] : *giftData.Content) {
@@ -139,7 +151,7 @@ void RewardUIForm::Continue() {
     CloseUIForm(nullptr);
 }
 
-void RewardUIForm::PlayBox(engine::Ref<engine::Node> box, engine::Ref<engine::Node> other,
+void RewardUIForm::PlayBox(engine::Ref<engine::Node> box, engine::Ref<engine::Node> other, bool appearFirst,
                            std::function<void()> opened) {
     _GiftItemTypeList.clear();
     for (const auto& layout : _RewardList) SetActive(layout, false);
@@ -153,18 +165,40 @@ void RewardUIForm::PlayBox(engine::Ref<engine::Node> box, engine::Ref<engine::No
         return;
     }
     const engine::Ref<engine::Node> lid = box->Find("lid");
-    if (lid) lid->SetLocalPosition({0, 0, 0});
-    box->SetLocalScale(engine::Vec3(0));
+    if (lid) {
+        lid->SetLocalPosition({0, 0, 0});
+        if (const auto picture = lid->GetComponent<engine::Image>()) picture->color.a = 1;
+    }
+    if (!boxHomes.contains(box.Get())) boxHomes[box.Get()] = box->LocalPosition();
+    box->SetLocalPosition(boxHomes[box.Get()]);
     const auto opening = SequenceAnimation::New();
-    opening->Append(ToolsAnimation::DOLocalScale(box, engine::Vec3(1), kBoxAppearSeconds));
-    opening->Append(ToolsAnimation::DOLocalScale(box, engine::Vec3(kBoxWobble), kBoxWobbleSeconds));
-    opening->Append(ToolsAnimation::DOLocalScale(box, engine::Vec3(1), kBoxWobbleSeconds));
-    opening->AppendCallback([effects = _BackgroundEffects] { SetActive(effects, true); });
-    if (lid) opening->Append(ToolsAnimation::ToolDOLocalMove(lid, kLidFlight, kLidSeconds));
+    if (appearFirst) {
+        box->SetLocalScale(engine::Vec3(0));
+        opening->Append(ToolsAnimation::DOLocalScale(box, engine::Vec3(1), kBoxAppearSeconds));
+        opening->Append(ToolsAnimation::DOLocalScale(box, engine::Vec3(kBoxWobble), kBoxWobbleSeconds));
+        opening->Append(ToolsAnimation::DOLocalScale(box, engine::Vec3(1), kBoxWobbleSeconds));
+        opening->AppendCallback([effects = _BackgroundEffects] { SetActive(effects, true); });
+    } else {
+        box->SetLocalScale(engine::Vec3(1));
+    }
+    // The lid flies off; a box drawn without one still takes the lid's time.
+    if (lid)
+        opening->Append(ToolsAnimation::ToolDOLocalMove(lid, kLidFlight, kLidSeconds));
+    else
+        opening->AppendInterval(kLidSeconds);
     opening->AppendCallback(std::move(opened));
     mUnRegisterEventActions.push_back([weak = std::weak_ptr<SequenceAnimation>(opening)] {
         if (const auto running = weak.lock()) running->Kill();
     });
+}
+
+void RewardUIForm::StepAsideOpened(const engine::Ref<engine::Node>& box) {
+    if (!box) return;
+    const engine::Vec3 home = boxHomes.contains(box.Get()) ? boxHomes[box.Get()] : box->LocalPosition();
+    ToolsAnimation::ToolDOLocalMove(box, home + kOpenedBoxOffset, kOpenedBoxSeconds);
+    ToolsAnimation::DOLocalScale(box, engine::Vec3(kOpenedBoxScale), kOpenedBoxSeconds);
+    if (const auto lid = box->Find("lid"))
+        if (const auto picture = lid->GetComponent<engine::Image>()) engine::Tweens::Fade(picture, 0, kOpenedBoxSeconds);
 }
 
 void RewardUIForm::Lihe(int id, const std::string& skin, Action action) {
@@ -176,14 +210,17 @@ void RewardUIForm::Lihe(int id, const std::string& skin, Action action) {
                     picture->sprite = ui_links::LoadSprite(fmt::format("ui/reward/box_{};fill={}", part, colour));
     }
     const engine::Ref<RewardUIForm> self = this;
-    PlayBox(_SkeletonGraphic, _SkeletonGraphicGiftbox, [self, id, action] {
-        if (self) self->Init(id, action, "");
+    PlayBox(_SkeletonGraphic, _SkeletonGraphicGiftbox, true, [self, id, action] {
+        if (!self) return;
+        self->StepAsideOpened(self->_SkeletonGraphic);
+        self->Init(id, action, "");
     });
 }
 
 void RewardUIForm::Giftbox(int id, Action action) {
     const engine::Ref<RewardUIForm> self = this;
-    PlayBox(_SkeletonGraphicGiftbox, _SkeletonGraphic, [self, id, action] {
+    // This box only opens: it stands there already, and no glow comes up behind it.
+    PlayBox(_SkeletonGraphicGiftbox, _SkeletonGraphic, false, [self, id, action] {
         if (!self) return;
         SetActive(self->_SkeletonGraphicGiftbox, false);
         self->Init(id, action, "");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,8 +53,12 @@ private:
     void Continue();
     void WatchAdvert();
     void OnAdvertReward();
-    /// Shows the box view `box` and runs `open` when its opening ends; taps wait until then.
-    void PlayBox(engine::Ref<engine::Node> box, engine::Ref<engine::Node> other, std::function<void()> opened);
+    /// Shows the box view `box` and runs `opened` when its opening ends; taps wait until then. With `appearFirst` the
+    /// box drops in and wobbles before it opens, and the glow behind it comes up as the wobble ends.
+    void PlayBox(engine::Ref<engine::Node> box, engine::Ref<engine::Node> other, bool appearFirst,
+                 std::function<void()> opened);
+    /// Moves an opened box down under the items, smaller, and fades its lid away; it stays in sight.
+    void StepAsideOpened(const engine::Ref<engine::Node>& box);
 
     engine::Ref<engine::Node> _BG;
     engine::List<engine::Ref<engine::Node>> _RewardList;
@@ -64,6 +69,8 @@ private:
     std::vector<GiftItemType> _GiftItemTypeList;
     std::vector<std::function<void()>> mUnRegisterEventActions;
     std::weak_ptr<SequenceAnimation> _SequenceAnimation;
+    /// Where each box stands in the template, so that every opening starts there.
+    std::map<const engine::Node*, engine::Vec3> boxHomes;
 
     GiftData gift;
     Action action;
