@@ -8,7 +8,10 @@ namespace app {
 ENGINE_COMPONENT(ButtonEffects);
 
 void ButtonEffects::OnFirstFrame() {
-    if (obj) objScale = obj->LocalScale();
+    if (obj)
+        objScale = obj->LocalScale();
+    else
+        engine::Log::Warning("ButtonEffects按键动画 {}", GetTransPath(OwnNode()));
 }
 
 void ButtonEffects::OnPointerDown(const engine::PointerEvent&) {
