@@ -230,46 +230,42 @@ TEST_F(RewardSession, ReopeningKillsTheEarlierDeclineHint) {
     EXPECT_TRUE(reward->GetNode()->Find("tapToContinue")->ActiveSelf());
 }
 
-TEST_F(RewardSession, TheGiftBoxOpensBeforeTheItemsAndTapsWaitForIt) {
+// The first box drops in and wobbles, the glow comes up behind it, and then it opens; the second box stands there from
+// the start and only opens, with no glow. Taps wait for the items either way.
+TEST_F(RewardSession, AGiftBoxOpensBeforeTheItemsAndTapsWaitForIt) {
     app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
     const auto gift = Gift({{GameDataEnum::CION, 500}, {GameDataEnum::BOMB, 2}});
     gifts->_ShopExcelDataDic[gift.ID] = gift;
-    const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>();
-    reward->Lihe(gift.ID, "violet", [this] { ++callbacks; });
-    Play(0.2);
-    const engine::Node& form = *reward->GetNode();
-    EXPECT_TRUE(form.Find("box")->ActiveSelf());
-    Tap(*form.Find("tap"));
-    EXPECT_TRUE(Shown("RewardUIForm"));
-    EXPECT_FALSE(form.Find("items/two")->ActiveSelf());
-    Play(1.2);
-    EXPECT_TRUE(form.Find("items/two")->ActiveSelf());
-    EXPECT_TRUE(form.Find("sparkle")->ActiveSelf());
-    EXPECT_FALSE(form.Find("double")->ActiveSelf());
-    Tap(*form.Find("tap"));
-    EXPECT_FALSE(Shown("RewardUIForm"));
-    Play(4);
-    EXPECT_EQ(callbacks, 1);
-}
-
-// The second box only opens: it stands there from the start, no glow comes up, and the items follow its lid.
-TEST_F(RewardSession, TheSecondGiftBoxOnlyOpensAndBringsNoGlow) {
-    app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
-    const auto gift = Gift({{GameDataEnum::CION, 500}});
-    gifts->_ShopExcelDataDic[gift.ID] = gift;
-    const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>();
-    reward->Giftbox(gift.ID, [this] { ++callbacks; });
-    const engine::Node& form = *reward->GetNode();
-    Play(0.1);
-    EXPECT_EQ(form.Find("giftbox")->LocalScale(), engine::Vec3(1));
-    EXPECT_FALSE(form.Find("items/one")->ActiveSelf());
-    Play(0.4);
-    EXPECT_TRUE(form.Find("items/one")->ActiveSelf());
-    EXPECT_FALSE(form.Find("giftbox")->ActiveSelf());
-    EXPECT_FALSE(form.Find("sparkle")->ActiveSelf());
-    Tap(*form.Find("tap"));
-    Play(4);
-    EXPECT_EQ(callbacks, 1);
+    struct Case {
+        const char* box;
+        bool first;
+        double opening;
+    };
+    for (const Case& c : {Case{"box", true, 1.2}, Case{"giftbox", false, 0.4}}) {
+        SCOPED_TRACE(c.box);
+        callbacks = 0;
+        const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>();
+        if (c.first)
+            reward->Lihe(gift.ID, "violet", [this] { ++callbacks; });
+        else
+            reward->Giftbox(gift.ID, [this] { ++callbacks; });
+        Play(0.2);
+        const engine::Node& form = *reward->GetNode();
+        EXPECT_TRUE(form.Find(c.box)->ActiveSelf());
+        EXPECT_EQ(form.Find(c.box)->LocalScale().x < 1, c.first);  // still dropping in, or there at once
+        Tap(*form.Find("tap"));
+        EXPECT_TRUE(Shown("RewardUIForm"));
+        EXPECT_FALSE(form.Find("items/two")->ActiveSelf());
+        Play(c.opening);
+        EXPECT_TRUE(form.Find("items/two")->ActiveSelf());
+        EXPECT_EQ(form.Find("sparkle")->ActiveSelf(), c.first);
+        EXPECT_EQ(form.Find(c.box)->ActiveSelf(), c.first);  // the first box stays in sight, opened
+        EXPECT_FALSE(form.Find("double")->ActiveSelf());
+        Tap(*form.Find("tap"));
+        EXPECT_FALSE(Shown("RewardUIForm"));
+        Play(4);
+        EXPECT_EQ(callbacks, 1);
+    }
 }
 
 // More items than the six layouts hold: none is shown and none flies, but the counters hear of the amounts at once
