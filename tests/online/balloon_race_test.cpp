@@ -176,6 +176,29 @@ TEST_F(BalloonRace, AJoinThatAnswersAfterThreeSecondsShowsTheToastAndKeepsTheOff
     EXPECT_TRUE(start->_play->ActiveSelf());
 }
 
+TEST_F(BalloonRace, AJoinAnsweredAfterItsRaceEndedJoinsNoRace) {
+    // The race ends while its join is on the way, and the next one is offered: the answer opens neither.
+    for (const bool offeredAgain : {false, true}) {
+        SCOPED_TRACE(offeredAgain ? "another race offered" : "no race offered");
+        Race().Open();
+        const auto start = HotAirBalloonStartUIForm::Open(nullptr);
+        ASSERT_TRUE(start);
+        Play(0.5);
+        holdReplies = true;
+        home_session::Tap(*start->_play);
+        Play(0.5);
+        Race().End();
+        if (offeredAgain) Race().Open();
+        holdReplies = false;
+        Await([] { return Shown("ErrorPromptUIForm"); });
+        EXPECT_EQ(Record().hotAirBalloonEnum, offeredAgain ? State::NotJoined : State::None);
+        EXPECT_TRUE(Record().groupId.empty());
+        EXPECT_FALSE(Shown("HotAirBalloonUIForm"));
+        app::UIMgr::GetInstance()->CloseUIForms("ErrorPromptUIForm");
+        Race().End();
+    }
+}
+
 TEST_F(BalloonRace, KillingTheGameMidLevelSendsZeroAtTheNextStart) {
     JoinWithRivals();
     Win();

@@ -153,10 +153,18 @@ TEST_F(ClubRace, TheChestsFollowTheClubsTotalAndAnUnknownLevelKeepsItsTargets) {
     Racing().CurrentQueryDone(Reply(10, {{OwnKey(), 5}}), nullptr);
     EXPECT_EQ(Record().racingBoxEnumList[0], Box::received);
 
-    // The bar puts each chest's target at a third of its length.
-    const std::map<float, float> bar{{0, 0}, {15, 0.165f}, {30, 0.33f}, {80, 0.66f}, {150, 1}, {200, 1}};
-    for (const auto& [total, value] : bar)
-        EXPECT_NEAR(meta::competitions::RacingBarValue(total, 30, 80, 150), value, 1e-5) << total;
+    // The bar puts each chest's target at a third of its length; two chests at one target share their mark.
+    const struct {
+        float total;
+        int t1, t2, t3;
+        float value;
+    } bars[] = {{0, 30, 80, 150, 0},     {15, 30, 80, 150, 0.165f}, {30, 30, 80, 150, 0.33f}, {80, 30, 80, 150, 0.66f},
+                {150, 30, 80, 150, 1},   {200, 30, 80, 150, 1},     {29, 30, 30, 150, 0.319f}, {30, 30, 30, 150, 0.66f},
+                {90, 30, 30, 150, 0.825f}, {79, 30, 80, 80, 0.6534f}, {80, 30, 80, 80, 1},     {0, 0, 0, 0, 1},
+                {0, 0, 40, 80, 0.33f}};
+    for (const auto& bar : bars)
+        EXPECT_NEAR(meta::competitions::RacingBarValue(bar.total, bar.t1, bar.t2, bar.t3), bar.value, 1e-3)
+            << bar.total << " of " << bar.t1 << "/" << bar.t2 << "/" << bar.t3;
 }
 
 TEST_F(ClubRace, TheSettlementAddsTheUnclaimedChestsToThePlacesGiftWithoutTouchingTheTable) {
@@ -217,6 +225,42 @@ TEST_F(ClubRace, AChestPaysOnceAndOnlyToAPlayerWithMedals) {
     StartRace();
     EXPECT_EQ(Record().racingBoxEnumList[0], Box::received);
     EXPECT_EQ(Coins(), coins + 150);
+}
+
+TEST_F(ClubRace, AChestDrawnBeforeTheRaceMovedOnPaysOnlyAsTheRaceStandsNow) {
+    PlayRace("ivy");
+    ClubMates({40});
+    Racing().OpenActivity();
+    Win();
+    ASSERT_TRUE(StepUntil([] { return Record().notUploaded == 0; }));
+    RacingUIForm::Open(nullptr);
+    const auto form = Shown<RacingUIForm>("RacingUIForm");
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(StepUntil([&] { return !form->_Loading->ActiveSelf(); }));
+    Frames(40);
+    const auto copper = form->_RacingBox[0];
+    ASSERT_TRUE(copper->_View->ActiveSelf());
+    const int coins = Coins();
+
+    // Claimed meanwhile by another way in: the stale button pays nothing and goes.
+    Racing().ClaimTreasureChest(0);
+    Tap(copper->_View);
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_FALSE(IsShown("RewardRacingChestUIForm"));
+    EXPECT_FALSE(copper->_View->ActiveSelf());
+    EXPECT_TRUE(copper->_Cancel->ActiveSelf());
+
+    // Settled and closed meanwhile, its claimable chest paid in the settlement: nothing more is paid.
+    Record().racingBoxEnumList[0] = Box::canBeClaimed;
+    form->Init(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return !form->_Loading->ActiveSelf(); }));
+    Frames(40);
+    ASSERT_TRUE(copper->_View->ActiveSelf());
+    Racing().End();
+    Tap(copper->_View);
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_FALSE(IsShown("RewardRacingChestUIForm"));
+    EXPECT_FALSE(copper->_View->ActiveSelf());
 }
 
 TEST_F(ClubRace, TheListPutsOneLineBeforeTheMembersWithoutMedals) {

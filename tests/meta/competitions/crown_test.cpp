@@ -120,6 +120,19 @@ TEST_F(CrownSession, ANewCompetitionForgetsTheLastGroup) {
     Open();
     EXPECT_TRUE(Record().groupId.empty());
     EXPECT_EQ(Record().crown, 0);
+
+    // A join of the last contest that answers only now is no join of this one.
+    meta::competitions::CrownGroupLinks::Reply held;
+    Crown().links.join = [&](DateTime, DateTime, const std::string&, auto reply) { held = reply; };
+    Crown().EndOfActivity();
+    Open();
+    ASSERT_TRUE(held);
+    Crown().EndOfActivity();
+    Crown().links.join = [](DateTime, DateTime, const std::string&, auto) {};
+    Open();
+    held(group.Reply());
+    EXPECT_EQ(Record().individualCompetitionEnum, IndividualCompetitionEnum::Introduce);
+    EXPECT_TRUE(Record().groupId.empty());
 }
 
 TEST_F(CrownSession, AfterTheWindowNoJoinIsSentAndALateReplyChangesNothing) {

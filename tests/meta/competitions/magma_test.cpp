@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/head_item.h"
+#include "app/ui/peer_links.h"
 #include "app/ui/rewards/item_show.h"
 #include "engine/assets/templates.h"
 #include "engine/host/input.h"
@@ -325,6 +326,8 @@ MagmaHomeColumn:
 }
 
 TEST_F(MagmaChallenge, StartingFromTheOfferHandsItsCallbackOnToTheProgressScreen) {
+    std::vector<std::string> sounds;
+    app::ui_links::SetUISoundListener([&sounds](std::string_view name) { sounds.emplace_back(name); });
     Magma().Open();
     int continued = 0;
     const auto start = app::UIMgr::GetInstance()->ShowUIForms<meta::competitions::MagmaStartUIForm>();
@@ -344,6 +347,8 @@ TEST_F(MagmaChallenge, StartingFromTheOfferHandsItsCallbackOnToTheProgressScreen
     const auto progress = app::UIMgr::GetInstance()->ShowUIForms<MagmaUIForm>();
     Tap(*progress->_Close);
     EXPECT_EQ(continued, 1);
+    app::ui_links::SetUISoundListener(nullptr);
+    EXPECT_EQ(std::ranges::count(sounds, "UI_Btn"), 3) << "play, the tap to go on and the close each click";
 }
 
 TEST_F(MagmaChallenge, TheRulesHideTheVolcanoUntilTheirTap) {

@@ -114,6 +114,7 @@ bool HotAirBalloonScervices::IsOpen() const {
 void HotAirBalloonScervices::Open() {
     const std::optional<Window> window = CurrentWindow(nullptr);
     if (!window) return;
+    ++offer;
     HotAirBalloonData& record = _HotAirBalloonData;
     // A further race of the same window keeps the stage reached; a later window starts again.
     if (record.endTime < window->end) record.Stage = 0;
@@ -162,10 +163,16 @@ void HotAirBalloonScervices::Joined(Callback success, Callback fail) {
     online::GroupServices* groups = BalloonGroups();
     if (!groups) return BalloonRun(fail);
     const int requested = _HotAirBalloonData.Stage;
+    const int offered = offer;
     groups->GroupJoin(
         _HotAirBalloonData.startTime, _HotAirBalloonData.endTime, "{}", kGroupCategory,
-        [this, requested, success, fail](std::optional<sdk::Res_GroupInfo> reply) {
+        [this, requested, offered, success, fail](std::optional<sdk::Res_GroupInfo> reply) {
             if (!BalloonReplyOk(reply) || !reply->groupId) return BalloonRun(fail);
+            // The race it was sent for has ended meanwhile, and maybe another is offered: this group is none of theirs.
+            if (offered != offer) {
+                engine::Log::Warning("热气球 加入的回复来自已结束的比赛，忽略");
+                return BalloonRun(fail);
+            }
             HotAirBalloonData& record = _HotAirBalloonData;
             // A second join of the same offer that answers late finds the race running already: the first one holds.
             if (record.hotAirBalloonEnum != HotAirBalloonEnum::NotJoined) return BalloonRun(success);
@@ -335,6 +342,7 @@ void HotAirBalloonScervices::End() {
     HotAirBalloonData& record = _HotAirBalloonData;
     app::Tracker::This().TrackEvent(kSettleEvent, {std::to_string(app::LevelFlow().CurrentMaxLevel()),
                                                    std::to_string(record.Stage), std::to_string(NewRanking(OwnId()))});
+    ++offer;
     record.hotAirBalloonEnum = HotAirBalloonEnum::None;
     if (record.hotAirBalloonResultEnum == HotAirBalloonResultEnum::Victory && record.Stage < kLastStage)
         record.Stage += 1;

@@ -151,6 +151,8 @@ private:
     int _HotAirBalloonLevel = 0;
     HotAirBalloonData _HotAirBalloonData;
     int _TimeoutId = kNoTimer;
+    /// Counts the races offered and ended: a join answered after its race ended belongs to no race of now.
+    int offer = 0;
     app::Subscriptions subscriptions;
 };
 

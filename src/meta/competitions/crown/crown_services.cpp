@@ -143,6 +143,8 @@ bool IndividualCompetitionServices::IsOpenActivity() const {
 }
 
 void IndividualCompetitionServices::OpenActivity() {
+    // Replies and timers of the last contest belong to it: none of them may act on this one.
+    ++generation;
     IndividualCompetitionData& record = _IndividualCompetitionData;
     ActivityPeriods(record.startDateTime, record.endDateTime);
     record.refreshDateTime = app::TimeMgr::GetInstance()->GetUtcServerTime();

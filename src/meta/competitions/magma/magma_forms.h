@@ -177,6 +177,8 @@ private:
     void StopSequences();
     void StopHeads();
     void Introduce();
+    /// The close button and the tap on the background: a click, then the close.
+    void CloseTapped();
 
     std::vector<engine::Ref<engine::Node>> headItems;
     int _tagCount = 0;

@@ -206,7 +206,7 @@ void MagmaUIForm::Init(std::function<void()> action, MagmaActivityVictoryOrFailE
     const MagmaActivityData& data = service->_MagmaActivityData;
     const MagmaActivityData& old = service->_oldMagmaActivityData;
     magma_screens::Countdown(_tagCount, data.EndDateTime, _Time, _Finished);
-    RigisterButtonObjectEvent(_Close, app::Handle(this, &MagmaUIForm::OnClose));
+    RigisterButtonObjectEvent(_Close, app::Handle(this, &MagmaUIForm::CloseTapped));
     RigisterButtonObjectEvent(_Introduce, app::Handle(this, &MagmaUIForm::Introduce));
     const int wins = MagmaActivityServices::kWinsToFinish;
     switch (mode) {
@@ -216,7 +216,7 @@ void MagmaUIForm::Init(std::function<void()> action, MagmaActivityVictoryOrFailE
                                                            std::to_string(wins - old.level)));
             Show(old), ShowHead(old), ShowRock(old);
             FailAnimation(data, old);
-            RigisterButtonObjectEvent(_Background, app::Handle(this, &MagmaUIForm::OnClose));
+            RigisterButtonObjectEvent(_Background, app::Handle(this, &MagmaUIForm::CloseTapped));
             SetShown(_TapToContinue, true);
             break;
         case MagmaActivityVictoryOrFailEnum::Victory: {
@@ -231,7 +231,7 @@ void MagmaUIForm::Init(std::function<void()> action, MagmaActivityVictoryOrFailE
             VictoryAnimation(data, old);
             // After the seventh win the reward screen follows by itself; a tap does not cut it short.
             if (finished) RemoveButtonObjectEvent(_Background);
-            else RigisterButtonObjectEvent(_Background, app::Handle(this, &MagmaUIForm::OnClose));
+            else RigisterButtonObjectEvent(_Background, app::Handle(this, &MagmaUIForm::CloseTapped));
             SetShown(_TapToContinue, true);
             break;
         }
@@ -436,6 +436,11 @@ void MagmaUIForm::Introduce() {
             if (self) self->Redisplay();
         });
     Hiding();
+}
+
+void MagmaUIForm::CloseTapped() {
+    app::ui_links::PlayUISound(magma_screens::kButtonSound);
+    OnClose();
 }
 
 void MagmaUIForm::OnClose() {

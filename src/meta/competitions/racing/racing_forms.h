@@ -235,6 +235,7 @@ private:
     void Preview();
 
     int id = 0, num = 0, gift = 0;
+    bool hidden = false;
     std::function<void()> close, open;
 };
 

@@ -400,6 +400,7 @@ void RacingUIForm::Claim() {
 void RacingBox::Init(int chestId, int target, RacingBoxEnum racingBoxEnum, int giftId, bool canNotDisplay,
                      std::function<void()> onClose, std::function<void()> onOpen) {
     id = chestId, num = target, gift = giftId, close = std::move(onClose), open = std::move(onOpen);
+    hidden = canNotDisplay;
     const bool received = racingBoxEnum == RacingBoxEnum::received;
     if (_Box) {
         _Box->sprite = received ? _OpenBox : _CloseBox;
@@ -430,8 +431,23 @@ void RacingBox::Preview() {
 void RacingBox::Claim() {
     app::ui_links::PlayUISound(racing_looks::kButtonSound);
     RacingActivityServices* service = RacingService();
-    const RacingTeamBattleMemberInfo* own = service ? service->OwnRow() : nullptr;
+    if (!service) return;
+    // The box was drawn when the form opened; since then the chest may have been claimed, the race closed or the
+    // club changed. Only a chest that the race holds claimable now is paid, with the gift of the race's level now.
+    const RacingActivityData& record = service->Data();
+    const RacingLevelRow* row = service->LevelRow();
+    const bool counted = row && id >= 0 && id < RacingActivityData::kChests &&
+                         record.racingActivityEnum != RacingActivityEnum::None && record.isUpload && RacingInClub();
+    const RacingBoxEnum now = counted ? record.racingBoxEnumList[id] : RacingBoxEnum::incomplete;
+    if (now != RacingBoxEnum::canBeClaimed) {
+        // Drawn again as the chest stands now, which takes its claim button away.
+        Init(id, num, now, gift, hidden, std::move(close), std::move(open));
+        return;
+    }
+    const RacingTeamBattleMemberInfo* own = service->OwnRow();
     if (!own || own->RacingActivityDataNum == 0) return RacingNotice(racing_looks::kNoMedalsText);
+    const int gifts[] = {row->reward1, row->reward2, row->reward3};
+    gift = gifts[id];
     if (close) close();
     {
         // The chest is paid and marked received together, so that neither a kill nor a second tap pays it twice.
