@@ -2,6 +2,7 @@
 // on both phone sizes in the languages of the longest lines. ZODOZ_SHOTS names a folder for PNGs.
 #include <functional>
 
+#include "app/ui/peer_links.h"
 #include "app/ui/rewards/item_show.h"
 #include "support/form_look.h"
 #include "racing_session.h"
@@ -25,6 +26,26 @@ protected:
         return gift;
     }
 };
+
+TEST_F(RaceChest, TheStartFormSoundsOnceAsItOpensAndAsItClosesByItsButton) {
+    PlayRace("ike", false);
+    Racing().OpenActivity();
+    std::vector<std::string> sounds;
+    app::ui_links::SetUISoundListener([&sounds](std::string_view name) { sounds.emplace_back(name); });
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening == 0 ? "first opening" : "opened again");
+        sounds.clear();
+        const auto start = RacingStartUIForm::Open(nullptr);
+        ASSERT_TRUE(start);
+        Frames(2);
+        EXPECT_EQ(sounds, std::vector<std::string>{"UI_PopUp"});
+        sounds.clear();
+        Tap(start->_Close);
+        Frames(2);
+        EXPECT_EQ(sounds, (std::vector<std::string>{"UI_Btn", "UI_PopUp"}));
+    }
+    app::ui_links::SetUISoundListener(nullptr);
+}
 
 TEST_F(RaceChest, TheChestOpensOnATapAndItsItemsComeInTheirSlotsOrder) {
     PlayRace("ida");

@@ -273,16 +273,6 @@ engine::Ref<HotAirBalloonStartUIForm> HotAirBalloonStartUIForm::Open(std::functi
     return form;
 }
 
-void HotAirBalloonStartUIForm::Display() {
-    BaseUIForm::Display();
-    app::ui_links::PlayUISound(balloon_looks::kPopUpSound);
-}
-
-void HotAirBalloonStartUIForm::Hiding() {
-    BaseUIForm::Hiding();
-    app::ui_links::PlayUISound(balloon_looks::kPopUpSound);
-}
-
 void HotAirBalloonStartUIForm::Init(std::function<void()> action) {
     app::ui_links::PlayUISound(balloon_looks::kPopUpSound);
     _action = std::move(action);
@@ -361,16 +351,6 @@ engine::Ref<HotAirBalloonTutorialUIForm> HotAirBalloonTutorialUIForm::Open() {
     const auto form = app::UIMgr::GetInstance()->ShowUIForms<HotAirBalloonTutorialUIForm>();
     if (form) form->Init(nullptr);
     return form;
-}
-
-void HotAirBalloonTutorialUIForm::Display() {
-    BaseUIForm::Display();
-    app::ui_links::PlayUISound(balloon_looks::kPopUpSound);
-}
-
-void HotAirBalloonTutorialUIForm::Hiding() {
-    BaseUIForm::Hiding();
-    app::ui_links::PlayUISound(balloon_looks::kPopUpSound);
 }
 
 void HotAirBalloonTutorialUIForm::Init(std::function<void()>) {

@@ -142,8 +142,6 @@ public:
     void Init(std::function<void()> action);
     void First();
     void OnClose() override;
-    void Display() override;
-    void Hiding() override;
 
     void Fields(auto& field) {
         BaseUIForm::Fields(field);
@@ -263,8 +261,6 @@ public:
     void End();
     void Close(bool pd);
     void OnClose() override;
-    void Display() override;
-    void Hiding() override;
     /// A rival's balloon reached the target first: the race is lost, once per showing.
     void RivalArrived();
     /// Shown again as it was left, its clock running again.
@@ -379,8 +375,6 @@ public:
     static engine::Ref<HotAirBalloonTutorialUIForm> Open();
 
     void Init(std::function<void()> action);
-    void Display() override;
-    void Hiding() override;
 
     void Fields(auto& field) {
         BaseUIForm::Fields(field);

@@ -61,16 +61,6 @@ engine::Ref<HotAirBalloonUIForm> HotAirBalloonUIForm::Open(std::function<void()>
     return form;
 }
 
-void HotAirBalloonUIForm::Display() {
-    BaseUIForm::Display();
-    app::ui_links::PlayUISound(balloon_looks::kPopUpSound);
-}
-
-void HotAirBalloonUIForm::Hiding() {
-    BaseUIForm::Hiding();
-    app::ui_links::PlayUISound(balloon_looks::kPopUpSound);
-}
-
 engine::List<engine::Ref<HotAirBalloonItem>>& HotAirBalloonUIForm::Rows(int stage) {
     switch (StageIndex(stage)) {
         case 0: return _HotAirBalloonItem1;

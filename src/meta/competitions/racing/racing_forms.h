@@ -115,8 +115,6 @@ public:
     static engine::Ref<RacingStartUIForm> Open(std::function<void()> action);
 
     void Init(std::function<void()> action);
-    void Display() override;
-    void Hiding() override;
 
     void Fields(auto& field) {
         BaseUIForm::Fields(field);
@@ -146,7 +144,6 @@ public:
     static engine::Ref<RacingUIForm> Open(std::function<void()> action);
 
     void Init(std::function<void()> action);
-    void Display() override;
     void Hiding() override;
     void OnClose() override { BaseUIForm::OnClose(); }
 

@@ -106,16 +106,6 @@ engine::Ref<RacingStartUIForm> RacingStartUIForm::Open(std::function<void()> act
     return form;
 }
 
-void RacingStartUIForm::Display() {
-    BaseUIForm::Display();
-    app::ui_links::PlayUISound(racing_looks::kPopUpSound);
-}
-
-void RacingStartUIForm::Hiding() {
-    BaseUIForm::Hiding();
-    app::ui_links::PlayUISound(racing_looks::kPopUpSound);
-}
-
 void RacingStartUIForm::Init(std::function<void()> action) {
     _Action = std::move(action);
     RacingCountdown(_tagCount, _Time, _Finished);
@@ -157,14 +147,8 @@ engine::Ref<RacingUIForm> RacingUIForm::Open(std::function<void()> action) {
     return form;
 }
 
-void RacingUIForm::Display() {
-    BaseUIForm::Display();
-    app::ui_links::PlayUISound(racing_looks::kPopUpSound);
-}
-
 void RacingUIForm::Hiding() {
     BaseUIForm::Hiding();
-    app::ui_links::PlayUISound(racing_looks::kPopUpSound);
     if (progress) app::AnimationMrg::GetInstance()->RemoveAnimation(progress), progress = nullptr;
 }
 
