@@ -12,7 +12,8 @@ namespace server {
 namespace {
 
 constexpr int kBotsPerTeam = 6;
-constexpr int kHeads = 12;
+/// The avatars that the game draws: "head1" to "head8".
+constexpr int kHeads = 8;
 constexpr int kRaceCategory = 3;
 constexpr std::string_view kSyllables[] = {"ka", "ri", "mo", "lu", "sa", "ne", "to", "vi", "ra", "po",
                                            "mi", "ze", "da", "fi", "no", "be", "ya", "el", "an", "or"};

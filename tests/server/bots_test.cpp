@@ -25,6 +25,15 @@ TEST_F(BotsTest, RivalsFillTheRankingsAndTeamsAndMoveOnAsTheyPlay) {
     const auto before = top();
     ASSERT_EQ(before->topInfoDictionary.At(1).size(), 25u);
     EXPECT_FALSE(Json::parse(*before->topInfoDictionary.At(1).at(0).topData)["UserNickName"].get<std::string>().empty());
+    // Every rival wears an avatar that the game has a picture for.
+    int rivals = 0;
+    for (const auto& entry : before->topInfoDictionary.At(1)) {
+        const std::string head = Json::parse(*entry.topData).value("HeadName", std::string());
+        if (head.empty()) continue;  // the player, who has chosen none yet
+        ++rivals;
+        EXPECT_TRUE(head.size() == 5 && head.starts_with("head") && head[4] >= '1' && head[4] <= '8') << head;
+    }
+    EXPECT_GT(rivals, 20);
     ASSERT_EQ(before->teamTopInfoDictionary.At(4).size(), 4u);
 
     // The player joins a team of bots and asks for lives; the bots give some, and they chat and win levels.
