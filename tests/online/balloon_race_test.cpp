@@ -25,6 +25,17 @@ protected:
         for (const std::string& error : log.errors) EXPECT_EQ(error, "3秒后调用");
     }
 
+    /// The race offered and its start form's play pressed, the backend holding its answer.
+    engine::Ref<HotAirBalloonStartUIForm> JoinHeld() {
+        Race().Open();
+        const auto start = HotAirBalloonStartUIForm::Open(nullptr);
+        if (!start) return nullptr;
+        Play(0.5);
+        holdReplies = true;
+        home_session::Tap(*start->_play);
+        return start;
+    }
+
     /// The race offered, the rivals in it, and the player joined.
     void JoinWithRivals() {
         ASSERT_TRUE(Race().IsOpen());
@@ -162,12 +173,8 @@ TEST_F(BalloonRace, RivalsTiedOnCountAndTimeRankByTheirPlaceInTheGroup) {
 }
 
 TEST_F(BalloonRace, AJoinThatAnswersAfterThreeSecondsShowsTheToastAndKeepsTheOffer) {
-    Race().Open();
-    const auto start = HotAirBalloonStartUIForm::Open(nullptr);
+    const auto start = JoinHeld();
     ASSERT_TRUE(start);
-    Play(0.5);
-    holdReplies = true;
-    home_session::Tap(*start->_play);
     Play(3.5);
     holdReplies = false;
     Await([] { return Shown("ErrorPromptUIForm"); });
@@ -180,12 +187,7 @@ TEST_F(BalloonRace, AJoinAnsweredAfterItsRaceEndedJoinsNoRace) {
     // The race ends while its join is on the way, and the next one is offered: the answer opens neither.
     for (const bool offeredAgain : {false, true}) {
         SCOPED_TRACE(offeredAgain ? "another race offered" : "no race offered");
-        Race().Open();
-        const auto start = HotAirBalloonStartUIForm::Open(nullptr);
-        ASSERT_TRUE(start);
-        Play(0.5);
-        holdReplies = true;
-        home_session::Tap(*start->_play);
+        ASSERT_TRUE(JoinHeld());
         Play(0.5);
         Race().End();
         if (offeredAgain) Race().Open();

@@ -13,7 +13,17 @@ using meta::competitions::RacingEntrance;
 using meta::competitions::RacingItem;
 using meta::competitions::RacingUIForm;
 
-class ClubRace : public RacingGames {};
+class ClubRace : public RacingGames {
+protected:
+    /// The race form, opened and filled from the club's reply.
+    engine::Ref<RacingUIForm> RaceForm() {
+        RacingUIForm::Open(nullptr);
+        const auto form = Shown<RacingUIForm>("RacingUIForm");
+        if (!form || !StepUntil([&] { return !form->_Loading->ActiveSelf(); })) return nullptr;
+        Frames(40);
+        return form;
+    }
+};
 
 TEST_F(ClubRace, AWeekOfWinsEndsInTheClubsSettlementPaidOnce) {
     PlayRace("ann");
@@ -195,11 +205,8 @@ TEST_F(ClubRace, AChestPaysOnceAndOnlyToAPlayerWithMedals) {
     PlayRace("eve");
     ClubMates({40});
     Racing().OpenActivity();
-    RacingUIForm::Open(nullptr);
-    auto form = Shown<RacingUIForm>("RacingUIForm");
+    const auto form = RaceForm();
     ASSERT_TRUE(form);
-    ASSERT_TRUE(StepUntil([&] { return !form->_Loading->ActiveSelf(); }));
-    Frames(40);
     const auto copper = form->_RacingBox[0];
     ASSERT_TRUE(copper->_View->ActiveSelf());
     const int coins = Coins();
@@ -233,11 +240,8 @@ TEST_F(ClubRace, AChestDrawnBeforeTheRaceMovedOnPaysOnlyAsTheRaceStandsNow) {
     Racing().OpenActivity();
     Win();
     ASSERT_TRUE(StepUntil([] { return Record().notUploaded == 0; }));
-    RacingUIForm::Open(nullptr);
-    const auto form = Shown<RacingUIForm>("RacingUIForm");
+    const auto form = RaceForm();
     ASSERT_TRUE(form);
-    ASSERT_TRUE(StepUntil([&] { return !form->_Loading->ActiveSelf(); }));
-    Frames(40);
     const auto copper = form->_RacingBox[0];
     ASSERT_TRUE(copper->_View->ActiveSelf());
     const int coins = Coins();
