@@ -3,7 +3,9 @@
 
 #include "app/ui/dialogs/holds.h"
 #include "engine/ui/text.h"
+#include "app/ui/peer_links.h"
 #include "meta/events/icon_fly.h"
+#include "meta/home/guide_mrg.h"
 #include "pass_session.h"
 
 namespace {
@@ -106,6 +108,46 @@ TEST_F(PassScreen, TheFirstRunScrollsThroughTheWholeListAndTheGuidesTapGrantsNot
     ASSERT_GT(rows.size(), 2u);
     if (const auto row = rows[2]->GetComponent<PassCheckBox>()) row->Claimed(Side::L);
     EXPECT_EQ(Coins(), before) << "no stage is reached yet";
+}
+
+TEST_F(PassScreen, ClosedDuringTheFirstRunsScrollItLeavesNothingOverTheHomeScreen) {
+    Offer();
+    bool guideDone = false;
+    Queue().passOpenPopUp();
+    app::GetService<meta::home::GuideMrg>()->StartGuide(10, 10, [&guideDone] { guideDone = true; });
+    ASSERT_TRUE(app::UIMgr::GetInstance()->GetCurrentShowUIForm("Guide10"));
+    Play(2);
+    ASSERT_TRUE(app::OccludeUIForm::IsOcclude());
+    Screen()->Close();  // as when the run's time runs out
+    Play(1);
+    EXPECT_FALSE(app::OccludeUIForm::IsOcclude());
+    EXPECT_FALSE(app::UIMgr::GetInstance()->GetCurrentShowUIForm("Guide10")) << "the guide's overlay is gone";
+    EXPECT_TRUE(guideDone);
+    Play(5);
+    EXPECT_FALSE(app::OccludeUIForm::IsOcclude()) << "the stopped scroll lets go of nothing later";
+}
+
+TEST_F(PassScreen, EachPopupSoundsOnceAsItOpensAndOnceAsItCloses) {
+    OpenRun();
+    std::vector<std::string> sounds;
+    app::ui_links::SetUISoundListener([&sounds](std::string_view name) {
+        if (name == "UI_PopUp") sounds.emplace_back(name);
+    });
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        sounds.clear();
+        const auto start = app::UIMgr::GetInstance()->ShowUIForms<meta::events::PassCheckStartUIForm>();
+        start->Init();
+        const auto rules = app::UIMgr::GetInstance()->ShowUIForms<meta::events::PassCheckCandyPassUIForm>();
+        rules->Init();
+        Play(0.5);
+        EXPECT_EQ(sounds.size(), 2u);
+        rules->OnClose();
+        start->OnClose();
+        Play(0.5);
+        EXPECT_EQ(sounds.size(), 4u);
+    }
+    app::ui_links::SetUISoundListener(nullptr);
 }
 
 TEST_F(PassScreen, BuyingVipOnTheScreenOpensTheLocks) {

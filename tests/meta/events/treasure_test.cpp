@@ -205,6 +205,26 @@ TEST_F(TreasureSession, AScreenThatTheSoftRestartDestroyedHoldsNoChainEnd) {
     EXPECT_THAT(Steps(), ElementsAre(9, 10, 11, 12, 13, 14, 15, 16));
 }
 
+TEST_F(TreasureSession, AnAdvertWatchedAcrossASoftRestartStillClaimsItsStep) {
+    Script("advert", "watch");
+    Play(2.5);
+    Queue().endlessShowUIFrom("self");
+    TapStep(0);
+    Settle();
+    const int coins = Coins();
+    Script("advert", "play");
+    TapStep(0);  // the advert step, which plays on while the game restarts
+    Play(1);
+    app::UIMgr::GetInstance()->DestroyALLUIForms(true);
+    app::ServiceCatalogue::Run("EndlessTreasureServices.Init");
+    Play(0.5);
+    Script("advert", "watch");
+    Play(2);
+    EXPECT_EQ(Coins(), coins + kCoinsOfStep2);
+    EXPECT_THAT(Steps(), ElementsAre(3, 4, 5, 6, 7, 8));
+    EXPECT_EQ(Treasure().GetAD(), 0);
+}
+
 TEST_F(TreasureSession, AClaimSurvivesAKillBeforeItsAnimationEnds) {
     Queue().endlessShowUIFrom("popup");
     const int coins = Coins();

@@ -231,18 +231,26 @@ void EndlessTreasureItem::ClaimAdvert() {
     auto* adverts = app::GetService<monetisation::AdvertisingServices>();
     if (!adverts) return;
     const engine::Ref<EndlessTreasureItem> self(this);
+    const int key = listKey;
+    const int step = stepId;
     adverts->ShowVideo(std::string(EndlessTreasureServices::kPlacement),
-                       [self, end, reward](const monetisation::AdSdkData&) {
+                       [self, end, reward, key, step](const monetisation::AdSdkData&) {
                            EndlessTreasureServices* watched = TreasureService();
                            if (!watched) return;
                            watched->AddAD();
-                           if (!self) return;
-                           self->WriteButton(Kind::Advert, watched->GetLine(), watched->GetAD());
-                           const EndlessTreasureRow* row = EndlessTreasureServices::Row(self->stepId);
+                           if (self && self->stepId == step)
+                               self->WriteButton(Kind::Advert, watched->GetLine(), watched->GetAD());
+                           const EndlessTreasureRow* row = EndlessTreasureServices::Row(step);
                            if (!row || watched->GetAD() < row->ADNum) return;
-                           // A chain that was replaced meanwhile still pays what the player watched for.
-                           if (watched->GetEndDateTime() == end && !self->IsFirstOfList()) return;
-                           self->Claim(end, reward);
+                           // A chain that was replaced meanwhile still pays what the player watched for; in the
+                           // same chain only the step that is still first is claimed.
+                           const auto& steps = watched->GetEndlessTreasureDataList(key);
+                           const bool first = !steps.empty() && steps.front().id == step;
+                           if (watched->GetEndDateTime() == end && !first) return;
+                           if (self && self->stepId == step && self->listKey == key) return self->Claim(end, reward);
+                           // The widget went, or shows another step, as after a soft restart while the advert
+                           // played: the step is claimed all the same.
+                           watched->ReceiveRaward(key, end, reward);
                        });
 }
 
