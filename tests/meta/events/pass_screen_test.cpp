@@ -5,7 +5,9 @@
 #include "engine/ui/text.h"
 #include "app/ui/peer_links.h"
 #include "meta/events/icon_fly.h"
+#include "engine/ui/pointer.h"
 #include "meta/home/guide_mrg.h"
+#include "meta/levelflow/screens/lives_screens.h"
 #include "pass_session.h"
 
 namespace {
@@ -148,6 +150,28 @@ TEST_F(PassScreen, EachPopupSoundsOnceAsItOpensAndOnceAsItCloses) {
         EXPECT_EQ(sounds.size(), 4u);
     }
     app::ui_links::SetUISoundListener(nullptr);
+}
+
+TEST_F(PassScreen, TheLivesPopupIsAsTallAsWhatItShowsWithOrWithoutTheVipOffer) {
+    OpenRun();
+    const auto lives = app::UIMgr::GetInstance()->ShowUIForms<meta::levelflow::MoreLivesUIForm>();
+    lives->Init(false, false);
+    Play(1);
+    const auto panel = lives->GetNode()->Find("window/panel");
+    const auto offer = lives->GetNode()->Find("window/content/vip");
+    const auto advert = lives->GetNode()->Find("window/content/advert");
+    ASSERT_TRUE(offer->ActiveSelf());
+    const engine::Rect tall = engine::Pointer::ScreenRect(*panel);
+    const float margin = engine::Pointer::ScreenRect(*offer).min.y - tall.min.y;
+
+    Service().PurchaseVip();  // the offer hides
+    Play(0.1);
+    ASSERT_FALSE(offer->ActiveSelf());
+    EXPECT_GT(lives->OfferRoomCut(), 0);
+    const engine::Rect fitted = engine::Pointer::ScreenRect(*panel);
+    EXPECT_LT(fitted.Size().y, tall.Size().y);
+    EXPECT_NEAR(engine::Pointer::ScreenRect(*advert).min.y - fitted.min.y, margin, 1) << "no empty strip at the foot";
+    EXPECT_NEAR(fitted.Center().y, tall.Center().y, 1) << "still in the middle of the screen";
 }
 
 TEST_F(PassScreen, BuyingVipOnTheScreenOpensTheLocks) {

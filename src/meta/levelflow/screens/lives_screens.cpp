@@ -146,7 +146,6 @@ void MoreLivesUIForm::OnFirstFrame() {
 }
 
 void MoreLivesUIForm::LateUpdate() {
-    BaseUIForm::LateUpdate();
     FitToOffer();
 }
 
