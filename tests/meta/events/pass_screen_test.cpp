@@ -65,6 +65,25 @@ TEST_F(PassScreen, PendingBadgesFillStageAfterStageWhileTheScreenTakesNoTaps) {
     EXPECT_EQ(Screen()->m_SliderLvText->text, "1");
 }
 
+TEST_F(PassScreen, TheStageBeingFilledComesIntoViewNearTheTopOfTheList) {
+    app::ExcelMgr::GetInstance().LoadData([](const app::tables::TableName& name) { return engine::Content::Read(name.File()); });
+    OpenRun();
+    ShownBadges(40);
+    Service().SetItemCollect(3);
+    meta::events::pass_screens::OpenPassScreen();
+    Play(2);
+    const auto highlighted = [] {
+        for (const auto& row : Screen()->m_Content->GetComponentsInChildren<PassCheckBox>())
+            if (row->GetNode()->ActiveSelf() && row->Highlighted()) return row;
+        return engine::Ref<PassCheckBox>();
+    }();
+    ASSERT_TRUE(highlighted) << "the stage being filled is among the rows shown";
+    const engine::Rect list = engine::Pointer::ScreenRect(*Screen()->m_ScrollView->GetNode());
+    const engine::Rect row = engine::Pointer::ScreenRect(*highlighted->GetNode());
+    EXPECT_LE(row.max.y, list.max.y) << "wholly in view";
+    EXPECT_GT(row.min.y, list.Center().y) << "in the upper half, the stages ahead below it";
+}
+
 TEST_F(PassScreen, AReachedRewardIsPaidOnceAndSurvivesAKill) {
     OpenRun();
     ShownBadges(25);

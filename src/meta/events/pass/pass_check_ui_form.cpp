@@ -193,7 +193,9 @@ float PassCheckUIForm::MaxContentY() {
 float PassCheckUIForm::FocusY(int index) {
     if (!m_ScrollView) return 0;
     const int entry = index == -1 ? PassCheckServices::StageCount() : index;
-    const float y = m_ScrollView->AppointItemH(entry) - ViewHeight() * 0.5f + kFocusOffset;
+    // The list's offset from its top: the stage's row starts where the rows before it end, and stands a little
+    // under the top edge, so that the foot of the stage before it shows above.
+    const float y = m_ScrollView->AppointItemH(entry) - kFocusOffset;
     return std::clamp(y, 0.0f, MaxContentY());
 }
 
