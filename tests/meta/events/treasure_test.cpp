@@ -160,6 +160,34 @@ TEST_F(TreasureSession, AFirstStepWhoseTimeHasNotComeIsGreyWithACountdownAndOpen
     EXPECT_GT(Coins(), coins);
 }
 
+TEST_F(TreasureSession, ATimeLockOpensAsItsMomentComesAndStaysOpen) {
+    // Nine and a bit seconds before step 7 opens on Wednesday at midnight, the clock between two whole seconds.
+    RestartAt(UnixOfLocal(Local(29, 23, 59, 50)) + 400);
+    for (int claim = 0; claim < 6; ++claim)
+        Treasure().ReceiveRaward(1, Treasure().GetEndDateTime(), Treasure().GetRewardID(1));
+    Queue().endlessShowUIFrom("self");
+    const auto first = ShownItem(0);
+    ASSERT_TRUE(first && first->IsLocked());
+    const auto opens = Local(30, 0);
+    std::vector<std::string> looks;
+    DateTime lastLocked, firstOpen;
+    for (int frame = 0; frame < 15 * 20; ++frame) {
+        Play(0.05);
+        const bool locked = first->IsLocked() || first->_Lock->GetNode()->ActiveSelf();
+        if (looks.empty() || looks.back() != (locked ? "locked" : "open")) looks.emplace_back(locked ? "locked" : "open");
+        if (locked) {
+            lastLocked = Now();
+            EXPECT_NE(ButtonText(0), "00:00") << "a lock that still holds has time left";
+        } else if (firstOpen == DateTime{}) {
+            firstOpen = Now();
+        }
+    }
+    EXPECT_EQ(looks, (std::vector<std::string>{"locked", "open"})) << "no flicker back to the lock";
+    EXPECT_GE(firstOpen, opens) << "not before its moment";
+    EXPECT_LT(lastLocked, opens) << "open on the frame the clock reaches it";
+    EXPECT_EQ(ButtonText(0), "Free");
+}
+
 TEST_F(TreasureSession, APooledStepForgetsItsCountdownAndNeverClaimsAnotherStep) {
     for (int claim = 0; claim < 6; ++claim)
         Treasure().ReceiveRaward(1, Treasure().GetEndDateTime(), Treasure().GetRewardID(1));

@@ -88,6 +88,8 @@ public:
     engine::Ref<engine::Node> _AD;
 
 protected:
+    /// A time lock opens as the clock reaches its moment, not with the countdown's next pass.
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -109,6 +111,8 @@ private:
     bool _locked = false;
     int _OpeningTime = 0;
     int _TimeId = 0;
+    /// What opens the step once its time lock's moment has come; empty while no time lock holds.
+    std::function<void()> lockEnds;
     std::shared_ptr<app::SequenceAnimation> moveSequence, scaleSequence, claimSequence;
     Kind kind = Kind::Free;
     int listKey = 1;

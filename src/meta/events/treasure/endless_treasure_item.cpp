@@ -1,6 +1,8 @@
 // A step of the treasure chain, the gift box of a step with many rewards, and the treasure's icon on the home page.
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "app/core/gift_configure_data.h"
 #include "app/core/language/lauguage.h"
@@ -144,13 +146,16 @@ void EndlessTreasureItem::Show(Kind as, int index, int id, bool locked, int Open
         app::PutGrey::SetImagesToGray(app::PutGrey::kButtonStrength, _Btn, true);
         if (_BtnTime)
             if (const auto label = _BtnTime->GetNode()->GetComponent<app::Lauguage>()) label->SetLauguageID(0);
-        app::TimeMgr::ShowTime(_BtnTime, static_cast<int>(r.Seconds()), app::CountdownEnum::UpperLimitDay);
+        app::TimeMgr::ShowTime(_BtnTime, static_cast<int>(std::ceil(r.TotalSeconds())), app::CountdownEnum::UpperLimitDay);
         const engine::Ref<EndlessTreasureItem> self(this);
-        CountDown(r, [self, as, index, id, OpeningTime] {
+        CountDown(r, [self] {
+            if (self && self->lockEnds) std::exchange(self->lockEnds, nullptr)();
+        });
+        lockEnds = [self, as, index, id, OpeningTime] {
             if (!self) return;
             self->Unlock();
             self->Show(as, index, id, false, OpeningTime);
-        });
+        };
         return;
     }
     const bool lineB = line != EndlessTreasureServices::kLineA;
@@ -276,8 +281,11 @@ void EndlessTreasureItem::ClaimBought() {
 void EndlessTreasureItem::CountDown(app::TimeSpan timeSpan, std::function<void()> action) {
     if (timeSpan.ticks <= 0) return;
     StopCountdown();
+    // Whole seconds rounded up: the countdown ends once the moment has come, never a part of a second before it,
+    // which would show "00:00" on a step that stays locked and lock it over again.
+    const auto seconds = static_cast<float>(std::ceil(timeSpan.TotalSeconds()));
     _TimeId = app::TimeMgr::GetInstance()->SetCountdown(
-        static_cast<float>(timeSpan.Seconds()), _BtnTime, app::CountdownEnum::UpperLimitDay,
+        seconds, _BtnTime, app::CountdownEnum::UpperLimitDay,
         [action = std::move(action)](int) {
             if (action) action();
         });
@@ -286,6 +294,11 @@ void EndlessTreasureItem::CountDown(app::TimeSpan timeSpan, std::function<void()
 void EndlessTreasureItem::StopCountdown() {
     if (_TimeId != 0) app::TimeMgr::GetInstance()->ClearTimer(_TimeId);
     _TimeId = 0;
+    lockEnds = nullptr;
+}
+
+void EndlessTreasureItem::Update() {
+    if (lockEnds && GetTimeRemaining(_OpeningTime).ticks == 0) std::exchange(lockEnds, nullptr)();
 }
 
 void EndlessTreasureItem::Unlock(std::function<void()> action) {
