@@ -65,7 +65,7 @@ TEST_F(PassScreen, PendingBadgesFillStageAfterStageWhileTheScreenTakesNoTaps) {
     EXPECT_EQ(Screen()->m_SliderLvText->text, "1");
 }
 
-TEST_F(PassScreen, TheStageBeingFilledComesIntoViewNearTheTopOfTheList) {
+TEST_F(PassScreen, TheStageBeingFilledRestsUnderTheMiddleOfTheListWithTheStagesReachedAbove) {
     app::ExcelMgr::GetInstance().LoadData([](const app::tables::TableName& name) { return engine::Content::Read(name.File()); });
     OpenRun();
     ShownBadges(40);
@@ -80,8 +80,8 @@ TEST_F(PassScreen, TheStageBeingFilledComesIntoViewNearTheTopOfTheList) {
     ASSERT_TRUE(highlighted) << "the stage being filled is among the rows shown";
     const engine::Rect list = engine::Pointer::ScreenRect(*Screen()->m_ScrollView->GetNode());
     const engine::Rect row = engine::Pointer::ScreenRect(*highlighted->GetNode());
-    EXPECT_LE(row.max.y, list.max.y) << "wholly in view";
-    EXPECT_GT(row.min.y, list.Center().y) << "in the upper half, the stages ahead below it";
+    EXPECT_GE(row.min.y, list.min.y) << "wholly in view";
+    EXPECT_LT(row.max.y, list.Center().y) << "under the middle, the stages reached above it";
 }
 
 TEST_F(PassScreen, AReachedRewardIsPaidOnceAndSurvivesAKill) {

@@ -86,7 +86,7 @@ public:
     static constexpr float kTutorialScrollSeconds = 5;
     static constexpr float kTutorialPauseSeconds = 0.5f;
     static constexpr float kTutorialClaimDelay = 0.4f;
-    /// The stage being filled rests this far under the top of the list.
+    /// The top of the stage being filled rests this far under the middle of the list.
     static constexpr float kFocusOffset = 130;
     static constexpr int kTutorialRow = 2;
 
@@ -136,7 +136,7 @@ private:
     void ShowVipButtons();
     void ShowHeader(const PassStagePlace& place);
     void ShowStageMark(int index);
-    /// Where the content rests to show stage `index` (-1: the bank) near the top of the list.
+    /// Where the content rests to show stage `index` (-1: the bank) a little under the middle of the list.
     float FocusY(int index);
     float ViewHeight() const;
     /// Where the content rests with the foot of the list in view.

@@ -193,9 +193,9 @@ float PassCheckUIForm::MaxContentY() {
 float PassCheckUIForm::FocusY(int index) {
     if (!m_ScrollView) return 0;
     const int entry = index == -1 ? PassCheckServices::StageCount() : index;
-    // The list's offset from its top: the stage's row starts where the rows before it end, and stands a little
-    // under the top edge, so that the foot of the stage before it shows above.
-    const float y = m_ScrollView->AppointItemH(entry) - kFocusOffset;
+    // The list's offset from its top: the stage's row starts where the rows before it end, and its top edge rests
+    // that far under the middle of the list, with the stages reached, whose rewards wait, in view above it.
+    const float y = m_ScrollView->AppointItemH(entry) - ViewHeight() * 0.5f - kFocusOffset;
     return std::clamp(y, 0.0f, MaxContentY());
 }
 
