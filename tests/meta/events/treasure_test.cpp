@@ -2,6 +2,7 @@
 
 #include "app/ui/visual_helpers.h"
 #include "engine/assets/templates.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "support/log_capture.h"
 #include "treasure_session.h"
@@ -148,6 +149,8 @@ TEST_F(TreasureSession, AFirstStepWhoseTimeHasNotComeIsGreyWithACountdownAndOpen
     EXPECT_TRUE(first->_Lock->GetNode()->ActiveSelf());
     EXPECT_TRUE(app::PutGrey::IsRecorded(*first->_Btn));
     EXPECT_THAT(ButtonText(0), testing::MatchesRegex("1[34]h  [0-9]+m")) << "about fourteen hours to Wednesday";
+    const auto rope = Find("EndlessTreasureA", "window/content/steps/trail");
+    EXPECT_EQ(rope->GetComponent<engine::RectTransform>()->SizeDelta().y, 210) << "the rope joins the two steps left";
     const int coins = Coins();
     TapStep(0);
     EXPECT_EQ(Coins(), coins);
