@@ -110,11 +110,7 @@ TEST_F(TreasureSession, ThreeStepsShowAndOnlyTheFirstWorksThenTheNextEntersThird
 }
 
 TEST_F(TreasureSession, AnAdvertStepNeedsItsVideoAndABoughtStepIsGrantedOnlyWhenBought) {
-    Script("advert", "watch");
-    Play(2.5);
-    Queue().endlessShowUIFrom("self");
-    TapStep(0);
-    Settle();
+    ReachTheAdvertStep();
     const int coins = Coins();
     TapStep(0);
     Play(8);
@@ -237,11 +233,7 @@ TEST_F(TreasureSession, AScreenThatTheSoftRestartDestroyedHoldsNoChainEnd) {
 }
 
 TEST_F(TreasureSession, AnAdvertWatchedAcrossASoftRestartStillClaimsItsStep) {
-    Script("advert", "watch");
-    Play(2.5);
-    Queue().endlessShowUIFrom("self");
-    TapStep(0);
-    Settle();
+    ReachTheAdvertStep();
     const int coins = Coins();
     Script("advert", "play");
     TapStep(0);  // the advert step, which plays on while the game restarts
