@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "meta/events/daily/third_order_activity_services.h"
 #include "prelevel_session.h"
 
 namespace {
@@ -33,6 +34,10 @@ TEST_P(PreLevelLook, EachKindOfLevelWearsItsSkinOnEveryPhone) {
     // Every card state, the advert play and the win streak.
     app::GameData::GetInstance()->AddData(app::GameDataEnum::UNLIMITEDPLANES, 3600, "test");
     Neighbours().hasVideo = [](std::string_view) { return true; };
+    // The streak's panel, as the event lays it: two wins in a row, the second just won.
+    app::DataMgr::SaveObjectData(meta::events::ThirdOrderActivityServices::kSaveKey,
+                                 meta::events::ThirdOrderActivityData{.Start = 1, .VictoryNum = 1, .Stage = 1});
+    app::ServiceMgr::Instance().Register(std::make_unique<meta::events::ThirdOrderActivityServices>())->Init();
     Neighbours().thirdOrderIsStart = [] { return true; };
     Neighbours().thirdOrderStage = [] { return 2; };
     Neighbours().collectDoubleMultiplier = [](int, int) { return 2; };

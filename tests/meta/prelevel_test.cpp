@@ -98,12 +98,21 @@ TEST_F(PreLevelSession, WhileTheStreakRunsItsBarTakesTheGoalsPlaceAndAPlaySetsTh
     };
     Neighbours().thirdOrderFail = [&] { calls.emplace_back("fail"); };
     Neighbours().thirdOrderVictory = [&](bool won) { calls.emplace_back(won ? "win" : "restore"); };
+    struct Drawn {
+        engine::Ref<engine::Node> slot;
+        int stage = -1;
+        bool animated = false;
+    } drawn;
+    Neighbours().results.thirdOrderShowStage = [&drawn](engine::Ref<engine::Node> slot, int stage, bool animated) {
+        drawn = {slot, stage, animated};
+    };
     const auto form = OpenPreLevel(kNormalLevel);
     EXPECT_FALSE(form->GetNode()->Find("window/content/goals")->ActiveSelf());
     const auto bar = form->GetNode()->Find("window/content/streak");
     ASSERT_TRUE(bar->ActiveSelf());
-    EXPECT_NEAR(bar->GetComponent<meta::levelflow::LevelFrontThirdOrderActivity>()->Fill(), 2.0f / 3, 0.01f)
-        << "filled up to the second stage";
+    EXPECT_EQ(drawn.slot, bar) << "the streak's own panel is laid in the goals' place";
+    EXPECT_EQ(drawn.stage, 2);
+    EXPECT_TRUE(drawn.animated) << "it fills up from the stage before the last win";
 
     core::Eliminate::Instance().Show(1, 1, core::LevelDifficulty::Normal);  // so that the entry is refused
     const LogCapture refused;

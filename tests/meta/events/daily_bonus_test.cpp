@@ -179,4 +179,33 @@ CounterHome:
     EXPECT_EQ(app::ObjectPoolMgr::GetInstance()->WaitingCount("RewardItem"), 2) << "both items went back";
 }
 
+TEST_F(DailyBonus, TheCalendarsOwnFlightTicksTheOpenedBoxOnceEveryCopyHasGone) {
+    const auto form = app::UIMgr::GetInstance()->ShowUIForms<DailyBonusUIForm>();
+    ASSERT_TRUE(form);
+    const auto box = form->_DayLise[6]->GetComponent<meta::events::DailyBonusItem>();
+    box->Init(meta::events::DailyBonusServices::DayGift(1, 7));
+    const std::size_t children = form->GetNode()->Children().size();
+    std::size_t flown = 0;
+    bool done = false;
+    // The box's opening hands over its pictures as a claim would.
+    box->OpenAnimation([&](const std::vector<engine::Ref<engine::Image>>& pictures,
+                           const std::vector<app::GameDataEnum>& kinds, engine::Ref<engine::Node> opened) {
+        flown = pictures.size();
+        form->FlyTarget(pictures, kinds, opened, [&done] { done = true; });
+    });
+    Play(0.2);
+    const auto hooks = [&] {
+        int shown = 0;
+        for (const auto& slot : box->_ItemImage)
+            if (slot->ActiveSelf()) shown += slot->GetComponent<meta::events::DailyBonusRewardItem>()->_Hook->ActiveSelf();
+        return shown;
+    };
+    EXPECT_EQ(hooks(), 0);
+    Play(3);
+    ASSERT_GT(flown, 0u);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(hooks(), static_cast<int>(flown));
+    EXPECT_EQ(form->GetNode()->Children().size(), children) << "every copy has gone";
+}
+
 }  // namespace

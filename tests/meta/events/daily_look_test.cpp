@@ -57,7 +57,8 @@ const DailyPicture kDailyPictures[] = {
     {"daily_wheel_spent", "TurntableActivityUIForm",
      [](DailySession&) {
          auto& wheel = *app::GetService<meta::events::TurntableActivityServices>();
-         wheel.AddFreeNum();
+         // Every spin of the day taken, each counted in the bar as the wheel counts it.
+         wheel.AddFreeNum(), wheel.AddBoxNum();
          for (int spin = 0; spin < 4; ++spin) wheel.AddADNum(), wheel.AddBoxNum();
          meta::levelflow::Neighbours().homeQueue.showTurntable();
      }},

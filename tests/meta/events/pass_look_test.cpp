@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/object_pool_mgr.h"
+#include "meta/levelflow/screens/lives_screens.h"
 #include "pass_session.h"
 #include "support/form_look.h"
 
@@ -40,6 +41,11 @@ PassOffersHost:
     host->Find("resurrection")->GetComponent<meta::events::PassCheckResurrectionItem>()->Init(5, nullptr);
 }
 
+void OpenLives() {
+    if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::levelflow::MoreLivesUIForm>())
+        form->Init(false, false);
+}
+
 const PassPicture kPassPictures[] = {
     {"pass_screen", "PassCheckUIForm", [] { meta::events::pass_screens::OpenPassScreen(); }},
     {"pass_bank", "PassCheckUIForm",
@@ -55,6 +61,13 @@ const PassPicture kPassPictures[] = {
     {"pass_rules", "PassCheckCandyPassUIForm", PassOpen<meta::events::PassCheckCandyPassUIForm>},
     {"pass_offers", "PassOffersHost", ShowPassOffers},
     {"pass_end", "PassCheckEndUIForm", PassOpen<meta::events::PassCheckEndUIForm>},
+    // The lives popup with the VIP offer at its foot, and without it once the player has VIP.
+    {"pass_lives", "MoreLivesUIForm", [] { OpenLives(); }},
+    {"pass_lives_vip", "MoreLivesUIForm",
+     [] {
+         app::GetService<meta::events::PassCheckServices>()->PurchaseVip();
+         OpenLives();
+     }},
 };
 
 /// Every pass screen on a phone of each size, in the languages with the longest lines and in Japanese, over the

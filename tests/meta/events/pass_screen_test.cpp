@@ -3,7 +3,11 @@
 
 #include "app/ui/dialogs/holds.h"
 #include "engine/ui/text.h"
+#include "app/ui/peer_links.h"
 #include "meta/events/icon_fly.h"
+#include "engine/ui/pointer.h"
+#include "meta/home/guide_mrg.h"
+#include "meta/levelflow/screens/lives_screens.h"
 #include "pass_session.h"
 
 namespace {
@@ -61,6 +65,25 @@ TEST_F(PassScreen, PendingBadgesFillStageAfterStageWhileTheScreenTakesNoTaps) {
     EXPECT_EQ(Screen()->m_SliderLvText->text, "1");
 }
 
+TEST_F(PassScreen, TheStageBeingFilledRestsUnderTheMiddleOfTheListWithTheStagesReachedAbove) {
+    app::ExcelMgr::GetInstance().LoadData([](const app::tables::TableName& name) { return engine::Content::Read(name.File()); });
+    OpenRun();
+    ShownBadges(40);
+    Service().SetItemCollect(3);
+    meta::events::pass_screens::OpenPassScreen();
+    Play(2);
+    const auto highlighted = [] {
+        for (const auto& row : Screen()->m_Content->GetComponentsInChildren<PassCheckBox>())
+            if (row->GetNode()->ActiveSelf() && row->Highlighted()) return row;
+        return engine::Ref<PassCheckBox>();
+    }();
+    ASSERT_TRUE(highlighted) << "the stage being filled is among the rows shown";
+    const engine::Rect list = engine::Pointer::ScreenRect(*Screen()->m_ScrollView->GetNode());
+    const engine::Rect row = engine::Pointer::ScreenRect(*highlighted->GetNode());
+    EXPECT_GE(row.min.y, list.min.y) << "wholly in view";
+    EXPECT_LT(row.max.y, list.Center().y) << "under the middle, the stages reached above it";
+}
+
 TEST_F(PassScreen, AReachedRewardIsPaidOnceAndSurvivesAKill) {
     OpenRun();
     ShownBadges(25);
@@ -106,6 +129,68 @@ TEST_F(PassScreen, TheFirstRunScrollsThroughTheWholeListAndTheGuidesTapGrantsNot
     ASSERT_GT(rows.size(), 2u);
     if (const auto row = rows[2]->GetComponent<PassCheckBox>()) row->Claimed(Side::L);
     EXPECT_EQ(Coins(), before) << "no stage is reached yet";
+}
+
+TEST_F(PassScreen, ClosedDuringTheFirstRunsScrollItLeavesNothingOverTheHomeScreen) {
+    Offer();
+    bool guideDone = false;
+    Queue().passOpenPopUp();
+    app::GetService<meta::home::GuideMrg>()->StartGuide(10, 10, [&guideDone] { guideDone = true; });
+    ASSERT_TRUE(app::UIMgr::GetInstance()->GetCurrentShowUIForm("Guide10"));
+    Play(2);
+    ASSERT_TRUE(app::OccludeUIForm::IsOcclude());
+    Screen()->Close();  // as when the run's time runs out
+    Play(1);
+    EXPECT_FALSE(app::OccludeUIForm::IsOcclude());
+    EXPECT_FALSE(app::UIMgr::GetInstance()->GetCurrentShowUIForm("Guide10")) << "the guide's overlay is gone";
+    EXPECT_TRUE(guideDone);
+    Play(5);
+    EXPECT_FALSE(app::OccludeUIForm::IsOcclude()) << "the stopped scroll lets go of nothing later";
+}
+
+TEST_F(PassScreen, EachPopupSoundsOnceAsItOpensAndOnceAsItCloses) {
+    OpenRun();
+    std::vector<std::string> sounds;
+    app::ui_links::SetUISoundListener([&sounds](std::string_view name) {
+        if (name == "UI_PopUp") sounds.emplace_back(name);
+    });
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        sounds.clear();
+        const auto start = app::UIMgr::GetInstance()->ShowUIForms<meta::events::PassCheckStartUIForm>();
+        start->Init();
+        const auto rules = app::UIMgr::GetInstance()->ShowUIForms<meta::events::PassCheckCandyPassUIForm>();
+        rules->Init();
+        Play(0.5);
+        EXPECT_EQ(sounds.size(), 2u);
+        rules->OnClose();
+        start->OnClose();
+        Play(0.5);
+        EXPECT_EQ(sounds.size(), 4u);
+    }
+    app::ui_links::SetUISoundListener(nullptr);
+}
+
+TEST_F(PassScreen, TheLivesPopupIsAsTallAsWhatItShowsWithOrWithoutTheVipOffer) {
+    OpenRun();
+    const auto lives = app::UIMgr::GetInstance()->ShowUIForms<meta::levelflow::MoreLivesUIForm>();
+    lives->Init(false, false);
+    Play(1);
+    const auto panel = lives->GetNode()->Find("window/panel");
+    const auto offer = lives->GetNode()->Find("window/content/vip");
+    const auto advert = lives->GetNode()->Find("window/content/advert");
+    ASSERT_TRUE(offer->ActiveSelf());
+    const engine::Rect tall = engine::Pointer::ScreenRect(*panel);
+    const float margin = engine::Pointer::ScreenRect(*offer).min.y - tall.min.y;
+
+    Service().PurchaseVip();  // the offer hides
+    Play(0.1);
+    ASSERT_FALSE(offer->ActiveSelf());
+    EXPECT_GT(lives->OfferRoomCut(), 0);
+    const engine::Rect fitted = engine::Pointer::ScreenRect(*panel);
+    EXPECT_LT(fitted.Size().y, tall.Size().y);
+    EXPECT_NEAR(engine::Pointer::ScreenRect(*advert).min.y - fitted.min.y, margin, 1) << "no empty strip at the foot";
+    EXPECT_NEAR(fitted.Center().y, tall.Center().y, 1) << "still in the middle of the screen";
 }
 
 TEST_F(PassScreen, BuyingVipOnTheScreenOpensTheLocks) {

@@ -34,6 +34,13 @@ const TreasurePicture kTreasurePictures[] = {
          for (int claim = 0; claim < 6; ++claim) trail->ReceiveRaward(1, trail->GetEndDateTime(), trail->GetRewardID(1));
          trail->ShowUIFrom("self");
      }},
+    {"treasure_trail_last", "EndlessTreasureA",
+     [] {
+         // The last step of the chain alone, with no rope hanging under it.
+         auto* trail = app::GetService<meta::events::EndlessTreasureServices>();
+         for (int claim = 0; claim < 7; ++claim) trail->ReceiveRaward(1, trail->GetEndDateTime(), trail->GetRewardID(1));
+         trail->ShowUIFrom("self");
+     }},
     {"treasure_old_trail", "EndlessTreasureB", OpenOldLineB},
     {"mystery_box", "MysteryBoxUIForm", [] { meta::events::MysteryBoxUIForm::Open(); }},
     {"mystery_box_drift", "ChestHomePage",

@@ -92,6 +92,15 @@ protected:
     /// Plays until the claim's animation and the screen's move have ended and the blocker is gone.
     static void Settle() { Play(3); }
 
+    /// The trail opened from its icon with adverts at hand and its first, free step claimed: the advert step leads.
+    static void ReachTheAdvertStep() {
+        Script("advert", "watch");
+        Play(2.5);
+        Queue().endlessShowUIFrom("self");
+        TapStep(0);
+        Settle();
+    }
+
     static meta::events::EndlessTreasureServices& Treasure() {
         return *app::GetService<meta::events::EndlessTreasureServices>();
     }

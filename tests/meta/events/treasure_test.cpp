@@ -2,6 +2,7 @@
 
 #include "app/ui/visual_helpers.h"
 #include "engine/assets/templates.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "support/log_capture.h"
 #include "treasure_session.h"
@@ -109,11 +110,7 @@ TEST_F(TreasureSession, ThreeStepsShowAndOnlyTheFirstWorksThenTheNextEntersThird
 }
 
 TEST_F(TreasureSession, AnAdvertStepNeedsItsVideoAndABoughtStepIsGrantedOnlyWhenBought) {
-    Script("advert", "watch");
-    Play(2.5);
-    Queue().endlessShowUIFrom("self");
-    TapStep(0);
-    Settle();
+    ReachTheAdvertStep();
     const int coins = Coins();
     TapStep(0);
     Play(8);
@@ -148,6 +145,8 @@ TEST_F(TreasureSession, AFirstStepWhoseTimeHasNotComeIsGreyWithACountdownAndOpen
     EXPECT_TRUE(first->_Lock->GetNode()->ActiveSelf());
     EXPECT_TRUE(app::PutGrey::IsRecorded(*first->_Btn));
     EXPECT_THAT(ButtonText(0), testing::MatchesRegex("1[34]h  [0-9]+m")) << "about fourteen hours to Wednesday";
+    const auto rope = Find("EndlessTreasureA", "window/content/steps/trail");
+    EXPECT_EQ(rope->GetComponent<engine::RectTransform>()->SizeDelta().y, 210) << "the rope joins the two steps left";
     const int coins = Coins();
     TapStep(0);
     EXPECT_EQ(Coins(), coins);
@@ -158,6 +157,34 @@ TEST_F(TreasureSession, AFirstStepWhoseTimeHasNotComeIsGreyWithACountdownAndOpen
     EXPECT_EQ(ButtonText(0), "Free");
     TapStep(0);
     EXPECT_GT(Coins(), coins);
+}
+
+TEST_F(TreasureSession, ATimeLockOpensAsItsMomentComesAndStaysOpen) {
+    // Nine and a bit seconds before step 7 opens on Wednesday at midnight, the clock between two whole seconds.
+    RestartAt(UnixOfLocal(Local(29, 23, 59, 50)) + 400);
+    for (int claim = 0; claim < 6; ++claim)
+        Treasure().ReceiveRaward(1, Treasure().GetEndDateTime(), Treasure().GetRewardID(1));
+    Queue().endlessShowUIFrom("self");
+    const auto first = ShownItem(0);
+    ASSERT_TRUE(first && first->IsLocked());
+    const auto opens = Local(30, 0);
+    std::vector<std::string> looks;
+    DateTime lastLocked, firstOpen;
+    for (int frame = 0; frame < 15 * 20; ++frame) {
+        Play(0.05);
+        const bool locked = first->IsLocked() || first->_Lock->GetNode()->ActiveSelf();
+        if (looks.empty() || looks.back() != (locked ? "locked" : "open")) looks.emplace_back(locked ? "locked" : "open");
+        if (locked) {
+            lastLocked = Now();
+            EXPECT_NE(ButtonText(0), "00:00") << "a lock that still holds has time left";
+        } else if (firstOpen == DateTime{}) {
+            firstOpen = Now();
+        }
+    }
+    EXPECT_EQ(looks, (std::vector<std::string>{"locked", "open"})) << "no flicker back to the lock";
+    EXPECT_GE(firstOpen, opens) << "not before its moment";
+    EXPECT_LT(lastLocked, opens) << "open on the frame the clock reaches it";
+    EXPECT_EQ(ButtonText(0), "Free");
 }
 
 TEST_F(TreasureSession, APooledStepForgetsItsCountdownAndNeverClaimsAnotherStep) {
@@ -203,6 +230,22 @@ TEST_F(TreasureSession, AScreenThatTheSoftRestartDestroyedHoldsNoChainEnd) {
     app::ServiceCatalogue::Run("EndlessTreasureServices.Init");
     Pass((kFirstWindowEnds - Now()).TotalSeconds() + 3);
     EXPECT_THAT(Steps(), ElementsAre(9, 10, 11, 12, 13, 14, 15, 16));
+}
+
+TEST_F(TreasureSession, AnAdvertWatchedAcrossASoftRestartStillClaimsItsStep) {
+    ReachTheAdvertStep();
+    const int coins = Coins();
+    Script("advert", "play");
+    TapStep(0);  // the advert step, which plays on while the game restarts
+    Play(1);
+    app::UIMgr::GetInstance()->DestroyALLUIForms(true);
+    app::ServiceCatalogue::Run("EndlessTreasureServices.Init");
+    Play(0.5);
+    Script("advert", "watch");
+    Play(2);
+    EXPECT_EQ(Coins(), coins + kCoinsOfStep2);
+    EXPECT_THAT(Steps(), ElementsAre(3, 4, 5, 6, 7, 8));
+    EXPECT_EQ(Treasure().GetAD(), 0);
 }
 
 TEST_F(TreasureSession, AClaimSurvivesAKillBeforeItsAnimationEnds) {

@@ -57,6 +57,19 @@ void CalendarPicture(const engine::Ref<engine::Image>& image, const std::string&
     rect->SetSizeDelta({native.x * fit, native.y * fit});
 }
 
+/// Where an item of `kind` lands: lives on the life counter, coins on the coin counter, boosters on the booster
+/// counter; null when that counter does not show.
+engine::Ref<engine::Node> CalendarTargetOf(app::GameDataEnum kind, const engine::Ref<engine::Node>& coin,
+                                           const engine::Ref<engine::Node>& life, const engine::Ref<engine::Node>& prop) {
+    const int id = static_cast<int>(kind);
+    if (kind == app::GameDataEnum::LIFE || kind == app::GameDataEnum::UNLIMITEDLIFE) return life;
+    if (kind == app::GameDataEnum::CION) return coin;
+    const bool booster =
+        (id >= static_cast<int>(app::GameDataEnum::BOMB) && id <= static_cast<int>(app::GameDataEnum::DICE)) ||
+        kind == app::GameDataEnum::LINE;
+    return booster ? prop : nullptr;
+}
+
 }  // namespace
 
 // ---- a day's box ----
@@ -180,6 +193,48 @@ void DailyBonusUIForm::ReceiveRaward(app::DailyBonusData dailyBonusData) {
         opened({}, {}, nullptr);
 }
 
+void DailyBonusUIForm::FlyTarget(const std::vector<engine::Ref<engine::Image>>& pictures,
+                                 const std::vector<app::GameDataEnum>& kinds, engine::Ref<engine::Node> box,
+                                 std::function<void()> done) {
+    const engine::Ref<engine::Node> coin = app::RewardAnimationUIForm::FindGameObjectsWithTag("coin");
+    const engine::Ref<engine::Node> life = app::RewardAnimationUIForm::FindGameObjectsWithTag("life");
+    const engine::Ref<engine::Node> prop = app::RewardAnimationUIForm::FindGameObjectsWithTag("prop");
+    const engine::Ref<engine::Node> self = GetNode();
+    // The box is ticked, and the caller told, when the last copy has gone.
+    auto left = std::make_shared<int>(0);
+    auto landed = [left, box, done = std::move(done)] {
+        if (--*left > 0) return;
+        if (const auto day = box ? box->GetComponent<DailyBonusItem>() : nullptr) day->Hook();
+        if (done) done();
+    };
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const engine::Ref<engine::Image>& picture = pictures[i];
+        if (!picture) continue;
+        const engine::Ref<engine::Node> copy = engine::Instantiate(picture->GetNode(), self);
+        if (!copy) continue;
+        ++*left;
+        const engine::Vec2 from = app::CoordinateTransformation::CalPositionAt(*picture->GetNode(), *self);
+        copy->SetLocalPosition({from.x, from.y, 0});
+        const app::GameDataEnum kind = i < kinds.size() ? kinds[i] : app::GameDataEnum::NORMAL;
+        const engine::Ref<engine::Node> target = CalendarTargetOf(kind, coin, life, prop);
+        const engine::Vec2 to = target ? app::CoordinateTransformation::CalPositionAt(*target, *self)
+                                       : engine::Vec2{from.x, from.y + kFlyRise};
+        const auto sequence = app::SequenceAnimation::New();
+        sequence->Append(app::ToolsAnimation::DOLocalScale(copy, engine::Vec3(1.2f), kFlyGrowSeconds));
+        sequence->AppendInterval(kFlyGap * static_cast<float>(i));
+        sequence->Append(app::ToolsAnimation::ToolDOLocalMove(copy, {to.x, to.y, 0}, kFlySeconds));
+        sequence->AppendCallback([copy, kind, landed] {
+            if (copy) copy->Destroy();
+            app::GameData::GetInstance()->UpdatMessage(kind);
+            landed();
+        });
+    }
+    if (*left == 0) {
+        ++*left;
+        landed();
+    }
+}
+
 void DailyBonusUIForm::Display() {
     BaseUIForm::Display();
 }
@@ -213,16 +268,8 @@ void DailyBonusRewardAnimationUIForm::Init(const std::vector<app::GiftItemType>&
         if (const auto view = shown->GetComponent<app::ItemDistinguishUnlimitedData>())
             view->Init(item, app::ItemDistinguishUnlimitedUnitEnum::ShopItemUnit1);
         const auto kind = static_cast<app::GameDataEnum>(item.typeID);
-        const bool life = kind == app::GameDataEnum::LIFE || kind == app::GameDataEnum::UNLIMITEDLIFE;
-        const bool prop = (item.typeID >= static_cast<int>(app::GameDataEnum::BOMB) &&
-                           item.typeID <= static_cast<int>(app::GameDataEnum::DICE)) ||
-                          kind == app::GameDataEnum::LINE;
-        if (life && _LifeObj)
-            Animation(shown, kind, _LifeObj);
-        else if (kind == app::GameDataEnum::CION && _CoinObj)
-            Animation(shown, kind, _CoinObj);
-        else if (prop && _PropObj)
-            Animation(shown, kind, _PropObj);
+        if (const engine::Ref<engine::Node> target = CalendarTargetOf(kind, _CoinObj, _LifeObj, _PropObj))
+            Animation(shown, kind, target);
         else {
             const auto sequence = app::SequenceAnimation::New();
             sequence->Append(app::ToolsAnimation::DOLocalScale(shown, {0.5f, 0.5f, 1}, 0.5f));

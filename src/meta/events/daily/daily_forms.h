@@ -95,12 +95,22 @@ private:
 class DailyBonusUIForm : public app::BaseUIForm {
 public:
     static constexpr float kClaimDelay = 1;
+    static constexpr float kFlyGrowSeconds = 0.3f;
+    static constexpr float kFlyGap = 0.15f;
+    static constexpr float kFlySeconds = 0.5f;
+    /// How far a picture with no counter to go to rises as it fades.
+    static constexpr float kFlyRise = 220;
     static constexpr std::string_view kGiftReason = "DailyBonusUIForm";
 
     void Init();
     void Countdown();
     void ReceiveRaward(app::DailyBonusData dailyBonusData);
     void Display() override;
+    /// Copies of an opened box's item pictures fly off the calendar, each into its counter when one shows on screen,
+    /// else up and away; once the last has gone every slot of the box is ticked and `done` runs. The claim shows the
+    /// gift on the reward screen instead, so the game itself never starts this.
+    void FlyTarget(const std::vector<engine::Ref<engine::Image>>& pictures, const std::vector<app::GameDataEnum>& kinds,
+                   engine::Ref<engine::Node> box, std::function<void()> done = {});
 
     void Fields(auto& field) {
         BaseUIForm::Fields(field);

@@ -86,7 +86,7 @@ public:
     static constexpr float kTutorialScrollSeconds = 5;
     static constexpr float kTutorialPauseSeconds = 0.5f;
     static constexpr float kTutorialClaimDelay = 0.4f;
-    /// The stage being filled rests this far under the middle of the list.
+    /// The top of the stage being filled rests this far under the middle of the list.
     static constexpr float kFocusOffset = 130;
     static constexpr int kTutorialRow = 2;
 
@@ -136,18 +136,21 @@ private:
     void ShowVipButtons();
     void ShowHeader(const PassStagePlace& place);
     void ShowStageMark(int index);
-    /// Where the content rests to show stage `index` (-1: the bank) in the middle.
+    /// Where the content rests to show stage `index` (-1: the bank) a little under the middle of the list.
     float FocusY(int index);
     float ViewHeight() const;
     /// Where the content rests with the foot of the list in view.
     float MaxContentY();
     void SetContentY(float y);
     void PlayTutorial();
+    /// The first run's scroll is over: the blocker goes and the guide goes on; once.
+    void EndTutorialScroll();
     void TriggerTutorialClaim();
     /// The header bar and text at `value` badges of a stage that takes `divisor`.
     void ShowHeaderValue(float value, float divisor);
 
     std::shared_ptr<app::SequenceAnimation> tutorial;
+    bool tutorialScrolling = false;
 };
 
 /// The row over the stages: the free and VIP headings.
@@ -298,15 +301,8 @@ public:
     std::vector<engine::Ref<engine::Node>> _listObg;
 };
 
-/// A popup of the pass: it sounds as it arrives and as it leaves.
-class PassPopUpForm : public app::BaseUIForm {
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-};
-
 /// The popup of a new run.
-class PassCheckStartUIForm : public PassPopUpForm {
+class PassCheckStartUIForm : public app::BaseUIForm {
 public:
     void Init();
     void OnClose() override;
@@ -324,7 +320,7 @@ public:
 };
 
 /// The popup of a run's end: it pays everything reached and not claimed as it opens.
-class PassCheckEndUIForm : public PassPopUpForm {
+class PassCheckEndUIForm : public app::BaseUIForm {
 public:
     static constexpr const char* kChangeReason = "PassCheckEndUIForm";
 
@@ -354,7 +350,7 @@ private:
 };
 
 /// Sells the VIP track.
-class PassCheckPurchaseUIForm : public PassPopUpForm {
+class PassCheckPurchaseUIForm : public app::BaseUIForm {
 public:
     void Init();
     void SetAction(std::function<void()> action) { m_action = std::move(action); }
@@ -386,7 +382,7 @@ private:
 };
 
 /// How the pass works.
-class PassCheckCandyPassUIForm : public PassPopUpForm {
+class PassCheckCandyPassUIForm : public app::BaseUIForm {
 public:
     void Init();
     void OnClose() override;

@@ -40,15 +40,7 @@ bool PassRunOpen() {
 
 // ---- the start of a run ----
 
-void PassPopUpForm::OnEnable() {
-    BaseUIForm::OnEnable();
-    app::ui_links::PlayUISound(pass_looks::kPopUpSound);
-}
-
-void PassPopUpForm::OnDisable() {
-    BaseUIForm::OnDisable();
-    app::ui_links::PlayUISound(pass_looks::kPopUpSound);
-}
+// Every popup of the pass sounds as it opens and as it closes through its base form, once each time.
 
 void PassCheckStartUIForm::Init() {
     const engine::Ref<PassCheckStartUIForm> self(this);
@@ -134,12 +126,12 @@ void PassCheckEndUIForm::OnClose() {
 // ---- the purchase ----
 
 void PassCheckPurchaseUIForm::OnEnable() {
-    PassPopUpForm::OnEnable();
+    BaseUIForm::OnEnable();
     ReceiveMessage(PassCheckServices::kUpdateMessage, app::Listen(this, &PassCheckPurchaseUIForm::OnPassUpdate));
 }
 
 void PassCheckPurchaseUIForm::OnDisable() {
-    PassPopUpForm::OnDisable();
+    BaseUIForm::OnDisable();
     RemoveMessage(PassCheckServices::kUpdateMessage, app::Listen(this, &PassCheckPurchaseUIForm::OnPassUpdate).key);
 }
 
@@ -193,12 +185,12 @@ void PassCheckPurchaseUIForm::OnClose() {
 // ---- how it works ----
 
 void PassCheckCandyPassUIForm::OnEnable() {
-    PassPopUpForm::OnEnable();
+    BaseUIForm::OnEnable();
     ReceiveMessage(PassCheckServices::kUpdateMessage, app::Listen(this, &PassCheckCandyPassUIForm::OnPassUpdate));
 }
 
 void PassCheckCandyPassUIForm::OnDisable() {
-    PassPopUpForm::OnDisable();
+    BaseUIForm::OnDisable();
     RemoveMessage(PassCheckServices::kUpdateMessage, app::Listen(this, &PassCheckCandyPassUIForm::OnPassUpdate).key);
 }
 

@@ -193,7 +193,9 @@ float PassCheckUIForm::MaxContentY() {
 float PassCheckUIForm::FocusY(int index) {
     if (!m_ScrollView) return 0;
     const int entry = index == -1 ? PassCheckServices::StageCount() : index;
-    const float y = m_ScrollView->AppointItemH(entry) - ViewHeight() * 0.5f + kFocusOffset;
+    // The list's offset from its top: the stage's row starts where the rows before it end, and its top edge rests
+    // that far under the middle of the list, with the stages reached, whose rewards wait, in view above it.
+    const float y = m_ScrollView->AppointItemH(entry) - ViewHeight() * 0.5f - kFocusOffset;
     return std::clamp(y, 0.0f, MaxContentY());
 }
 
@@ -211,14 +213,16 @@ void PassCheckUIForm::PlayTutorial() {
     // From the bank at the foot of the list up to the first stage.
     SetContentY(MaxContentY());
     m_ScrollView->UpdateH();
-    app::OccludeUIForm::Show(kTutorialBlocker);
+    // A second opening over a scroll that still plays starts it again under the blocker that it already holds.
+    if (tutorial) tutorial->Kill();
+    if (!tutorialScrolling) app::OccludeUIForm::Show(kTutorialBlocker);
+    tutorialScrolling = true;
     const engine::Ref<PassCheckUIForm> self(this);
     tutorial = app::SequenceAnimation::New();
     tutorial->Append(app::ToolsAnimation::DOAnchoredMove(m_Content, {rect->AnchoredPosition().x, 0}, kTutorialScrollSeconds));
     tutorial->AppendInterval(kTutorialPauseSeconds);
-    tutorial->AppendCallback([] {
-        app::OccludeUIForm::Close(kTutorialBlocker);
-        app::MessageCenter::SendMessage(kGuideNextMessage);
+    tutorial->AppendCallback([self] {
+        if (self) self->EndTutorialScroll();
     });
     tutorial->AppendInterval(kTutorialClaimDelay);
     tutorial->AppendCallback([self] {
@@ -234,6 +238,13 @@ void PassCheckUIForm::PlayTutorial() {
     });
 }
 
+void PassCheckUIForm::EndTutorialScroll() {
+    if (!tutorialScrolling) return;
+    tutorialScrolling = false;
+    app::OccludeUIForm::Close(kTutorialBlocker);
+    app::MessageCenter::SendMessage(kGuideNextMessage);
+}
+
 void PassCheckUIForm::TriggerTutorialClaim() {
     if (!m_Content || static_cast<int>(m_Content->Children().size()) <= kTutorialRow) return;
     if (const auto row = m_Content->Children()[kTutorialRow]->GetComponent<PassCheckBox>())
@@ -243,6 +254,9 @@ void PassCheckUIForm::TriggerTutorialClaim() {
 void PassCheckUIForm::Close() {
     pass_screens::ClearCountdown(timeId);
     if (tutorial) tutorial->Kill();
+    // Closed while the first run's list still scrolls: the blocker goes, and the guide that waits for the scroll
+    // finishes, or its overlay would stay over the home screen and take every touch.
+    EndTutorialScroll();
     CloseUIForm(nullptr);
     if (m_ScrollView) m_ScrollView->ClearData();
     app::ui_links::NextPopUp();

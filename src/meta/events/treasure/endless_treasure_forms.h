@@ -88,6 +88,8 @@ public:
     engine::Ref<engine::Node> _AD;
 
 protected:
+    /// A time lock opens as the clock reaches its moment, not with the countdown's next pass.
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -109,6 +111,8 @@ private:
     bool _locked = false;
     int _OpeningTime = 0;
     int _TimeId = 0;
+    /// What opens the step once its time lock's moment has come; empty while no time lock holds.
+    std::function<void()> lockEnds;
     std::shared_ptr<app::SequenceAnimation> moveSequence, scaleSequence, claimSequence;
     Kind kind = Kind::Free;
     int listKey = 1;
@@ -130,6 +134,8 @@ struct EndlessTreasureColumn {
     engine::List<engine::Ref<engine::Node>> positions;
     std::vector<engine::Ref<EndlessTreasureItem>> shown;
     int most = 3;
+    /// The rope that joins the steps of the list on screen; it runs from the first step to the last one left.
+    engine::Ref<engine::Node> trail;
     /// The input blocker's names when a step entered, when nothing was left to enter, and when the list emptied.
     const char* entered = "";
     const char* nothingMore = "";
@@ -172,11 +178,12 @@ public:
         field("_ItemPos", _ItemPos);
         field("_Timing", _Timing);
         field("_Close", _Close);
+        field("_Trail", _Trail);
     }
     engine::Ref<engine::Node> _Parent;
     engine::List<engine::Ref<engine::Node>> _ItemPos;
     engine::Ref<engine::Text> _Timing;
-    engine::Ref<engine::Node> _Close;
+    engine::Ref<engine::Node> _Close, _Trail;
 
 private:
     bool TemplatePerKind() const override { return true; }
@@ -194,11 +201,13 @@ public:
         field("_ItemPos2", _ItemPos2);
         field("_Timing", _Timing);
         field("_Close", _Close);
+        field("_Trail1", _Trail1);
+        field("_Trail2", _Trail2);
     }
     engine::Ref<engine::Node> _Parent;
     engine::List<engine::Ref<engine::Node>> _ItemPos1, _ItemPos2;
     engine::Ref<engine::Text> _Timing;
-    engine::Ref<engine::Node> _Close;
+    engine::Ref<engine::Node> _Close, _Trail1, _Trail2;
 
 private:
     bool TemplatePerKind() const override { return false; }

@@ -1,6 +1,8 @@
 // A step of the treasure chain, the gift box of a step with many rewards, and the treasure's icon on the home page.
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "app/core/gift_configure_data.h"
 #include "app/core/language/lauguage.h"
@@ -144,13 +146,16 @@ void EndlessTreasureItem::Show(Kind as, int index, int id, bool locked, int Open
         app::PutGrey::SetImagesToGray(app::PutGrey::kButtonStrength, _Btn, true);
         if (_BtnTime)
             if (const auto label = _BtnTime->GetNode()->GetComponent<app::Lauguage>()) label->SetLauguageID(0);
-        app::TimeMgr::ShowTime(_BtnTime, static_cast<int>(r.Seconds()), app::CountdownEnum::UpperLimitDay);
+        app::TimeMgr::ShowTime(_BtnTime, static_cast<int>(std::ceil(r.TotalSeconds())), app::CountdownEnum::UpperLimitDay);
         const engine::Ref<EndlessTreasureItem> self(this);
-        CountDown(r, [self, as, index, id, OpeningTime] {
+        CountDown(r, [self] {
+            if (self && self->lockEnds) std::exchange(self->lockEnds, nullptr)();
+        });
+        lockEnds = [self, as, index, id, OpeningTime] {
             if (!self) return;
             self->Unlock();
             self->Show(as, index, id, false, OpeningTime);
-        });
+        };
         return;
     }
     const bool lineB = line != EndlessTreasureServices::kLineA;
@@ -231,18 +236,26 @@ void EndlessTreasureItem::ClaimAdvert() {
     auto* adverts = app::GetService<monetisation::AdvertisingServices>();
     if (!adverts) return;
     const engine::Ref<EndlessTreasureItem> self(this);
+    const int key = listKey;
+    const int step = stepId;
     adverts->ShowVideo(std::string(EndlessTreasureServices::kPlacement),
-                       [self, end, reward](const monetisation::AdSdkData&) {
+                       [self, end, reward, key, step](const monetisation::AdSdkData&) {
                            EndlessTreasureServices* watched = TreasureService();
                            if (!watched) return;
                            watched->AddAD();
-                           if (!self) return;
-                           self->WriteButton(Kind::Advert, watched->GetLine(), watched->GetAD());
-                           const EndlessTreasureRow* row = EndlessTreasureServices::Row(self->stepId);
+                           if (self && self->stepId == step)
+                               self->WriteButton(Kind::Advert, watched->GetLine(), watched->GetAD());
+                           const EndlessTreasureRow* row = EndlessTreasureServices::Row(step);
                            if (!row || watched->GetAD() < row->ADNum) return;
-                           // A chain that was replaced meanwhile still pays what the player watched for.
-                           if (watched->GetEndDateTime() == end && !self->IsFirstOfList()) return;
-                           self->Claim(end, reward);
+                           // A chain that was replaced meanwhile still pays what the player watched for; in the
+                           // same chain only the step that is still first is claimed.
+                           const auto& steps = watched->GetEndlessTreasureDataList(key);
+                           const bool first = !steps.empty() && steps.front().id == step;
+                           if (watched->GetEndDateTime() == end && !first) return;
+                           if (self && self->stepId == step && self->listKey == key) return self->Claim(end, reward);
+                           // The widget went, or shows another step, as after a soft restart while the advert
+                           // played: the step is claimed all the same.
+                           watched->ReceiveRaward(key, end, reward);
                        });
 }
 
@@ -268,8 +281,11 @@ void EndlessTreasureItem::ClaimBought() {
 void EndlessTreasureItem::CountDown(app::TimeSpan timeSpan, std::function<void()> action) {
     if (timeSpan.ticks <= 0) return;
     StopCountdown();
+    // Whole seconds rounded up: the countdown ends once the moment has come, never a part of a second before it,
+    // which would show "00:00" on a step that stays locked and lock it over again.
+    const auto seconds = static_cast<float>(std::ceil(timeSpan.TotalSeconds()));
     _TimeId = app::TimeMgr::GetInstance()->SetCountdown(
-        static_cast<float>(timeSpan.Seconds()), _BtnTime, app::CountdownEnum::UpperLimitDay,
+        seconds, _BtnTime, app::CountdownEnum::UpperLimitDay,
         [action = std::move(action)](int) {
             if (action) action();
         });
@@ -278,6 +294,11 @@ void EndlessTreasureItem::CountDown(app::TimeSpan timeSpan, std::function<void()
 void EndlessTreasureItem::StopCountdown() {
     if (_TimeId != 0) app::TimeMgr::GetInstance()->ClearTimer(_TimeId);
     _TimeId = 0;
+    lockEnds = nullptr;
+}
+
+void EndlessTreasureItem::Update() {
+    if (lockEnds && GetTimeRemaining(_OpeningTime).ticks == 0) std::exchange(lockEnds, nullptr)();
 }
 
 void EndlessTreasureItem::Unlock(std::function<void()> action) {

@@ -1,11 +1,13 @@
 // The treasure's chain screens: line A's single list of three steps, and line B's two lists of four.
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/core/time_mgr.h"
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
+#include "engine/ui/rect_transform.h"
 #include "meta/events/treasure/endless_treasure_forms.h"
 #include "meta/events/treasure/endless_treasure_services.h"
 #include "meta/monetisation/offers/offer_support.h"
@@ -30,6 +32,22 @@ engine::Vec3 SlotOf(const EndlessTreasureColumn& column, int i) {
     return column.positions[static_cast<std::size_t>(i)]->LocalPosition();
 }
 
+/// The rope of a list from its first slot down to the slot of the last step that will show; none for one step.
+void FitTrail(const EndlessTreasureColumn& column) {
+    if (!column.trail) return;
+    EndlessTreasureServices* service = ChainService();
+    const int left = service ? static_cast<int>(service->GetEndlessTreasureDataList(column.key).size()) : 0;
+    const int steps = std::min(column.most, left);
+    column.trail->SetActive(steps > 1);
+    if (steps <= 1) return;
+    const engine::Vec3 top = SlotOf(column, 0);
+    const engine::Vec3 foot = SlotOf(column, steps - 1);
+    const engine::Vec3 at = column.trail->LocalPosition();
+    column.trail->SetLocalPosition({at.x, (top.y + foot.y) / 2, at.z});
+    if (const auto rect = column.trail->GetComponent<engine::RectTransform>())
+        rect->SetSizeDelta({rect->SizeDelta().x, std::abs(top.y - foot.y)});
+}
+
 }  // namespace
 
 void EndlessTreasureScreen::Fill(std::vector<EndlessTreasureColumn*> lists, engine::Ref<engine::Node> under,
@@ -44,6 +62,7 @@ void EndlessTreasureScreen::Fill(std::vector<EndlessTreasureColumn*> lists, engi
     for (EndlessTreasureColumn* column : columns) {
         const int steps = service ? static_cast<int>(service->GetEndlessTreasureDataList(column->key).size()) : 0;
         for (int i = 0; i < std::min(column->most, steps); ++i) AddItem(*column, i, TemplatePerKind());
+        FitTrail(*column);
     }
     const engine::Ref<app::TimeMgr> clock = app::TimeMgr::GetInstance();
     if (countdown != 0) clock->ClearTimer(countdown);
@@ -104,6 +123,7 @@ void EndlessTreasureScreen::Receive(const app::Payload& payload) {
 }
 
 void EndlessTreasureScreen::Move(EndlessTreasureColumn& column) {
+    FitTrail(column);
     if (column.shown.empty()) {
         app::OccludeUIForm::Close(column.emptied);
         bool allEmpty = true;
@@ -184,7 +204,7 @@ void EndlessTreasureScreen::ReturnWidgets() {
 void EndlessTreasureA::Init() {
     ReturnWidgets();
     list = {.key = 1, .pool = treasure_looks::kItemA1, .positions = _ItemPos, .shown = {}, .most = kStepsShownA,
-            .entered = "EndlessTreasureA1", .nothingMore = "EndlessTreasureA2", .emptied = "EndlessTreasureA3"};
+            .trail = _Trail, .entered = "EndlessTreasureA1", .nothingMore = "EndlessTreasureA2", .emptied = "EndlessTreasureA3"};
     Fill({&list}, _Parent, _Timing, _Close);
 }
 
@@ -193,9 +213,9 @@ void EndlessTreasureA::Init() {
 void EndlessTreasureB::Init() {
     ReturnWidgets();
     list1 = {.key = 1, .pool = treasure_looks::kItemB2, .positions = _ItemPos1, .shown = {}, .most = kStepsShownB,
-             .entered = "EndlessTreasureB1", .nothingMore = "EndlessTreasureB2", .emptied = "EndlessTreasureB3"};
+             .trail = _Trail1, .entered = "EndlessTreasureB1", .nothingMore = "EndlessTreasureB2", .emptied = "EndlessTreasureB3"};
     list2 = {.key = 2, .pool = treasure_looks::kItemB1, .positions = _ItemPos2, .shown = {}, .most = kStepsShownB,
-             .entered = "EndlessTreasureB4", .nothingMore = "EndlessTreasureB5", .emptied = "EndlessTreasureB6"};
+             .trail = _Trail2, .entered = "EndlessTreasureB4", .nothingMore = "EndlessTreasureB5", .emptied = "EndlessTreasureB6"};
     Fill({&list1, &list2}, _Parent, _Timing, _Close);
 }
 

@@ -18,7 +18,6 @@ namespace meta::levelflow {
 
 ENGINE_COMPONENT(LevelFrontProp);
 ENGINE_COMPONENT(CollectionTarget);
-ENGINE_COMPONENT(LevelFrontThirdOrderActivity);
 
 namespace {
 
@@ -126,43 +125,6 @@ void CollectionTarget::SetImage(engine::Ref<engine::Node> image) {
 
 void CollectionTarget::SetText(const std::string& str) {
     if (_Text) _Text->text = str;
-}
-
-void LevelFrontThirdOrderActivity::Stage(int stage, bool animated) {
-    const float target = static_cast<float>(std::clamp(stage, 0, kStages)) / kStages;
-    for (std::size_t index = 0; index < _Steps.size(); ++index) {
-        if (!_Steps[index]) continue;
-        if (const auto lit = _Steps[index]->Find("lit")) lit->SetActive(static_cast<int>(index) < stage);
-        ShowReward(*_Steps[index], static_cast<int>(index) + 1);
-    }
-    if (!_Fill) return;
-    if (!animated || target <= 0) {
-        _Fill->fillAmount = target;
-        return;
-    }
-    _Fill->fillAmount = 0;
-    const engine::Ref<engine::Image> fill = _Fill;
-    app::ToolsAnimation::DO(GetNode(), [fill](float value) {
-        if (fill) fill->fillAmount = value;
-    }, 0, target, kFillSeconds);
-}
-
-void LevelFrontThirdOrderActivity::ShowReward(engine::Node& step, int stage) {
-    const auto* row =
-        app::ExcelMgr::GetInstance().Get<app::tables::Common::Sheet1>(fmt::format("ThirdOrderActivityReward{}", stage));
-    auto* gifts = app::GetService<app::GiftConfigureData>();
-    const app::GiftData* gift = row && gifts ? gifts->GetShopExcelData(row->Reward) : nullptr;
-    const auto picture = step.Find("picture");
-    if (!gift || !gift->Content || !picture) return;
-    // Each stage adds a booster to the one before; the one it adds stands for it.
-    std::string path;
-    for (const auto& [id, item] : *gift->Content) path = item.Path;
-    if (const auto image = picture->GetComponent<engine::Image>(); image && !path.empty())
-        image->sprite = app::ui_links::LoadSprite(path);
-}
-
-float LevelFrontThirdOrderActivity::Fill() const {
-    return _Fill ? _Fill->fillAmount : 0;
 }
 
 }  // namespace meta::levelflow

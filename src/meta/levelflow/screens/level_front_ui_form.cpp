@@ -77,14 +77,11 @@ void LevelFrontUIForm::Init(int lv, Action action) {
     const bool streak = hooks.ThirdOrderIsStart();
     FrontShow(_Target, !streak);
     FrontShow(_LevelFrontThirdOrderActivity, streak);
-    if (streak) {
-        if (const auto bar = _LevelFrontThirdOrderActivity
-                                 ? _LevelFrontThirdOrderActivity->GetComponent<LevelFrontThirdOrderActivity>()
-                                 : nullptr)
-            bar->Stage(hooks.ThirdOrderStage(), true);
-    } else {
+    // The streak's own panel, with its jar and its explanation, fills up from the stage before the last win.
+    if (streak)
+        hooks.results.ThirdOrderShowStage(_LevelFrontThirdOrderActivity, hooks.ThirdOrderStage(), true);
+    else
         InitElements(lv);
-    }
 
     Difficulty(static_cast<app::LevelBtnEnum>(levelType));
 

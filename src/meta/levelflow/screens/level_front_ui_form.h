@@ -85,30 +85,6 @@ private:
     engine::Ref<engine::Text> _Text;
 };
 
-/// The streak bar of the win-streak event on the pre-level screen: three steps, each with its boosters.
-class LevelFrontThirdOrderActivity : public app::BaseItem {
-public:
-    static constexpr int kStages = 3;
-    static constexpr float kFillSeconds = 0.5f;
-
-    /// Fills the bar to the stage; animated, it runs up from empty.
-    void Stage(int stage, bool animated);
-    float Fill() const;
-
-    void Fields(auto& field) {
-        field("_Fill", _Fill);
-        field("_Steps", _Steps);
-    }
-
-private:
-    /// The picture of a stage's boosters, from the event's gift for that stage.
-    static void ShowReward(engine::Node& step, int stage);
-
-    engine::Ref<engine::Image> _Fill;
-    /// A marker per stage, lit once the stage is reached.
-    engine::List<engine::Ref<engine::Node>> _Steps;
-};
-
 /// The pre-level screen: the level's goals, three pre-level boosters to choose, play and advert play.
 class LevelFrontUIForm : public app::BaseUIForm {
 public:

@@ -1,5 +1,8 @@
 #include "meta/levelflow/screens/lives_screens.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "app/core/analytics/game_track_data.h"
 #include "app/core/analytics/tracker.h"
 #include "app/core/data_mgr.h"
@@ -15,6 +18,7 @@
 #include "app/ui/rewards/reward_animation_ui_form.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/ui/grey.h"
+#include "engine/ui/rect_transform.h"
 #include "meta/levelflow/life_services.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/levelflow/screens/prelevel_rules.h"
@@ -139,6 +143,43 @@ void LifeColumn::Press() {
 
 void MoreLivesUIForm::OnFirstFrame() {
     ReceiveMessage(app::GameData::kLifeMessage, app::Listen(this, &MoreLivesUIForm::UpdateLife));
+}
+
+void MoreLivesUIForm::LateUpdate() {
+    FitToOffer();
+}
+
+void MoreLivesUIForm::FitToOffer() {
+    const engine::Ref<engine::Node> window = GetNode()->Find("window");
+    const engine::Ref<engine::Node> content = window ? window->Find("content") : nullptr;
+    const auto offerRect = _VipOffer ? _VipOffer->GetComponent<engine::RectTransform>() : nullptr;
+    if (!content || !offerRect) return;
+    // The strip to cut runs from the lowest edge of the rest of the content down to the offer's lowest edge.
+    float others = std::numeric_limits<float>::max();
+    for (const auto& child : content->Children()) {
+        if (child.get() == _VipOffer.Get() || !child->ActiveSelf()) continue;
+        if (const auto rect = child->GetComponent<engine::RectTransform>())
+            others = std::min(others, child->LocalPosition().y + rect->LocalRect().min.y);
+    }
+    const float offerFoot = _VipOffer->LocalPosition().y + offerRect->LocalRect().min.y;
+    const float wanted = _VipOffer->ActiveSelf() || others == std::numeric_limits<float>::max()
+                             ? 0
+                             : std::max(others - offerFoot, 0.0f);
+    const float change = wanted - cut;
+    if (change == 0) return;
+    cut = wanted;
+    // The window shrinks about its middle and all it holds moves down with its top; the panel is its outline.
+    if (const auto rect = window->GetComponent<engine::RectTransform>())
+        rect->SetSizeDelta({rect->SizeDelta().x, rect->SizeDelta().y - change});
+    for (const auto& child : window->Children()) {
+        if (child->Name() == "panel") {
+            if (const auto rect = child->GetComponent<engine::RectTransform>())
+                rect->SetSizeDelta({rect->SizeDelta().x, rect->SizeDelta().y - change});
+            continue;
+        }
+        const engine::Vec3 at = child->LocalPosition();
+        child->SetLocalPosition({at.x, at.y - change / 2, at.z});
+    }
 }
 
 void MoreLivesUIForm::Init(bool playGame, bool back) {

@@ -93,12 +93,20 @@ public:
         field("_TeamFreeLives", _TeamFreeLives);
         field("_TeamFreeLivesText", _TeamFreeLivesText);
         field("_PlayTeamFreeLivesText", _PlayTeamFreeLivesText);
+        field("_VipOffer", _VipOffer);
     }
+
+    /// How much shorter the window is than its template, which leaves room for the pass's VIP offer.
+    float OfferRoomCut() const { return cut; }
 
 protected:
     void OnFirstFrame() override;
+    /// The pass's VIP offer shows and hides by itself; the window follows it before the frame is drawn.
+    void LateUpdate() override;
 
 private:
+    /// The window as tall as what it shows: without the VIP offer its strip at the foot goes.
+    void FitToOffer();
     void ShowCountdown();
     void ShowLivesGift(int giftId, int lives);
     static void TrackLifeBought();
@@ -109,6 +117,9 @@ private:
     engine::Ref<engine::Text> _RefillText;
     engine::Ref<engine::Node> _TeamFreeLives;
     engine::Ref<engine::Text> _TeamFreeLivesText, _PlayTeamFreeLivesText;
+    /// The pass's VIP offer at the foot of the content; its own script shows it only while a run wants it.
+    engine::Ref<engine::Node> _VipOffer;
+    float cut = 0;
     int _RefillNum = 0;
     int _TimeID = 0;
     bool _playGame = false;
