@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
         app::ConnectDeviceTimePlugin();
         app::StartGame::Boot(options.testMode);
         window.Run();
+        app::StartGame::ApplicationQuit();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zodoz-ivid: %s\n", error.what());
         return 1;

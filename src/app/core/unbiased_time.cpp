@@ -50,6 +50,11 @@ void UnbiasedTime::OnApplicationQuit() {
     if (DeviceTime().appInactive) DeviceTime().appInactive();
 }
 
+void UnbiasedTime::ApplicationQuit() {
+    if (const engine::Ref<UnbiasedTime>& clock = engine::World::Shared<UnbiasedTimeInstance>().instance)
+        clock->OnApplicationQuit();
+}
+
 void UnbiasedTime::AskDeviceOffset() {
     const DeviceTimeHooks& plugin = DeviceTime();
     if (!plugin.offset) return;  // no plug-in: the offset stays 0

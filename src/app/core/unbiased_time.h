@@ -48,6 +48,8 @@ public:
     /// Whoever hears of the app pausing, resuming and quitting tells the clock, which tells the plug-in.
     void OnApplicationPause(bool paused);
     void OnApplicationQuit();
+    /// Tells the clock of this world that the app quits, when there is one.
+    static void ApplicationQuit();
 
     std::int64_t timeOffset = 0;
     std::int64_t serverTimeOffset = 0;

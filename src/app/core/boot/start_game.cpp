@@ -8,6 +8,7 @@
 #include "app/ui/ui_mgr.h"
 #include "app/core/message_center.h"
 #include "app/core/temporary_data.h"
+#include "app/core/unbiased_time.h"
 #include "core/controller/eliminate.h"
 #include "engine/animation/tween.h"
 #include "engine/host/input.h"
@@ -271,8 +272,18 @@ void StartGame::Update() {
         Step("EliminateServices.WinByTester");
 }
 
-void StartGame::OnDestroy() {
+void StartGame::ApplicationQuit() {
+    if (StartGame* boot = GetInstance()) boot->SayQuit();
+}
+
+void StartGame::SayQuit() {
+    if (std::exchange(quitSaid, true)) return;
     MessageCenter::SendMessage("Message_Update_End_Game");
+    UnbiasedTime::ApplicationQuit();
+}
+
+void StartGame::OnDestroy() {
+    SayQuit();
 }
 
 void BackButtonClickCommond::Execute() {

@@ -20,6 +20,10 @@ public:
     /// The soft restart. The caller opens the loading form again.
     void Afresh();
 
+    /// The application quits: the game hears it once, while every part of it still stands. Whoever ends the process
+    /// calls this before the world goes; a world torn down without it still tells the game from the boot node's end.
+    static void ApplicationQuit();
+
     /// The debug switch of the scene; in this program the `--test-mode` option.
     bool TestModeInEditor = false;
 
@@ -38,8 +42,11 @@ protected:
 
 private:
     void InitLoad();
+    void SayQuit();
     void RegisterServices();
     void InitServices();
+
+    bool quitSaid = false;
 };
 
 /// The back key's reaction: the top form's close, or in a level the quit screen.
