@@ -34,7 +34,9 @@ GameSession::~GameSession() {
 }
 
 void GameSession::End() {
-    // The game goes first, as when its process ends, and the backend inside it with it.
+    // The game goes first, as when its process ends, and the backend inside it with it. It hears that it quits
+    // while it still stands.
+    if (world) app::StartGame::ApplicationQuit();
     world.reset();
     backend.reset();
     if (restoreReachability) std::exchange(restoreReachability, nullptr)();
