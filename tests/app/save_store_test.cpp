@@ -265,6 +265,8 @@ TEST_F(SaveStoreTest, AnUnreadableValueAnswersTheDefaultWithOneLineAndCostsNothi
     EXPECT_FALSE(DataMgr::GetObjectData<bool>("SettingVoice", false));
     EXPECT_EQ(DataMgr::GetObjectData<int>("DataLevelHammer", 1), 1);
     EXPECT_EQ(DataMgr::GetObjectData<DateTime>("DataCollectDouble", DateTime(7)), DateTime(7));
+    // Read again, as the game reads a key many times, a damaged one is not said again.
+    EXPECT_EQ(DataMgr::GetObjectData<int>("DataLevelHammer", 1), 1);
     ASSERT_EQ(log.errors.size(), 3u);
     for (const std::string& error : log.errors) EXPECT_THAT(error, HasSubstr("unsupported type"));
     // The damaged texts stay for a later version to read, the older layouts are not asked in their place, and the

@@ -46,6 +46,8 @@ struct DataMgrState {
     std::vector<std::unique_ptr<prefs::IOldVersion>> oldVersions;
     std::set<std::string, std::less<>> ignoreFieldSet;
     DataMgr::OverrideLocalArchive overrideLocalArchive;
+    /// Keys whose stored text could not be read, said once each: every read of one answers the default again.
+    std::set<std::string, std::less<>> unreadableKeys;
 };
 
 DataMgrState& TheDataMgrState() {
@@ -262,6 +264,8 @@ std::optional<json::Json> DataMgr::ReadGlobalJson(std::string_view key) {
 
 void DataMgr::WriteJson(std::string_view key, const json::Json& value, bool message) {
     GetPreferences().SetObject(key, value);
+    if (const auto said = TheDataMgrState().unreadableKeys.find(key); said != TheDataMgrState().unreadableKeys.end())
+        TheDataMgrState().unreadableKeys.erase(said);
     if (message) SendSaveMessage(key, value);
 }
 
@@ -274,6 +278,7 @@ void DataMgr::WriteGlobalJson(std::string_view key, const json::Json& value) {
 }
 
 void DataMgr::LogUnreadable(std::string_view key, std::string_view what) {
+    if (!TheDataMgrState().unreadableKeys.emplace(key).second) return;
     engine::Log::Error("unsupported type: the save key \"{}\" cannot be read, the default stands in ({})", key, what);
 }
 
