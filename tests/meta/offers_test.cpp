@@ -295,6 +295,9 @@ TEST(WinCoinDraws, WeightsFiftyThirtyTwentyDrawFiftyOneThirtyAndNineteenInAHundr
         if (const std::optional<int> row = WinCoinADSServices::RowForDraw({50, 30, 20}, draw)) ++rows[*row];
     EXPECT_EQ(rows, (std::array<int, 3>{51, 30, 19}));
     EXPECT_FALSE(WinCoinADSServices::RowForDraw({0, 0, 0}, 1));
+    EXPECT_FALSE(WinCoinADSServices::RowForDraw({0, 0, 0}, 0));
+    // A row that the table gives no weight is never drawn, not even by a draw of 0.
+    EXPECT_EQ(WinCoinADSServices::RowForDraw({0, 50, 50}, 0), 1);
 }
 
 TEST_F(OffersSession, TheWinCoinOfferGivesOneOverItsDailyLimitAndALaterDayStartsAfresh) {

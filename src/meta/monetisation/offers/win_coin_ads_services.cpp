@@ -5,6 +5,7 @@
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/data_mgr.h"
 #include "app/core/gift_configure_data.h"
+#include "app/core/tables/weighted_draw.h"
 #include "app/core/time_mgr.h"
 #include "app/ui/rewards/reward_ui_form.h"
 #include "app/ui/ui_mgr.h"
@@ -61,23 +62,16 @@ bool WinCoinADSServices::IsShow() const {
 
 int WinCoinADSServices::RewardsID() const {
     std::array<int, kRewardRows> weights{};
-    int total = 0;
-    for (int row = 0; row < kRewardRows; ++row) {
+    for (int row = 0; row < kRewardRows; ++row)
         weights[static_cast<std::size_t>(row)] = offers::CommonConsume(WinCoinRewardRow(row + 1));
-        total += weights[static_cast<std::size_t>(row)];
-    }
+    const int total = app::tables::TotalWeight(weights);
     const int draw = total > 0 ? engine::Random::Range(0, total) : 0;
     const std::optional<int> row = RowForDraw(weights, draw);
     return row ? offers::CommonReward(WinCoinRewardRow(*row + 1)) : 0;
 }
 
 std::optional<int> WinCoinADSServices::RowForDraw(const std::array<int, 3>& weights, int draw) {
-    int sum = 0;
-    for (std::size_t row = 0; row < weights.size(); ++row) {
-        sum += weights[row];
-        if (sum >= draw) return static_cast<int>(row);
-    }
-    return std::nullopt;
+    return app::tables::PickWeighted(weights, draw);
 }
 
 void WinCoinADSServices::EarnRewards(int reward, std::function<void()> action) {

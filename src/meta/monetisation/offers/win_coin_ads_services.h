@@ -40,8 +40,8 @@ public:
     void EarnRewards(int reward, std::function<void()> action);
     void AddNum();
     /// The row (0 to 2) that a draw from 0 to the total weight less one picks, by a running sum that reaches the draw;
-    /// a draw of 0 also falls to the first row, which so wins one value more than its weight, and the last one less.
-    /// Nothing when no row does.
+    /// a draw of 0 also falls to the first row that has weight, which so wins one value more than its weight, and the
+    /// last one less. A row without weight is never drawn; nothing when no row has weight.
     static std::optional<int> RowForDraw(const std::array<int, 3>& weights, int draw);
     const WinCoinADSData& Data() const { return _WinCoinADSData; }
 
