@@ -20,6 +20,8 @@
 #include "support/log_capture.h"
 #include "tools/tester/gm_ui_form.h"
 #include "tools/tester/test_mode.h"
+#include "tools/driver/game.h"
+#include "app/core/language/language_mgr.h"
 #include "tools/whole_game/game_session.h"
 
 namespace tools::tester {
@@ -215,6 +217,19 @@ TEST(TesterComponents, TheCrashTestRaisesOnItsFirstFrameAndEverySixtyFirstAfter)
     for (int frame = 0; frame < 123; ++frame) engine::World::Step();
     ASSERT_EQ(log.errors.size(), 3u) << "frames 1, 62 and 123";
     EXPECT_THAT(log.errors.front(), testing::HasSubstr(CrashReportTest::kMessage));
+}
+
+
+TEST_F(TesterTest, ALanguageChosenFromThePanelsListRestartsTheGameInIt) {
+    ASSERT_TRUE(app::UIMgr::GetInstance()->ShowUIForms<GMUIForm>());
+    Frames(30);
+    // The list opens over the panel, where a tap reaches its rows.
+    tools::Game::Click("GMUIForm/window/content/choices/language/control");
+    Frames(10);
+    tools::Game::Click("GMUIForm/window/content/choices/language/control/list/Français");
+    Frames(30);
+    EXPECT_EQ(app::LanguageMgr::GetInstance().GetCrrLanguage(), app::LanguageType::FR);
+    EXPECT_THAT(app::UIMgr::GetInstance()->CurrentShowUIFormNames(), Not(Contains("GMUIForm"))) << "the soft restart";
 }
 
 }  // namespace
