@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <new>
 
 #include <CLI/CLI.hpp>
 
@@ -85,6 +86,8 @@ int RunTool(int argc, char** argv) {
         return 0;
     } catch (const CLI::Success& help) {
         return app.exit(help);
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory");
     } catch (const std::exception& error) {
         return Fail(error.what());
     }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 
@@ -292,6 +293,9 @@ std::string Driver::Execute(const std::string& line) {
     Json answer;
     try {
         answer = Commands{*this, *game, List<std::string>(std::istream_iterator<std::string>(words), {})}.Run();
+    } catch (const std::bad_alloc&) {
+        // No command can go on without memory: the tool says so once and ends.
+        throw;
     } catch (const std::exception& error) {
         answer = {{"error", error.what()}};
     }
