@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/log_capture.h"
+#include "tools/level/sketch.h"
 #include "tools/whole_game/driver.h"
 
 namespace tools {
@@ -45,6 +46,9 @@ TEST(Driver, RefusesAFileTooLongForALevelWithoutReadingItAll) {
     const engine::World world({.draws = false});
     Driver driver;
     EXPECT_THAT(driver.Execute("level /dev/zero"), HasSubstr("/dev/zero is longer than a level can be"));
+    // `zodoz-tool level` reads its sketch the same way.
+    EXPECT_THAT([] { ReadLevelFile("/dev/zero"); },
+                testing::ThrowsMessage<std::runtime_error>(HasSubstr("/dev/zero is longer than a level can be")));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tools/driver/game.h"
 
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -53,18 +52,6 @@ int NextGuestNumber() {
     return World::Exists() ? World::Shared<GuestNumbers>().next++ : LevelChoice::kGuestNumber;
 }
 
-/// Reads a whole file, refusing one past `most` bytes (such as /dev/zero) without reading further.
-std::string ReadLevelFile(const std::string& path, std::size_t most) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + path);
-    std::string text;
-    char chunk[64 * 1024];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > most) throw std::runtime_error(fmt::format("{} is longer than a level can be", path));
-    }
-    return text;
-}
 
 }  // namespace
 

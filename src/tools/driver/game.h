@@ -6,6 +6,7 @@
 
 #include "core/board/table.h"
 #include "core/controller/types.h"
+#include "tools/level/sketch.h"
 
 namespace tools {
 
@@ -26,8 +27,7 @@ struct LevelChoice {
     /// Beyond every shipped level, so that no table of theirs applies to a level from elsewhere. Each level from
     /// elsewhere that a world reads takes the next number from here, so that the core never mistakes one for another.
     static constexpr int kGuestNumber = 9999;
-    /// A level file longer than this is refused unread: the longest shipped level is a few kilobytes.
-    static constexpr std::size_t kLongestLevelFile = 4 << 20;
+    static constexpr std::size_t kLongestLevelFile = tools::kLongestLevelFile;
 
     int number = 1;
     std::optional<std::string> text{};

@@ -1,7 +1,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "tools/commands.h"
 #include "tools/level/sketch.h"
@@ -12,11 +11,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string CompileFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file || fs::is_directory(path)) throw std::runtime_error("cannot read " + path.string());
-    std::ostringstream sketch;
-    sketch << file.rdbuf();
-    return CompileSketch(sketch.str(), path.string());
+    if (fs::is_directory(path)) throw std::runtime_error("cannot read " + path.string());
+    return CompileSketch(ReadLevelFile(path.string()), path.string());
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {

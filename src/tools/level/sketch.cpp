@@ -1,5 +1,10 @@
 #include "tools/level/sketch.h"
 
+#include <fstream>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
 #include "tools/level/page_draft.h"
 
 namespace tools {
@@ -153,6 +158,18 @@ core::EliminateLevelCoverData ReadSketch(std::string_view sketch, std::string_vi
 std::string CompileSketch(std::string_view sketch, std::string_view file) {
     const core::EliminateLevelCoverData cover = ReadSketch(sketch, file);
     return InFile(file, [&] { return core::EliminateLevelCoverData::ToCoverString(cover); });
+}
+
+std::string ReadLevelFile(const std::string& path, std::size_t most) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + path);
+    std::string text;
+    char chunk[64 * 1024];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > most) throw std::runtime_error(fmt::format("{} is longer than a level can be", path));
+    }
+    return text;
 }
 
 }  // namespace tools

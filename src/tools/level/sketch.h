@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,12 @@ core::EliminateLevelCoverData ReadSketch(std::string_view sketch, std::string_vi
 
 /// The level text of a sketch.
 std::string CompileSketch(std::string_view sketch, std::string_view file = "sketch");
+
+/// A level file longer than this is refused unread: the longest shipped level is a few kilobytes.
+inline constexpr std::size_t kLongestLevelFile = 4 << 20;
+
+/// Reads a level file or a sketch whole, refusing, with one line, one past `most` bytes (such as /dev/zero) without
+/// reading further.
+std::string ReadLevelFile(const std::string& path, std::size_t most = kLongestLevelFile);
 
 }  // namespace tools
