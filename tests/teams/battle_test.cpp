@@ -166,6 +166,26 @@ TEST_F(TeamBattle, MedalsGoUpOneUploadAtATimeAndAFailedOneGoesWithTheNextWin) {
     EXPECT_FALSE(War().GetRegimentalWarfareData().canBeCollected) << "any team change ends the medals";
 }
 
+TEST_F(TeamBattle, AnUploadAnsweredAfterARestartOntoAnotherSaveStillLetsLaterMedalsGoUp) {
+    Open("ann");
+    const std::string team = Found("Larks");
+    Open("bea");
+    JoinTeam(team);
+    JoinBattle();
+    holdUploads = true;
+    Win();
+    // The game starts again softly onto a save (a cloud copy) that has nothing waiting to go up.
+    meta::teams::RegimentalWarfareData restored = War().GetRegimentalWarfareData();
+    restored.racingActivityNum = 0;
+    restored.notUploaded = 0;
+    app::DataMgr::SaveObjectData(Battle::kSaveKey, restored);
+    app::ServiceCatalogue::Run("RegimentalWarfareActivityServices.Init");
+    held.at(0)(true);
+    EXPECT_EQ(War().GetRegimentalWarfareData().notUploaded, 0);
+    Win();
+    EXPECT_THAT(uploads, ElementsAre(1, 1)) << "the next win's medal goes up";
+}
+
 TEST_F(TeamBattle, ATeamChangeMidBattleResetsTheMedalsAndLaterWinsEarnNone) {
     Open("ann");
     const std::string first = Found("Foxes");

@@ -352,7 +352,9 @@ void RegimentalWarfareActivityServices::UploadMedals() {
         if (sent != epoch) return;
         uploading = false;
         if (!success) return;
-        data.notUploaded -= n;
+        // A record loaded again meanwhile (a soft restart onto another save) may hold fewer: never below none, so
+        // that later medals still go up.
+        data.notUploaded = std::max(0, data.notUploaded - n);
         Save();
         UploadMedals();
     };
