@@ -138,7 +138,7 @@ Reply TreasureReply(Context& context, std::int64_t period, std::string_view team
     return reply;
 }
 
-/// The team whose medals the player counted in a period: the last one it scored for, or its team now.
+/// The team whose medals the player counts in a period: its team now, or, without one, the last one it scored for.
 std::optional<std::string> TeamOfPeriod(Context& context, Competition kind, std::int64_t period, const UserRow& user) {
     if (const std::optional<std::string> team = TeamOf(context.db, user.id)) return team;
     return context.db.Text(
