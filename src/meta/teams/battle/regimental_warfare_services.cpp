@@ -439,8 +439,10 @@ void RegimentalWarfareActivityServices::UpdateTeamID(const app::Payload& payload
     data.teamID = team;
     Save();
     if (team.empty()) return;
-    QueryUserTeamData([this](const std::optional<sdk::Res_QueryUserTeamData>& reply) {
-        if (!reply || reply->code != kBattleOk) return;
+    const int sent = epoch;
+    QueryUserTeamData([this, sent](const std::optional<sdk::Res_QueryUserTeamData>& reply) {
+        // Another change of team, or the battle's end, came first: this answer is about what was.
+        if (sent != epoch || !reply || reply->code != kBattleOk) return;
         const sdk::UserTeamData& flags = reply->userTeamData;
         if (flags.isBattleOpen && !flags.isBattleLessMinMember && !flags.isBattleBan) {
             Join([this](const auto& joined) {
