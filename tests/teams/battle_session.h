@@ -101,6 +101,18 @@ BattleLevelFront:
         Frames(2);
     }
 
+    /// The founder starts a team, the mate joins it and, through the start popup, its battle; the mate's game stays
+    /// the current one.
+    std::string MatesInBattle(const std::string& teamName, const std::string& founder = "ann",
+                              const std::string& mate = "bea") {
+        Open(founder);
+        const std::string team = Found(teamName);
+        Open(mate);
+        JoinTeam(team);
+        JoinBattle();
+        return team;
+    }
+
     static void Win(app::LevelBtnEnum kind = app::LevelBtnEnum::Normal, bool newLevel = true) {
         app::MessageCenter::SendMessage(meta::levelflow::kVictoryMessage,
                                         meta::levelflow::EliminateData{.Level = 30, .ClearanceNewLevel = newLevel, .Type = kind});

@@ -71,11 +71,7 @@ TEST_F(TeamBattle, WithoutATeamThePopupLeadsToTheTeamPageAndAloneItSaysTheTeamIs
 }
 
 TEST_F(TeamBattle, AWeekOfMedalsFromTheStartPopupToTheReward) {
-    Open("ann");
-    const std::string team = Found("Night Owls");
-    Open("bea");
-    JoinTeam(team);
-    JoinBattle();
+    const std::string team = MatesInBattle("Night Owls");
     EXPECT_TRUE(IsShown("LevelFrontUIForm")) << "no medals in the team yet: the next level to play";
     EXPECT_EQ(War().GetRegimentalWarfareData().teamID, team);
     EXPECT_FALSE(War().GetRegimentalWarfareData().treasureId.empty());
@@ -135,11 +131,7 @@ TEST_F(TeamBattle, AWeekOfMedalsFromTheStartPopupToTheReward) {
 }
 
 TEST_F(TeamBattle, MedalsGoUpOneUploadAtATimeAndAFailedOneGoesWithTheNextWin) {
-    Open("ann");
-    const std::string team = Found("Comets");
-    Open("bea");
-    JoinTeam(team);
-    JoinBattle();
+    MatesInBattle("Comets");
     holdUploads = true;
     Win();
     Win();
@@ -167,11 +159,7 @@ TEST_F(TeamBattle, MedalsGoUpOneUploadAtATimeAndAFailedOneGoesWithTheNextWin) {
 }
 
 TEST_F(TeamBattle, AnUploadAnsweredAfterARestartOntoAnotherSaveStillLetsLaterMedalsGoUp) {
-    Open("ann");
-    const std::string team = Found("Larks");
-    Open("bea");
-    JoinTeam(team);
-    JoinBattle();
+    MatesInBattle("Larks");
     holdUploads = true;
     Win();
     // The game starts again softly onto a save (a cloud copy) that has nothing waiting to go up.
@@ -248,11 +236,7 @@ TEST_F(TeamBattle, RankingsSkipWhatDoesNotReadAndRewardOnlyOwnMedals) {
 }
 
 TEST_F(TeamBattle, TheMembersWithoutMedalsComeAfterASeparatorAndAClosedBoardKeepsStill) {
-    Open("ann");
-    const std::string team = Found("Owls");
-    Open("bea");
-    JoinTeam(team);
-    JoinBattle();
+    MatesInBattle("Owls");
     sdk::Res_TeamBattleInfo reply;
     reply.code = 200;
     reply.teamMemberList.emplace();
@@ -281,11 +265,7 @@ TEST_F(TeamBattle, TheMembersWithoutMedalsComeAfterASeparatorAndAClosedBoardKeep
 }
 
 TEST_F(TeamBattle, ATapOnATeamRowOpensItsBubbleAndADragDoesNot) {
-    Open("ann");
-    const std::string team = Found("Beavers");
-    Open("bea");
-    JoinTeam(team);
-    JoinBattle();
+    MatesInBattle("Beavers");
     Win();
     ASSERT_TRUE(StepUntil([] { return War().GetRegimentalWarfareData().globalList.size() == 1; }));
     const auto board = app::UIMgr::GetInstance()->ShowUIForms<RegimentalWarfareUIForm>();
@@ -312,11 +292,7 @@ TEST_F(TeamBattle, AOneItemRewardFliesFromItsOwnTabAndTheOtherTabShowsTheGeneral
     for (const Case& test : cases) {
         SCOPED_TRACE(test.popup);
         const std::string n = std::to_string(++round);
-        Open("ann" + n);
-        const std::string team = Found("Otters " + n);
-        Open("bea" + n);
-        JoinTeam(team);
-        JoinBattle();
+        MatesInBattle("Otters " + n, "ann" + n, "bea" + n);
         Win();
         ASSERT_TRUE(StepUntil([] { return War().GetRegimentalWarfareData().notUploaded == 0; }));
         ComeBackAt("bea" + n, War().GetRegimentalWarfareData().endTime.AddSeconds(60));
