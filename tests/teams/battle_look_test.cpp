@@ -121,6 +121,11 @@ TEST_P(BattleLook, EveryBattleScreenFitsTheScreenAndItsTexts) {
              test.Found("Midnight Owls");
              test.QueueOpens();
          }},
+        {"battle_start_without_team",
+         [](BattleLook& test) {
+             test.Open("lone", 30, GetParam().language);
+             test.QueueOpens();
+         }},
         {"battle_icon",
          [](BattleLook& test) {
              test.InTheBattle();
