@@ -109,7 +109,7 @@ TEST_F(DialogSession, ConfirmButtonsRunTheirCallbackThenTheCloseCallbacksAndMove
     const engine::Node& form = *confirm->GetNode();
     EXPECT_EQ(TextAt(form, "window/ribbon/title"), "Remove member");
     EXPECT_EQ(TextAt(form, "window/content/info"), "Do you want to remove Ann from the team?");
-    EXPECT_EQ(TextAt(form, "window/content/buttons/blue/label"), "Remove");
+    EXPECT_EQ(TextAt(form, "window/content/buttons/blue/label"), "Confirm");
     EXPECT_FALSE(form.Find("window/content/buttons/green")->ActiveSelf());
     for (const char* shared : {"window/content/buttons/blue", "window/content/buttons/red"})
         EXPECT_EQ(SizeOf(form.Find(shared)), app::ConfirmUIForm::kSharedButtonSize) << shared;
