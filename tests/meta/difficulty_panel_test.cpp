@@ -94,4 +94,17 @@ TEST_F(LevelFlowSession, AContinueOfferOnAHardLevelHasTheSuperHardCloseAndAPopup
     EXPECT_EQ(sprite("window/panel"), engine::Sprite::Load("Texture/PopUpUI/CT_commonpanel"));
 }
 
+TEST_F(LevelFlowSession, AButtonWithoutABedKeepsItsFaceWhenThePopupIsDressed) {
+    engine::Templates::Define(kPopup, "test_level_popup.yaml");
+    const auto popup = engine::Instantiate(engine::Templates::Require("TestLevelPopup"));
+    const auto face = [&](std::string_view path) { return popup->Find(path)->GetComponent<engine::Image>()->sprite; };
+    const engine::Sprite green = face("window/content/play/button");
+    DifficultyPanel::Parts parts = DifficultyPanel::PartsOf(*popup);
+    parts.playBtn = popup->Find("window/content/play/button");
+    parts.videoBtn = popup->Find("window/content/advert");
+    DifficultyPanel::SetDifficultyPopup(parts, LevelBtnEnum::Hard);
+    EXPECT_EQ(face("window/content/play/button"), green) << "the button named in place of its bed stays green";
+    EXPECT_EQ(face("window/content/advert"), engine::Sprite::Load(DifficultyPanel::kButtonShadow));
+}
+
 }  // namespace

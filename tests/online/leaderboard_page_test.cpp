@@ -322,6 +322,8 @@ TEST_F(BoardPage, ATeamNameIsShownAsItStandsNeverAsMarkUp) {
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0]->_TeamName->text, "<color=#ff0000>Red</color>");
     EXPECT_FALSE(rows[0]->_TeamName->richText);
+    // The guide to the teams finds the home's tab by the name "team": a row must not take it first.
+    EXPECT_FALSE(page->GetNode()->FindDescendant("team"));
     Tap(*page->_Teams1);
     const auto teams = ShownRows<LeaderboardTeamItem>(*page);
     ASSERT_FALSE(teams.empty());

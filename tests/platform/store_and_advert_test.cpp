@@ -5,6 +5,7 @@
 
 #include "engine/host/native.h"
 #include "engine/net/backend_settings.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
@@ -156,6 +157,18 @@ TEST_F(StoreAgentTest, AScriptAnswersTheSheetOnScreen) {
     Step();
     EXPECT_FALSE(Shown("TestStore"));
     EXPECT_EQ(Events(), (std::vector<std::string>{"setup", "completed"}));
+}
+
+TEST_F(StoreAgentTest, TheSheetLiesInFrontOfEveryScreenOfTheGame) {
+    // The game's front-most canvas is the testers' panel's; a popup over a level sorts far below it.
+    constexpr int kTestersPanelOrder = 32000;
+    Call(platform::classes::Store, "buyProduct", {"zodoz.coins.1"});
+    Step();
+    const engine::Ref<engine::Node> sheet = Shown("TestStore");
+    ASSERT_TRUE(sheet);
+    const auto canvas = sheet->Find("canvas")->GetComponent<engine::Canvas>();
+    EXPECT_EQ(canvas->sortingLayer, "UI");
+    EXPECT_GT(canvas->sortingOrder, kTestersPanelOrder) << "drawn behind the shop, the sheet could be neither seen nor tapped";
 }
 
 class AdvertAgentTest : public StandInTest {

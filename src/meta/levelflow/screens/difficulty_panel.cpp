@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "app/ui/peer_links.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -29,6 +30,12 @@ constexpr DifficultyPanel::Skin kSuperHardSkin{
 void SkinSprite(const engine::Ref<engine::Node>& node, std::string_view path) {
     if (!node) return;
     if (const auto image = node->GetComponent<engine::Image>()) image->sprite = app::ui_links::LoadSprite(path);
+}
+
+/// The dark bed under a play or advert button. A popup whose button has no bed names the button itself, and its face
+/// stays: dressed as a bed it would look greyed out, not pressable.
+void SkinBed(const engine::Ref<engine::Node>& node) {
+    if (node && !node->GetComponent<engine::Button>()) SkinSprite(node, DifficultyPanel::kButtonShadow);
 }
 
 /// The rim of a title: its text's own outline, and any `Outline` effect beside it.
@@ -69,8 +76,8 @@ void DifficultyPanel::Dress(const Parts& parts, const Skin& skin, std::string_vi
     SkinSprite(parts.bg, skin.panel);
     SkinSprite(parts.common, kCommonShadow);
     SkinSprite(parts.close, close);
-    SkinSprite(parts.playBtn, kButtonShadow);
-    SkinSprite(parts.videoBtn, kButtonShadow);
+    SkinBed(parts.playBtn);
+    SkinBed(parts.videoBtn);
 }
 
 void DifficultyPanel::SetDifficultyPopup(const Parts& parts, app::LevelBtnEnum btnEnum) {
