@@ -219,7 +219,7 @@ TEST_F(ContinueOffer, TheAdvertContinueGivesEveryItemOfItsGiftAsMovesOncePerAtte
     EXPECT_THAT(heard.Names(), ElementsAre(kResurrection, kConsume, kFinish));
     EXPECT_TRUE(heard.Payload<bool>(0)) << "an advert continue";
     EXPECT_EQ(app::TemporaryData::Instance().ADResurrec, 1);
-    EXPECT_EQ(board.GetInteractionLeftCount(), moves + 3) << "the shipped advert gift: three moves";
+    EXPECT_EQ(board.GetInteractionLeftCount(), moves + 5) << "the shipped advert gift: the five moves that the offer promises";
     EXPECT_EQ(Coins(), kPurse);
     EXPECT_GT(app::DataMgr::GetObjectData<app::DateTime>(LevelResurreclUIForm::kAdvertDueKey), Now());
 
