@@ -1,17 +1,27 @@
 #!/bin/bash
-# The game in a window beside Debian's KDiamond, in one run: launch to the first drawn frame, resident memory 10 s after
-# launch and the CPU of the whole process over 20 s with a level at rest, under Xvfb with Mesa's software renderer, at
-# 540 x 960. For the game, also the frames shown each second while the pieces fall after a move.
+# The game in a window beside Debian's KDiamond, in one run, under Xvfb with Mesa's software renderer at 540 x 960:
+# launch to the first drawn frame and to the home screen, resident memory and the CPU of the whole process at rest with
+# the home screen shown and with a level on screen, the frames shown each second while pieces fall after a move, and
+# the random player's actions a second, headless.
 #
 #   bench/window_bench.sh [RUNS]     (after `make all`; installs what it lacks when run as root)
+#
+# BENCH_DISPLAY=N runs on display :N instead of a free one that Xvfb picks. BENCH_WANDER=0 leaves the random player out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 RUNS=${1:-3}
-GAME=(build/bin/zodoz-tool harness --level 1 --size 540x960 --seed 1)
+GAME=build/bin/zodoz-ivid
+TOOL=build/bin/zodoz-tool
 PEER=(/usr/games/kdiamond -qwindowgeometry 540x960)
-MEMORY_AFTER=10
+SIZE=540x960
+# Every start of the game begins on the same calendar moment, so that every run meets the same events and popups.
+CLOCK=2026-12-29T10:00:00Z
+# KDiamond opens on its board; memory and CPU are taken this long after its launch.
+PEER_SETTLE=10
 IDLE_SECONDS=20
+# Once the home screen or the level is on screen, this long passes before its memory and CPU are taken.
+SETTLE=5
 
 need=()
 for tool in Xvfb:xvfb /usr/games/kdiamond:kdiamond xdotool:xdotool xwd:x11-apps dbus-run-session:dbus-bin \
@@ -22,37 +32,80 @@ if ((${#need[@]})); then
     [[ $(id -u) == 0 ]] || { echo "missing: ${need[*]}" >&2; exit 1; }
     apt-get install -y --no-install-recommends "${need[@]}" libxdamage1 > /dev/null
 fi
-[[ -x ${GAME[0]} ]] || { echo "build the game first: make all" >&2; exit 1; }
+[[ -x $GAME && -x $TOOL ]] || { echo "build the game first: make all" >&2; exit 1; }
+
+WORK=$(mktemp -d)
+XVFB=
+cleanup() {
+    [[ -n $XVFB ]] && kill "$XVFB" 2> /dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
 
 # A display of its own, large enough for the window and its title bar.
-exec {ready}<> <(:)
-Xvfb -displayfd "$ready" -screen 0 1280x1100x24 -nolisten tcp > /dev/null 2>&1 &
-XVFB=$!
-read -r -u "$ready" number
+if [[ -n ${BENCH_DISPLAY:-} ]]; then
+    Xvfb ":$BENCH_DISPLAY" -screen 0 1280x1100x24 -nolisten tcp > /dev/null 2>&1 &
+    XVFB=$!
+    number=$BENCH_DISPLAY
+    sleep 1
+else
+    exec {ready}<> <(:)
+    Xvfb -displayfd "$ready" -screen 0 1280x1100x24 -nolisten tcp > /dev/null 2>&1 &
+    XVFB=$!
+    read -r -u "$ready" number
+fi
 export DISPLAY=":$number" LIBGL_ALWAYS_SOFTWARE=1
-trap 'kill $XVFB' EXIT
 
-# Helpers that watch the window from outside, as a person would: when it first shows more than one colour, and how
-# often the X server sees it change.
-WATCH=$(mktemp)
-trap 'kill $XVFB; rm -f "$WATCH"' EXIT
+# Helpers that watch a window from outside, as a person would: when it first shows more than one colour, what colour a
+# pixel has, and how often the X server sees the window change.
+WATCH=$WORK/watch.py
 cat > "$WATCH" << 'EOF'
-import ctypes, ctypes.util, subprocess, sys, time
+import ctypes, ctypes.util, struct, subprocess, sys, time
 
 def window_of(pid):
-    while True:
+    give_up = time.time() + 60
+    while time.time() < give_up:
         ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", pid], capture_output=True, text=True).stdout.split()
         if ids: return ids[-1]
         time.sleep(0.002)
+    sys.exit(f"no window of process {pid}")
 
-def first_frame(pid, start):
+def grab(window):
+    return subprocess.run(["xwd", "-id", window, "-silent"], capture_output=True).stdout
+
+def pixel(image, x, y):
+    """The red, green and blue of a pixel of a 24- or 32-bit XWD picture, or None."""
+    if len(image) < 100: return None
+    header = struct.unpack(">25I", image[:100])
+    size, bits, line, colours = header[0], header[11], header[12], header[19]
+    if bits != 32 or y * line + 4 * x + 4 > len(image) - size - 12 * colours: return None
+    at = size + 12 * colours + y * line + 4 * x
+    blue, green, red = image[at], image[at + 1], image[at + 2]
+    return red, green, blue
+
+def one_colour(image):
+    pixels = image[-400000:]
+    return len(image) <= 400000 or pixels == pixels[:4] * (len(pixels) // 4)
+
+def first_frame(pid, start, home):
+    """Milliseconds from `start` to the first frame of more than one colour; with `home`, also to the first frame of
+    the home screen: its tab bar at the bottom left, where the loading screen shows its sky."""
     window = window_of(pid)
+    first = None
     while True:
-        image = subprocess.run(["xwd", "-id", window, "-silent"], capture_output=True).stdout
-        pixels = image[-400000:]
-        if len(image) > 400000 and pixels != pixels[:4] * (len(pixels) // 4): break
+        image = grab(window)
+        now = time.time()
+        if first is None and not one_colour(image): first = now
+        if first is not None and not home: break
+        colour = pixel(image, 20, 950) if first is not None else None
+        if colour and colour[1] < 100: break
         time.sleep(0.002)
-    print(f"{1000 * (time.time() - start):.0f}")
+    print(f"{1000 * (first - start):.0f}" + (f" {1000 * (now - start):.0f}" if home else ""))
+
+def dimmed(window):
+    """Whether the home screen's tab bar lies under a popup's mask."""
+    colour = pixel(grab(window), 20, 950)
+    return colour is None or colour[2] < 120
 
 def frames_per_second(window, seconds):
     x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
@@ -78,46 +131,121 @@ def frames_per_second(window, seconds):
         time.sleep(0.0005)
     print(f"{frames / seconds:.0f}")
 
-if sys.argv[1] == "first": first_frame(sys.argv[2], float(sys.argv[3]))
+if sys.argv[1] == "first": first_frame(sys.argv[2], float(sys.argv[3]), False)
+if sys.argv[1] == "home": first_frame(sys.argv[2], float(sys.argv[3]), True)
+if sys.argv[1] == "dimmed": sys.exit(0 if dimmed(sys.argv[2]) else 1)
 if sys.argv[1] == "fps": frames_per_second(sys.argv[2], float(sys.argv[3]))
 EOF
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+megabytes() { echo $(($(ps -o rss= -p "$1") / 1024)); }
+# The CPU of the whole process, all its threads, over IDLE_SECONDS, in % of a core.
+idle_cpu() {
+    local before after
+    before=$(ticks "$1")
+    sleep "$IDLE_SECONDS"
+    after=$(ticks "$1")
+    python3 -c "print(f'{($after - $before) * 100 / $(getconf CLK_TCK) / $IDLE_SECONDS:.1f}')"
+}
+since() { python3 -c "import time; print(max(0, $2 - (time.time() - $1)))"; }
+window_of() { xdotool search --onlyvisible --pid "$1" | tail -1; }
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+stop() {
+    kill "$1" 2> /dev/null || true
+    wait "$1" 2> /dev/null || true
+}
 
-# Prints launch in ms, resident MB, idle CPU in % of a core and, for the game, the frames shown each second while the
-# pieces fall, for one run of a program.
-measure() {
-    local start pid launch rss before after fps=-
+# A player who has won the first five levels and has seen the guides of the home screen, so that the game opens there,
+# and the day's collection event over it: the save of a first start on the calendar, made headless, with its level
+# records and guide steps rewritten.
+HOME_SAVE=$WORK/home-save
+printf 'step 600\n' | "$TOOL" drive --game --data "$HOME_SAVE" --clock "$CLOCK" > /dev/null 2>&1
+python3 - "$HOME_SAVE/save.db" << 'EOF'
+import json, sqlite3, sys
+save = sqlite3.connect(sys.argv[1])
+records = ";".join(f"{level}#5000#3#0#1#1#3#1" for level in range(1, 6)) + ";6#0#0#0#1#0#-1#0"
+for key, value in (("AllLevelDataNew", records), ("GuideStep", [1, 2, 3, 4, 5, 6, 9, 10])):
+    save.execute("insert into save_rows (store, key, value) values ('__local__', ?, ?) "
+                 "on conflict (store, key) do update set value = excluded.value", (key, json.dumps(value)))
+save.commit()
+EOF
+
+# The returning player: launch to the first frame and to the home screen; the day's popup closed with the back key;
+# memory and CPU at rest on the home screen; then the next level entered from the home page and the pre-level popup,
+# memory and CPU with the level at rest and its guide waiting, and the frames shown in the 1.5 s after the move that
+# the guide asks for: two special pieces swapped, whose blast empties most of the board, and the pieces fall.
+measure_game() {
+    local data=$WORK/home-$1 start pid launch home window rss cpu level_rss level_cpu fps
+    rm -rf "$data"
+    cp -a "$HOME_SAVE" "$data"
     start=$(date +%s.%N)
-    "$@" > /dev/null 2>&1 &
+    "$GAME" --data "$data" --size "$SIZE" --clock "$CLOCK" > "$WORK/game.log" 2>&1 &
+    pid=$!
+    read -r launch home < <(python3 "$WATCH" home "$pid" "$start")
+    window=$(window_of "$pid")
+    # The popup comes a moment after the home screen; each back key closes one.
+    for _ in $(seq 30); do
+        python3 "$WATCH" dimmed "$window" && break
+        sleep 0.2
+    done
+    for _ in $(seq 10); do
+        python3 "$WATCH" dimmed "$window" || break
+        xdotool key --window "$window" Escape
+        sleep 1.5
+    done
+    sleep "$SETTLE"
+    rss=$(megabytes "$pid")
+    cpu=$(idle_cpu "$pid")
+    # The home page's level button, then the pre-level popup's Play.
+    click "$window" 270 767
+    sleep 2
+    click "$window" 270 745
+    sleep "$((SETTLE + 3))"
+    level_rss=$(megabytes "$pid")
+    level_cpu=$(idle_cpu "$pid")
+    xdotool mousemove --window "$window" 215 517 mousedown 1 mousemove --window "$window" 240 517 \
+        mousemove --window "$window" 270 517 mouseup 1
+    fps=$(python3 "$WATCH" fps "$window" 1.5)
+    stop "$pid"
+    echo "$launch $home $rss $cpu $level_rss $level_cpu $fps"
+}
+
+# KDiamond opens on its board, which is its home screen and its level at once.
+measure_peer() {
+    local start pid launch rss cpu
+    start=$(date +%s.%N)
+    "${PEER[@]}" > "$WORK/peer.log" 2>&1 &
     pid=$!
     launch=$(python3 "$WATCH" first "$pid" "$start")
-    sleep "$(python3 -c "print(max(0, $MEMORY_AFTER - ($(date +%s.%N) - $start)))")"
-    rss=$(ps -o rss= -p "$pid")
-    before=$(ticks "$pid")
-    sleep "$IDLE_SECONDS"
-    after=$(ticks "$pid")
-    if [[ $1 == "${GAME[0]}" ]]; then
-        # The move that the first level's tutorial asks for: the heart slides down, and the pieces fall.
-        local window
-        window=$(xdotool search --onlyvisible --pid "$pid" | tail -1)
-        xdotool mousemove --window "$window" 270 408 mousedown 1 mousemove --window "$window" 270 440 \
-            mousemove --window "$window" 270 462 mouseup 1
-        fps=$(python3 "$WATCH" fps "$window" 1.5)
-    fi
-    kill "$pid"
-    wait "$pid" 2> /dev/null || true
-    echo "$launch $((rss / 1024)) $(python3 -c "print(f'{($after - $before) * 100 / $(getconf CLK_TCK) / $IDLE_SECONDS:.1f}')") $fps"
+    sleep "$(since "$start" "$PEER_SETTLE")"
+    rss=$(megabytes "$pid")
+    cpu=$(idle_cpu "$pid")
+    stop "$pid"
+    echo "$launch $rss $cpu"
 }
 
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-10s %-4s %10s %10s %10s %12s\n' program run "launch ms" "memory MB" "idle CPU %" "falling fps"
+row='%-9s %-3s %9s %9s %10s %10s %11s %11s %8s\n'
+# shellcheck disable=SC2059
+printf "$row" program run "launch ms" "home ms" "home MB" "home CPU%" "level MB" "level CPU%" "fall fps"
 for run in $(seq "$RUNS"); do
-    read -r launch memory cpu fps < <(measure "${GAME[@]}")
-    printf '%-10s %-4s %10s %10s %10s %12s\n' game "$run" "$launch" "$memory" "$cpu" "$fps"
+    read -r launch home rss cpu level_rss level_cpu fps < <(measure_game "$run")
+    # shellcheck disable=SC2059
+    printf "$row" game "$run" "$launch" "$home" "$rss" "$cpu" "$level_rss" "$level_cpu" "$fps"
     # KDiamond wants a session bus, as on a desktop.
-    read -r launch memory cpu fps < <(dbus-run-session -- bash -c "$(declare -f measure ticks); WATCH=$WATCH \
-        MEMORY_AFTER=$MEMORY_AFTER IDLE_SECONDS=$IDLE_SECONDS GAME=(${GAME[0]}) measure ${PEER[*]}" 2> /dev/null)
-    printf '%-10s %-4s %10s %10s %10s %12s\n' KDiamond "$run" "$launch" "$memory" "$cpu" "$fps"
+    read -r launch rss cpu < <(dbus-run-session -- bash -c "$(declare -f measure_peer ticks megabytes idle_cpu since stop); \
+        WORK=$WORK WATCH=$WATCH PEER_SETTLE=$PEER_SETTLE IDLE_SECONDS=$IDLE_SECONDS; PEER=(${PEER[*]}); measure_peer" 2> /dev/null)
+    # shellcheck disable=SC2059
+    printf "$row" KDiamond "$run" "$launch" "$launch" "$rss" "$cpu" "$rss" "$cpu" -
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The whole-game random player, headless in the release build: actions a second, each with its frames and checks.
+if [[ ${BENCH_WANDER:-1} != 0 ]]; then
+    if [[ -x build/bin/zodoz-bench ]]; then
+        build/bin/zodoz-bench --benchmark_filter=TheRandomPlayersActions 2> /dev/null |
+            grep -o 'actions_per_second=[^ ]*' | sed 's/=/ /'
+    else
+        echo "random player: build zodoz-bench first (make bench)"
+    fi
+fi
