@@ -92,7 +92,8 @@ def first_frame(pid, start, home):
     the home screen: its tab bar at the bottom left, where the loading screen shows its sky."""
     window = window_of(pid)
     first = None
-    while True:
+    give_up = time.time() + 60
+    while time.time() < give_up:
         image = grab(window)
         now = time.time()
         if first is None and not one_colour(image): first = now
@@ -100,6 +101,8 @@ def first_frame(pid, start, home):
         colour = pixel(image, 20, 950) if first is not None else None
         if colour and colour[1] < 100: break
         time.sleep(0.002)
+    else:
+        sys.exit("the window never showed " + ("the home screen" if first else "a picture"))
     print(f"{1000 * (first - start):.0f}" + (f" {1000 * (now - start):.0f}" if home else ""))
 
 def dimmed(window):
