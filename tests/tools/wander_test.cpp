@@ -19,10 +19,15 @@
 #include "app/core/app_settings.h"
 #include "app/core/data_mgr.h"
 #include "app/core/store/save_database.h"
+#include "engine/host/input.h"
 #include "engine/host/log.h"
+#include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/ui/pointer.h"
 #include "meta/levelflow/all_level_data.h"
+#include "tools/whole_game/driver.h"
 #include "tools/whole_game/wanderer.h"
+#include "drive_steps.h"
 
 namespace tools {
 namespace {
@@ -53,6 +58,19 @@ constexpr int kMostMicrosecondsIntoAnAction = 40'000;
 constexpr int kLevelsPassedAhead = 40;
 /// The lines of the history that a fault reports.
 constexpr std::size_t kHistoryShown = 40;
+
+/// A save of a player who has passed the first levels with three stars each.
+void PassLevelsAhead(const fs::path& folder) {
+    const engine::World world;
+    app::Settings().dataFolder = folder;
+    app::DataMgr::Init();
+    meta::levelflow::LevelMap levels;
+    for (int level = 1; level <= kLevelsPassedAhead; ++level)
+        levels[level] = {.Score = 5000, .Star = 3, .Type = meta::levelflow::LevelBtnType::Pass};
+    levels[kLevelsPassedAhead + 1] = {.Type = meta::levelflow::LevelBtnType::Unlock};
+    app::DataMgr::SaveObjectData<std::string>(meta::levelflow::AllLevelData::kSaveKey,
+                                              meta::levelflow::AllLevelData::Dictionary2String(levels));
+}
 
 void Send(int channel, const Json& message) {
     const std::string text = message.dump();
@@ -108,6 +126,44 @@ std::optional<Json> Receive(int channel) {
     _exit(0);
 }
 
+// Met by the random player: the guide of the teams took the first control called team for the one that it lets
+// touches through to, and once the leaderboard had its rows, that was a row's team name off the screen.
+TEST(Wander, TheTeamGuideLetsAFingerThroughToTheTeamTabWhenTheLeaderboardHasItsRows) {
+    const fs::path folder = fs::path(testing::TempDir()) / fmt::format("zodoz-team-guide-{}", getpid());
+    fs::remove_all(folder);
+    PassLevelsAhead(folder);
+    Driver driver(GameOptions{.dataFolder = folder, .unixMilliseconds = kMorning});
+    const auto front = [&] {
+        const auto forms = Json::parse(driver.Execute("forms"))["forms"];
+        return forms.empty() ? std::string() : forms.front().get<std::string>();
+    };
+    const auto main = [] { return engine::Node::FindInScene("Canvas/canvas/Normal/MainUIForm"); };
+    ASSERT_TRUE(StepUntil(driver, [&] { return main() != nullptr; }));
+    driver.Execute("click tabs/row/leaderboard");
+    ASSERT_TRUE(StepUntil(driver, [&] { return main()->FindDescendant("LeaderboardItem") != nullptr; }));
+    driver.Execute("click tabs/row/home");
+    // The home page's queue shows its popups one by one; each goes until the guide comes.
+    ASSERT_TRUE(StepUntil(driver, [&] {
+        const std::string top = front();
+        if (top == "Guide9") return true;
+        // The pass stays on the back key once its own guide has run; its close button takes it away.
+        if (top == "PassCheckUIForm") driver.Execute("click PassCheckUIForm/close");
+        else if (top != "MainUIForm") driver.Execute("back");
+        return false;
+    }));
+    driver.Execute("step 60");
+    const engine::Ref<engine::Node> tab = main()->Find("tabs/row/team");
+    ASSERT_TRUE(tab);
+    const engine::Rect rect = engine::Pointer::ScreenRect(*tab);
+    const engine::Vec2 centre = (rect.min + rect.max) / 2.0f;
+    engine::Input::Press(centre);
+    driver.Execute("step 3");
+    engine::Input::Release(centre);
+    driver.Execute("step 60");
+    EXPECT_EQ(front(), "MainUIForm");
+    fs::remove_all(folder);
+}
+
 TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
     const fs::path folder = fs::path(testing::TempDir()) / fmt::format("zodoz-wander-{}", getpid());
     fs::remove_all(folder);
@@ -115,17 +171,7 @@ TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
     std::mt19937 killer(static_cast<std::uint32_t>(seed * 7919));
     std::int64_t calendar = kMorning;
     std::optional<Json> expected;
-    if (seed % 2 == 0) {
-        const engine::World world;
-        app::Settings().dataFolder = folder;
-        app::DataMgr::Init();
-        meta::levelflow::LevelMap levels;
-        for (int level = 1; level <= kLevelsPassedAhead; ++level)
-            levels[level] = {.Score = 5000, .Star = 3, .Type = meta::levelflow::LevelBtnType::Pass};
-        levels[kLevelsPassedAhead + 1] = {.Type = meta::levelflow::LevelBtnType::Unlock};
-        app::DataMgr::SaveObjectData<std::string>(meta::levelflow::AllLevelData::kSaveKey,
-                                                  meta::levelflow::AllLevelData::Dictionary2String(levels));
-    }
+    if (seed % 2 == 0) PassLevelsAhead(folder);
     int left = WanderActions();
     for (int round = 0; left > 0; ++round) {
         SCOPED_TRACE(fmt::format("seed {}, game {}, {} actions left", seed, round, left));
@@ -186,3 +232,4 @@ TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
 
 }  // namespace
 }  // namespace tools
+
