@@ -164,6 +164,9 @@ void LoagingUIForm::SetProgress(float value) {
 }
 
 void LoagingUIForm::OnLevelUpdateFinished(const std::string& error) {
+    // Loading goes on once: a download that the player gave up may still finish, and one superseded by a soft
+    // restart's may report its end to this form too. A second start would enter the level twice and take two lives.
+    if (!isDownloading) return;
     isDownloading = false;
     const levelflow::NeighbourHooks& hooks = levelflow::Neighbours();
     if (error.empty()) {
