@@ -17,8 +17,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/app_settings.h"
+#include "app/core/boot/service_catalogue.h"
+#include "app/core/boot/start_game.h"
 #include "app/core/data_mgr.h"
 #include "app/core/store/save_database.h"
+#include "app/core/temporary_data.h"
 #include "engine/host/input.h"
 #include "engine/host/log.h"
 #include "engine/scene/node.h"
@@ -162,6 +165,31 @@ TEST(Wander, TheTeamGuideLetsAFingerThroughToTheTeamTabWhenTheLeaderboardHasItsR
     driver.Execute("step 60");
     EXPECT_EQ(front(), "MainUIForm");
     fs::remove_all(folder);
+}
+
+// Met by the random player: a soft restart in the frame in which a new player's first level comes in. The closed
+// loading screen lives to the end of that frame and entered the level, and the new one's entry met a board shown.
+TEST(Wander, ASoftRestartWhileANewPlayersFirstLevelLoadsEntersItOnce) {
+    // The loading screen has asked for the level, whose resources come a few frames later: the soft restart comes
+    // in each of those frames.
+    constexpr int kFramesOfTheResources = 4;
+    for (int frames = 0; frames <= kFramesOfTheResources; ++frames) {
+        SCOPED_TRACE(fmt::format("{} frames after the level was asked for", frames));
+        const fs::path folder = fs::path(testing::TempDir()) / fmt::format("zodoz-soft-restart-{}", getpid());
+        fs::remove_all(folder);
+        Driver driver(GameOptions{.dataFolder = folder, .unixMilliseconds = kMorning});
+        app::TemporaryData& play = app::TemporaryData::Instance();
+        ASSERT_TRUE(StepUntil(driver, [&] { return play.DepositLife == 1 && !play.IsInLevel; }));
+        driver.Execute(fmt::format("step {}", frames));
+        const int errors = engine::Log::ErrorCount();
+        if (app::StartGame* boot = app::StartGame::GetInstance()) boot->Afresh();
+        app::ServiceCatalogue::Run("UIMgr.ShowLoagingUIForm");
+        ASSERT_TRUE(StepUntil(driver, [&] { return play.IsInLevel; }));
+        driver.Execute("step 120");
+        EXPECT_TRUE(play.IsInLevel);
+        EXPECT_EQ(engine::Log::ErrorCount(), errors) << "no second entry onto the board";
+        fs::remove_all(folder);
+    }
 }
 
 TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {

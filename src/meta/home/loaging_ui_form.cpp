@@ -330,7 +330,13 @@ void LoagingUIForm::InitMainUI() {
     }
 }
 
+bool LoagingUIForm::StillShown() const {
+    return app::UIMgr::GetInstance()->GetCurrentShowUIForm(FormName()).Get() == this;
+}
+
 void LoagingUIForm::EnterHighestLevel(int lv) {
+    // A soft restart closed this form: the new loading screen enters the level, once.
+    if (!StillShown()) return;
     app::TemporaryData& play = app::TemporaryData::Instance();
     play.InLevel = lv;
     play.LevelEnum = app::LevelBtnEnum::Normal;
@@ -351,6 +357,7 @@ void LoagingUIForm::EnterHighestLevel(int lv) {
 }
 
 void LoagingUIForm::EnterLoadedLevel(int lv) {
+    if (!StillShown()) return;
     CloseALLUIForms();
     app::TemporaryData& play = app::TemporaryData::Instance();
     SendBus(levelflow::kEnterGameMessage, play.InNewLevel);
