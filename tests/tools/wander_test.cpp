@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -118,6 +119,7 @@ std::optional<Json> Receive(int channel) {
         const bool rest = std::uniform_int_distribution<int>(1, kRestKillOdds)(odds) == 1;
         if (rest) wanderer.Settle();
         Send(channel, {{"action", action},
+                       {"line", wanderer.History().back()},
                        {"calendar", wanderer.UnixMilliseconds()},
                        {"state", wanderer.PlayerState()},
                        {"rest", rest}});
@@ -127,6 +129,32 @@ std::optional<Json> Receive(int channel) {
         for (const std::string& line : wanderer.History()) fmt::print(stderr, "wander: {}\n", line);
     Send(channel, {{"done", true}});
     _exit(0);
+}
+
+TEST(Wander, ANewStartKeepsWhatTheGameHeldButForTheLivesTheCalendarMoves) {
+    const Json held = {{"user", "u"}, {"kinds", {{"1", 300}}}, {"lives", 8}, {"lifeCap", 8}, {"vipRunOut", false}};
+    const auto with = [&](Json changes, const Json& from) {
+        Json state = from;
+        state.update(changes);
+        return state;
+    };
+    const Json runOut = with({{"vipRunOut", true}}, held);
+    const Json ordinary = with({{"lives", 3}, {"lifeCap", 5}}, held);
+    struct Case {
+        const char* what;
+        Json before, after;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"the same", held, held, true},
+        {"the VIP ran out on the calendar: capped at 5", runOut, with({{"lives", 5}, {"lifeCap", 5}}, held), true},
+        {"the VIP ran out, and the new start kept its cap", runOut, held, false},
+        {"the VIP runs on, and lives went", held, with({{"lives", 5}, {"lifeCap", 5}}, held), false},
+        {"refilled by the calendar", ordinary, with({{"lives", 5}}, ordinary), true},
+        {"a life less", ordinary, with({{"lives", 2}}, ordinary), false},
+        {"coins went", held, with({{"kinds", {{"1", 200}}}}, held), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Wanderer::Keeps(c.before, c.after), c.keeps) << c.what;
 }
 
 // Met by the random player: the guide of the teams took the first control called team for the one that it lets
@@ -201,6 +229,8 @@ TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
     std::optional<Json> expected;
     if (seed % 2 == 0) PassLevelsAhead(folder);
     int left = WanderActions();
+    // The last actions over the games, for a fault that a new start finds: what led to it was played by the game before.
+    std::deque<std::string> recent;
     for (int round = 0; left > 0; ++round) {
         SCOPED_TRACE(fmt::format("seed {}, game {}, {} actions left", seed, round, left));
         int channel[2];
@@ -220,7 +250,8 @@ TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
             if (!message) break;
             if (message->contains("fault")) {
                 std::string history;
-                for (const auto& line : message->value("history", Json::array())) history += "\n  " + line.get<std::string>();
+                if (!message->contains("history")) recent.push_back("(killed, and started again)");
+                for (const auto& line : message->value("history", Json(recent))) history += "\n  " + line.get<std::string>();
                 ADD_FAILURE() << message->at("fault").get<std::string>() << "; the last actions:" << history;
                 continue;
             }
@@ -229,6 +260,8 @@ TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
                 continue;
             }
             --left;
+            recent.push_back(message->value("line", ""));
+            if (recent.size() > kHistoryShown) recent.pop_front();
             calendar = message->at("calendar").get<std::int64_t>();
             if (message->at("rest").get<bool>()) {
                 // It stopped itself at rest: what it held must be there after the kill.
