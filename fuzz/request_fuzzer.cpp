@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view operation = names[data[0] % names.size()];
     const std::string body = server::Masked({reinterpret_cast<const char*>(data + 1), size - 1},
                                             backend.GetSettings().bodyMask);
-    const std::string reply = server::Masked(backend.Handle(operation, body, "fuzz"), backend.GetSettings().bodyMask);
+    const std::string reply = server::Masked(backend.Handle(operation, body), backend.GetSettings().bodyMask);
     // A reply is an array whose second value is the code.
     server::RequestReader read(reply);
     if (read.Next().get().type != msgpack::type::ARRAY) __builtin_trap();

@@ -30,14 +30,18 @@ std::int64_t Backend::Now() const {
     return settings.clock ? settings.clock() : SystemMilliseconds();
 }
 
-std::optional<std::int64_t> Backend::SeenVersion(const std::string& session, const std::string& userId) const {
-    const auto found = seenVersions.find(session + '\n' + userId);
+std::string Backend::ClientOf(std::int32_t platform) {
+    return fmt::format("platform {}", platform);
+}
+
+std::optional<std::int64_t> Backend::SeenVersion(const std::string& client, const std::string& userId) const {
+    const auto found = seenVersions.find(client + '\n' + userId);
     return found == seenVersions.end() ? std::nullopt : std::optional(found->second);
 }
 
-void Backend::MarkSeen(const std::string& session, const std::string& userId, std::int64_t version) {
+void Backend::MarkSeen(const std::string& client, const std::string& userId, std::int64_t version) {
     if (seenVersions.size() >= kMostSeenMarks) seenVersions.clear();
-    seenVersions[session + '\n' + userId] = version;
+    seenVersions[client + '\n' + userId] = version;
 }
 
 std::optional<std::string> Backend::CachedRanking(const std::string& key) const {
@@ -54,18 +58,15 @@ void Backend::CacheRanking(const std::string& key, std::string packed) {
 }
 
 void Backend::Transact(const std::function<void(Context&)>& work) {
-    static const std::string kServerSession = "server";
-    const Reply reply = Submit(
-        [&](Context& context) {
-            work(context);
-            return Reply(Code::kOk);
-        },
-        kServerSession);
+    const Reply reply = Submit([&](Context& context) {
+        work(context);
+        return Reply(Code::kOk);
+    });
     if (reply.Code() != Code::kOk) throw DatabaseError(fmt::format("the backend's own work failed with {}", reply.Code()));
 }
 
-Reply Backend::Submit(std::function<Reply(Context&)> work, const std::string& session) {
-    Pending me{std::move(work), &session, Reply{0}, false, {}};
+Reply Backend::Submit(std::function<Reply(Context&)> work) {
+    Pending me{std::move(work), Reply{0}, false, {}};
     std::unique_lock lock(queueMutex);
     queue.push_back(&me);
     while (!me.done) {
@@ -97,7 +98,7 @@ void Backend::RunBatch(const std::vector<Pending*>& batch) {
             RequestReader none({});
             db.Execute("SAVEPOINT request");
             try {
-                Context context{none, *this, db, *pending->session, now};
+                Context context{none, *this, db, now};
                 pending->reply = pending->work(context);
             } catch (const Refusal& refusal) {
                 pending->reply = Reply(refusal.code);
@@ -120,21 +121,19 @@ void Backend::RunBatch(const std::vector<Pending*>& batch) {
     }
 }
 
-Reply Backend::Run(std::string_view operation, std::string_view body, const std::string& session) {
+Reply Backend::Run(std::string_view operation, std::string_view body) {
     const auto found = Operations().find(operation);
     if (found == Operations().end()) return Reply(Code::kNoSuchOperation);
     const Operation run = found->second;
-    return Submit(
-        [run, body](Context& context) {
-            RequestReader in(body);
-            Context withBody{in, context.backend, context.db, context.session, context.now};
-            return run(withBody);
-        },
-        session);
+    return Submit([run, body](Context& context) {
+        RequestReader in(body);
+        Context withBody{in, context.backend, context.db, context.now};
+        return run(withBody);
+    });
 }
 
-std::string Backend::Handle(std::string_view operation, std::string_view maskedBody, const std::string& session) {
-    return Masked(Run(operation, Masked(maskedBody, settings.bodyMask), session).Bytes(), settings.bodyMask);
+std::string Backend::Handle(std::string_view operation, std::string_view maskedBody) {
+    return Masked(Run(operation, Masked(maskedBody, settings.bodyMask)).Bytes(), settings.bodyMask);
 }
 
 }  // namespace server

@@ -30,8 +30,6 @@ struct Context {
     RequestReader& in;
     Backend& backend;
     Database& db;
-    /// The connection that the request came on, which tells one client from another.
-    const std::string& session;
     std::int64_t now;  ///< Milliseconds since 1970, UTC.
 };
 
@@ -49,7 +47,7 @@ public:
 
     /// Answers one masked body for an operation with a masked reply. Never throws: what cannot be answered is
     /// refused with a code.
-    std::string Handle(std::string_view operation, std::string_view maskedBody, const std::string& session);
+    std::string Handle(std::string_view operation, std::string_view maskedBody);
     /// Runs `work` as a request runs, in the database's order of requests, and returns once it is committed.
     void Transact(const std::function<void(Context&)>& work);
 
@@ -57,10 +55,14 @@ public:
     const Schedule& GetSchedule() const { return schedule; }
     std::int64_t Now() const;
 
+    /// A client of a user, as its requests name it. A request tells nothing of the game that sent it but the user
+    /// and the platform: the requests of one game are one client's on whatever connections they come, and two games
+    /// of one user on one platform are one client too.
+    static std::string ClientOf(std::int32_t platform);
     // Which version of a user record each client has last seen, for the rule that refuses a write made over
     // another client's newer one.
-    std::optional<std::int64_t> SeenVersion(const std::string& session, const std::string& userId) const;
-    void MarkSeen(const std::string& session, const std::string& userId, std::int64_t version);
+    std::optional<std::int64_t> SeenVersion(const std::string& client, const std::string& userId) const;
+    void MarkSeen(const std::string& client, const std::string& userId, std::int64_t version);
 
     /// Packed rankings that are reused for a short while, by what they rank.
     std::optional<std::string> CachedRanking(const std::string& key) const;
@@ -70,15 +72,14 @@ private:
     /// A request waiting for its batch.
     struct Pending {
         std::function<Reply(Context&)> work;
-        const std::string* session;
         Reply reply{0};
         bool done = false;
         /// Woken when its batch is committed, or when it is to run the next batch.
         std::condition_variable wake;
     };
 
-    Reply Run(std::string_view operation, std::string_view body, const std::string& session);
-    Reply Submit(std::function<Reply(Context&)> work, const std::string& session);
+    Reply Run(std::string_view operation, std::string_view body);
+    Reply Submit(std::function<Reply(Context&)> work);
     void RunBatch(const std::vector<Pending*>& batch);
 
     Settings settings;

@@ -106,8 +106,7 @@ void Server::Listen(int wanted) {
         response.set_content(std::move(download.content), "application/octet-stream");
     });
     listener.Post(prefix + "(.+)", [this](const httplib::Request& request, httplib::Response& response) {
-        const std::string session = request.remote_addr + ":" + std::to_string(request.remote_port);
-        response.set_content(backend->Handle(request.matches[1].str(), request.body, session), "application/x-msgpack");
+        response.set_content(backend->Handle(request.matches[1].str(), request.body), "application/x-msgpack");
     });
     listener.Get("/levelupdate/(.+)", [this](const httplib::Request& request, httplib::Response& response) {
         ServePackFile(backend->GetSettings().packsFolder, request.matches[1].str(), response);

@@ -437,6 +437,28 @@ TEST_F(MainScreen, TheTeamBadgeCountsUnreadMessagesOnlyOnceTeamsAreOpenAndClears
 
 namespace {
 
+TEST_F(LoadingSession, ALevelDownloadThatReportsItsEndTwiceEntersLevelOneOnce) {
+    // A soft restart in the middle of the first download leaves the old download to finish too, and a download that
+    // the player gave up may finish later: either end after the first goes unheard.
+    std::function<void(const std::string&)> finish;
+    meta::levelflow::NeighbourHooks& hooks = meta::levelflow::Neighbours();
+    hooks.checkLevelUpdate = [](std::function<void(const std::string&, int)> done) { done("", 1); };
+    hooks.startLevelUpdate = [&](std::function<void(float)>, std::function<void(const std::string&)> finished) {
+        finish = std::move(finished);
+    };
+    Heard heard({"Message_Update_Enter_Game"});
+    BootGame();
+    Play(0.2);
+    ASSERT_TRUE(finish);
+    const int errors = engine::Log::ErrorCount();
+    finish("");
+    Play(0.5);
+    finish("");
+    Play(2);
+    EXPECT_EQ(heard.Names(), std::vector<std::string>{"Message_Update_Enter_Game"});
+    EXPECT_EQ(engine::Log::ErrorCount(), errors) << "no second entry onto the board already shown";
+}
+
 TEST_F(LoadingSession, WhileLevelsDownloadTheNoNetworkDialogComesAndGoesWithTheNetwork) {
     bool online = true;
     int pauses = 0;

@@ -1,5 +1,8 @@
 #include "backend_test.h"
 
+#include <thread>
+#include <vector>
+
 namespace server {
 namespace {
 
@@ -44,8 +47,10 @@ TEST_F(BackendTest, UserDataIsMergedMemberByMemberFromWrappedAndPlainWrites) {
 
 TEST_F(BackendTest, AWriteOverAnotherClientsNewerRecordGets100WithItAndTheResendCountsOnce) {
     Player phone = NewPlayer();
+    // The same player on a tablet of another platform: what the requests name tells the two apart.
     Player tablet(server->Port(), phone.projectId);
     tablet.userId = phone.userId;
+    tablet.platform = sdk::Constants::platform_ios;
     ASSERT_EQ(tablet.Login()->code, 200);
 
     EXPECT_EQ(phone.SaveUserData({{"PlayerLevel", 9}, {"RegimentalWarfareNum", 3}})->code, 200);
@@ -62,6 +67,30 @@ TEST_F(BackendTest, AWriteOverAnotherClientsNewerRecordGets100WithItAndTheResend
     EXPECT_EQ(data["RacingActivityDataNum"], 3);
     // A client that keeps writing alone is never refused.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(phone.SaveUserData({{"PlayerStars", i}})->code, 200);
+}
+
+TEST_F(BackendTest, OneGamesWritesAreOneClientsOnWhateverConnectionsTheyCome) {
+    // A game's requests go out on as many connections as it has requests in flight; none of its writes is another's.
+    Player game = NewPlayer();
+    std::vector<Player> connections;
+    connections.reserve(3);
+    for (int i = 0; i < 3; ++i) connections.emplace_back(server->Port(), game.projectId).userId = game.userId;
+    ASSERT_EQ(connections[0].Login()->code, 200);
+    for (int round = 0; round < 3; ++round)
+        for (Player& connection : connections)
+            EXPECT_EQ(connection.SaveUserData({{"PlayerStars", round}})->code, 200) << "round " << round;
+
+    constexpr int kWritesEach = 15;
+    std::atomic<int> refused = 0;
+    std::vector<std::thread> inFlight;
+    for (Player& connection : connections)
+        inFlight.emplace_back([&connection, &refused] {
+            for (int i = 0; i < kWritesEach; ++i)
+                if (connection.SaveUserData({{"RacingActivityDataNum", 1}})->code != 200) ++refused;
+        });
+    for (std::thread& thread : inFlight) thread.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(game.Record()["userData"]["RacingActivityDataNum"], 3 * kWritesEach);
 }
 
 TEST_F(BackendTest, AccountsSignInTheirOwnUserAndBindOnce) {

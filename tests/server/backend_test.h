@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/world.h"
+#include "sdk/constants.h"
 #include "sdk/ossilune_sdk.h"
 #include "sdk/wire.h"
 #include "server/server.h"
@@ -50,16 +51,16 @@ public:
 
     // The few operations that the tests use most, with the game's body.
     std::string Register(std::string country = "DE") {
-        const auto reply = Call<sdk::Res_UserRegister>("v1/userRegister", projectId, country, 2, 1, "1.0", "A", "", "");
+        const auto reply = Call<sdk::Res_UserRegister>("v1/userRegister", projectId, country, platform, 1, "1.0", "A", "", "");
         EXPECT_EQ(reply->code, 200);
         userId = *reply->serverUserInfo->userId;
         return userId;
     }
     std::optional<sdk::Res_UserLogin> Login() {
-        return Call<sdk::Res_UserLogin>("v2/userLogin", projectId, userId, "1.0", 2);
+        return Call<sdk::Res_UserLogin>("v2/userLogin", projectId, userId, "1.0", platform);
     }
     std::optional<sdk::Res_UserSaveData> Save(const nlohmann::ordered_json& data) {
-        return Call<sdk::Res_UserSaveData>("v2/userSaveData", projectId, userId, data.dump(), 2);
+        return Call<sdk::Res_UserSaveData>("v2/userSaveData", projectId, userId, data.dump(), platform);
     }
     /// A save as the game's user-data writes wrap it: the members' object as a text under "userData".
     std::optional<sdk::Res_UserSaveData> SaveUserData(const nlohmann::ordered_json& members) {
@@ -77,6 +78,8 @@ public:
     httplib::Client http;
     std::string projectId;
     std::string userId;
+    /// The platform that the client names, as the game's client does in every request about its user.
+    int platform = sdk::Constants::platform_android;
 };
 
 /// A backend on loopback with its own database, which a test's clock moves.

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -17,12 +18,20 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/app_settings.h"
+#include "app/core/boot/service_catalogue.h"
+#include "app/core/boot/start_game.h"
 #include "app/core/data_mgr.h"
 #include "app/core/store/save_database.h"
+#include "app/core/temporary_data.h"
+#include "engine/host/input.h"
 #include "engine/host/log.h"
+#include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/ui/pointer.h"
 #include "meta/levelflow/all_level_data.h"
+#include "tools/whole_game/driver.h"
 #include "tools/whole_game/wanderer.h"
+#include "drive_steps.h"
 
 namespace tools {
 namespace {
@@ -53,6 +62,19 @@ constexpr int kMostMicrosecondsIntoAnAction = 40'000;
 constexpr int kLevelsPassedAhead = 40;
 /// The lines of the history that a fault reports.
 constexpr std::size_t kHistoryShown = 40;
+
+/// A save of a player who has passed the first levels with three stars each.
+void PassLevelsAhead(const fs::path& folder) {
+    const engine::World world;
+    app::Settings().dataFolder = folder;
+    app::DataMgr::Init();
+    meta::levelflow::LevelMap levels;
+    for (int level = 1; level <= kLevelsPassedAhead; ++level)
+        levels[level] = {.Score = 5000, .Star = 3, .Type = meta::levelflow::LevelBtnType::Pass};
+    levels[kLevelsPassedAhead + 1] = {.Type = meta::levelflow::LevelBtnType::Unlock};
+    app::DataMgr::SaveObjectData<std::string>(meta::levelflow::AllLevelData::kSaveKey,
+                                              meta::levelflow::AllLevelData::Dictionary2String(levels));
+}
 
 void Send(int channel, const Json& message) {
     const std::string text = message.dump();
@@ -97,6 +119,7 @@ std::optional<Json> Receive(int channel) {
         const bool rest = std::uniform_int_distribution<int>(1, kRestKillOdds)(odds) == 1;
         if (rest) wanderer.Settle();
         Send(channel, {{"action", action},
+                       {"line", wanderer.History().back()},
                        {"calendar", wanderer.UnixMilliseconds()},
                        {"state", wanderer.PlayerState()},
                        {"rest", rest}});
@@ -108,6 +131,95 @@ std::optional<Json> Receive(int channel) {
     _exit(0);
 }
 
+TEST(Wander, ANewStartKeepsWhatTheGameHeldButForTheLivesTheCalendarMoves) {
+    const Json held = {{"user", "u"}, {"kinds", {{"1", 300}}}, {"lives", 8}, {"lifeCap", 8}, {"vipRunOut", false}};
+    const auto with = [&](Json changes, const Json& from) {
+        Json state = from;
+        state.update(changes);
+        return state;
+    };
+    const Json runOut = with({{"vipRunOut", true}}, held);
+    const Json ordinary = with({{"lives", 3}, {"lifeCap", 5}}, held);
+    struct Case {
+        const char* what;
+        Json before, after;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"the same", held, held, true},
+        {"the VIP ran out on the calendar: capped at 5", runOut, with({{"lives", 5}, {"lifeCap", 5}}, held), true},
+        {"the VIP ran out, and the new start kept its cap", runOut, held, false},
+        {"the VIP runs on, and lives went", held, with({{"lives", 5}, {"lifeCap", 5}}, held), false},
+        {"refilled by the calendar", ordinary, with({{"lives", 5}}, ordinary), true},
+        {"a life less", ordinary, with({{"lives", 2}}, ordinary), false},
+        {"coins went", held, with({{"kinds", {{"1", 200}}}}, held), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Wanderer::Keeps(c.before, c.after), c.keeps) << c.what;
+}
+
+// Met by the random player: the guide of the teams took the first control called team for the one that it lets
+// touches through to, and once the leaderboard had its rows, that was a row's team name off the screen.
+TEST(Wander, TheTeamGuideLetsAFingerThroughToTheTeamTabWhenTheLeaderboardHasItsRows) {
+    const fs::path folder = fs::path(testing::TempDir()) / fmt::format("zodoz-team-guide-{}", getpid());
+    fs::remove_all(folder);
+    PassLevelsAhead(folder);
+    Driver driver(GameOptions{.dataFolder = folder, .unixMilliseconds = kMorning});
+    const auto front = [&] {
+        const auto forms = Json::parse(driver.Execute("forms"))["forms"];
+        return forms.empty() ? std::string() : forms.front().get<std::string>();
+    };
+    const auto main = [] { return engine::Node::FindInScene("Canvas/canvas/Normal/MainUIForm"); };
+    ASSERT_TRUE(StepUntil(driver, [&] { return main() != nullptr; }));
+    driver.Execute("click tabs/row/leaderboard");
+    ASSERT_TRUE(StepUntil(driver, [&] { return main()->FindDescendant("LeaderboardItem") != nullptr; }));
+    driver.Execute("click tabs/row/home");
+    // The home page's queue shows its popups one by one; each goes until the guide comes.
+    ASSERT_TRUE(StepUntil(driver, [&] {
+        const std::string top = front();
+        if (top == "Guide9") return true;
+        // The pass stays on the back key once its own guide has run; its close button takes it away.
+        if (top == "PassCheckUIForm") driver.Execute("click PassCheckUIForm/close");
+        else if (top != "MainUIForm") driver.Execute("back");
+        return false;
+    }));
+    driver.Execute("step 60");
+    const engine::Ref<engine::Node> tab = main()->Find("tabs/row/team");
+    ASSERT_TRUE(tab);
+    const engine::Rect rect = engine::Pointer::ScreenRect(*tab);
+    const engine::Vec2 centre = (rect.min + rect.max) / 2.0f;
+    engine::Input::Press(centre);
+    driver.Execute("step 3");
+    engine::Input::Release(centre);
+    driver.Execute("step 60");
+    EXPECT_EQ(front(), "MainUIForm");
+    fs::remove_all(folder);
+}
+
+// Met by the random player: a soft restart in the frame in which a new player's first level comes in. The closed
+// loading screen lives to the end of that frame and entered the level, and the new one's entry met a board shown.
+TEST(Wander, ASoftRestartWhileANewPlayersFirstLevelLoadsEntersItOnce) {
+    // The loading screen has asked for the level, whose resources come a few frames later: the soft restart comes
+    // in each of those frames.
+    constexpr int kFramesOfTheResources = 4;
+    for (int frames = 0; frames <= kFramesOfTheResources; ++frames) {
+        SCOPED_TRACE(fmt::format("{} frames after the level was asked for", frames));
+        const fs::path folder = fs::path(testing::TempDir()) / fmt::format("zodoz-soft-restart-{}", getpid());
+        fs::remove_all(folder);
+        Driver driver(GameOptions{.dataFolder = folder, .unixMilliseconds = kMorning});
+        app::TemporaryData& play = app::TemporaryData::Instance();
+        ASSERT_TRUE(StepUntil(driver, [&] { return play.DepositLife == 1 && !play.IsInLevel; }));
+        driver.Execute(fmt::format("step {}", frames));
+        const int errors = engine::Log::ErrorCount();
+        if (app::StartGame* boot = app::StartGame::GetInstance()) boot->Afresh();
+        app::ServiceCatalogue::Run("UIMgr.ShowLoagingUIForm");
+        ASSERT_TRUE(StepUntil(driver, [&] { return play.IsInLevel; }));
+        driver.Execute("step 120");
+        EXPECT_TRUE(play.IsInLevel);
+        EXPECT_EQ(engine::Log::ErrorCount(), errors) << "no second entry onto the board";
+        fs::remove_all(folder);
+    }
+}
+
 TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
     const fs::path folder = fs::path(testing::TempDir()) / fmt::format("zodoz-wander-{}", getpid());
     fs::remove_all(folder);
@@ -115,18 +227,10 @@ TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
     std::mt19937 killer(static_cast<std::uint32_t>(seed * 7919));
     std::int64_t calendar = kMorning;
     std::optional<Json> expected;
-    if (seed % 2 == 0) {
-        const engine::World world;
-        app::Settings().dataFolder = folder;
-        app::DataMgr::Init();
-        meta::levelflow::LevelMap levels;
-        for (int level = 1; level <= kLevelsPassedAhead; ++level)
-            levels[level] = {.Score = 5000, .Star = 3, .Type = meta::levelflow::LevelBtnType::Pass};
-        levels[kLevelsPassedAhead + 1] = {.Type = meta::levelflow::LevelBtnType::Unlock};
-        app::DataMgr::SaveObjectData<std::string>(meta::levelflow::AllLevelData::kSaveKey,
-                                                  meta::levelflow::AllLevelData::Dictionary2String(levels));
-    }
+    if (seed % 2 == 0) PassLevelsAhead(folder);
     int left = WanderActions();
+    // The last actions over the games, for a fault that a new start finds: what led to it was played by the game before.
+    std::deque<std::string> recent;
     for (int round = 0; left > 0; ++round) {
         SCOPED_TRACE(fmt::format("seed {}, game {}, {} actions left", seed, round, left));
         int channel[2];
@@ -146,7 +250,8 @@ TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
             if (!message) break;
             if (message->contains("fault")) {
                 std::string history;
-                for (const auto& line : message->value("history", Json::array())) history += "\n  " + line.get<std::string>();
+                if (!message->contains("history")) recent.push_back("(killed, and started again)");
+                for (const auto& line : message->value("history", Json(recent))) history += "\n  " + line.get<std::string>();
                 ADD_FAILURE() << message->at("fault").get<std::string>() << "; the last actions:" << history;
                 continue;
             }
@@ -155,6 +260,8 @@ TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
                 continue;
             }
             --left;
+            recent.push_back(message->value("line", ""));
+            if (recent.size() > kHistoryShown) recent.pop_front();
             calendar = message->at("calendar").get<std::int64_t>();
             if (message->at("rest").get<bool>()) {
                 // It stopped itself at rest: what it held must be there after the kill.
@@ -186,3 +293,4 @@ TEST(Wander, TheWholeGameSurvivesARandomPlayerKillsAndRestarts) {
 
 }  // namespace
 }  // namespace tools
+

@@ -164,6 +164,9 @@ void LoagingUIForm::SetProgress(float value) {
 }
 
 void LoagingUIForm::OnLevelUpdateFinished(const std::string& error) {
+    // Loading goes on once: a download that the player gave up may still finish, and one superseded by a soft
+    // restart's may report its end to this form too. A second start would enter the level twice and take two lives.
+    if (!isDownloading) return;
     isDownloading = false;
     const levelflow::NeighbourHooks& hooks = levelflow::Neighbours();
     if (error.empty()) {
@@ -327,7 +330,13 @@ void LoagingUIForm::InitMainUI() {
     }
 }
 
+bool LoagingUIForm::StillShown() const {
+    return app::UIMgr::GetInstance()->GetCurrentShowUIForm(FormName()).Get() == this;
+}
+
 void LoagingUIForm::EnterHighestLevel(int lv) {
+    // A soft restart closed this form: the new loading screen enters the level, once.
+    if (!StillShown()) return;
     app::TemporaryData& play = app::TemporaryData::Instance();
     play.InLevel = lv;
     play.LevelEnum = app::LevelBtnEnum::Normal;
@@ -348,6 +357,7 @@ void LoagingUIForm::EnterHighestLevel(int lv) {
 }
 
 void LoagingUIForm::EnterLoadedLevel(int lv) {
+    if (!StillShown()) return;
     CloseALLUIForms();
     app::TemporaryData& play = app::TemporaryData::Instance();
     SendBus(levelflow::kEnterGameMessage, play.InNewLevel);

@@ -88,6 +88,9 @@ private:
     /// The first levels are entered straight away, without the home screen's popups.
     void EnterHighestLevel(int lv);
     void EnterLoadedLevel(int lv);
+    /// Whether this form still stands: a closed one lives on to the end of its frame, and what it waits for, the
+    /// level's resources, may come back within it.
+    bool StillShown() const;
 };
 
 }  // namespace meta::home

@@ -19,7 +19,7 @@ struct Origin {
 };
 
 UserRow CreateUser(Context& context, const Origin& from) {
-    UserRow user{NewId(), Json::object(), 0, context.session};
+    UserRow user{NewId(), Json::object(), 0, Backend::ClientOf(from.platform)};
     user.record = {{"projectId", context.backend.GetSettings().projectId},
                    {"userId", user.id},
                    {"country", from.country},
@@ -47,13 +47,13 @@ UserRow CreateUser(Context& context, const Origin& from) {
 }
 
 /// Counts a new day of signing in, and notes what this client has now seen of the record.
-void SignIn(Context& context, UserRow& user) {
+void SignIn(Context& context, UserRow& user, std::int32_t platform) {
     constexpr std::int64_t kDay = 24 * 60 * 60 * 1000;
     const std::int64_t last = user.record.value("lastLoginTime", std::int64_t{0});
     if (last / kDay != context.now / kDay) user.record["sumLoginDays"] = user.record.value("sumLoginDays", 0) + 1;
     user.record["lastLoginTime"] = context.now;
     StoreUser(context.db, user);
-    context.backend.MarkSeen(context.session, user.id, user.version);
+    context.backend.MarkSeen(Backend::ClientOf(platform), user.id, user.version);
 }
 
 Reply WithUser(int code, const UserRow& user) {
@@ -85,7 +85,7 @@ Reply Register(Context& context) {
     const Origin from = ReadOrigin(context.in);
     RequireProject(context, project);
     UserRow user = CreateUser(context, from);
-    context.backend.MarkSeen(context.session, user.id, user.version);
+    context.backend.MarkSeen(Backend::ClientOf(from.platform), user.id, user.version);
     return WithUser(Code::kOk, user);
 }
 
@@ -101,7 +101,7 @@ Reply SignInByAccount(Context& context) {
         context.db.Text("SELECT user_id FROM accounts WHERE category = ? AND uid = ?", {category, uid});
     UserRow user = owner ? RequireUser(context, *owner) : CreateUser(context, from);
     if (!owner) Bind(context, user, category, uid);
-    SignIn(context, user);
+    SignIn(context, user, from.platform);
     return WithUser(Code::kOk, user);
 }
 
@@ -109,10 +109,10 @@ Reply SignInById(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const std::string version = context.in.Text();
-    context.in.Int32();  // the platform
+    const std::int32_t platform = context.in.Int32();
     UserRow user = RequireProjectUser(context, project, userId);
     user.record["version"] = version;
-    SignIn(context, user);
+    SignIn(context, user, platform);
     return WithUser(Code::kOk, user);
 }
 
@@ -122,19 +122,19 @@ Reply Write(Context& context, bool override) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const std::string data = context.in.Text();
-    context.in.Int32();  // the platform
+    const std::string client = Backend::ClientOf(context.in.Int32());
     UserRow user = RequireProjectUser(context, project, userId);
-    const std::optional<std::int64_t> seen = context.backend.SeenVersion(context.session, user.id);
-    if (seen && *seen < user.version && user.writer != context.session) {
-        context.backend.MarkSeen(context.session, user.id, user.version);
+    const std::optional<std::int64_t> seen = context.backend.SeenVersion(client, user.id);
+    if (seen && *seen < user.version && user.writer != client) {
+        context.backend.MarkSeen(client, user.id, user.version);
         return WithUser(Code::kStale, user);
     }
     const Deltas deltas = MergeWrite(user.record, data, override);
     ++user.version;
-    user.writer = context.session;
+    user.writer = client;
     StoreUser(context.db, user);
     AddCompetitionPoints(context, user, deltas);
-    context.backend.MarkSeen(context.session, user.id, user.version);
+    context.backend.MarkSeen(client, user.id, user.version);
     return Reply(Code::kOk);
 }
 
@@ -149,9 +149,9 @@ Reply Override(Context& context) {
 Reply QueryUser(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
-    context.in.Int32();  // the platform
+    const std::int32_t platform = context.in.Int32();
     const UserRow user = RequireProjectUser(context, project, userId);
-    context.backend.MarkSeen(context.session, user.id, user.version);
+    context.backend.MarkSeen(Backend::ClientOf(platform), user.id, user.version);
     return WithUser(Code::kOk, user);
 }
 

@@ -42,8 +42,8 @@ void PackConfiguration(Context& context, Packer& pack, const std::vector<std::pa
 Reply Launch(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
-    context.in.Text();   // the language
-    context.in.Int32();  // the platform
+    context.in.Text();  // the language
+    const std::int32_t platform = context.in.Int32();
     context.in.Int32();  // the channel
     const std::vector<std::int32_t> keys = context.in.Int32s();
     std::vector<std::int32_t> categories;
@@ -72,7 +72,7 @@ Reply Launch(Context& context) {
             case kStrategies: PackStrategies(context, map); break;
             case kUserRecord:
                 PackUserInfo(map, user);
-                context.backend.MarkSeen(context.session, user.id, user.version);
+                context.backend.MarkSeen(Backend::ClientOf(platform), user.id, user.version);
                 break;
             case kTeamId: map.Array(1).OptionalText(TeamOf(context.db, user.id)); break;
             case kConfiguration: PackConfiguration(context, map, checksums); break;

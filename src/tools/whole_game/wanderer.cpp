@@ -11,6 +11,7 @@
 #include "app/core/game_data.h"
 #include "app/core/service_mgr.h"
 #include "app/core/temporary_data.h"
+#include "app/core/unbiased_time.h"
 #include "engine/host/device.h"
 #include "engine/host/input.h"
 #include "engine/host/log.h"
@@ -19,6 +20,8 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/pointer.h"
 #include "meta/levelflow/all_level_data.h"
+#include "meta/levelflow/life_services.h"
+#include "meta/monetisation/offers/vip_services.h"
 #include "tools/whole_game/driver.h"
 
 namespace tools {
@@ -99,6 +102,11 @@ Json Wanderer::PlayerState() const {
             state["kinds"][std::to_string(static_cast<int>(kind))] = inventory->GetData(kind);
         state["lives"] = inventory->GetData<app::LifeData>(app::GameDataEnum::LIFE).num;
     }
+    if (const auto* lives = app::GetService<meta::levelflow::LifeServices>()) state["lifeCap"] = lives->GetMaxLife();
+    // The VIP's flag stays up until its timer fires, which counts the game's own running time; its end is compared
+    // with the calendar as a new start would take it, which the running game's clock learns only from the backend.
+    if (const auto* vip = app::GetService<meta::monetisation::VipServices>())
+        state["vipRunOut"] = vip->GetVip() && vip->Record().endDateTime <= app::UnbiasedTime::Instance()->Now();
     if (auto* levels = app::GetService<meta::levelflow::AllLevelData>())
         state["levels"] = meta::levelflow::AllLevelData::Dictionary2String(levels->LevelDic());
     return state;
@@ -216,9 +224,16 @@ std::string Wanderer::MoveOnBoard() {
 
 bool Wanderer::Keeps(const Json& before, const Json& after) {
     Json restOfBefore = before, restOfAfter = after;
-    restOfBefore.erase("lives");
-    restOfAfter.erase("lives");
-    return restOfBefore == restOfAfter;
+    for (const char* member : {"lives", "lifeCap", "vipRunOut"}) {
+        restOfBefore.erase(member);
+        restOfAfter.erase(member);
+    }
+    if (restOfBefore != restOfAfter) return false;
+    // A new start caps the lives at once when the VIP ran out on the calendar, and refills them by the calendar.
+    const int cap = before.value("vipRunOut", false) ? meta::levelflow::LifeServices::kMaxLife
+                                                     : before.value("lifeCap", meta::levelflow::LifeServices::kMaxLife);
+    const int kept = std::min(before.value("lives", 0), cap), lives = after.value("lives", 0);
+    return after.value("lifeCap", cap) == cap && lives >= kept && (lives == kept || lives <= cap);
 }
 
 void Wanderer::Settle() {

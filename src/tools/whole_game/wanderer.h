@@ -32,9 +32,11 @@ public:
     /// What the game holds of the player as the game itself sees it: the user, the coins, lives and boosters, and
     /// the level records. A restart must find the same.
     nlohmann::ordered_json PlayerState() const;
-    /// Whether a new start's state keeps everything of the old one's, but for the lives: a new start refills them by the
-    /// calendar at once and caps them when the calendar ended the VIP, where a running game waits for its timers, which
-    /// a moved calendar leaves alone.
+    /// Whether a new start's state keeps everything of the old one's. The lives may differ as the calendar has them,
+    /// which a new start applies at once where a running game waits for its timers: the timers count the game's own
+    /// running time, which a calendar moved by hours or days leaves behind (on a phone the two run together), and its
+    /// clock hears of the move only from the backend. So the lives may be fewer only down to the ordinary cap, when the
+    /// VIP's end lies behind the calendar, and more only by refills up to the cap, which must be the calendar's.
     static bool Keeps(const nlohmann::ordered_json& before, const nlohmann::ordered_json& after);
     /// Lets the game's timers catch up with the calendar, before its state is taken for a restart to compare.
     void Settle();
