@@ -11,6 +11,7 @@
 #include "app/ui/ui_mgr.h"
 #include "meta/monetisation/in_app_purchase.h"
 #include "meta/monetisation/money_service.h"
+#include "meta/monetisation/offers/offer_support.h"
 #include "meta/monetisation/offers/remove_ads_services.h"
 
 namespace meta::monetisation {
@@ -23,11 +24,6 @@ namespace {
 
 constexpr std::string_view kButtonSound = "UI_Btn";
 constexpr int kPaidPurchaseType = 2;
-
-/// The price as a popup shows it: "$3.99".
-std::string OfferPriceText(float price) {
-    return fmt::format("${}", price);
-}
 
 std::string OfferPrice() {
     const app::GiftData* gift = RemoveAdsServices::OfferGift();
@@ -42,7 +38,7 @@ std::string OfferProduct() {
 void ShowOfferTexts(const engine::Ref<engine::Text>& coins, const engine::Ref<engine::Text>& price) {
     if (coins) coins->text = std::to_string(RemoveAdsServices::OfferCoins());
     const app::GiftData* gift = RemoveAdsServices::OfferGift();
-    if (price && gift) price->text = OfferPriceText(gift->Price);
+    if (price && gift) price->text = offers::PopupPrice(gift->Price);
 }
 
 RemoveAdsServices* Offer() {
