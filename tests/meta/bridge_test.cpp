@@ -3,10 +3,14 @@
 
 #include <gmock/gmock.h>
 
+#include "app/core/analytics/tracker.h"
+#include "app/core/analytics/tracker_tallymark.h"
 #include "app/ui/dialogs/confirm_ui_form.h"
 #include "bridge_session.h"
 #include "core/board/grid.h"
 #include "core/controller/manager.h"
+#include "core/presentation/font.h"
+#include "engine/host/native.h"
 #include "core/rules/rule.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/screens/level_arrow_ui_form.h"
@@ -84,6 +88,29 @@ TEST_F(BridgeEntering, ABoardThatCannotBeShownIsReportedToTheCallerWithNothingPl
     EXPECT_EQ(Enter(kPlayedLevel + 5), core::LoadingState::LEVEL_DATA_ERROR);
     EXPECT_EQ(SavedProgress(), before);
     EXPECT_EQ(Levels().CurrentMaxLevel(), kPlayedLevel);
+}
+
+TEST_F(BridgeEntering, EveryEntryReportsItsOwnBoostersAndSetsTheLanguagesFontOnTheBoard) {
+    ReachLevel(kPlayedLevel);
+    std::vector<std::string> entries;
+    engine::Native::Define(app::TrackerTallymark::kAgentClass, "trackEvent",
+                           [&entries](const engine::Native::Arguments& arguments) {
+                               if (arguments.at(0) == "enter_dungeon") entries.push_back(arguments.at(1));
+                               return std::string();
+                           });
+    app::Tracker::This().Initialize();
+    ASSERT_EQ(Enter(kPlayedLevel, {core::PrePropType::Bomb}), core::LoadingState::OK);
+    const engine::Font languages = core::EliminateFont::WordFont();
+    Core().Close();
+    // As after a soft restart, which drops the language listener: the board's font is someone else's.
+    Core().SetFont(engine::Font::Load("Elsewhere"), engine::Font::Load("Elsewhere"));
+    ASSERT_EQ(Enter(kPlayedLevel, {core::PrePropType::Missle}), core::LoadingState::OK);
+
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_THAT(entries[0], testing::HasSubstr("item_pre_1=True,item_pre_2=False"));
+    EXPECT_THAT(entries[1], testing::HasSubstr("item_pre_1=False,item_pre_2=True")) << "this play's, not the last";
+    EXPECT_EQ(core::EliminateFont::WordFont(), languages);
+    EXPECT_EQ(core::EliminateFont::DigitFont(), languages);
 }
 
 TEST_F(BridgeEntering, TheFirstLevelsPromptATapToSkipTheBonusAndTheRetryAnnouncesTheEntry) {

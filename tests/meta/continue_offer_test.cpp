@@ -11,6 +11,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/ui_mgr.h"
 #include "core/controller/eliminate.h"
+#include "core/controller/manager.h"
 #include "app/core/language/language_mgr.h"
 #include "app/ui/screen_utils.h"
 #include "engine/host/input.h"
@@ -203,6 +204,9 @@ TEST_F(ContinueOffer, GivingUpEndsTheAttemptOnce) {
     EXPECT_EQ(fail.Level, kLevel);
     EXPECT_TRUE(fail.ClearanceNewLevel) << "the highest level was lost";
     EXPECT_TRUE(heard.Payload<EliminateGameFinishData>(1).UtterFailed());
+    // The retry popup opened after the offer closed, so the board stays still beneath it.
+    EXPECT_TRUE(app::UIMgr::GetInstance()->GetCurrentShowUIForm("LevelRestartUIForm"));
+    EXPECT_FALSE(core::Eliminate::Instance().GetManager()->enableInteraction);
 }
 
 TEST_F(ContinueOffer, TheAdvertContinueGivesEveryItemOfItsGiftAsMovesOncePerAttempt) {

@@ -3,6 +3,7 @@
 #include "app/ui/format_text.h"
 #include "engine/ui/rect_transform.h"
 #include "meta/levelflow/level_messages.h"
+#include "meta/levelflow/neighbour_hooks.h"
 #include "meta/levelflow/screens/level_quit_ui_forms.h"
 #include "meta/levelflow/screens/level_win_ui_form.h"
 #include "meta/levelflow/screens/result_popups.h"
@@ -77,6 +78,24 @@ TEST_F(ResultScreens, WinningOneOfTheFirstLevelsEntersTheNextAtOnceWithoutALife)
     EXPECT_EQ(ThisPlay().DepositLife, 1);
     EXPECT_EQ(Lives(), app::LifeData::kNewPlayerLives);
     EXPECT_EQ(Shown(), std::vector<std::string>{});
+}
+
+TEST_F(ResultScreens, AFirstLevelWonWhoseNextBoardCannotBeBuiltLeadsHomeWithTheLifeBack) {
+    ReachLevel(kMandatory);
+    PlayLevel(kMandatory - 1);
+    ThisPlay().InNewLevel = true;
+    const auto win = Popup<LevelWinUIForm>("LevelWinUIForm");
+    win->Init(3, 12000, true);
+    // Every level text the core reads from now on is broken.
+    core::Eliminate::Instance().SetLoadLevelABData([](const std::string&) { return std::string("broken"); });
+    const LogCapture log;
+    Tap(At(*win, "window/content/buttons/next"));
+    core::Eliminate::Instance().SetLoadLevelABData(
+        [](const std::string& path) { return levelflow::Neighbours().LoadLevel(path); });
+    EXPECT_FALSE(log.errors.empty());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"MainUIForm"}) << "not an empty screen";
+    EXPECT_EQ(ThisPlay().DepositLife, 0);
+    EXPECT_EQ(Lives(), app::LifeData::kNewPlayerLives);
 }
 
 TEST_F(ResultScreens, WinningALaterLevelGoesHome) {
@@ -262,6 +281,14 @@ TEST_F(Retry, ALevelThatCannotBeShownGivesBackWhatItTook) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"MainUIForm"});
 }
 
+TEST_F(Retry, ABoosterGoneFromTheStockByThePlayIsNeitherTakenNorPlaced) {
+    Choose("missile");
+    Inventory().AddData(app::GameDataEnum::PLANES, -1, "elsewhere");
+    Tap(Button("play"));
+    EXPECT_EQ(Taken(), (std::vector<std::pair<app::GameDataEnum, int>>{{app::GameDataEnum::LIFE, -1}}));
+    EXPECT_FALSE(ThisPlay().IsUsePrePro(core::PrePropType::Missle));
+}
+
 TEST_F(Retry, UnderUnlimitedLivesAPlayCostsNoLife) {
     Inventory().AddData(app::GameDataEnum::UNLIMITEDLIFE, kHourOfUnlimitedLives, "test");
     popup->Init(kLaterLevel, app::LevelBtnEnum::Normal);
@@ -354,6 +381,10 @@ TEST_F(Retry, EachKindOfLevelIsRetriedAtItsDifficulty) {
     }
     popup->Init(12, app::LevelBtnEnum::GoldLevels);
     EXPECT_EQ(TextAt(*popup, "window/ribbon/title"), "Gold Level");
+    AdvertsReady();
+    popup->Display();
+    Play(0.3);
+    EXPECT_TRUE(Button("advert")->ActiveSelf()) << "unlike the pre-level screen, a gold level's retry offers the advert";
 }
 
 TEST_F(ResultScreens, WithinTheFirstLevelsTheRetryPopupCannotBeLeft) {

@@ -9,6 +9,7 @@
 #include "app/ui/animation.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/ui_mgr.h"
+#include "engine/host/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "meta/home/home_screen_process_services.h"
@@ -178,9 +179,17 @@ void LevelWinUIForm::Next(int, int) {
 void LevelWinUIForm::EnterNextLevel() {
     app::UIMgr::GetInstance()->CloseALLUIForms(false);
     app::MessageCenter::SendMessage(kEnterGameMessage, Play().InNewLevel);
-    if (auto* bridge = app::GetService<EliminateServices>())
-        bridge->EnterGame(results::HighestLevel(), core::LevelDifficulty::Normal, {},
-                          core::ActivityPropSendShowStyle::None, {});
+    auto* bridge = app::GetService<EliminateServices>();
+    if (!bridge) return;
+    const int level = results::HighestLevel();
+    const core::LoadingState shown =
+        bridge->EnterGame(level, core::LevelDifficulty::Normal, {}, core::ActivityPropSendShowStyle::None, {});
+    if (shown == core::LoadingState::OK) return;
+    // The board could not be shown: the deposited life goes back and the player lands at home, not on an empty screen.
+    engine::Log::Warning("关卡 {} 无法进入, 返回主界面", level);
+    if (Play().DepositLife > 0) app::GameData::GetInstance()->AddData(app::GameDataEnum::LIFE, 1, "LevelWinUIForm", true);
+    Play().DepositLife = 0;
+    app::UIMgr::GetInstance()->ShowForm(kMainForm);
 }
 
 // ---- the coin win ----
