@@ -89,9 +89,11 @@ const ChatLanguage& ChatLanguageOf(Database& db, std::string_view teamId, const 
     return kChatLanguages[0];
 }
 // How likely each thing is in one round, in percent.
-constexpr int kWinChance = 25;
-/// Of a bot's wins, the share that are new levels and bring a crown: about one every three minutes, as a player's.
-constexpr int kCrownChance = 10;
+/// A bot wins a level about every three minutes of play, as a player does between two levels; faster, a team of bots
+/// would fill a week's race and battle in minutes, and nothing the player did would count.
+constexpr int kWinChance = 3;
+/// Of a bot's wins, the share that are new levels and bring a crown.
+constexpr int kCrownChance = 90;
 constexpr int kChatChance = 3;
 constexpr int kWelcomeChance = 30;
 constexpr int kAskChance = 3;

@@ -40,7 +40,8 @@ TEST_F(BotsTest, RivalsFillTheRankingsAndTeamsAndMoveOnAsTheyPlay) {
     const sdk::Text team = before->teamTopInfoDictionary.At(4).at(0).id;
     ASSERT_EQ(player.Call<sdk::Res_TeamJoin>("v2/joinTeam", player.projectId, player.userId, *team)->code, 200);
     player.Call<sdk::Res_TeamApplyHelps>("v2/applyHelpInTeam", player.projectId, player.userId, 5);
-    for (int round = 0; round < 10; ++round) server->PlayBots();
+    // Ten minutes of rounds: long enough for a bot to win a level or two.
+    for (int round = 0; round < 120; ++round) server->PlayBots();
 
     const auto mail = player.Call<sdk::Res_EmailQuery>("v2/queryUserEmail", player.projectId, player.userId, "");
     ASSERT_TRUE(mail->userEmailsList);
