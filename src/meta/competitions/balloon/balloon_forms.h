@@ -8,29 +8,20 @@
 #include "app/ui/animation.h"
 #include "app/ui/base_item.h"
 #include "app/ui/base_ui_form.h"
+#include "app/ui/widgets_fwd.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/skeleton.h"
 #include "engine/assets/sprite.h"
 #include "engine/base/containers.h"
 #include "meta/competitions/balloon/hot_air_balloon_scervices.h"
 #include "meta/events/event_looks.h"
+#include "meta/events/icon_fly.h"
 
 namespace engine {
 class Image;
 class Slider;
 class Text;
 }  // namespace engine
-
-namespace app {
-class HeadItem;
-class NameItem;
-class ReplaceImageAndText;
-class IconBGImage;
-}  // namespace app
-
-namespace meta::events {
-class PassCheckIconAni;
-}
 
 namespace meta::competitions {
 

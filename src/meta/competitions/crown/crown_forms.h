@@ -11,28 +11,19 @@
 #include "app/ui/base_ui_form.h"
 #include "app/ui/recycling_scroll_view.h"
 #include "app/ui/rewards/reward_animation_ui_form2.h"
-#include "meta/competitions/gift_fly_out.h"
+#include "app/ui/widgets_fwd.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/curve.h"
 #include "engine/assets/sprite.h"
 #include "engine/base/containers.h"
+#include "meta/competitions/gift_fly_out.h"
 #include "meta/events/event_looks.h"
+#include "meta/events/icon_fly.h"
 
 namespace engine {
 class Image;
 class Text;
 }  // namespace engine
-
-namespace app {
-class HeadItem;
-class NameItem;
-class ReplaceImageAndText;
-class IconBGImage;
-}  // namespace app
-
-namespace meta::events {
-class PassCheckIconAni;
-}
 
 namespace meta::competitions {
 

@@ -8,6 +8,7 @@
 #include "app/ui/animation.h"
 #include "app/ui/base_item.h"
 #include "app/ui/base_ui_form.h"
+#include "app/ui/widgets_fwd.h"
 #include "meta/competitions/magma/magma_activity_services.h"
 #include "meta/events/event_looks.h"
 
@@ -16,11 +17,6 @@ class Image;
 class Skeleton;
 class Text;
 }  // namespace engine
-
-namespace app {
-class HeadItem;
-class GeneralRewardItem;
-}  // namespace app
 
 namespace meta::competitions {
 

@@ -11,32 +11,23 @@
 #include "app/ui/base_item.h"
 #include "app/ui/base_ui_form.h"
 #include "app/ui/recycling_scroll_view.h"
-#include "meta/competitions/gift_fly_out.h"
 #include "app/ui/rewards/reward_animation_ui_form2.h"
+#include "app/ui/widgets_fwd.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/skeleton.h"
 #include "engine/animation/tween.h"
 #include "engine/assets/sprite.h"
 #include "engine/scene/routine.h"
+#include "meta/competitions/gift_fly_out.h"
 #include "meta/competitions/racing/racing_activity_services.h"
 #include "meta/events/event_looks.h"
+#include "meta/events/icon_fly.h"
 
 namespace engine {
 class Image;
 class Text;
 class Slider;
 }  // namespace engine
-
-namespace app {
-class HeadItem;
-class NameItem;
-class IconBGImage;
-class ReplaceImageAndText;
-}  // namespace app
-
-namespace meta::events {
-class PassCheckIconAni;
-}
 
 namespace meta::competitions {
 

@@ -10,9 +10,10 @@
 #include "app/ui/base_item.h"
 #include "app/ui/base_ui_form.h"
 #include "app/ui/recycling_scroll_view.h"
+#include "app/ui/widgets_fwd.h"
 #include "engine/animation/animator.h"
-#include "meta/events/pass/pass_check_services.h"
 #include "meta/events/event_looks.h"
+#include "meta/events/pass/pass_check_services.h"
 
 namespace engine {
 class Image;
@@ -20,11 +21,6 @@ class Text;
 class Slider;
 class ScrollView;
 }  // namespace engine
-
-namespace app {
-class HeadItem;
-class IconBGImage;
-}  // namespace app
 
 namespace meta::events {
 

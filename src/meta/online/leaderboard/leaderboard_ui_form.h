@@ -8,6 +8,7 @@
 #include "app/ui/base_item.h"
 #include "app/ui/base_ui_form.h"
 #include "app/ui/recycling_scroll_view.h"
+#include "app/ui/widgets_fwd.h"
 #include "engine/assets/sprite.h"
 #include "engine/base/containers.h"
 #include "meta/online/leaderboard/leaderboard_services.h"
@@ -18,12 +19,6 @@ class Image;
 class ScrollView;
 class Text;
 }  // namespace engine
-
-namespace app {
-class HeadItem;
-class NameItem;
-class ReplaceImageAndText;
-}  // namespace app
 
 namespace meta::online {
 

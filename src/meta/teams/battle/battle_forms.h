@@ -11,11 +11,13 @@
 #include "app/ui/base_ui_form.h"
 #include "app/ui/recycling_scroll_view.h"
 #include "app/ui/rewards/reward_animation_ui_form2.h"
+#include "app/ui/widgets_fwd.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/sprite.h"
 #include "engine/scene/routine.h"
-#include "meta/online/leaderboard/leaderboard_ui_form.h"
 #include "meta/events/event_looks.h"
+#include "meta/events/icon_fly.h"
+#include "meta/online/leaderboard/leaderboard_ui_form.h"
 
 namespace engine {
 class Image;
@@ -24,17 +26,8 @@ class ScrollView;
 }  // namespace engine
 
 namespace app {
-class GeneralRewardItem;
-class HeadItem;
-class NameItem;
-class IconBGImage;
-class ReplaceImageAndText;
 class Lauguage;
 }  // namespace app
-
-namespace meta::events {
-class PassCheckIconAni;
-}
 
 namespace meta::teams {
 
