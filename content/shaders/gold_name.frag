@@ -1,6 +1,7 @@
 // A VIP name in gold: a gradient from deep amber at the foot of the line to pale gold at its top, and a gleam that
 // crosses the written part of the line every few seconds. normal.xy is the vertex's place in the text's rectangle,
-// _Border that rectangle (left, right, bottom, top), _Range the written share of its width.
+// _Border that rectangle (left, right, bottom, top), _Range the written share of its width. normal.z is 1 on the
+// letters; a rim or an outline's copies around them (0) keep their own colour.
 
 uniform vec4 _Border;
 uniform float _Range;
@@ -14,6 +15,7 @@ const float kGleamWidth = 0.08;
 const float kGleamSlant = 0.12;
 
 vec4 Shade() {
+    if (normal.z < 0.5) return Main() * tint;
     float ink = Main().a * tint.a;
     vec2 at = normal.xy;
     float up = clamp((at.y - _Border.z) / max(_Border.w - _Border.z, 1.0), 0.0, 1.0);

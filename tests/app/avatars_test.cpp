@@ -5,6 +5,7 @@
 
 #include "app/core/app_settings.h"
 #include "app/core/data_mgr.h"
+#include "app/core/message_center.h"
 #include "app/core/service_mgr.h"
 #include "app/core/time_mgr.h"
 #include "app/core/unbiased_time.h"
@@ -13,6 +14,7 @@
 #include "app/ui/name_item.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/text_effects.h"
+#include "app/ui/widgets/gold_name.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "form_session.h"
@@ -41,7 +43,7 @@ protected:
         app::ui_links::SetPlayerLinks({
             .isVip = [this] { return vipSeconds > 0; },
             .vipSecondsLeft = [this] { return vipSeconds; },
-            .ownNickName = [] { return std::string("Mira"); },
+            .ownNickName = [this] { return nickName; },
             .uploadUserData = [this](const app::json::Json& data) { uploads.push_back(data); },
         });
         heads = app::ServiceMgr::Instance().Register(std::make_unique<app::HeadServices>());
@@ -60,6 +62,7 @@ protected:
 
     fs::path folder;
     double vipSeconds = 0;
+    std::string nickName = "Mira";
     std::vector<app::json::Json> uploads;
     app::HeadServices* heads = nullptr;
 };
@@ -128,6 +131,10 @@ TEST_F(AvatarSession, ANameKeepsItsFirstColourThroughVipLooksRecycledRowsAndTheE
     const Ref<engine::Text> text = node->GetComponent<engine::Text>();
     const engine::Color plain = text->color;
     const auto outlined = [&] { return node->GetComponent<app::Outline8>()->Enabled(); };
+    const auto gilded = [&] {
+        const auto gold = node->GetComponent<app::GoldName>();
+        return gold && gold->_golaNameMat && text->SharedMaterial() == gold->_golaNameMat;
+    };
 
     // A row of the leaderboard: a VIP player for 30 seconds more, then reused for a player whose VIP is over.
     name->Init("<b>Rex</b>", Now() + TimeSpan::FromSeconds(30));
@@ -135,11 +142,13 @@ TEST_F(AvatarSession, ANameKeepsItsFirstColourThroughVipLooksRecycledRowsAndTheE
     EXPECT_FALSE(text->richText);
     EXPECT_EQ(text->color, name->_vipColor);
     EXPECT_TRUE(outlined());
+    EXPECT_TRUE(gilded());
     Play(28);
     EXPECT_EQ(text->color, name->_vipColor);
     Play(4);
     EXPECT_EQ(text->color, plain);
     EXPECT_FALSE(outlined());
+    EXPECT_FALSE(text->SharedMaterial());
 
     name->Init("Rex", Now() + TimeSpan::FromSeconds(30));
     const int goldTimer = name->TimeId();
@@ -156,6 +165,11 @@ TEST_F(AvatarSession, ANameKeepsItsFirstColourThroughVipLooksRecycledRowsAndTheE
     vipSeconds = 0;
     Play(92);
     EXPECT_EQ(text->color, plain);
+    // A new nickname on a name whose gold is over stays plain.
+    nickName = "Mira Rose";
+    app::MessageCenter::SendMessage(NameItem::kNameUpdateMessage);
+    EXPECT_EQ(text->text, "Mira Rose");
+    EXPECT_FALSE(gilded());
 
     vipSeconds = 90;
     name->Init();

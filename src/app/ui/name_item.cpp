@@ -6,6 +6,7 @@
 #include "app/core/unbiased_time.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/text_effects.h"
+#include "app/ui/widgets/gold_name.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 
@@ -52,19 +53,17 @@ void NameItem::Vip(std::string_view name) {
     const engine::Ref<engine::Text> text = OwnNode().GetComponent<engine::Text>();
     if (!text) return;
     text->color = _vipColor;
-    engine::Ref<engine::VerticalGradient> gold = OwnNode().GetComponent<engine::VerticalGradient>();
-    if (!gold) gold = OwnNode().AddComponent<engine::VerticalGradient>();
-    gold->top = _goldTop;
-    gold->bottom = _goldBottom;
-    gold->SetEnabled(true);
+    engine::Ref<GoldName> gold = OwnNode().GetComponent<GoldName>();
+    if (!gold) gold = OwnNode().AddComponent<GoldName>();
     SetOutline8(OwnNode(), true);
-    text->text = std::string(name);
+    gold->SetText(std::string(name));
+    goldShown = true;
 }
 
 void NameItem::Plain(engine::Text& text, std::string_view name) {
+    // The gold is its material: without it the `GoldName`, which stays, draws nothing of its own.
     text.SetMaterial(nullptr);
-    if (const engine::Ref<engine::VerticalGradient> gold = OwnNode().GetComponent<engine::VerticalGradient>())
-        gold->SetEnabled(false);
+    goldShown = false;
     SetOutline8(OwnNode(), false);
     text.text = std::string(name);
     text.color = PlainColor(text);
@@ -117,7 +116,13 @@ void NameItem::Init(std::string_view name, DateTime vip) {
 }
 
 void NameItem::NameUpdate() {
-    if (const engine::Ref<engine::Text> text = OwnNode().GetComponent<engine::Text>())
+    const engine::Ref<engine::Text> text = OwnNode().GetComponent<engine::Text>();
+    if (!text) return;
+    // Through the gold only while the VIP look is on: a name whose VIP time is over stays plain when it changes.
+    const engine::Ref<GoldName> gold = OwnNode().GetComponent<GoldName>();
+    if (gold && goldShown)
+        gold->SetText(ui_links::OwnNickName());
+    else
         text->text = ui_links::OwnNickName();
 }
 

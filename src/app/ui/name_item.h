@@ -16,8 +16,8 @@ namespace app {
 
 class TimeMgr;
 
-/// A player's nickname on the text beside it: gold, outlined and shining while that player is a VIP, plain otherwise.
-/// The VIP look ends by itself when the VIP time runs out. Names are shown as they stand, never as mark-up.
+/// A player's nickname on the text beside it: gold (`GoldName`) and outlined while that player is a VIP, plain
+/// otherwise. The VIP look ends by itself when the VIP time runs out. Names are shown as they stand, never as mark-up.
 class NameItem : public BaseItem {
 public:
     static constexpr std::string_view kNameUpdateMessage = "Message_Name_Update";
@@ -36,17 +36,10 @@ public:
 
     int TimeId() const { return _TimeId; }
 
-    void Fields(auto& field) {
-        field("_vipColor", _vipColor);
-        field("_goldTop", _goldTop);
-        field("_goldBottom", _goldBottom);
-    }
+    void Fields(auto& field) { field("_vipColor", _vipColor); }
 
     /// (252, 204, 42).
     engine::Color _vipColor{252 / 255.0f, 204 / 255.0f, 42 / 255.0f, 1};
-    /// The gold shine over a VIP name, from its top to its bottom.
-    engine::Color _goldTop{1, 0.97f, 0.72f, 1};
-    engine::Color _goldBottom{0.96f, 0.6f, 0.08f, 1};
 
 protected:
     void OnDestroy() override;
@@ -61,6 +54,8 @@ private:
     /// The clock that holds the timer, which may be gone before this widget is.
     engine::Ref<TimeMgr> timers;
     std::optional<engine::Color> plainColor;
+    /// Whether the name shows the VIP look now; a `GoldName` stays on the text after the look has gone.
+    bool goldShown = false;
 };
 
 }  // namespace app

@@ -12,6 +12,8 @@ namespace {
 
 /// The gold is laid out from the text's left edge, whatever the rectangle's own pivot.
 constexpr engine::Vec2 kLeftMiddle{0, 0.5f};
+/// What the shader finds in a vertex's normal.z where it draws a letter, rather than a rim around one.
+constexpr float kLetter = 1;
 
 }  // namespace
 
@@ -46,9 +48,12 @@ void GoldName::_adjust() {
 }
 
 void GoldName::ModifyMesh(std::vector<engine::Vertex>& triangles) {
+    const engine::Color own = _txtComp ? _txtComp->color : engine::kWhite;
     for (engine::Vertex& vertex : triangles) {
         vertex.normal.x = vertex.position.x;
         vertex.normal.y = vertex.position.y;
+        // Only the letters turn gold; the rim and the copies of an outline around them keep their own colour.
+        vertex.normal.z = vertex.color == own ? kLetter : 0;
     }
 }
 
