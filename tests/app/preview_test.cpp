@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "app/core/language/language_mgr.h"
@@ -68,6 +70,66 @@ TEST_F(PreviewSession, ItemsLieInOneRowUpToFourAndInTwoBeyond) {
             EXPECT_EQ(view->LocalScale(), Vec3(1));
             EXPECT_FALSE(view->Find("plus")->ActiveSelf());
         }
+    }
+}
+
+TEST_F(PreviewSession, EveryItemViewShowsItsPlusSignsAndGoesBackToItsPoolWithout) {
+    for (const char* pool : {"PassCheckRewardItem", "PreviewRewardItem"}) {
+        SCOPED_TRACE(pool);
+        const auto preview = Manager()->ShowUIForms<PreviewUIForm>();
+        preview->Init(PreviewDirection::Down, Items(3), {0, 200, 0}, pool, PreviewUIForm::UnitEnum::Shop, true, 0.7f, 0,
+                      {});
+        Step(2);
+        const auto views = preview->Views();
+        ASSERT_EQ(views.size(), 3u);
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            ASSERT_TRUE(views[i]->Find("plus"));
+            EXPECT_EQ(views[i]->Find("plus")->ActiveSelf(), i != 0) << i;
+        }
+        Tap(*preview->GetNode()->Find("close"));
+        for (const auto& view : views) EXPECT_FALSE(view->Find("plus")->ActiveSelf());
+        // The pass's own rows take their views from the same pool.
+        const auto reused = app::ObjectPoolMgr::GetInstance()->TakePrefab(pool, nullptr, {0, 0, 0});
+        ASSERT_TRUE(reused);
+        EXPECT_FALSE(reused->Find("plus")->ActiveSelf());
+    }
+}
+
+TEST_F(PreviewSession, EachSideHasItsPlaceForTheBubbleAndItsPointer) {
+    struct Case {
+        PreviewDirection side;
+        float x;  // the anchor's, so that the bubble needs no shift
+        engine::Vec2 pivot;
+        float bubbleY, pointerY, turn;        // the item bubble
+        float textBubbleY, textPointerY, textTurn;  // the text bubble
+    };
+    const Case cases[] = {
+        {PreviewDirection::Up, 0, {0.5f, 0}, 50, 45, 180, 50, 45, 0},
+        {PreviewDirection::Down, 0, {0.5f, 1}, -50, -40, 0, -50, -45, 0},
+        {PreviewDirection::Left, -300, {0, 0.5f}, -50, -40, 270, -50, -45, 270},
+        {PreviewDirection::Right, 300, {1, 0.5f}, 50, 45, 90, 70, 45, 90},
+    };
+    const auto expectPlace = [](const engine::Node& form, float x, engine::Vec2 pivot, float bubbleY, float pointerY,
+                                float turn) {
+        const engine::Node& bubble = *form.Find("bubble");
+        const engine::Node& pointer = *form.Find("pointer");
+        EXPECT_EQ(bubble.GetComponent<engine::RectTransform>()->Pivot(), pivot);
+        EXPECT_EQ(engine::Vec2(bubble.LocalPosition()), engine::Vec2(x, 100 + bubbleY));
+        EXPECT_EQ(engine::Vec2(pointer.LocalPosition()), engine::Vec2(x, 100 + pointerY));
+        EXPECT_NEAR(std::fmod(pointer.LocalEulerAngles().z + 360, 360), turn, 1e-3);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.side));
+        const auto items = Bubble(2, c.side, {c.x, 100, 0});
+        expectPlace(*items->GetNode(), c.x, c.pivot, c.bubbleY, c.pointerY, c.turn);
+        Tap(*items->GetNode()->Find("close"));
+
+        const auto text = Manager()->ShowUIForms<app::PreviewTextUIForm>();
+        text->Init(c.side, "Twice the stars", {c.x, 100, 0});
+        Step(2);
+        expectPlace(*text->GetNode(), c.x, c.pivot, c.textBubbleY, c.textPointerY, c.textTurn);
+        TapBeside();  // a tap off the bubble
+        EXPECT_FALSE(Manager()->GetCurrentShowUIForm("PreviewTextUIForm"));
     }
 }
 

@@ -208,8 +208,9 @@ void PreviewUIForm::OnClose() {
     CloseUIForm(nullptr);
     for (const engine::Ref<engine::Node>& view : ObjectPoolList) {
         if (!view) continue;
-        if (_unitEnum == UnitEnum::Racing)
-            if (const auto sign = view->Find("plus")) sign->SetActive(false);
+        // Whatever the amounts' look, so that the pool's next owner never finds a stray "+" (the pass's own rows
+        // take the views of its bubbles).
+        if (const auto sign = view->Find("plus")) sign->SetActive(false);
         view->SetLocalScale(Vec3(1));
         if (_TakePrefabStr == kCollectRewardItem)
             if (const auto animator = view->GetComponent<engine::Animator>()) animator->SetEnabled(true);
