@@ -5,6 +5,7 @@
 #include "app/ui/dfa_algorithm.h"
 #include "app/ui/peer_links.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "form_session.h"
 #include "support/log_capture.h"
 
@@ -312,6 +313,38 @@ TEST_F(FormSession, TheBootMakesTheManagersAndTheSoftRestartClosesEveryForm) {
     EXPECT_TRUE(Shown().empty());
     EXPECT_FALSE(gift);
     EXPECT_EQ(Manager()->ShowALLUIFormCount(), 0);
+}
+
+TEST_F(FormSession, AWindowFoldsItsCanvasesIntoItsOwnOrderAndAddsItToItsRenderersEachTime) {
+    engine::Templates::Define(R"(
+sorted_window:
+  Canvas: {sortingOrder: 300}
+  WindowSortMgr: {}
+  children:
+    badge: {Canvas: {sortingOrder: 5}}
+    hidden: {active: false, Canvas: {sortingOrder: 7}}
+    sparkle: {SpriteRenderer: {sortingOrder: 2}}
+)",
+                              "window_sort.yaml");
+    const engine::Ref<engine::Node> window = engine::Instantiate(engine::Templates::Require("sorted_window"));
+    Step();
+    const auto order = [&](std::string_view path) { return window->Find(path)->GetComponent<engine::Canvas>()->sortingOrder; };
+    const auto sparkle = window->Find("sparkle")->GetComponent<engine::SpriteRenderer>();
+    const auto sorter = window->GetComponent<app::WindowSortMgr>();
+    EXPECT_EQ(order("badge"), 5);  // nothing happens as it starts
+
+    sorter->ForceUpdateSortingOrder();
+    EXPECT_EQ(order(""), 300);
+    EXPECT_EQ(order("badge"), 305);
+    EXPECT_EQ(order("hidden"), 307);
+    EXPECT_EQ(sparkle->sortingOrder, 302);
+
+    // Moved to another order, the canvases follow from what they first had; the renderers take it once more.
+    window->GetComponent<engine::Canvas>()->sortingOrder = 500;
+    sorter->ForceUpdateSortingOrder();
+    EXPECT_EQ(order(""), 500);
+    EXPECT_EQ(order("badge"), 505);
+    EXPECT_EQ(sparkle->sortingOrder, 802);
 }
 
 TEST_F(FormSession, AFormThatCannotBeMadeIsLoggedAndNothingIsShown) {

@@ -397,7 +397,22 @@ screen:
         bubble->GetComponent<engine::RectTransform>()->SetAnchoredPosition({x, 0});
         EXPECT_FLOAT_EQ(app::CoordinateTransformation::DeviationOutViewHorizontal(*bubble, *screen), deviation) << x;
     }
+    // The height: out at the top by how much, out at the bottom only as a flag for the bubbles that flip.
+    const struct {
+        float y;
+        engine::Vec2 margins;
+        float deviation;
+    } heights[] = {{600, {0, 0}, -10}, {580, {20, 0}, 10}, {-600, {0, 0}, 1290}, {0, {0, 0}, 0}, {-580, {0, -20}, 1270}};
+    for (const auto& [y, margins, deviation] : heights) {
+        bubble->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, y});
+        EXPECT_FLOAT_EQ(app::CoordinateTransformation::DeviationOutViewVertical(*bubble, *screen, margins), deviation)
+            << y;
+    }
     EXPECT_TRUE(app::CoordinateTransformation::IsVisibleFrom(*screen));
+    bubble->GetComponent<engine::RectTransform>()->SetAnchoredPosition({360, 0});  // on the right edge
+    EXPECT_TRUE(app::CoordinateTransformation::IsVisibleFrom(*bubble));
+    bubble->GetComponent<engine::RectTransform>()->SetAnchoredPosition({361, 0});
+    EXPECT_FALSE(app::CoordinateTransformation::IsVisibleFrom(*bubble));
     engine::Screen::SetInsets(120, 60);  // a notch and a bar, in pixels: 80 and 40 units of the canvas
     const engine::Rect safe = app::PlexiScreen::GetInstance()->SafeArea();
     EXPECT_FLOAT_EQ(safe.max.y, 640 - 80);
@@ -405,6 +420,18 @@ screen:
     EXPECT_FLOAT_EQ(safe.min.x, -360);
     EXPECT_EQ(app::VeskHelper::FindTheChildNode(*screen, "x"), screen->Find("x"));
     EXPECT_EQ(app::VeskHelper::FindTheChildNode(*screen, "y"), screen->Find("x/y"));
+
+    // A child with two of a component keeps one, the new one.
+    const Ref<Node> target = screen->Find("x");
+    target->AddComponent<engine::CanvasGroup>();
+    target->AddComponent<engine::CanvasGroup>();
+    const Ref<engine::CanvasGroup> fresh = app::VeskHelper::AddChildNodeCompnent<engine::CanvasGroup>(*screen, "x");
+    engine::World::Step();
+    int groups = 0;
+    for (const auto& component : target->Components()) groups += dynamic_cast<engine::CanvasGroup*>(component.get()) != nullptr;
+    EXPECT_EQ(groups, 1);
+    EXPECT_EQ(target->GetComponent<engine::CanvasGroup>(), fresh);
+    EXPECT_FALSE(app::VeskHelper::AddChildNodeCompnent<engine::CanvasGroup>(*screen, "none"));
 }
 
 }  // namespace
