@@ -104,7 +104,7 @@ subject:
       Text: {text: Play, color: "#ffee00", outlineWidth: 3, outlineColor: "#1f6a1a"}
       Shadow: {effectColor: "#00000080"}
       VerticalGradient: {top: "#ffffff", bottom: "#ffe27a"}
-    never: {RectTransform: {}, Image: {}}
+    never: {RectTransform: {}, Image: {}, children: {inner: {RectTransform: {}, Image: {}}}}
 )");
     const Ref<engine::Text> label = button->Find("label")->GetComponent<engine::Text>();
     const Ref<engine::Shadow> shadow = button->Find("label")->GetComponent<engine::Shadow>();
@@ -114,7 +114,12 @@ subject:
     app::PutGrey::SetImagesToGray(app::PutGrey::kButtonStrength, button, true, shield);
     app::PutGrey::SetImagesToGray(app::PutGrey::kButtonStrength, button, true, shield);
     EXPECT_TRUE(engine::Grey::IsGrey(*button));
-    EXPECT_FALSE(engine::Grey::IsGrey(*button->Find("never")));
+    const auto greyed = [&](std::string_view path) {
+        const auto material = button->Find(path)->GetComponent<engine::Image>()->SharedMaterial();
+        return material && material->shader == "grey";
+    };
+    EXPECT_FALSE(greyed("never"));  // the image of a shielded node only
+    EXPECT_TRUE(greyed("never/inner"));
     EXPECT_EQ(label->color, engine::kWhite);
     EXPECT_EQ(label->outlineColor, (Color{77 / 255.0f, 66 / 255.0f, 66 / 255.0f, 1}));
     EXPECT_EQ(shadow->effectColor, (Color{29 / 255.0f, 29 / 255.0f, 29 / 255.0f, 1}));

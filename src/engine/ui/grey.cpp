@@ -20,7 +20,7 @@ Greying& TheGreying() {
 }
 
 bool IsSpared(const Node& node, std::span<const Ref<Node>> spared) {
-    return std::ranges::any_of(spared, [&](const Ref<Node>& shield) { return shield && node.IsChildOf(*shield); });
+    return std::ranges::any_of(spared, [&](const Ref<Node>& shield) { return shield == &node; });
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ struct Grey {
 
     /// The grey material of a strength, shared by all who ask for it.
     static MaterialPtr Material(float strength);
-    /// Greys every image below `root`, and `root` itself, except those at or below a node of `spared`. Greying again
-    /// keeps the materials that the images had before the first time.
+    /// Greys every image below `root`, and `root` itself, except those on a node of `spared` (what lies below such a
+    /// node is greyed). Greying again keeps the materials that the images had before the first time.
     static void Apply(Node& root, float strength = kUsualStrength, bool includeInactive = true,
                       std::span<const Ref<Node>> spared = {});
     /// Gives every image below `root` back the material that it had before it was greyed; spared ones too.
