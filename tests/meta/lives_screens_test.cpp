@@ -72,11 +72,11 @@ TEST_F(LivesScreens, LivesEarnedWhileAwayShowWithTheTimeToTheNextOne) {
     EXPECT_EQ(TextOf(form->GetNode(), "window/content/next/time"), "23:20");
 }
 
-TEST_F(LivesScreens, UnderUnlimitedLivesTheCounterShowsInfinityAndTheTimeLeftThenCountsAgain) {
+TEST_F(LivesScreens, UnderUnlimitedLivesTheCounterShowsTheUnlimitedHeartAndTheTimeLeftThenCountsAgain) {
     TakeLife();
     app::GameData::GetInstance()->AddData(GameDataEnum::UNLIMITEDLIFE, 90, "test", true);
     Play(0.1);
-    EXPECT_EQ(Count(), "\u221e");
+    EXPECT_EQ(Count(), "") << "the heart's own infinity loop stands for the count";
     EXPECT_EQ(Time(), "01:30");
     PressWidget();
     ASSERT_TRUE(Shown("UnlimitedMoreLivesUIForm"));

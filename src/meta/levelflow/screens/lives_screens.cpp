@@ -105,7 +105,8 @@ void LifeColumn::ShowState() {
     clock.ClearTimer(_UnlimitedTagCount);
     FollowLanguage(false);
     _UnlimitedTagCount = clock.SetCountdown(static_cast<float>(remaining), _TimeText, app::CountdownEnum::UpperLimitMinute);
-    if (_Text) _Text->text = kUnlimitedMark;
+    // The unlimited heart wears its own infinity loop; a count beside it would say it twice.
+    if (_Text) _Text->text.clear();
     if (_BG) _BG->sprite = _UnlimitedLife;
 }
 

@@ -16,8 +16,6 @@ namespace meta::levelflow {
 /// the unlimited period's, and a button that opens the lives popup.
 class LifeColumn : public app::BaseItem {
 public:
-    /// What the count shows while an unlimited period runs.
-    static constexpr const char* kUnlimitedMark = "\u221e";
     static constexpr int kFullText = 401;
 
     void Init() override;
