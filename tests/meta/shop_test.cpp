@@ -244,6 +244,19 @@ TEST_F(ShopSession, BuyingTheOfferOnItsPopupGrantsItAndEndsTheOffer) {
     EXPECT_TRUE(Forms()->GetCurrentShowUIForm("RewardUIForm2"));
 }
 
+TEST_F(ShopSession, AStoreSheetOverAPopupIsSeenAndTakesTheFingerOnBuy) {
+    RemoveAds().PopUp();
+    Play(0.5);
+    const auto popup = Forms()->GetCurrentShowUIForm("RemoveAdsUIForm");
+    ASSERT_TRUE(popup);
+    Tap(popup->GetNode()->Find("window/content/buy"));
+    ASSERT_TRUE(Sheet());
+    // The popup's darkened screen lifts the forms' camera; the sheet must still lie in front of it.
+    Tap(Sheet()->Find("canvas/sheet/buy"));
+    EXPECT_TRUE(OwnsRemoveAds());
+    EXPECT_FALSE(Sheet());
+}
+
 TEST_F(ShopSession, TheBuyPanelShowsWhileTheOfferIsOnAndSellsIt) {
     // On a screen that carries it.
     const auto layer = engine::Node::FindInScene("Canvas")->Find("canvas/Normal");
