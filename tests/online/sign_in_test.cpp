@@ -74,6 +74,16 @@ protected:
         ASSERT_TRUE(StepUntil([] { return Account::IsServerLogin(); }));
     }
 
+    /// Signs in as this device's user and binds the social account "Mira" to it.
+    void SignInAndBindMira(std::string& userId) {
+        StartSignedIn();
+        userId = Account::CurrentUser()->Userid;
+        engine::Native::Call(platform::classes::Script, "social", {"Mira"});
+        bool bound = false;
+        Account::LoginWithFacebook([&](int code, auto) { bound = code == 200; });
+        ASSERT_TRUE(StepUntil([&] { return bound; }));
+    }
+
     /// The first sign-in has found no backend.
     bool NoBackend() const {
         return std::ranges::any_of(log.lines, [](const std::string& line) { return line.find(kRegistrationFailed) != std::string::npos; });
@@ -279,6 +289,19 @@ std::string LevelRecords(int levels) {
     return text;
 }
 
+/// A cloud save at `level` in the user's record, as that user's upload on another device leaves it there.
+void UploadCloudSave(const std::string& user, int level) {
+    const app::json::Json cloud = {{"PlayerLevel", level},
+                                   {"DATA_CLOUD_ARCHIVE_UPLOADED_FLAG", true},
+                                   {meta::levelflow::AllLevelData::kSaveKey, LevelRecords(level)}};
+    bool uploaded = false;
+    sdk::OssiluneSdk::UserSaveData(user, app::json::Json{{"userData", cloud.dump()}}.dump(),
+                                   sdk::Completion<sdk::Res_UserSaveData>::Unowned([&](auto reply) {
+                                       uploaded = reply && reply->code == 200;
+                                   }));
+    ASSERT_TRUE(StepUntil([&] { return uploaded; }));
+}
+
 int SavedLevels() {
     const auto records = meta::levelflow::AllLevelData::String2Dictionary(
         app::DataMgr::GetObjectData<std::string>(meta::levelflow::AllLevelData::kSaveKey));
@@ -286,13 +309,8 @@ int SavedLevels() {
 }
 
 TEST_F(SignIn, OnASecondDeviceTheSocialAccountsCloudSaveReplacesOnlyALowerSaveOfThatUser) {
-    door->Open();
-    StartSignedIn();
-    const std::string first = Account::CurrentUser()->Userid;
-    engine::Native::Call(platform::classes::Script, "social", {"Mira"});
-    bool bound = false;
-    Account::LoginWithFacebook([&](int code, auto) { bound = code == 200; });
-    ASSERT_TRUE(StepUntil([&] { return bound; }));
+    std::string first;
+    SignInAndBindMira(first);
 
     struct Case {
         int cloud;
@@ -310,16 +328,7 @@ TEST_F(SignIn, OnASecondDeviceTheSocialAccountsCloudSaveReplacesOnlyALowerSaveOf
             app::DataMgr::SetUserId(app::DataMgr::LocalUserId);
         }
         StartSignedIn();
-        // The first device's cloud save, as its upload leaves it in the user record.
-        const app::json::Json cloud = {{"PlayerLevel", test.cloud},
-                                       {"DATA_CLOUD_ARCHIVE_UPLOADED_FLAG", true},
-                                       {meta::levelflow::AllLevelData::kSaveKey, LevelRecords(test.cloud)}};
-        bool uploaded = false;
-        sdk::OssiluneSdk::UserSaveData(first, app::json::Json{{"userData", cloud.dump()}}.dump(),
-                                       sdk::Completion<sdk::Res_UserSaveData>::Unowned([&](auto reply) {
-                                           uploaded = reply && reply->code == 200;
-                                       }));
-        ASSERT_TRUE(StepUntil([&] { return uploaded; }));
+        UploadCloudSave(first, test.cloud);
 
         engine::Native::Call(platform::classes::Script, "social", {"Mira"});
         std::optional<UserInfo> signedIn;
@@ -415,12 +424,8 @@ TEST_F(SignInKills, ASocialSignInCutOffBeforeTheBackendAnsweredStartsAgainAsTheD
 }
 
 TEST_F(SignInKills, AKillAnywhereInASwitchToTheSocialAccountsUserStartsAsTheOldUserOrAsTheNewOneWithItsCloudSave) {
-    StartSignedIn();
-    const std::string first = Account::CurrentUser()->Userid;
-    engine::Native::Call(platform::classes::Script, "social", {"Mira"});
-    bool bound = false;
-    Account::LoginWithFacebook([&](int code, auto) { bound = code == 200; });
-    ASSERT_TRUE(StepUntil([&] { return bound; }));
+    std::string first;
+    SignInAndBindMira(first);
 
     // A second device, twelve levels in as its own user, signs in with the account that is bound to the first
     // device's user, whose cloud save is at 31.
@@ -428,15 +433,7 @@ TEST_F(SignInKills, AKillAnywhereInASwitchToTheSocialAccountsUserStartsAsTheOldU
     SwitchToDevice(second);
     app::DataMgr::SaveObjectData(meta::levelflow::AllLevelData::kSaveKey, LevelRecords(12));
     StartSignedIn();
-    const app::json::Json cloud = {{"PlayerLevel", 31},
-                                   {"DATA_CLOUD_ARCHIVE_UPLOADED_FLAG", true},
-                                   {meta::levelflow::AllLevelData::kSaveKey, LevelRecords(31)}};
-    bool uploaded = false;
-    sdk::OssiluneSdk::UserSaveData(first, app::json::Json{{"userData", cloud.dump()}}.dump(),
-                                   sdk::Completion<sdk::Res_UserSaveData>::Unowned([&](auto reply) {
-                                       uploaded = reply && reply->code == 200;
-                                   }));
-    ASSERT_TRUE(StepUntil([&] { return uploaded; }));
+    UploadCloudSave(first, 31);
     engine::Native::Call(platform::classes::Script, "social", {"Mira"});
     const std::vector<std::filesystem::path> kills = KillPoints(second, [&] {
         std::optional<UserInfo> switched;
