@@ -139,6 +139,20 @@ IChannelAccount* Facebook() {
     return found != channels.end() && found->second ? found->second.Get() : nullptr;
 }
 
+/// The record under "DATA_LAST_LOGIN_USER", nothing when absent or unreadable.
+std::optional<UserInfo> StoredUser() {
+    const auto stored = app::DataMgr::GetGlobalObjectData<app::json::Json>(kLastLoginUser);
+    if (!stored.is_object()) return std::nullopt;
+    try {
+        UserInfo user;
+        app::json::Read(stored, user);
+        return user;
+    } catch (const app::json::ReadError& error) {
+        engine::Log::Error("上次登录的用户无法读取: {}", error.what());
+        return std::nullopt;
+    }
+}
+
 /// The save store that a user plays on: the device's own for its first user (and for nobody), else the user's own.
 std::string StoreOf(std::string_view userId) {
     if (userId.empty()) return std::string(app::DataMgr::LocalUserId);
@@ -149,7 +163,7 @@ std::string StoreOf(std::string_view userId) {
 /// Whether storing this user now would make the next start open another save than the one in use: a user other than
 /// the stored one, whose save is not the open store.
 bool LeavesTheOpenSave(const UserInfo& user) {
-    const std::optional<UserInfo> stored = Account::LastLoggedInUserInfo();
+    const std::optional<UserInfo> stored = StoredUser();
     if (stored && stored->Userid == user.Userid) return false;
     return StoreOf(user.Userid) != app::DataMgr::GetUserId();
 }
@@ -470,16 +484,9 @@ void Account::SetLastLoggedInUserInfo() {
 }
 
 std::optional<UserInfo> Account::LastLoggedInUserInfo() {
-    const auto stored = app::DataMgr::GetGlobalObjectData<app::json::Json>(account_steps::kLastLoginUser);
-    if (!stored.is_object()) return std::nullopt;
-    try {
-        UserInfo user;
-        app::json::Read(stored, user);
-        return user;
-    } catch (const app::json::ReadError& error) {
-        engine::Log::Error("上次登录的用户无法读取: {}", error.what());
-        return std::nullopt;
-    }
+    // A switch that waits for the save store reads as done: it is the current user that the game plays as.
+    if (account_steps::State().switchUnsaved) return account_steps::State().user;
+    return account_steps::StoredUser();
 }
 
 void Account::SetLastLoggedInUserInfo(const std::optional<UserInfo>& user) {
