@@ -167,6 +167,31 @@ TEST_F(BoardPage, TheFirstViewIsThePlayersWorldwideAtTheTopWithMedalsNumbersAndT
     EXPECT_NEAR(Scroll(*page), 300, 1);
 }
 
+TEST_F(BoardPage, ADragThatStartsOnARowScrollsTheListAndOpensNoBubble) {
+    SignInMidway();
+    const auto page = OpenPage();
+    ASSERT_TRUE(page);
+    for (const bool teams : {false, true}) {
+        SCOPED_TRACE(teams ? "teams" : "players");
+        if (teams) Tap(*page->_Teams1);
+        const auto players = ShownRows<LeaderboardItem>(*page);
+        const auto teamRows = ShownRows<LeaderboardTeamItem>(*page);
+        ASSERT_FALSE(teams ? teamRows.empty() : players.empty());
+        const engine::Node& row = teams ? *teamRows[1]->GetNode() : *players[1]->GetNode();
+        const engine::Vec2 from = engine::Pointer::ScreenRect(row).Center();
+        engine::Input::Press(from);
+        Frames();
+        for (int step = 1; step <= 10; ++step) {
+            engine::Input::Move(from + engine::Vec2(0, 30.0f * static_cast<float>(step)));
+            Frames();
+        }
+        engine::Input::Release(from + engine::Vec2(0, 300));
+        Frames(30);
+        EXPECT_GT(Scroll(*page), 100) << "the list followed the finger";
+        EXPECT_FALSE(Forms()->GetCurrentShowUIForm("EnterTeamUIForm")) << "a drag is no press";
+    }
+}
+
 TEST_F(BoardPage, ATabReturnsTheSwitchToTheWorldAndTheSwitchKeepsTheTab) {
     LogCapture log;
     SignInMidway();

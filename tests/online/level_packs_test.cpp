@@ -391,6 +391,35 @@ TEST_F(SteeredPacks, ASkippedDownloadPausesAndTheNextUpdateAloneFinishesIt) {
     EXPECT_EQ(resumed.back(), fmt::format("bytes={}-", kept)) << "the new update resumes what the skipped one fetched";
 }
 
+TEST_F(SteeredPacks, AnUpdateStartedWhileTheLastOneUnpacksIsTheOnlyOneToReportAndRecordsThePackOnce) {
+    const engine::LevelPack pack = Publish("1.0.0.1", {{"main/12.txt", ShippedLevel(14)}});
+    app::Settings().serverUrl = packServer;
+    LevelUpdater& updater = LevelUpdater::Ensure();
+    const std::vector<LevelUpdateHeader> headers{{"1.0.0.1", pack.hash, pack.length}};
+    std::vector<std::optional<std::string>> firstEnds, secondEnds;
+    bool restarted = false;
+    // The loading screen comes again (a soft restart) while the first update's pack unpacks, and starts anew.
+    updater.StartLevelUpdate(
+        headers,
+        [&](float progress) {
+            if (progress < 0.5f || std::exchange(restarted, true)) return;
+            updater.StartLevelUpdate(headers, {}, [&](std::optional<std::string> error) { secondEnds.push_back(error); });
+        },
+        [&](std::optional<std::string> error) { firstEnds.push_back(error); });
+    ASSERT_TRUE(StepUntil([&] { return !secondEnds.empty(); }));
+    // Whatever either update still had under way has ended, the unpacking on its worker too.
+    ASSERT_TRUE(StepUntil([] { return meta::online::DownloaderUpdater::Count() == 0; }));
+    for (int frame = 0; frame < 120; ++frame) {
+        engine::World::Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(restarted);
+    EXPECT_THAT(firstEnds, IsEmpty()) << "the superseded update reports nothing";
+    EXPECT_THAT(secondEnds, ElementsAre(std::nullopt));
+    EXPECT_THAT(Versions(LevelUpdater::GetLevelUpdateData()->historyVersions), ElementsAre("1.0.0.1"));
+    EXPECT_EQ(ReadFile(LevelFolder() / "main" / "12.txt"), ShippedLevel(14));
+}
+
 TEST_F(SteeredPacks, ADamagedByteIsFetchedAgainFromTheStartAndThreeBadCopiesEndTheUpdate) {
     const engine::LevelPack pack = Publish("1.0.0.1", {{"main/12.txt", ShippedLevel(14)}});
     std::string damaged = ReadFile(PackFile("1.0.0.1"));

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <functional>
+#include <set>
+
 #include "app/core/data_mgr.h"
 #include "engine/host/native.h"
 #include "meta/levelflow/all_level_data.h"
@@ -68,6 +72,16 @@ protected:
         if (!door->IsOpen()) door->Open();
         StartTheGame();
         ASSERT_TRUE(StepUntil([] { return Account::IsServerLogin(); }));
+    }
+
+    /// Signs in as this device's user and binds the social account "Mira" to it.
+    void SignInAndBindMira(std::string& userId) {
+        StartSignedIn();
+        userId = Account::CurrentUser()->Userid;
+        engine::Native::Call(platform::classes::Script, "social", {"Mira"});
+        bool bound = false;
+        Account::LoginWithFacebook([&](int code, auto) { bound = code == 200; });
+        ASSERT_TRUE(StepUntil([&] { return bound; }));
     }
 
     /// The first sign-in has found no backend.
@@ -233,6 +247,8 @@ TEST_F(SignIn, ASocialAccountBindsTheDeviceUserAndBringsASecondDeviceToThatUserU
     ASSERT_TRUE(StepUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(answer->first, 200) << "the first binding";
     EXPECT_EQ(answer->second->Userid, first);
+    ASSERT_TRUE(answer->second->ChannelUserInfo) << "the device user is reported bound";
+    EXPECT_EQ(answer->second->ChannelUserInfo->name, "Mira");
     EXPECT_EQ(Account::CurrentUser()->ChannelUserInfo->name, "Mira");
     EXPECT_TRUE(Account::IsLogin());
     // Signing out as the device's own user only switches the save back.
@@ -273,6 +289,19 @@ std::string LevelRecords(int levels) {
     return text;
 }
 
+/// A cloud save at `level` in the user's record, as that user's upload on another device leaves it there.
+void UploadCloudSave(const std::string& user, int level) {
+    const app::json::Json cloud = {{"PlayerLevel", level},
+                                   {"DATA_CLOUD_ARCHIVE_UPLOADED_FLAG", true},
+                                   {meta::levelflow::AllLevelData::kSaveKey, LevelRecords(level)}};
+    bool uploaded = false;
+    sdk::OssiluneSdk::UserSaveData(user, app::json::Json{{"userData", cloud.dump()}}.dump(),
+                                   sdk::Completion<sdk::Res_UserSaveData>::Unowned([&](auto reply) {
+                                       uploaded = reply && reply->code == 200;
+                                   }));
+    ASSERT_TRUE(StepUntil([&] { return uploaded; }));
+}
+
 int SavedLevels() {
     const auto records = meta::levelflow::AllLevelData::String2Dictionary(
         app::DataMgr::GetObjectData<std::string>(meta::levelflow::AllLevelData::kSaveKey));
@@ -280,13 +309,8 @@ int SavedLevels() {
 }
 
 TEST_F(SignIn, OnASecondDeviceTheSocialAccountsCloudSaveReplacesOnlyALowerSaveOfThatUser) {
-    door->Open();
-    StartSignedIn();
-    const std::string first = Account::CurrentUser()->Userid;
-    engine::Native::Call(platform::classes::Script, "social", {"Mira"});
-    bool bound = false;
-    Account::LoginWithFacebook([&](int code, auto) { bound = code == 200; });
-    ASSERT_TRUE(StepUntil([&] { return bound; }));
+    std::string first;
+    SignInAndBindMira(first);
 
     struct Case {
         int cloud;
@@ -304,16 +328,7 @@ TEST_F(SignIn, OnASecondDeviceTheSocialAccountsCloudSaveReplacesOnlyALowerSaveOf
             app::DataMgr::SetUserId(app::DataMgr::LocalUserId);
         }
         StartSignedIn();
-        // The first device's cloud save, as its upload leaves it in the user record.
-        const app::json::Json cloud = {{"PlayerLevel", test.cloud},
-                                       {"DATA_CLOUD_ARCHIVE_UPLOADED_FLAG", true},
-                                       {meta::levelflow::AllLevelData::kSaveKey, LevelRecords(test.cloud)}};
-        bool uploaded = false;
-        sdk::OssiluneSdk::UserSaveData(first, app::json::Json{{"userData", cloud.dump()}}.dump(),
-                                       sdk::Completion<sdk::Res_UserSaveData>::Unowned([&](auto reply) {
-                                           uploaded = reply && reply->code == 200;
-                                       }));
-        ASSERT_TRUE(StepUntil([&] { return uploaded; }));
+        UploadCloudSave(first, test.cloud);
 
         engine::Native::Call(platform::classes::Script, "social", {"Mira"});
         std::optional<UserInfo> signedIn;
@@ -332,6 +347,131 @@ TEST_F(SignIn, OnASecondDeviceTheSocialAccountsCloudSaveReplacesOnlyALowerSaveOf
         EXPECT_EQ(meta::online::CloudArchiveService::GetUserArchiveVerifyState(app::DataMgr::GetUserId()),
                   test.replaced ? 1 : 2);
         std::filesystem::remove_all(data);
+    }
+}
+
+/// Copies of a data folder as a kill would leave it at each line that the game logs while `run` runs: the save's
+/// committed state (the database and its write-ahead log, without the index that a new start rebuilds) and the social
+/// session beside it, each distinct state once. The backend goes on as it stood at the end.
+std::vector<std::filesystem::path> KillPoints(const std::filesystem::path& data, const std::function<void()>& run) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> copies;
+    std::set<std::string> seen;
+    const auto take = [&] {
+        std::string state;
+        for (const char* name : {"save.db", "save.db-wal", "social_session.json"}) {
+            std::error_code error;
+            const auto size = fs::file_size(data / name, error);
+            const auto time = fs::last_write_time(data / name, error);
+            state += fmt::format("{}:{}:{};", name, error ? 0 : size, error ? 0 : time.time_since_epoch().count());
+        }
+        if (!seen.insert(state).second) return;
+        const fs::path copy = data.parent_path() / fmt::format("{}-kill{}", data.filename().string(), copies.size());
+        fs::remove_all(copy);
+        fs::create_directories(copy);
+        for (const fs::directory_entry& entry : fs::directory_iterator(data))
+            if (entry.path().filename() != "save.db-shm")
+                fs::copy(entry.path(), copy / entry.path().filename(), fs::copy_options::recursive);
+        copies.push_back(copy);
+    };
+    engine::Log::Listener previous;
+    previous = engine::Log::SetListener([&](engine::Log::Level level, std::string_view line) {
+        if (previous) previous(level, line);
+        take();
+    });
+    take();
+    run();
+    engine::Log::SetListener(std::move(previous));
+    return copies;
+}
+
+class SignInKills : public SignIn {
+protected:
+    /// Starts the game on the folder as a new process would, and says as whom and with how many level records it
+    /// plays once it has signed in; the start after that must say the same.
+    std::pair<std::string, int> StartAgain(const std::filesystem::path& data) {
+        std::pair<std::string, int> firstStart;
+        for (int start = 0; start < 2; ++start) {
+            SwitchToDevice(data);
+            StartTheGame();
+            EXPECT_TRUE(StepUntil([] { return Account::IsServerLogin(); }));
+            const std::pair<std::string, int> now{app::DataMgr::GetUserId(), SavedLevels()};
+            if (start == 0) firstStart = now;
+            else EXPECT_EQ(now, firstStart) << "the next start plays another save";
+        }
+        return firstStart;
+    }
+};
+
+TEST_F(SignInKills, ASocialSignInCutOffBeforeTheBackendAnsweredStartsAgainAsTheDeviceUserWithItsSave) {
+    app::DataMgr::SaveObjectData(meta::levelflow::AllLevelData::kSaveKey, LevelRecords(12));
+    StartSignedIn();
+    const std::string own = Account::CurrentUser()->Userid;
+    // The plug-in has answered and keeps the session; the backend never heard of the binding, as when the game is
+    // killed before it did.
+    door->Close();
+    engine::Native::Call(platform::classes::Script, "social", {"Nova"});
+    bool answered = false;
+    Account::LoginWithFacebook([&](int, auto) { answered = true; });
+    ASSERT_TRUE(StepUntil([&] { return answered; }));
+    ASSERT_TRUE(Account::IsLogin());
+
+    door->Open();
+    EXPECT_EQ(StartAgain(folder), std::pair(std::string(app::DataMgr::LocalUserId), 12));
+    EXPECT_EQ(Account::CurrentUser()->Userid, own);
+    EXPECT_FALSE(Account::IsLogin()) << "the unfinished social session is given up";
+    EXPECT_TRUE(door->Requests("v1/userUidLogin").empty()) << "no user is made for the social account";
+}
+
+TEST_F(SignInKills, AKillAnywhereInASwitchToTheSocialAccountsUserStartsAsTheOldUserOrAsTheNewOneWithItsCloudSave) {
+    std::string first;
+    SignInAndBindMira(first);
+
+    // A second device, twelve levels in as its own user, signs in with the account that is bound to the first
+    // device's user, whose cloud save is at 31.
+    const std::filesystem::path second = folder.parent_path() / (folder.filename().string() + "-second");
+    SwitchToDevice(second);
+    app::DataMgr::SaveObjectData(meta::levelflow::AllLevelData::kSaveKey, LevelRecords(12));
+    StartSignedIn();
+    UploadCloudSave(first, 31);
+    engine::Native::Call(platform::classes::Script, "social", {"Mira"});
+    const std::vector<std::filesystem::path> kills = KillPoints(second, [&] {
+        std::optional<UserInfo> switched;
+        Account::LoginWithFacebook([&](int code, std::optional<UserInfo> user) {
+            // As the settings page does with the answer.
+            if (code == 200) Account::OverrideCloudArchive(*user);
+            switched = user;
+        });
+        ASSERT_TRUE(StepUntil([&] { return switched.has_value(); }));
+    });
+    EXPECT_GT(kills.size(), 3u);
+
+    const std::pair<std::string, int> old{std::string(app::DataMgr::LocalUserId), 12}, switched{first, 31};
+    std::set<std::pair<std::string, int>> cameUpAs;
+    for (const std::filesystem::path& kill : kills) {
+        SCOPED_TRACE(kill.filename().string());
+        const std::pair<std::string, int> start = StartAgain(kill);
+        EXPECT_TRUE(start == old || start == switched) << start.first << " with " << start.second << " levels";
+        cameUpAs.insert(start);
+        std::filesystem::remove_all(kill);
+    }
+    EXPECT_EQ(cameUpAs, (std::set{old, switched})) << "the switch is there once it was stored";
+    std::filesystem::remove_all(second);
+}
+
+TEST_F(SignInKills, AKillWhileAForgottenUserIsReplacedStartsWithTheProgressEveryTime) {
+    app::DataMgr::SaveGlobalObjectData("DATA_FIRST_LOGIN_USER_ID", std::string("forgotten"));
+    app::DataMgr::SaveGlobalObjectData("DATA_LAST_LOGIN_USER", app::json::Json{{"Userid", "forgotten"}, {"Country", "DE"}});
+    Restart();
+    app::DataMgr::SaveObjectData(meta::levelflow::AllLevelData::kSaveKey, LevelRecords(12));
+    door->Open();
+    const std::vector<std::filesystem::path> kills = KillPoints(folder, [&] { StartSignedIn(); });
+    EXPECT_GT(kills.size(), 3u);
+    for (const std::filesystem::path& kill : kills) {
+        SCOPED_TRACE(kill.filename().string());
+        EXPECT_EQ(StartAgain(kill).second, 12);
+        EXPECT_NE(Account::CurrentUser()->Userid, "forgotten");
+        std::filesystem::remove_all(kill);
     }
 }
 

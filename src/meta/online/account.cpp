@@ -115,6 +115,9 @@ struct AccountState {
     /// The sign-in's nickname upload, held until the utility plug-in has started and can tell the country.
     std::optional<app::json::Json> waitingUpload;
     bool waitingForUtility = false;
+    /// The current user in memory names another save than the one open, and is stored only once the store has
+    /// followed (with the cloud save applied), so that a kill in between starts again as the user whose save is open.
+    bool switchUnsaved = false;
 };
 
 AccountState& State() {
@@ -134,6 +137,47 @@ IChannelAccount* Facebook() {
     const auto& channels = State().channelAccounts;
     const auto found = channels.find(Account::Channel::Facebook);
     return found != channels.end() && found->second ? found->second.Get() : nullptr;
+}
+
+/// The record under "DATA_LAST_LOGIN_USER", nothing when absent or unreadable.
+std::optional<UserInfo> StoredUser() {
+    const auto stored = app::DataMgr::GetGlobalObjectData<app::json::Json>(kLastLoginUser);
+    if (!stored.is_object()) return std::nullopt;
+    try {
+        UserInfo user;
+        app::json::Read(stored, user);
+        return user;
+    } catch (const app::json::ReadError& error) {
+        engine::Log::Error("上次登录的用户无法读取: {}", error.what());
+        return std::nullopt;
+    }
+}
+
+/// The save store that a user plays on: the device's own for its first user (and for nobody), else the user's own.
+std::string StoreOf(std::string_view userId) {
+    if (userId.empty()) return std::string(app::DataMgr::LocalUserId);
+    const auto first = app::DataMgr::GetGlobalObjectData<std::string>(kFirstLoginUserId);
+    return !first.empty() && first == userId ? std::string(app::DataMgr::LocalUserId) : std::string(userId);
+}
+
+/// Whether storing this user now would make the next start open another save than the one in use: a user other than
+/// the stored one, whose save is not the open store.
+bool LeavesTheOpenSave(const UserInfo& user) {
+    const std::optional<UserInfo> stored = StoredUser();
+    if (stored && stored->Userid == user.Userid) return false;
+    return StoreOf(user.Userid) != app::DataMgr::GetUserId();
+}
+
+void StoreCurrentUser() {
+    AccountState& state = State();
+    state.switchUnsaved = false;
+    app::DataMgr::SaveGlobalObjectData(kLastLoginUser, state.user ? app::json::Write(*state.user) : app::json::Json(nullptr));
+}
+
+/// Stores a switched-to user once the save store has followed it.
+void StoreSwitchedUser() {
+    const AccountState& state = State();
+    if (state.switchUnsaved && state.user && !LeavesTheOpenSave(*state.user)) StoreCurrentUser();
 }
 
 void SaveUserIdIfFirstLogin(const UserInfo& userInfo) {
@@ -244,46 +288,50 @@ void LoginWithChannelInfo(const ChannelUserInfo& info, LoginFinished onLoginFini
                           });
 }
 
-void UserUidRegister(LoginFinished onRegisterCompleted) {
+/// `prepare` readies the new user's save before the user is stored as the current one.
+void UserUidRegister(LoginFinished onRegisterCompleted, std::function<void(const UserInfo&)> prepare = {}) {
     ServerService* backend = Backend();
     if (!backend) {
         if (onRegisterCompleted) onRegisterCompleted(ServerService::kNoReply, std::nullopt);
         return;
     }
-    backend->UserUidRegister([onRegisterCompleted = std::move(onRegisterCompleted)](int code, std::optional<UserInfo> record) {
+    backend->UserUidRegister([onRegisterCompleted = std::move(onRegisterCompleted),
+                              prepare = std::move(prepare)](int code, std::optional<UserInfo> record) {
         if (code == kOk && record) {
             engine::Log::Info("用户注册成功->{}", MemberKey(record->Userid));
+            // The device's first user is known before the current user is stored: the next start then opens the
+            // device's own save for it, wherever a kill falls.
+            SaveUserIdIfFirstLogin(*record);
+            if (prepare) prepare(*record);
             State().loggedIn = record;
             Account::SetLastLoggedInUserInfo(record);
-            SaveUserIdIfFirstLogin(*record);
         } else {
             // Without network the loading screen tries again; only a refusal is a fault.
             if (code == ServerService::kNoReply)
                 engine::Log::Warning("用户注册失败，code->{0}", code);
             else
-                engine::Log::Warning("用户注册失败，code->{0}", code);
+                engine::Log::Error("用户注册失败，code->{0}", code);
         }
         if (onRegisterCompleted) onRegisterCompleted(code, std::move(record));
     });
 }
 
 /// The save of this device moves to the user who replaces one that the server forgot, so that the progress made
-/// stays the player's at the next start, when the store opens as that user's.
-void CarrySaveOver(const std::string& newUserId) {
+/// stays the player's at the next start, when the store opens as that user's. It is in the new user's store before
+/// that user is stored as the current one.
+void CarrySaveOver(const UserInfo& newUser) {
+    if (StoreOf(newUser.Userid) == app::DataMgr::GetUserId()) return;
     app::prefs::Preferences& store = app::DataMgr::GetPreferences();
     app::json::Json save = app::json::Json::object();
     for (const std::string& key : store.GetAllKeys()) save[key] = store.GetObject(key, app::json::Json());
-    engine::Log::Info("后台不认识保存的用户，存档转给新用户->{}", MemberKey(newUserId));
-    app::DataMgr::SetUserId(newUserId);
+    engine::Log::Info("后台不认识保存的用户，存档转给新用户->{}", MemberKey(newUser.Userid));
+    app::DataMgr::SetUserId(newUser.Userid);
     if (!app::DataMgr::SetUserData(save)) engine::Log::Error("存档转给新用户失败");
 }
 
 /// Registers a new user in place of a saved one that the server no longer knows.
 void ReplaceUnknownUser(LoginFinished onLoginFinished) {
-    UserUidRegister([onLoginFinished = std::move(onLoginFinished)](int code, std::optional<UserInfo> record) {
-        if (code == kOk && record) CarrySaveOver(record->Userid);
-        if (onLoginFinished) onLoginFinished(code, std::move(record));
-    });
+    UserUidRegister(std::move(onLoginFinished), CarrySaveOver);
 }
 
 // The social sign-in.
@@ -322,7 +370,12 @@ void OnBindCompleted(int code, const std::optional<std::string>& boundUserId, co
         user.ChannelUserInfo = info;
         Account::SetLastLoggedInUserInfo(user);
     }
-    if (state.loggedIn) return CallPending(kOk, oldUser);
+    if (state.loggedIn) {
+        // The device user as it stands now, bound to the social account.
+        UserInfo bound = oldUser;
+        bound.ChannelUserInfo = info;
+        return CallPending(kOk, bound);
+    }
     LoginWithUserId(oldUser.Userid, finish);
 }
 
@@ -407,6 +460,15 @@ std::optional<app::json::Json> CloudSave(const std::optional<std::string>& userD
     return dictionary;
 }
 
+/// A social session that the account never took in: the sign-in was cut off (the game was killed) between the
+/// plug-in's answer and the account's record of it. Signing in with it would make or pick a user whose save is not
+/// the one open; the player goes on as the current user, signed out of the channel.
+bool IsUnfinishedChannelSession(const ChannelUserInfo& profile) {
+    const std::optional<UserInfo>& user = State().user;
+    if (!user || user->Userid.empty()) return false;
+    return !user->ChannelUserInfo || user->ChannelUserInfo->id != profile.id;
+}
+
 void RestartSoftly() {
     if (app::StartGame* boot = app::StartGame::GetInstance()) boot->Afresh();
     app::ServiceCatalogue::Run("UIMgr.ShowLoagingUIForm");
@@ -422,16 +484,9 @@ void Account::SetLastLoggedInUserInfo() {
 }
 
 std::optional<UserInfo> Account::LastLoggedInUserInfo() {
-    const auto stored = app::DataMgr::GetGlobalObjectData<app::json::Json>(account_steps::kLastLoginUser);
-    if (!stored.is_object()) return std::nullopt;
-    try {
-        UserInfo user;
-        app::json::Read(stored, user);
-        return user;
-    } catch (const app::json::ReadError& error) {
-        engine::Log::Error("上次登录的用户无法读取: {}", error.what());
-        return std::nullopt;
-    }
+    // A switch that waits for the save store reads as done: it is the current user that the game plays as.
+    if (account_steps::State().switchUnsaved) return account_steps::State().user;
+    return account_steps::StoredUser();
 }
 
 void Account::SetLastLoggedInUserInfo(const std::optional<UserInfo>& user) {
@@ -439,8 +494,13 @@ void Account::SetLastLoggedInUserInfo(const std::optional<UserInfo>& user) {
     state.user = user;
     // The signed-in record and the current one are one user's: a change of the one shows in the other.
     if (user && state.loggedIn && state.loggedIn->Userid == user->Userid) state.loggedIn = user;
-    app::DataMgr::SaveGlobalObjectData(account_steps::kLastLoginUser,
-                                       user ? app::json::Write(*user) : app::json::Json(nullptr));
+    if (user && account_steps::LeavesTheOpenSave(*user)) {
+        // Stored when the save store follows (`OverrideCloudArchive`, which applies the cloud save first).
+        engine::Log::Info("切换用户，存档切换后保存->{}", account_steps::MemberKey(user->Userid));
+        state.switchUnsaved = true;
+    } else {
+        account_steps::StoreCurrentUser();
+    }
     app::MessageCenter::SendMessage(kUserIdUpdateMessage);
 }
 
@@ -494,7 +554,10 @@ void Account::MakeTheFirstLogin(LoginFinished onLoginFinished) {
     IChannelAccount* facebook = Facebook();
     const std::optional<ChannelUserInfo> profile = facebook ? facebook->GetUserInfo() : std::nullopt;
     const bool signedIn = facebook && facebook->IsLogin();
-    if (signedIn && profile) {
+    if (signedIn && profile && IsUnfinishedChannelSession(*profile)) {
+        engine::Log::Warning("渠道登录未完成，退出渠道，用当前用户登录");
+        facebook->Logout();
+    } else if (signedIn && profile) {
         engine::Log::Info("使用渠道{}登录服务器->{}", profile->channel, profile->id);
         return LoginWithChannelInfo(*profile, std::move(onLoginFinished));
     }
@@ -537,8 +600,9 @@ void Account::Logout() {
     UserInfo deviceUser;
     deviceUser.Userid = firstUserId;
     deviceUser.Country = app::SdkUtils::GetGeo();
-    SetLastLoggedInUserInfo(deviceUser);
+    // The store follows first, so that the device user is stored at once: it moves in memory only.
     app::DataMgr::SetUserId(firstUserId);
+    SetLastLoggedInUserInfo(deviceUser);
     State().loggedIn.reset();
 }
 
@@ -548,22 +612,26 @@ void Account::OverrideCloudArchive(const UserInfo& userInfo) {
     // are still in memory.
     app::DataMgr::SetUserId(userInfo.Userid);
     const std::optional<app::json::Json> cloudSave = CloudSave(userInfo.UserData);
-    if (!cloudSave) return;
+    if (!cloudSave) return StoreSwitchedUser();
     auto* cloud = app::GetService<CloudArchiveService>();
+    bool replaced = false;
     if (cloud && cloud->NeedOverrideLocalArchive(*cloudSave)) {
         engine::Log::Info("需要覆盖存档");
-        if (CloudArchiveService::OverrideLocalArchive(*cloudSave)) {
+        replaced = CloudArchiveService::OverrideLocalArchive(*cloudSave);
+        if (replaced)
             engine::Log::Info("覆盖存档成功");
-            RestartSoftly();
-        } else {
+        else
             engine::Log::Error("覆盖存档失败");
-        }
     } else {
         engine::Log::Info("不需要覆盖存档");
     }
+    // The switched-to user is stored only now that its save is in place.
+    StoreSwitchedUser();
     const std::string saveUser = app::DataMgr::GetUserId();
     if (CloudArchiveService::GetUserArchiveVerifyState(saveUser) == kVerifyNone)
         CloudArchiveService::SetUserArchiveVerifyState(saveUser, kVerifyVerified);
+    // After a replacement the verify state is already set, so the restart may come last.
+    if (replaced) RestartSoftly();
 }
 
 void Account::ResetForTests() {

@@ -32,7 +32,8 @@ public:
     using LoginFinished = std::function<void(int code, std::optional<UserInfo> user)>;
 
     static void SetLastLoggedInUserInfo();
-    /// The stored current user ("DATA_LAST_LOGIN_USER"), nothing when absent.
+    /// The stored current user ("DATA_LAST_LOGIN_USER"), nothing when absent; while a switch of user waits for the
+    /// save store to follow, the user switched to.
     static std::optional<UserInfo> LastLoggedInUserInfo();
     /// Stores the record as the current user and announces it.
     static void SetLastLoggedInUserInfo(const std::optional<UserInfo>& user);

@@ -302,18 +302,21 @@ void LevelUpdater::StartLevelUpdate(const std::vector<LevelUpdateHeader>& header
         }
         _onDownloading = std::move(onUpdate);
         _onDownloadFinished = std::move(onFinished);
+        // Only this update reports from now on: one whose packs are still unpacking stops at its next step.
+        const int number = ++_batch;
         const std::shared_ptr<Downloader> batch = std::exchange(downloader, nullptr);
         batch->stallSeconds = downloadStallSeconds;
-        batch->onUpdate = [this](std::int64_t downloaded, std::int64_t total, float) {
-            OnDownloadProgress(downloaded, total);
+        batch->onUpdate = [this, number](std::int64_t downloaded, std::int64_t total, float) {
+            if (number == _batch) OnDownloadProgress(downloaded, total);
         };
-        batch->onFinished = [this](const std::string& error) {
+        batch->onFinished = [this, number, queued = _needDownloadHeaders](const std::string& error) {
+            if (number != _batch) return;
             if (!error.empty()) {
                 engine::Log::Warning("LevelUpdate: 云更关卡下载失败：{}", error);
                 if (_onDownloadFinished) _onDownloadFinished(error);
                 return;
             }
-            DeCombineFile(_needDownloadHeaders, 0);
+            DeCombineFile(queued, 0, number);
         };
         if (!GetNode()->GetComponent<DownloaderUpdater>()) GetNode()->AddComponent<DownloaderUpdater>();
         DownloaderUpdater::AddDownloader(batch);
@@ -338,13 +341,14 @@ void LevelUpdater::OnDownloadProgress(std::int64_t downloaded, std::int64_t tota
 }
 
 void LevelUpdater::Report(float progress) const {
-    if (_onDownloading) _onDownloading(progress);
+    // A copy: the listener may start another update, which replaces it.
+    if (const OnUpdate listener = _onDownloading) listener(progress);
 }
 
-void LevelUpdater::DeCombineFile(std::vector<LevelUpdateHeader> headers, std::size_t index) {
+void LevelUpdater::DeCombineFile(std::vector<LevelUpdateHeader> headers, std::size_t index, int batch) {
     if (index >= headers.size()) {
         engine::Log::Info("LevelUpdate: 关卡已全部拆分完成！");
-        if (_onDownloadFinished) _onDownloadFinished(std::nullopt);
+        if (const OnFinished finished = _onDownloadFinished) finished(std::nullopt);
         return;
     }
     // A manifest left by the pack before must never stand in for a missing one.
@@ -356,16 +360,17 @@ void LevelUpdater::DeCombineFile(std::vector<LevelUpdateHeader> headers, std::si
     const engine::Ref<LevelUpdater> self = this;
     FileCombine::DeCombineFileAsync(
         packFile, LevelUpdatePath(),
-        [self, index, count](float progress) {
-            if (self)
+        [self, index, count, batch](float progress) {
+            if (self && self->_batch == batch)
                 self->Report(static_cast<float>(index + 1) / count * progress * kDownloadShare + kDownloadShare);
         },
-        [self, headers, index, packFile, manifestPath](std::optional<std::string> error,
-                                                       std::optional<FileCombineHeader>) {
-            if (!self) return;
+        [self, headers, index, packFile, manifestPath, batch](std::optional<std::string> error,
+                                                              std::optional<FileCombineHeader>) {
+            // A superseded update leaves the pack file and the record to the one that replaced it.
+            if (!self || self->_batch != batch) return;
             if (error) {
                 engine::Log::Error("LevelUpdate: 拆分关卡失败！{}", *error);
-                if (self->_onDownloadFinished) self->_onDownloadFinished(error);
+                if (const OnFinished finished = self->_onDownloadFinished) finished(error);
                 return;
             }
             std::error_code ignoredError;
@@ -379,9 +384,9 @@ void LevelUpdater::DeCombineFile(std::vector<LevelUpdateHeader> headers, std::si
                 }
             }
             if (self->AddVersion(headers[index], manifest)) {
-                self->DeCombineFile(headers, index + 1);
-            } else if (self->_onDownloadFinished) {
-                self->_onDownloadFinished(std::string(ERROR_ADD_VERSION_FAIL));
+                self->DeCombineFile(headers, index + 1, batch);
+            } else if (const OnFinished finished = self->_onDownloadFinished) {
+                finished(std::string(ERROR_ADD_VERSION_FAIL));
             }
         },
         kUnpackBufferSize);

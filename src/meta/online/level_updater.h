@@ -177,7 +177,9 @@ private:
     void SetUp();
     void ApplySettings(const LevelUpdateSettings& settings);
     void OnDownloadProgress(std::int64_t downloaded, std::int64_t total);
-    void DeCombineFile(std::vector<LevelUpdateHeader> headers, std::size_t index);
+    /// `batch` is the number of the update that runs it: a later `StartLevelUpdate` supersedes it, and then it
+    /// neither records nor reports.
+    void DeCombineFile(std::vector<LevelUpdateHeader> headers, std::size_t index, int batch);
     bool AddVersion(const std::optional<LevelUpdateHeader>& header, const std::optional<LevelManifest>& manifest);
     void Report(float progress) const;
 
@@ -187,6 +189,8 @@ private:
     OnUpdate _onDownloading;
     OnFinished _onDownloadFinished;
     std::optional<LevelUpdateData> _levelUpdateData;
+    /// The number of the current update; each `StartLevelUpdate` that queues packs counts on.
+    int _batch = 0;
     std::shared_ptr<Downloader> downloader;
     std::weak_ptr<Downloader> activeBatch;
     std::unique_ptr<engine::HttpClient> versionRequest;
