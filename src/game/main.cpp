@@ -13,6 +13,7 @@
 #include "app/core/date_time.h"
 #include "app/core/device_time_plugin.h"
 #include "app/core/sdk_utils.h"
+#include "engine/host/out_of_memory.h"
 #include "engine/host/window.h"
 #include "engine/scene/world.h"
 #include "platform/data_folder.h"
@@ -42,6 +43,8 @@ engine::Vec2 ParseSize(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::EndCleanlyWhenMemoryRunsOut("zodoz-ivid");
+    engine::ReadFontConfigurationFirst();
     Options options;
     CLI::App cli("Zodoz Ivid, a match-3 puzzle game.", "zodoz-ivid");
     cli.add_option("--size", options.size, "The window's size in pixels")->type_name("WxH");
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
         window.Run();
         app::StartGame::ApplicationQuit();
     } catch (const std::exception& error) {
+        engine::EndIfOutOfMemory(error);
         std::fprintf(stderr, "zodoz-ivid: %s\n", error.what());
         return 1;
     }
