@@ -1,5 +1,8 @@
+#include "engine/host/out_of_memory.h"
 #include "tools/commands.h"
 
 int main(int argc, char** argv) {
+    engine::EndCleanlyWhenMemoryRunsOut("zodoz-tool");
+    engine::ReadFontConfigurationFirst();
     return tools::RunTool(argc, argv);
 }
