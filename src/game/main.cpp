@@ -22,6 +22,12 @@
 
 namespace {
 
+/// Address space that opening the window needs: with the software renderer, its context, code and threads take about
+/// 850 MB, and the whole game about 1.9 GB once it runs. The renderer crashes, rather than fails, when it runs out
+/// while it makes the context, so a game that cannot have this much more when it opens its window could never run,
+/// and says so before the renderer tries.
+constexpr std::size_t kWindowAddressSpace = std::size_t{768} << 20;
+
 struct Options {
     std::string size = "720x1280";
     std::string data;
@@ -86,6 +92,7 @@ int main(int argc, char** argv) {
         if (!options.language.empty()) settings.language = options.language;
         settings.testMode = options.testMode;
 
+        if (!engine::HasAddressSpaceFor(kWindowAddressSpace)) engine::EndOutOfMemory();
         engine::Window window("Zodoz Ivid");
         // The phone's plug-ins, as the desktop has them, and the object that hears their callbacks.
         platform::InstallDesktopPlugins(

@@ -1,5 +1,6 @@
 #include "engine/host/out_of_memory.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -70,6 +71,13 @@ void EndOutOfMemory() {
     std::fflush(stdout);
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
     ::_exit(1);
+}
+
+bool HasAddressSpaceFor(std::size_t bytes) {
+    void* room = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    ::munmap(room, bytes);
+    return true;
 }
 
 void ReadFontConfigurationFirst() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <string_view>
 
@@ -19,6 +20,9 @@ void EndCleanlyWhenMemoryRunsOut(std::string_view program);
 /// memory runs out while it reads its files, which the text layout otherwise does on a thread of its own while the
 /// program grows around it. Call it early in main() of a program that lays out text.
 void ReadFontConfigurationFirst();
+
+/// Whether the process could map this many bytes more now; it maps nothing.
+bool HasAddressSpaceFor(std::size_t bytes);
 
 /// Ends the program as `EndOutOfMemory` does when the error says that memory ran out and the program has asked for
 /// that by `EndCleanlyWhenMemoryRunsOut`. For the places that report a failure and go on: without memory the game
