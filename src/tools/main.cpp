@@ -3,6 +3,5 @@
 
 int main(int argc, char** argv) {
     engine::EndCleanlyWhenMemoryRunsOut("zodoz-tool");
-    engine::ReadFontConfigurationFirst();
     return tools::RunTool(argc, argv);
 }
