@@ -13,6 +13,7 @@
 #include "app/core/date_time.h"
 #include "app/core/device_time_plugin.h"
 #include "app/core/sdk_utils.h"
+#include "engine/host/out_of_memory.h"
 #include "engine/host/window.h"
 #include "engine/scene/world.h"
 #include "platform/data_folder.h"
@@ -20,6 +21,12 @@
 #include "server/embedded.h"
 
 namespace {
+
+/// Address space that opening the window needs: with the software renderer, its context, code and threads take about
+/// 850 MB, and the whole game about 1.9 GB once it runs. The renderer crashes, rather than fails, when it runs out
+/// while it makes the context, so a game that cannot have this much more when it opens its window could never run,
+/// and says so before the renderer tries.
+constexpr std::size_t kWindowAddressSpace = std::size_t{768} << 20;
 
 struct Options {
     std::string size = "720x1280";
@@ -42,6 +49,8 @@ engine::Vec2 ParseSize(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::EndCleanlyWhenMemoryRunsOut("zodoz-ivid");
+    engine::ReadFontConfigurationFirst();
     Options options;
     CLI::App cli("Zodoz Ivid, a match-3 puzzle game.", "zodoz-ivid");
     cli.add_option("--size", options.size, "The window's size in pixels")->type_name("WxH");
@@ -83,6 +92,7 @@ int main(int argc, char** argv) {
         if (!options.language.empty()) settings.language = options.language;
         settings.testMode = options.testMode;
 
+        if (!engine::HasAddressSpaceFor(kWindowAddressSpace)) engine::EndOutOfMemory();
         engine::Window window("Zodoz Ivid");
         // The phone's plug-ins, as the desktop has them, and the object that hears their callbacks.
         platform::InstallDesktopPlugins(
@@ -95,6 +105,7 @@ int main(int argc, char** argv) {
         window.Run();
         app::StartGame::ApplicationQuit();
     } catch (const std::exception& error) {
+        engine::EndIfOutOfMemory(error);
         std::fprintf(stderr, "zodoz-ivid: %s\n", error.what());
         return 1;
     }

@@ -77,7 +77,14 @@ Reply Backend::Submit(std::function<Reply(Context&)> work) {
         leading = true;
         const std::vector<Pending*> batch = std::exchange(queue, {});
         lock.unlock();
-        RunBatch(batch);
+        try {
+            RunBatch(batch);
+        } catch (...) {
+            // The batch failed while its failure was answered, for want of memory most likely. It is undone all the
+            // same, and the next batch still runs: a backend that stopped here would never answer again.
+            db.Rollback();
+            for (Pending* pending : batch) pending->failed = true;
+        }
         lock.lock();
         leading = false;
         for (Pending* pending : batch) {
@@ -87,6 +94,7 @@ Reply Backend::Submit(std::function<Reply(Context&)> work) {
         // The first of those that came meanwhile runs the next batch.
         if (!queue.empty()) queue.front()->wake.notify_one();
     }
+    if (me.failed) return Reply(Code::kServerError);
     return std::move(me.reply);
 }
 
@@ -115,9 +123,9 @@ void Backend::RunBatch(const std::vector<Pending*>& batch) {
         db.Commit();
     } catch (const std::exception& error) {
         // Nothing of the batch is kept, so nothing of it may be answered as done.
-        engine::Log::Warning("the backend could not commit: {}", error.what());
         db.Rollback();
-        for (Pending* pending : batch) pending->reply = Reply(Code::kServerError);
+        for (Pending* pending : batch) pending->failed = true;
+        engine::Log::Warning("the backend could not commit: {}", error.what());
     }
 }
 

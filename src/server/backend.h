@@ -76,6 +76,8 @@ private:
         bool done = false;
         /// Woken when its batch is committed, or when it is to run the next batch.
         std::condition_variable wake;
+        /// Nothing of its batch was kept: it is answered as the server's failure.
+        bool failed = false;
     };
 
     Reply Run(std::string_view operation, std::string_view body);

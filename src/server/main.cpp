@@ -9,6 +9,7 @@
 
 #include <fmt/core.h>
 
+#include "engine/host/out_of_memory.h"
 #include "server/embedded.h"
 #include "server/server.h"
 
@@ -28,6 +29,7 @@ int Usage(std::string_view problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::EndCleanlyWhenMemoryRunsOut("zodoz-server");
     server::Settings settings;
     settings.packsFolder = server::ShippedPacksFolder();
     for (int i = 1; i < argc; ++i) {
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
                   << (settings.packsFolder.empty() ? "none" : settings.packsFolder) << std::endl;
         while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } catch (const std::exception& error) {
+        engine::EndIfOutOfMemory(error);
         std::cerr << "zodoz-server: " << error.what() << "\n";
         return 1;
     }

@@ -1,7 +1,9 @@
 #include "server/server.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "server/archives.h"
 #include "server/backend.h"
 #include "server/bots.h"
+#include "server/connection_threads.h"
 #include "server/packs.h"
 
 namespace server {
@@ -67,8 +70,18 @@ struct Server::Rivals {
 
 struct Server::Http {
     httplib::Server listener;
+    /// Made before the port is bound, and handed to the listener when it starts serving, which owns it from then on.
+    std::unique_ptr<ConnectionThreads> connections = std::make_unique<ConnectionThreads>(kConnectionThreads);
     std::thread serving;
-    int listening = -1;  ///< The listening socket, once bound.
+    std::atomic<bool> served = false;  ///< The serving thread has ended.
+    int listening = -1;                ///< The listening socket, once bound.
+
+    /// Stops serving and waits for the requests in flight, also when the server that holds it fails to be made.
+    ~Http() {
+        if (!serving.joinable()) return;
+        listener.stop();
+        serving.join();
+    }
 };
 
 Server::Server(Settings settings) : backend(std::make_unique<Backend>(std::move(settings))) {
@@ -90,7 +103,7 @@ void Server::Listen(int wanted) {
         httplib::default_socket_options(socket);
         http->listening = socket;
     });
-    listener.new_task_queue = [] { return new httplib::ThreadPool(kConnectionThreads); };
+    listener.new_task_queue = [held = http.get()] { return held->connections.release(); };
     const std::string prefix(engine::backend::kPathPrefix);
     // The archive transfers are plain HTTP, without the mask.
     listener.Post(prefix + "v1/uploadArchive", [this](const httplib::Request& request, httplib::Response& response) {
@@ -120,16 +133,25 @@ void Server::Listen(int wanted) {
     port = bound;
     // Listening again on the bound socket only makes its queue longer.
     if (http->listening >= 0) ::listen(http->listening, kListenQueue);
-    http->serving = std::thread([this] { http->listener.listen_after_bind(); });
-    while (!http->listener.is_running()) std::this_thread::yield();
+    try {
+        http->serving = std::thread([held = http.get()] {
+            try {
+                held->listener.listen_after_bind();
+            } catch (const std::exception& error) {
+                engine::Log::Warning("the backend stopped listening: {}", error.what());
+            }
+            held->served = true;
+        });
+    } catch (...) {
+        // The listener closes its socket only once it has served.
+        if (http->listening >= 0) ::close(http->listening);
+        http.reset();
+        throw;
+    }
+    while (!http->listener.is_running() && !http->served) std::this_thread::yield();
 }
 
 void Server::StopListening() {
-    if (!http) return;
-    if (http->serving.joinable()) {
-        http->listener.stop();
-        http->serving.join();
-    }
     http.reset();
 }
 

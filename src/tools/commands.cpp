@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/host/out_of_memory.h"
+
 namespace tools {
 namespace {
 
@@ -86,10 +88,8 @@ int RunTool(int argc, char** argv) {
         return 0;
     } catch (const CLI::Success& help) {
         return app.exit(help);
-    } catch (const std::bad_alloc&) {
-        return Fail("out of memory");
     } catch (const std::exception& error) {
-        return Fail(error.what());
+        return Fail(engine::IsOutOfMemory(error) ? "out of memory" : error.what());
     }
 }
 

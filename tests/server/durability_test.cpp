@@ -1,9 +1,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <future>
 #include <thread>
 
 #include "backend_test.h"
+#include "server/backend.h"
 #include "server/database.h"
 #include "server_program.h"
 
@@ -116,6 +118,27 @@ TEST(Durability, TheServerProgramKilledWhilePlayersAndBotsSaveAtOnceKeepsEveryAn
     for (const auto& player : players) saved.push_back(player.get());
     ExpectEveryAnsweredSave(database, saved, answered);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(BackendTest, ABatchThatFailsWhileItsFailureIsAnsweredIsUndoneAndTheBackendAnswersOn) {
+    Player player = NewPlayer();
+    const std::string before = player.Record()["userData"].dump();
+    // Something other than a refusal or a library's error escapes the batch, as running out of memory does while
+    // the batch's failure is answered.
+    EXPECT_THROW(server->GetBackend().Transact([&](Context& context) {
+        context.db.Run("UPDATE users SET record = '{}' WHERE id = ?", {player.userId});
+        throw 42;
+    }),
+                 DatabaseError);
+    auto saving = std::async(std::launch::async, [&] { return player.SaveUserData({{"PlayerLevel", 4}}); });
+    ASSERT_EQ(saving.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the backend stopped answering";
+    const auto saved = saving.get();
+    ASSERT_TRUE(saved) << "the backend stopped answering";
+    EXPECT_EQ(saved->code, 200);
+    nlohmann::ordered_json data = player.Record()["userData"];
+    EXPECT_EQ(data["PlayerLevel"], 4);
+    data.erase("PlayerLevel");
+    EXPECT_EQ(data.dump(), nlohmann::ordered_json::parse(before).dump()) << "the failed batch's write is undone";
 }
 
 }  // namespace

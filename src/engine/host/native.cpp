@@ -5,6 +5,7 @@
 
 #include "engine/assets/value.h"
 #include "engine/host/log.h"
+#include "engine/host/out_of_memory.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 
@@ -51,6 +52,7 @@ std::optional<std::string> Call(std::string_view className, std::string_view met
     try {
         return running(arguments);
     } catch (const std::exception& error) {
+        EndIfOutOfMemory(error);
         Log::Error("native: {}.{} failed: {}", className, method, error.what());
         return std::nullopt;
     }

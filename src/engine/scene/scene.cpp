@@ -1,10 +1,12 @@
 #include "engine/scene/scene.h"
 
 #include "engine/host/log.h"
+#include "engine/host/out_of_memory.h"
 
 namespace engine {
 
 void ReportFailure(std::string_view where, const std::exception& error) {
+    EndIfOutOfMemory(error);
     if (!dynamic_cast<const Cancelled*>(&error)) Log::Error("{}: {}", where, error.what());
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/boot/start_game.h"
 #include "app/core/device_time_plugin.h"
 #include "app/core/sdk_utils.h"
+#include "engine/host/out_of_memory.h"
 #include "engine/scene/world.h"
 #include "meta/online/downloader.h"
 #include "platform/desktop.h"
@@ -15,6 +16,8 @@ namespace tools {
 using meta::online::NetworkMonitor;
 
 GameSession::GameSession(GameOptions options) : options(std::move(options)) {
+    // Before the game and its backend grow, as the game program does.
+    engine::ReadFontConfigurationFirst();
     auto& source = NetworkMonitor::ReachabilitySource();
     restoreReachability = [previous = source] { NetworkMonitor::ReachabilitySource() = previous; };
     // A desktop is on its local network, unless the driver has taken it away.
