@@ -14,7 +14,8 @@ namespace {
 
 using meta::home::BgItemMgr;
 
-/// The shipped first table begins with the garden, [1, 11) with steps at 3, 6 and 11, and goes on with the playground,
+/// The shipped first table begins with the garden, [1, 11) with steps at 4, 6 and 11 (the first one past the levels
+/// that follow one another, so that it is built on the home page), and goes on with the playground,
 /// [11, 26) with steps at 14, 18, 22 and 26; the pond, [71, 1000) with steps up to 100, is the last.
 struct Reached {
     int level;
@@ -28,8 +29,8 @@ class SceneProgress : public SceneSession {};
 
 TEST_F(SceneProgress, TheHighestLevelChoosesTheSceneItsNextStepAndTheProgressText) {
     const Reached rows[] = {
-        {1, 1, "1/11", false, "Garden"},       {2, 1, "2/11", false, "Garden"},      {3, 2, "3/11", true, "Garden"},
-        {4, 2, "4/11", false, "Garden"},       {5, 2, "5/11", false, "Garden"},      {6, 3, "6/11", true, "Garden"},
+        {1, 1, "1/11", false, "Garden"},       {2, 1, "2/11", false, "Garden"},      {3, 1, "3/11", false, "Garden"},
+        {4, 2, "4/11", true, "Garden"},       {5, 2, "5/11", false, "Garden"},      {6, 3, "6/11", true, "Garden"},
         {10, 3, "10/11", false, "Garden"},     {11, 1, "1/16", false, "Playground"}, {14, 2, "4/16", true, "Playground"},
         {25, 4, "15/16", false, "Playground"}, {99, 4, "29/930", false, "Pond"},     {999, 4, "929/930", false, "Pond"},
     };
@@ -149,7 +150,7 @@ TEST_F(SceneProgress, AMaskThatHoldsTheSceneOnlyTimesTheWipeAndTheNextSceneStays
 }
 
 TEST_F(SceneProgress, WithoutAStepAtTheLevelNothingPlaysAndTheContinuationNeverRuns) {
-    level = 4;
+    level = 5;
     scenes->Init();
     BuildHome();
     scenes->Scene(Icon(), [this] { ++done; });

@@ -14,6 +14,7 @@
 #include "app/ui/head_item.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/rewards/reward_ui_form.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/assets/templates.h"
@@ -24,6 +25,7 @@
 #include "home_host.h"
 #include "meta/home/guide_mrg.h"
 #include "meta/home/level_map.h"
+#include "meta/home/scenes/bg_item_base.h"
 #include "meta/home/settings_ui_form.h"
 
 namespace {
@@ -48,6 +50,11 @@ LookMain:
       position: [0, 65]
       children:
         team: {extends: _settings_round, with: {icon: "emoji:👥", fill: orange, size: 110, iconSize: 60}, position: [144, 0]}
+LookScene:
+  extends: _ui_form
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
+  children:
+    garden: {extends: UIPrefabs/UIMain/Main/Garden}
 LookMap:
   extends: _ui_form
   HomeHostForm: {uiType: {UIForms_Type: Normal}}
@@ -60,7 +67,7 @@ struct LookCase {
     app::LanguageType language;
 };
 
-/// Each screen of the settings, the guides and the map on a phone of each size, in the languages with the longest
+/// Each screen of the settings, the guides, the map and a finished scene's gift on a phone of each size, in the languages with the longest
 /// lines and in Japanese: every text inside the screen and above its smallest size. ZODOZ_SHOTS names a folder for
 /// the PNGs.
 class HomeLook : public testing::TestWithParam<LookCase> {
@@ -92,6 +99,16 @@ TEST_P(HomeLook, EveryScreenFitsThePhoneAndItsTexts) {
         {"guide9", [] { app::GetService<meta::home::GuideMrg>()->StartGuide(9, 9); }},
         {"guide10", [] { app::GetService<meta::home::GuideMrg>()->StartGuide(10, 10); }},
         {"map", [] {}},
+        // The finished garden stays in sight under its gift.
+        {"scene_reward",
+         [] {
+             const auto garden = app::UIMgr::GetInstance()->CurrentShowUIFormsTop()->GetNode()->Find("garden");
+             garden->GetComponent<meta::home::Adaptation>()->Init();
+             const auto scene = garden->GetComponent<meta::home::BgItemBase>();
+             scene->Init(4);
+             scene->Idle(4);
+             app::UIMgr::GetInstance()->ShowUIForms<app::SceneRewardUIForm>()->Init(191, nullptr, "");
+         }},
     };
     const std::filesystem::path folder =
         std::filesystem::path(testing::TempDir()) / ("zodoz-home-look-" + std::to_string(getpid()));
@@ -111,7 +128,10 @@ TEST_P(HomeLook, EveryScreenFitsThePhoneAndItsTexts) {
             const auto manager = app::UIMgr::GetInstance();
             const std::string_view name = picture.name;
             const bool guide = name.starts_with("guide");
-            manager->AddFormPath("MainUIForm", name == "map" ? "LookMap" : guide ? "LookMain" : "LookSettings");
+            manager->AddFormPath("MainUIForm", name == "map"            ? "LookMap"
+                                               : name == "scene_reward" ? "LookScene"
+                                               : guide                  ? "LookMain"
+                                                                        : "LookSettings");
             const auto paths = app::ui_links::FormPaths();
             manager->InitUIFormsPathData(&paths);
             const auto host = manager->ShowForm("MainUIForm");

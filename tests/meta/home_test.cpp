@@ -550,7 +550,7 @@ protected:
 };
 
 TEST_F(HomeScene, TheHomePageDrawsTheSceneOfItsStepUnderAHiddenWipeAndAWinBuildsTheNextStep) {
-    OpenHome(3);
+    OpenHome(4);
     const Ref<engine::Node> scene = scenes->SceneObject();
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->Parent(), home->GetNode()->Find("scene/holder"));

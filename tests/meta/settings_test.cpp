@@ -229,6 +229,15 @@ TEST_F(SettingsSession, SignInWithoutTheAccountServiceSaysSoAndAFailedOneSignsOu
     EXPECT_TRUE(IsShown("ConfirmUIForm"));
     EXPECT_THAT(log.lines, testing::Contains("登录失败->500"));
     EXPECT_THAT(log.errors, testing::IsEmpty()) << "a refused sign-in is no fault of the game";
+
+    // Refused inside the call itself: the indicator still goes.
+    app::UIMgr::GetInstance()->CloseUIForms("ConfirmUIForm");
+    meta::levelflow::Neighbours().loginWithFacebook = [](auto done) { done(500, ""); };
+    Tap(*signIn);
+    EXPECT_TRUE(IsShown("ConfirmUIForm"));
+    Step(30);
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
+    EXPECT_EQ(signedOut, 2);
 }
 
 TEST_F(SettingsSession, ASignInThatSucceedsSwitchesToTheUserAndASignOutAsksFirst) {

@@ -138,7 +138,7 @@ void LoagingUIForm::CheckLevelUpdate() {
     }
     const engine::Ref<LoagingUIForm> self(this);
     hooks.checkLevelUpdate([self](const std::string& error, int packs) {
-        engine::Log::Info("关卡云更新检测完成->{0}, 云更个数->{1}", error, packs > 0 ? std::to_string(packs) : "");
+        engine::Log::Info("关卡云更新检测完成->{0}, 云更个数->{1}", error, packs >= 0 ? std::to_string(packs) : "");
         if (!self) return;
         const levelflow::NeighbourHooks& later = levelflow::Neighbours();
         if (error.empty() && packs > 0 && later.startLevelUpdate) {

@@ -1,8 +1,5 @@
 #include "meta/home/settings_ui_form.h"
 
-#include <openssl/evp.h>
-
-#include <array>
 
 #include <fmt/format.h>
 
@@ -19,6 +16,7 @@
 #include "app/ui/ui_mgr.h"
 #include "engine/host/log.h"
 #include "engine/host/native.h"
+#include "meta/home/member_key.h"
 #include "meta/levelflow/neighbour_hooks.h"
 
 namespace meta::home {
@@ -88,13 +86,7 @@ CleanedName CleanNickname(std::string_view typed) {
 }
 
 std::string MemberKey(std::string_view userId) {
-    if (userId.empty()) return {};
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int size = 0;
-    EVP_Digest(userId.data(), userId.size(), digest.data(), &size, EVP_md5(), nullptr);
-    std::string hex;
-    for (unsigned int index = 0; index < size; ++index) hex += fmt::format("{:02x}", digest[index]);
-    return hex;
+    return userId.empty() ? std::string() : Md5Hex(userId);
 }
 
 void OpenLink(std::string_view url) {
@@ -270,12 +262,13 @@ void SettingsUIForm::SignIn() {
     engine::Log::Info("_FBLogin");
     if (!Hooks().CanSignIn()) return Toast(kNotAvailableText);
     const engine::Ref<SettingsUIForm> self = this;
+    // Shown before asking: a sign-in that fails at once answers inside the call, and its answer closes it.
+    app::GlobalLoadingUIForm::Show();
     Hooks().loginWithFacebook([self](int code, const std::string& user) {
         // The page may be gone by now; the answer still closes the indicator and restarts.
         if (self) return self->SignedIn(code, user);
         app::GlobalLoadingUIForm::Close();
     });
-    app::GlobalLoadingUIForm::Show();
 }
 
 void SettingsUIForm::SignedIn(int code, const std::string& user) {

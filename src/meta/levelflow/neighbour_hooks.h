@@ -237,7 +237,7 @@ struct NeighbourHooks {
     // -- loading, main screen and home page --
     /// `Application.internetReachability` other than none.
     std::function<bool()> networkReachable;
-    /// `LevelUpdater.CheckLevelUpdate`: done(error, pending packs); an empty error and packs > 0 means a download.
+    /// `LevelUpdater.CheckLevelUpdate`: done(error, pending packs, -1 for no list); no error and packs > 0: a download.
     std::function<void(std::function<void(const std::string& error, int packs)> done)> checkLevelUpdate;
     /// `LevelUpdater.StartLevelUpdate`: progress 0..1 (0.5 when downloaded), then finished(error).
     std::function<void(std::function<void(float)> progress, std::function<void(const std::string& error)> finished)>

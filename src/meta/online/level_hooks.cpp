@@ -38,8 +38,10 @@ void WireLevelHooks() {
         LevelUpdater::Ensure().CheckLevelUpdate(
             [done = std::move(done)](std::optional<std::string> error,
                                      std::optional<std::vector<LevelUpdateHeader>> headers) {
+                // No list at all counts -1, so that the loading screen tells it from an empty one.
+                const int packs = headers ? static_cast<int>(headers->size()) : -1;
                 Pending().headers = headers ? std::move(*headers) : std::vector<LevelUpdateHeader>{};
-                done(error.value_or(""), static_cast<int>(Pending().headers.size()));
+                done(error.value_or(""), packs);
             });
     };
     hooks.startLevelUpdate = [](std::function<void(float)> progress,
