@@ -13,6 +13,7 @@
 #include "app/core/date_time.h"
 #include "app/core/device_time_plugin.h"
 #include "app/core/sdk_utils.h"
+#include "app/ui/peer_links.h"
 #include "engine/host/out_of_memory.h"
 #include "engine/host/window.h"
 #include "engine/scene/world.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
 
         if (!engine::HasAddressSpaceFor(kWindowAddressSpace)) engine::EndOutOfMemory();
         engine::Window window("Zodoz Ivid");
+        // The quit dialog's "Quit" ends the game as the window's close button does.
+        app::ServiceCatalogue::AddOperation(std::string(app::ui_links::kQuitOperation), [] { engine::Window::Close(); });
         // The phone's plug-ins, as the desktop has them, and the object that hears their callbacks.
         platform::InstallDesktopPlugins(
             {.dataFolder = settings.dataFolder, .appVersion = settings.version, .locale = {}});

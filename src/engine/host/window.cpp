@@ -186,6 +186,12 @@ Window::Window(const std::string& title) : display(Display::OpenWindow(title, Sc
 
 Window::~Window() = default;
 
+void Window::Close() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
 void Window::Run(const std::function<void()>& onDrawn) {
     const std::function<void()> draw = [&] {
         display->Draw();

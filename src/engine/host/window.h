@@ -54,6 +54,8 @@ public:
 
     /// Returns when the window is closed. `onDrawn` follows every frame that is drawn.
     void Run(const std::function<void()>& onDrawn = {});
+    /// Asks the window to close, as its close button does: `Run` returns after the frame that asked.
+    static void Close();
 
 private:
     struct Desktop;
