@@ -182,7 +182,11 @@ Region Atlas::Pack(const Bitmap& bitmap) {
             return {page->image.id,
                     Vec4(low, low + Vec2(bitmap.width, bitmap.height)) /
                         Vec4(Vec2(page->image.size), Vec2(page->image.size)),
-                    frame, padded.width * padded.height, *corner, {padded.width, padded.height}, ++packings};
+                    frame,
+                    padded.width * padded.height,
+                    *corner,
+                    {padded.width, padded.height},
+                    ++packings};
         }
     }
 }
@@ -211,7 +215,8 @@ void Atlas::Compact(int stale) {
     for (const Region* region : kept) {
         std::optional<glm::ivec2> corner;
         size_t page = 0;
-        for (; page < shelving.size() && !corner; page++) corner = Page::Reserve(shelving[page], pageSide, region->extent);
+        for (; page < shelving.size() && !corner; page++)
+            corner = Page::Reserve(shelving[page], pageSide, region->extent);
         if (!corner) {
             shelving.emplace_back();
             corner = Page::Reserve(shelving.back(), pageSide, region->extent);
