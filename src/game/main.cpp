@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <malloc.h>
+
 #include <CLI/CLI.hpp>
 
 #include "app/core/app_settings.h"
@@ -38,6 +40,18 @@ struct Options {
     bool testMode = false;
 };
 
+/// The allocator's defaults suit short programs: after a large block is freed, it serves blocks up to that size from
+/// its heap, where a freed picture or texture leaves a hole that it never hands back, and it gives each thread that
+/// allocates an arena of its own. The game lets large blocks come and go as its pictures do, from several threads, so
+/// those go straight to the system and back, and the threads share two arenas.
+void KeepTheHeapSmall() {
+    constexpr int kLargeBlock = 128 * 1024;
+    constexpr int kArenas = 2;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    mallopt(M_TRIM_THRESHOLD, kLargeBlock);
+    mallopt(M_ARENA_MAX, kArenas);
+}
+
 engine::Vec2 ParseSize(const std::string& text) {
     int width = 0, height = 0;
     char rest = 0;
@@ -51,6 +65,7 @@ engine::Vec2 ParseSize(const std::string& text) {
 
 int main(int argc, char** argv) {
     engine::EndCleanlyWhenMemoryRunsOut("zodoz-ivid");
+    KeepTheHeapSmall();
     engine::ReadFontConfigurationFirst();
     Options options;
     CLI::App cli("Zodoz Ivid, a match-3 puzzle game.", "zodoz-ivid");

@@ -111,9 +111,13 @@ std::vector<std::pair<std::string, Definitions::Entry>> Definitions::Members(con
         return members;
     }
     try {
-        const Value& family = Parsed(entry);
-        if (!family.Find("for")) family.Fail("a name with a parameter needs \"for\"");
-        for (Parameters& row : Rows(*family.Find("for"), {})) {
+        const Value& written = Parsed(entry);
+        if (!written.Find("for")) written.Fail("a name with a parameter needs \"for\"");
+        std::vector<Parameters> rows = Rows(*written.Find("for"), {});
+        // Each member reads the text again when it is first wanted, rather than each keeping a copy of the family.
+        const Value family = std::move(*entry.parsed);
+        entry.parsed.reset();
+        for (Parameters& row : rows) {
             members.emplace_back(row.Substitute(name, family), entry);
             members.back().second.row = std::move(row);
         }
@@ -147,6 +151,13 @@ const Value& Definitions::Get(std::string_view name) {
     Entry& entry = found->second;
     if (!entry.resolved) entry.resolved = Resolve(entry, {}, Parsed(entry));
     return *entry.resolved;
+}
+
+void Definitions::Forget(std::string_view name) {
+    if (const auto found = entries.find(name); found != entries.end()) {
+        found->second.parsed.reset();
+        found->second.resolved.reset();
+    }
 }
 
 Value Definitions::Resolve(Entry& entry, Arguments arguments, const Value& site) {

@@ -24,6 +24,9 @@ public:
     std::vector<std::string> Names() const;
     /// The definition with nothing left to work out. Throws `ContentError`.
     const Value& Get(std::string_view name);
+    /// Lets go of what was read and worked out of a definition, which is done again from its text when it is next
+    /// wanted: for one whose result is kept elsewhere, as a template's tree is. References from `Get` then dangle.
+    void Forget(std::string_view name);
 
 private:
     struct Entry {

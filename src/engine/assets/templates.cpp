@@ -120,6 +120,8 @@ Ref<Node> Require(std::string_view path) {
         built.erase(entry);
         throw;
     }
+    // The tree is what is copied from now on; its definition is worked out again only if something else asks for it.
+    TheLibrary().definitions.Forget(path);
     return entry->second.get();
 }
 

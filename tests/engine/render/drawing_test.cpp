@@ -280,24 +280,48 @@ subject:
     play(35, bob(moving));
 }
 
-TEST_F(DisplayTest, AnAtlasThatForgetsLetsGoOfWhatNoFrameHasAskedForInAWhile) {
+/// The pixels of a picture on its page, with its extruded edge.
+std::vector<std::uint8_t> PixelsOf(const gl::Region& region) {
+    GLuint reader = 0;
+    glGenFramebuffers(1, &reader);
+    glBindFramebuffer(GL_FRAMEBUFFER, reader);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, region.texture, 0);
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(region.extent.x) * region.extent.y * 4);
+    glReadPixels(region.corner.x, region.corner.y, region.extent.x, region.extent.y, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &reader);
+    return pixels;
+}
+
+TEST_F(DisplayTest, AnAtlasThatForgetsLetsGoOfWhatNoFrameHasAskedForInAWhileAndKeepsTheRestOnASmallerPage) {
     gl::Atlas atlas;
     atlas.ForgetUnused();
     const Sprite drawn = Sprite::Load("pieces/match1");
-    const Sprite left = Sprite::Load("pieces/match2");
     const Sprite landscape = Sprite::Load("eliminate/map/background/night");
+    const Vec2 sharp{2, 2};
     atlas.BeginFrame(1);
-    for (const Sprite sprite : {drawn, left, landscape}) atlas.Find(sprite, {1, 1});
+    const std::vector<std::uint8_t> pixels = PixelsOf(atlas.Find(drawn, sharp));
+    for (const std::string& path : Content::Files("art/pieces", ".svg")) {
+        atlas.Find(Sprite::Load(path.substr(4, path.size() - 8)), sharp);
+    }
+    atlas.Find(landscape, {1, 1});
+    const long everything = atlas.TexturePixels();
     const int placed = atlas.Generation();
 
-    constexpr int kTwentySeconds = 1200;
-    for (int frame = 0; frame < kTwentySeconds; frame++) {
+    constexpr int kTenSeconds = 600;
+    for (int frame = 0; frame < kTenSeconds; frame++) {
         atlas.BeginFrame(1);
-        atlas.Find(drawn, {1, 1});
+        atlas.Find(drawn, sharp);
     }
-    EXPECT_EQ(atlas.Generation(), placed + 1) << "the landscape goes at once, half the pages stay";
-    for (int frame = 0; frame < kTwentySeconds; frame++) atlas.BeginFrame(1);
-    EXPECT_EQ(atlas.Generation(), placed + 2) << "once nothing is drawn, the pages go too";
+    EXPECT_GT(atlas.Generation(), placed) << "the pictures moved";
+    const long shrunk = atlas.TexturePixels();
+    EXPECT_LT(shrunk * 4, everything) << "the landscape goes, and the pieces left with their pages";
+    const gl::Region moved = atlas.Find(drawn, sharp);
+    EXPECT_EQ(PixelsOf(moved), pixels) << "the piece still drawn is the same on its new page";
+
+    for (int frame = 0; frame < kTenSeconds; frame++) atlas.BeginFrame(1);
+    EXPECT_LT(atlas.TexturePixels(), shrunk) << "once nothing is drawn, the white spot's page shrinks too";
 }
 
 TEST_F(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {

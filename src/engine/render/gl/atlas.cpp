@@ -21,8 +21,11 @@ constexpr int kLargestPage = 4096;
 constexpr int kLeastPageHeight = 128;
 constexpr size_t kMostPages = 2;
 constexpr size_t kMostLargePictures = 16;
-/// How long, in frames, a picture that no frame asks for is kept by an atlas that forgets: ten seconds.
-constexpr int kFramesUnused = 600;
+/// How long, in frames, a picture that no frame asks for is kept by an atlas that forgets: five seconds, so that a
+/// closed popup's or level's pictures are gone soon after, and those of a page that is only scrolled away stay.
+constexpr int kFramesUnused = 300;
+/// How often, in frames, an atlas that forgets looks for what it can let go of: every second.
+constexpr int kFramesBetweenSweeps = 60;
 /// Threads that rasterise a frame's new pictures side by side; more gain little, since the first frame holds a few
 /// dozen.
 constexpr unsigned kMostRasterisingThreads = 8;
@@ -46,12 +49,17 @@ Bitmap Extruded(const Bitmap& bitmap) {
     return result;
 }
 
+/// The rows of a page whose shelves reach `rows`, in steps of the least height, which keeps a power of two as it is.
+int PageHeight(int rows, int side) {
+    return std::clamp((rows + kLeastPageHeight - 1) / kLeastPageHeight * kLeastPageHeight, kLeastPageHeight, side);
+}
+
 }  // namespace
 
 void Atlas::BeginFrame(float scale) {
     ++frame;
-    const bool sweptAll = Sweep();
-    if (!sweptAll && scale == screenScale && pages.size() <= kMostPages && large.size() <= kMostLargePictures) return;
+    Sweep();
+    if (scale == screenScale && pages.size() <= kMostPages && large.size() <= kMostLargePictures) return;
     screenScale = scale;
     generation++;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &pageSide);
@@ -137,7 +145,11 @@ bool Atlas::RasteriseDeferred() {
     }
     work();
     helpers.clear();
-    // In the order in which the frame first asks for them, as they would have been packed one by one.
+    // In the order in which the frame first asks for them, as they would have been packed one by one; an atlas that
+    // forgets moves its pictures anyway, and packs the tallest first, which fills its shelves better.
+    if (forgets) {
+        std::ranges::stable_sort(deferred, std::greater{}, [](const Job& job) { return job.bitmap.height; });
+    }
     for (Job& job : deferred) {
         if (job.level) {
             packed.try_emplace({job.picture, *job.level}, Pack(job.bitmap));
@@ -170,26 +182,108 @@ Region Atlas::Pack(const Bitmap& bitmap) {
             return {page->image.id,
                     Vec4(low, low + Vec2(bitmap.width, bitmap.height)) /
                         Vec4(Vec2(page->image.size), Vec2(page->image.size)),
-                    frame, padded.width * padded.height};
+                    frame,
+                    padded.width * padded.height,
+                    *corner,
+                    {padded.width, padded.height},
+                    ++packings};
         }
     }
 }
 
-bool Atlas::Sweep() {
-    if (!forgets || frame % kFramesUnused != 0) return false;
+void Atlas::Sweep() {
+    if (!forgets || frame % kFramesBetweenSweeps != 0) return;
     const int stale = frame - kFramesUnused;
     if (std::erase_if(large, [stale](const auto& entry) { return entry.second.used < stale; }) > 0) generation++;
-    long unused = 0, all = 0;
-    for (const auto& [key, region] : packed) {
-        all += region.pixels;
-        if (region.used < stale) unused += region.pixels;
+    Compact(stale);
+}
+
+void Atlas::Compact(int stale) {
+    std::vector<Region*> kept{&white};
+    for (auto& [key, region] : packed) {
+        if (region.used >= stale) kept.push_back(&region);
     }
-    return unused * 2 > all;
+    // The tallest first, so that each shelf is filled by pictures of nearly its height; the white spot stays first, on
+    // the first page.
+    std::sort(kept.begin() + 1, kept.end(), [](const Region* a, const Region* b) {
+        return std::tie(b->extent.y, a->order) < std::tie(a->extent.y, b->order);
+    });
+
+    // Laid out first on shelves alone, to learn whether the pages would be smaller.
+    std::vector<std::vector<Shelf>> shelving;
+    std::vector<std::pair<size_t, glm::ivec2>> places;
+    for (const Region* region : kept) {
+        std::optional<glm::ivec2> corner;
+        size_t page = 0;
+        for (; page < shelving.size() && !corner; page++)
+            corner = Page::Reserve(shelving[page], pageSide, region->extent);
+        if (!corner) {
+            shelving.emplace_back();
+            corner = Page::Reserve(shelving.back(), pageSide, region->extent);
+            page = shelving.size();
+        }
+        places.emplace_back(page - 1, *corner);
+    }
+    std::vector<int> rows(shelving.size(), 0);
+    for (size_t k = 0; k < kept.size(); k++) {
+        rows[places[k].first] = std::max(rows[places[k].first], places[k].second.y + kept[k]->extent.y);
+    }
+    long held = 0, needed = 0;
+    for (const Page& page : pages) held += static_cast<long>(page.image.size.x) * page.image.size.y;
+    for (const int reach : rows) needed += static_cast<long>(pageSide) * PageHeight(reach, pageSide);
+    if (shelving.size() > pages.size() || needed >= held) return;
+
+    std::list<Page> fresh;
+    std::vector<Page*> byIndex;
+    for (size_t page = 0; page < shelving.size(); page++) {
+        byIndex.push_back(&fresh.emplace_back(pageSide, PageHeight(rows[page], pageSide)));
+        byIndex.back()->shelves = std::move(shelving[page]);
+    }
+    std::map<GLuint, GLuint> readers;
+    for (size_t k = 0; k < kept.size(); k++) {
+        Region& region = *kept[k];
+        GLuint& reader = readers[region.texture];
+        if (!reader) {
+            glGenFramebuffers(1, &reader);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, reader);
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, region.texture, 0);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, reader);
+        const Page& page = *byIndex[places[k].first];
+        const glm::ivec2 corner = places[k].second;
+        glBindTexture(GL_TEXTURE_2D, page.image.id);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, corner.x, corner.y, region.corner.x, region.corner.y, region.extent.x,
+                            region.extent.y);
+        const Vec2 low = corner + 1;
+        region.texture = page.image.id;
+        region.corner = corner;
+        region.rect = Vec4(low, low + Vec2(region.extent - 2)) / Vec4(Vec2(page.image.size), Vec2(page.image.size));
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    for (const auto& [texture, reader] : readers) glDeleteFramebuffers(1, &reader);
+    std::erase_if(packed, [stale](const auto& entry) { return entry.second.used < stale; });
+    pages = std::move(fresh);
+    generation++;
+}
+
+long Atlas::TexturePixels() const {
+    long pixels = 0;
+    const auto add = [&](const Image& image) { pixels += static_cast<long>(image.size.x) * image.size.y; };
+    for (const Page& page : pages) add(page.image);
+    for (const auto& [key, entry] : large) add(entry.image);
+    for (const auto& [key, image] : repeating) add(image);
+    return pixels;
 }
 
 void Atlas::Grow(Page& page, int height) {
     int grown = page.image.size.y;
-    while (grown < height) grown *= 2;
+    if (forgets) {
+        // By a quarter of its height at least, which keeps the copies few, and no further than the shelves need.
+        grown = std::max(height, grown + grown / 4);
+    } else {
+        while (grown < height) grown *= 2;
+    }
+    grown = PageHeight(grown, page.side);
     Image taller(glm::ivec2(page.side, grown), GL_CLAMP_TO_EDGE);
     GLuint source = 0;
     glGenFramebuffers(1, &source);
@@ -200,7 +294,8 @@ void Atlas::Grow(Page& page, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &source);
 
-    // Heights are powers of two, so the regions' new coordinates are exact and sample as before.
+    // Heights are powers of two unless the atlas forgets, so the regions' new coordinates are exact and sample as
+    // before; an atlas that forgets moves its pictures anyway.
     const float shrink = static_cast<float>(page.image.size.y) / static_cast<float>(grown);
     const auto move = [&](Region& region) {
         if (region.texture != page.image.id) return;
@@ -214,7 +309,7 @@ void Atlas::Grow(Page& page, int height) {
     generation++;
 }
 
-std::optional<glm::ivec2> Atlas::Page::Reserve(glm::ivec2 size) {
+std::optional<glm::ivec2> Atlas::Page::Reserve(std::vector<Shelf>& shelves, int side, glm::ivec2 size) {
     for (Shelf& shelf : shelves) {
         const bool suits = size.y <= shelf.height && shelf.height <= size.y * 3 / 2 + 8;
         if (suits && shelf.used + size.x <= side) {

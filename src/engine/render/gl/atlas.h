@@ -14,6 +14,10 @@ struct Region {
     /// The frame that last asked for it, and its pixels on a page.
     int used = 0;
     int pixels = 0;
+    /// Where it lies on its page with its extruded edge, in pixels, and its place in the order of packing.
+    glm::ivec2 corner{};
+    glm::ivec2 extent{};
+    int order = 0;
 };
 
 /// Rasterises pictures when they are first drawn, at the resolution they are drawn at. Small ones share pages so that
@@ -24,9 +28,12 @@ public:
     /// changed or too much has piled up, so regions last for one frame.
     void BeginFrame(float screenScale);
     /// Makes the atlas let go, from time to time, of the pictures that no frame has asked for in a while, as those of a
-    /// level that was closed: large ones at once, and all when they fill more of the pages than those still drawn.
-    /// Pictures then come back at other places, so a frame looks the same only to a pixel.
+    /// level that was closed or a popup that went: large ones at once, and those on pages whenever the pictures still
+    /// drawn fit on smaller pages, to which they are then moved. Moved pictures sample at other places, so a frame
+    /// looks the same only to a pixel.
     void ForgetUnused() { forgets = true; }
+    /// The pixels of every texture that the atlas holds, the white spot's page and the large pictures among them.
+    long TexturePixels() const;
 
     /// `density` is the number of pixels that a logical pixel of the sprite is about to cover, along each of its axes.
     /// While deferring, a picture that is not there yet is only noted, and found as the white spot.
@@ -51,7 +58,9 @@ private:
     /// Shelves on a square of `side`; the texture holds as many of its rows as the shelves reach.
     struct Page {
         Page(int side, int height) : side(side), image(glm::ivec2(side, std::min(side, height)), GL_CLAMP_TO_EDGE) {}
-        std::optional<glm::ivec2> Reserve(glm::ivec2 size);
+        std::optional<glm::ivec2> Reserve(glm::ivec2 size) { return Reserve(shelves, side, size); }
+        /// A place of `size` on `shelves` across `side`, with a new shelf where none suits.
+        static std::optional<glm::ivec2> Reserve(std::vector<Shelf>& shelves, int side, glm::ivec2 size);
 
         int side;
         Image image;
@@ -76,8 +85,11 @@ private:
     Region FindLarge(const Picture& picture, float density);
     Bitmap Rasterise(const Picture& picture, float scale) const;
 
-    /// Lets go of what has not been drawn in a while, when it `forgets`. Returns whether all must go.
-    bool Sweep();
+    /// Lets go of what has not been drawn in a while, when it `forgets`.
+    void Sweep();
+    /// Moves the pictures still drawn onto pages just tall enough for them, in the order in which they were packed,
+    /// when that takes less memory than the pages that they are on.
+    void Compact(int stale);
 
     float screenScale = 0;
     int generation = 0;
@@ -97,6 +109,7 @@ private:
     bool deferring = false;
     bool forgets = false;
     int frame = 0;
+    int packings = 0;
     std::vector<Job> deferred;
 };
 
