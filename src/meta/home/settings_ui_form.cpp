@@ -265,26 +265,34 @@ void SettingsUIForm::SignIn() {
     // Shown before asking: a sign-in that fails at once answers inside the call, and its answer closes it.
     app::GlobalLoadingUIForm::Show();
     Hooks().loginWithFacebook([self](int code, const std::string& user) {
-        // The page may be gone by now; the answer still closes the indicator and restarts.
         if (self) return self->SignedIn(code, user);
+        // The page is gone by now; the answer still switches to the account, or signs out of it, so that the game
+        // never plays the old save while signed in as another player.
         app::GlobalLoadingUIForm::Close();
+        FollowSignIn(code, user);
     });
 }
 
-void SettingsUIForm::SignedIn(int code, const std::string& user) {
-    app::GlobalLoadingUIForm::Close();
+bool SettingsUIForm::FollowSignIn(int code, const std::string& user) {
     if (code == kSuccess && !user.empty()) {
         app::TemporaryData::Instance().IsFBLogin = 1;
         engine::Log::Info("重新加载");
         if (Hooks().overrideCloudArchive) Hooks().overrideCloudArchive(user);
-        return Restart();
+        Restart();
+        return true;
     }
     if (Hooks().logoutFacebook) Hooks().logoutFacebook();
+    engine::Log::Warning("登录失败->{}", code);
+    return false;
+}
+
+void SettingsUIForm::SignedIn(int code, const std::string& user) {
+    app::GlobalLoadingUIForm::Close();
+    if (FollowSignIn(code, user)) return;
     if (const auto dialog = app::UIMgr::GetInstance()->ShowUIForms<app::ConfirmUIForm>()) {
         dialog->SetInfo(kSignInFailedTitle, kSignInFailedText, true, nullptr, "");
         dialog->SetBlueButton(kOkText, nullptr);
     }
-    engine::Log::Warning("登录失败->{}", code);
     UpdateFBLoginButtons();
 }
 

@@ -104,6 +104,8 @@ private:
     void Listen();
     void SignIn();
     void SignedIn(int code, const std::string& user);
+    /// Switches to the signed-in account and restarts, or signs out of it after a refusal; true when it switched.
+    static bool FollowSignIn(int code, const std::string& user);
     void SignOut();
     void Contact();
     void ShowPlayerId();
