@@ -132,10 +132,9 @@ Device::Drawn Device::Draw(const DrawList& list, GLuint framebuffer, Viewport vi
         DrawBatches(batches, record, {.everything = true}, framebuffer);
         return drawn;
     }
-    const size_t steady = history->Previous() ? SameLeadingTriangles(*history->Previous(), record) : 0;
     const Damage damage = history->Compare(std::move(record));
     if (damage.IsNone()) return {drawn.calls, false};
-    DrawBatches(batches, history->Last(), damage, framebuffer, steady, history);
+    DrawBatches(batches, history->Last(), damage, framebuffer, damage.sameLeading, history);
     return {drawn.calls, true, damage.everything ? std::vector<PixelRect>{} : damage.rects};
 }
 
@@ -204,8 +203,12 @@ void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& f
 size_t Device::PrepareUnderlay(const std::vector<Batch>& batches, const FrameRecord& frame, size_t steady,
                                const FrameHistory* history) {
     framesSinceUnderlay++;
+    // What held for the frame before holds for this one as far as the two are the same.
+    const bool heldBefore = underlay && history && underlay->history == history &&
+                            underlay->checkedFrame == history->Compared() - 1 && steady >= underlay->triangles;
     const bool holds = underlay && underlay->history == history &&
-                       SameLeadingTriangles(underlay->frame, frame) >= underlay->triangles;
+                       (heldBefore || SameLeadingTriangles(underlay->frame, frame) >= underlay->triangles);
+    if (holds && history) underlay->checkedFrame = history->Compared();
     if (underlay && !holds) {
         // What it was drawn from, render textures included, is let go at once; the pixels are simply not used.
         underlay->frame = {};
@@ -233,6 +236,7 @@ size_t Device::PrepareUnderlay(const std::vector<Batch>& batches, const FrameRec
                        .sources = frame.sources};
     underlay->triangles = lasting;
     underlay->history = history;
+    underlay->checkedFrame = history ? history->Compared() : -1;
     framesSinceUnderlay = 0;
 
     // As the whole frame would be drawn, up to where it has stayed the same.

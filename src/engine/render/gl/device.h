@@ -65,6 +65,8 @@ private:
         FrameRecord frame;
         size_t triangles = 0;
         const FrameHistory* history = nullptr;
+        /// The number of the last frame of `history` that it was found to hold for.
+        long checkedFrame = -1;
     };
 
     Drawn Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bool withGlobals, FrameHistory* history);
