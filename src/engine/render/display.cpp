@@ -8,6 +8,7 @@
 #endif
 
 #include "engine/host/device.h"
+#include "engine/host/x11/sub_buffer.h"
 #include "engine/render/gl/device.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/scene/world.h"
@@ -112,6 +113,7 @@ struct Display::State {
         if (!context) Fail("OpenGL ES 3.0 is not available");
         device.emplace();
         keepsBackBuffer = !offScreen && KeepsBackBuffer();
+        if (keepsBackBuffer) subBuffer = x11::SubBufferCopy::For(window.get());
         // Captures off screen keep every picture in its place, so that the same game gives the same pictures.
         if (!offScreen) device->ForgetUnusedPictures();
     }
@@ -121,6 +123,7 @@ struct Display::State {
         [[maybe_unused]] const DriverCall driverCall;
         const gl::Device::Drawn drawn = device->DrawFrame(list, framebuffer, viewport, Time::Now(), history);
         drawCalls = drawn.calls;
+        damaged = drawn.rects;
         list.Clear({});  // Lets go of this world's materials.
         return drawn.changed;
     }
@@ -140,8 +143,16 @@ struct Display::State {
         return DrawScene(shown->framebuffer, viewport, &history);
     }
 
-    /// Copies the shown frame to the window.
-    void Present() {
+    /// Shows the frame that was drawn last: only where it changed, after `Draw`, when the window's back buffer keeps
+    /// its pixels and parts of it can be shown on their own; otherwise the whole.
+    void Present(bool onlyDamaged = false) {
+        if (keepsBackBuffer && subBuffer && onlyDamaged && !damaged.empty()) {
+            [[maybe_unused]] const DriverCall driverCall;
+            for (const gl::PixelRect& rect : damaged) {
+                subBuffer->Copy(rect.low.x, rect.low.y, rect.high.x - rect.low.x, rect.high.y - rect.low.y);
+            }
+            return;
+        }
         if (keepsBackBuffer) return SDL_GL_SwapWindow(window.get());
         if (!shown) return;
         [[maybe_unused]] const DriverCall driverCall;
@@ -172,6 +183,10 @@ struct Display::State {
     gl::FrameHistory history;
     glm::ivec2 shownSize{0, 0};
     bool keepsBackBuffer = false;
+    /// Where the window shows parts of its back buffer on their own.
+    std::unique_ptr<x11::SubBufferCopy> subBuffer;
+    /// Where the last frame drawn changed the shown one; empty when it changed it all.
+    std::vector<gl::PixelRect> damaged;
     DrawList list;
     int drawCalls = 0;
 };
@@ -197,7 +212,7 @@ bool Display::Draw() {
     glm::ivec2 pixels;
     SDL_GL_GetDrawableSize(Window(), &pixels.x, &pixels.y);
     const bool changed = state->DrawShown(pixels, Fit(pixels));
-    if (changed) state->Present();
+    if (changed) state->Present(true);
     return changed;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/render/scene_drawing.h"
 
+#include <array>
 #include <deque>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/host/device.h"
@@ -49,8 +49,19 @@ struct Roles {
 };
 
 const Roles& RolesOf(const Component& component) {
-    thread_local std::unordered_map<const std::type_info*, Roles> known;
-    const auto [found, isNew] = known.try_emplace(&typeid(component));
+    // A few slots in front of the map answer for the kinds that a scene holds most.
+    constexpr int kSlotBits = 6;
+    struct Slot {
+        const ComponentType* type = nullptr;
+        const Roles* roles = nullptr;
+    };
+    thread_local std::array<Slot, 1 << kSlotBits> slots;
+    thread_local std::unordered_map<const ComponentType*, Roles> known;
+    const ComponentType* const type = &component.Type();
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) * 0x9e3779b97f4a7c15ull) >> (64 - kSlotBits)];
+    if (slot.type == type) return *slot.roles;
+    const auto [found, isNew] = known.try_emplace(type);
+    slot = {type, &found->second};
     if (isNew) {
         found->second = {.renderer = dynamic_cast<const Renderer*>(&component) != nullptr,
                          .camera = dynamic_cast<const Camera*>(&component) != nullptr,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/fields.h"
@@ -157,6 +159,36 @@ ComponentType Describe() {
 
 /// The description of a registered type; throws for any other.
 const ComponentType& RegisteredType(const std::type_info& id);
+
+/// Whether a component is a `T`, as `dynamic_cast` says. A component's type is the one it was made as, so the answer
+/// is remembered for each type, in a few slots for each thread: layout asks this of the same few types all the time.
+template <class T>
+bool IsA(const Component& component) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return true;
+    } else {
+        constexpr int kSlotBits = 3;
+        struct Slot {
+            const ComponentType* type;
+            bool isA;
+        };
+        static thread_local Slot slots[1 << kSlotBits];
+        const ComponentType* const type = &component.Type();
+        Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) * 0x9e3779b97f4a7c15ull) >> (64 - kSlotBits)];
+        if (slot.type != type) slot = {type, dynamic_cast<const T*>(&component) != nullptr};
+        return slot.isA;
+    }
+}
+
+/// A component that `IsA<T>`, as a `T`.
+template <class T>
+T* As(Component* component) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return static_cast<T*>(component);
+    } else {
+        return dynamic_cast<T*>(component);
+    }
+}
 
 template <class T>
 const ComponentType& TypeOf() {

@@ -102,7 +102,7 @@ public:
     template <class T>
     Ref<T> GetComponent() const {
         for (const auto& component : components)
-            if (T* match = dynamic_cast<T*>(component.get())) return match;
+            if (detail::IsA<T>(*component)) return detail::As<T>(component.get());
         return nullptr;
     }
 
@@ -144,7 +144,7 @@ private:
     template <class T>
     void Collect(List<Ref<T>>& found, bool includeInactive) const {
         for (const auto& component : components)
-            if (T* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+            if (detail::IsA<T>(*component)) found.push_back(detail::As<T>(component.get()));
         for (const auto& child : children)
             if (includeInactive || child->activeSelf) child->Collect(found, includeInactive);
     }

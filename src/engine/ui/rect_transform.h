@@ -9,7 +9,11 @@ namespace engine {
 class RectTransform : public Component {
 public:
     /// The rectangle in the node's own space.
-    Rect LocalRect() const { return {-pivot * Size(), (1.0f - pivot) * Size()}; }
+    Rect LocalRect() const {
+        // Once: where the anchors stretch, the size is worked out from every rectangle above.
+        const Vec2 own = Size();
+        return {-pivot * own, (1.0f - pivot) * own};
+    }
     Vec2 Size() const;
 
     /// From the anchors to the pivot.

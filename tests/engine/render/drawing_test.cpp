@@ -246,7 +246,8 @@ subject:
 }
 
 // What stays the same beneath what moves is kept as drawn, and each redrawn rectangle starts from it: that must look as
-// a whole frame does while the top moves, when something beneath starts to move too, and when the order changes.
+// a whole frame does while the top moves, when something beneath starts to move too, when it moves but holds still for
+// a frame now and then, and when the order changes.
 TEST_F(DisplayTest, ARectangleDrawnFromWhatStaysBeneathLooksAsIfWhole) {
     const Ref<Node> scene = Spawn(R"(
 subject:
@@ -276,6 +277,10 @@ subject:
         still->GetComponent<Renderer>()->OwnMaterial()->SetFloat("_OffsetRed", 0.1f * static_cast<float>(at % 3));
     });
     play(40, bob(still));
+    play(70, [&](int at) {
+        bob(moving)(at);
+        if (at % 5 != 0) bob(still)(at / 2);
+    });
     play(3, [&](int at) { moving->GetComponent<SpriteRenderer>()->sortingOrder = at % 2 == 0 ? -1 : 2; });
     play(35, bob(moving));
 }

@@ -82,11 +82,13 @@ public:
         const size_t m = before.lookOfTriangle.size();
         const size_t n = after.lookOfTriangle.size();
         size_t i = 0, j = 0;
+        leading = std::min(m, n);
         while (i < m && j < n && !TooMuch()) {
             if (Same(i, j)) {
                 i++, j++;
                 continue;
             }
+            leading = std::min(leading, i);
             const std::optional<std::pair<size_t, size_t>> skip = Resync(i, j);
             if (!skip) return Greedy(i, j);
             for (size_t k = 0; k < skip->first; k++) Damaged(Bounds(before, i + k));
@@ -162,6 +164,11 @@ private:
         return std::move(damaged);
     }
 
+public:
+    /// How many of the first triangles the two frames share. Only after `Run`.
+    size_t leading = 0;
+
+private:
     const FrameRecord& before;
     const FrameRecord& after;
     std::vector<int> beforeLook;
@@ -242,15 +249,17 @@ size_t SameLeadingTriangles(const FrameRecord& a, const FrameRecord& b) {
 }
 
 Damage FrameHistory::Compare(FrameRecord frame) {
+    compared++;
     std::unique_ptr<FrameRecord> before = std::exchange(last, std::make_unique<FrameRecord>(std::move(frame)));
     const FrameRecord& after = *last;
     if (!before || before->viewport != after.viewport || before->background != after.background ||
         before->atlasGeneration != after.atlasGeneration) {
         return {.everything = true};
     }
-    std::optional<std::vector<PixelRect>> damaged = Differ(*before, after).Run();
+    Differ differ(*before, after);
+    std::optional<std::vector<PixelRect>> damaged = differ.Run();
     if (!damaged) return {.everything = true};
-    Damage damage{.rects = JoinRects(std::move(*damaged), kMostRects)};
+    Damage damage{.rects = JoinRects(std::move(*damaged), kMostRects), .sameLeading = differ.leading};
     long area = 0;
     for (const PixelRect& rect : damage.rects) area += rect.Area();
     if (static_cast<double>(area) > kMostDamagedShare * static_cast<double>(after.viewport.Area())) {

@@ -55,6 +55,9 @@ struct BatchLook {
 struct Damage {
     bool everything = false;
     std::vector<PixelRect> rects{};
+    /// With rectangles: how many of the frame's first triangles are the same as the last frame's, as
+    /// `SameLeadingTriangles` counts them.
+    size_t sameLeading = 0;
 
     bool IsNone() const { return !everything && rects.empty(); }
 };
@@ -91,9 +94,12 @@ public:
     const FrameRecord& Last() const { return *last; }
     /// The frame that was compared last, if any.
     const FrameRecord* Previous() const { return last.get(); }
+    /// How many frames have been compared: the last one is the frame of that number.
+    long Compared() const { return compared; }
 
 private:
     std::unique_ptr<FrameRecord> last;
+    long compared = 0;
 };
 
 /// How many of the first triangles of the two frames are the same, with the same looks, on the same viewport and

@@ -8,9 +8,6 @@ namespace {
 /// The size that pictures are drawn for: on a screen of this size a logical pixel is a pixel.
 constexpr Vec2 kDesignSize{720, 1280};
 constexpr float kLeastScreenScale = 0.75f;
-/// The underlay is drawn again at most this often: while a cascade changes the lower layers in every frame, drawing
-/// it would cost more than it saves.
-constexpr int kFramesBetweenUnderlays = 30;
 
 const Material& MaterialOf(const DrawList::Command& command) {
     static const Material plain;
@@ -135,11 +132,10 @@ Device::Drawn Device::Draw(const DrawList& list, GLuint framebuffer, Viewport vi
         DrawBatches(batches, record, {.everything = true}, framebuffer);
         return drawn;
     }
-    const size_t steady = history->Previous() ? SameLeadingTriangles(*history->Previous(), record) : 0;
     const Damage damage = history->Compare(std::move(record));
     if (damage.IsNone()) return {drawn.calls, false};
-    DrawBatches(batches, history->Last(), damage, framebuffer, steady, history);
-    return drawn;
+    DrawBatches(batches, history->Last(), damage, framebuffer, damage.sameLeading, history);
+    return {drawn.calls, true, damage.everything ? std::vector<PixelRect>{} : damage.rects};
 }
 
 void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& frame, const Damage& damage,
@@ -183,8 +179,11 @@ void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& f
     for (const PixelRect& rect : damage.rects) {
         scissor(rect);
         if (beneath > 0) {
+            // The copy covers the rectangle alone; unscissored, a driver may copy memory instead of drawing.
+            glDisable(GL_SCISSOR_TEST);
             glBlitFramebuffer(rect.low.x, rect.low.y, rect.high.x, rect.high.y, rect.low.x, rect.low.y, rect.high.x,
                               rect.high.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glEnable(GL_SCISSOR_TEST);
         } else {
             glClear(GL_COLOR_BUFFER_BIT);
         }
@@ -204,15 +203,25 @@ void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& f
 size_t Device::PrepareUnderlay(const std::vector<Batch>& batches, const FrameRecord& frame, size_t steady,
                                const FrameHistory* history) {
     framesSinceUnderlay++;
+    // What held for the frame before holds for this one as far as the two are the same.
+    const bool heldBefore = underlay && history && underlay->history == history &&
+                            underlay->checkedFrame == history->Compared() - 1 && steady >= underlay->triangles;
     const bool holds = underlay && underlay->history == history &&
-                       SameLeadingTriangles(underlay->frame, frame) >= underlay->triangles;
+                       (heldBefore || SameLeadingTriangles(underlay->frame, frame) >= underlay->triangles);
+    if (holds && history) underlay->checkedFrame = history->Compared();
     if (underlay && !holds) {
         // What it was drawn from, render textures included, is let go at once; the pixels are simply not used.
         underlay->frame = {};
         underlay->triangles = 0;
     }
     const size_t held = holds ? underlay->triangles : 0;
-    if (steady <= held || framesSinceUnderlay < kFramesBetweenUnderlays) return held;
+    // Only what has stayed the same over the last frames goes into the underlay: a picture that holds still for a
+    // frame now and then, while it moves, would be lost again at once, and with it the whole underlay.
+    recentSteady[recentSteadyCount++ % recentSteady.size()] = steady;
+    const size_t recent = std::min(recentSteadyCount, recentSteady.size());
+    const size_t lasting =
+        *std::min_element(recentSteady.begin(), recentSteady.begin() + static_cast<std::ptrdiff_t>(recent));
+    if (lasting <= held || framesSinceUnderlay < kFramesBetweenUnderlays) return held;
 
     const glm::ivec2 size = frame.viewport.high;
     if (!underlay || underlay->target.image.size != size) underlay = std::make_unique<Underlay>(size);
@@ -220,13 +229,14 @@ size_t Device::PrepareUnderlay(const std::vector<Batch>& batches, const FrameRec
                        .background = frame.background,
                        .atlasGeneration = frame.atlasGeneration,
                        .vertices{frame.vertices.begin(),
-                                 frame.vertices.begin() + static_cast<std::ptrdiff_t>(3 * steady)},
+                                 frame.vertices.begin() + static_cast<std::ptrdiff_t>(3 * lasting)},
                        .looks = frame.looks,
                        .lookOfTriangle{frame.lookOfTriangle.begin(),
-                                       frame.lookOfTriangle.begin() + static_cast<std::ptrdiff_t>(steady)},
+                                       frame.lookOfTriangle.begin() + static_cast<std::ptrdiff_t>(lasting)},
                        .sources = frame.sources};
-    underlay->triangles = steady;
+    underlay->triangles = lasting;
     underlay->history = history;
+    underlay->checkedFrame = history ? history->Compared() : -1;
     framesSinceUnderlay = 0;
 
     // As the whole frame would be drawn, up to where it has stayed the same.
@@ -234,7 +244,7 @@ size_t Device::PrepareUnderlay(const std::vector<Batch>& batches, const FrameRec
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
-    const int end = 3 * static_cast<int>(steady);
+    const int end = 3 * static_cast<int>(lasting);
     for (size_t k = 0; k < batches.size() && batches[k].first < end; k++) {
         const PixelRect& scissor = frame.looks[k].scissor;
         const glm::ivec2 scissorSize = glm::max(scissor.high - scissor.low, 0);
@@ -243,7 +253,7 @@ size_t Device::PrepareUnderlay(const std::vector<Batch>& batches, const FrameRec
         glDrawArrays(GL_TRIANGLES, batches[k].first,
                      std::min(batches[k].first + batches[k].count, end) - batches[k].first);
     }
-    return steady;
+    return lasting;
 }
 
 void Device::AppendBatches(const DrawList& list, const DrawList::Command& command, std::vector<GpuVertex>& vertices,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "engine/render/draw_list.h"
 #include "engine/render/gl/atlas.h"
 #include "engine/render/gl/damage.h"
@@ -24,6 +26,8 @@ public:
         int calls = 0;
         /// Whether any pixel may have changed.
         bool changed = false;
+        /// Where they may have changed, when that is less than the whole framebuffer.
+        std::vector<PixelRect> rects{};
     };
 
     /// Clears the framebuffer and draws the list. With a `history` the framebuffer keeps its pixels from frame to
@@ -53,13 +57,16 @@ private:
     /// What the first triangles of a frame put on the whole viewport. A frame drawn in part starts each of its
     /// rectangles from these pixels, instead of shading again every layer beneath what changed.
     struct Underlay {
-        explicit Underlay(glm::ivec2 size) : target(size) {}
+        /// In the window's own format, so that copying from it to the window is a plain copy of memory.
+        explicit Underlay(glm::ivec2 size) : target(Image::WindowLike(size)) {}
 
         Target target;
         /// The frame that it was drawn from, cut to the triangles that it holds.
         FrameRecord frame;
         size_t triangles = 0;
         const FrameHistory* history = nullptr;
+        /// The number of the last frame of `history` that it was found to hold for.
+        long checkedFrame = -1;
     };
 
     Drawn Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bool withGlobals, FrameHistory* history);
@@ -72,8 +79,8 @@ private:
     void DrawBatches(const std::vector<Batch>& batches, const FrameRecord& frame, const Damage& damage,
                      GLuint framebuffer, size_t steady = 0, const FrameHistory* history = nullptr);
     /// How many of the frame's first triangles the underlay holds, drawing it again first when the triangles that
-    /// have stayed the same since the last frame, `steady`, make that worth it. Leaves the underlay's framebuffer
-    /// bound for drawing.
+    /// have stayed the same over the last frames make that worth it; `steady` of them are the same as in the frame
+    /// before. Leaves the underlay's framebuffer bound for drawing.
     size_t PrepareUnderlay(const std::vector<Batch>& batches, const FrameRecord& frame, size_t steady,
                            const FrameHistory* history);
     const Program& ProgramOf(const Batch& batch);
@@ -87,8 +94,15 @@ private:
     std::map<std::pair<std::string, bool>, std::shared_ptr<Program>> programs;
     std::map<const DrawList*, Rendered> rendered;
     std::unique_ptr<Underlay> underlay;
+    /// The underlay is drawn again at most this often: while a cascade changes the lower layers in every frame,
+    /// drawing it would cost more than it saves.
+    static constexpr int kFramesBetweenUnderlays = 30;
     /// Frames drawn in part since the underlay was last drawn; the first such frame may draw it at once.
     int framesSinceUnderlay = std::numeric_limits<int>::max() / 2;
+    /// How many of the first triangles stayed the same in each of the last frames drawn in part, the latest at
+    /// `recentSteadyCount - 1` (modulo their number).
+    std::array<size_t, kFramesBetweenUnderlays> recentSteady{};
+    size_t recentSteadyCount = 0;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     glm::ivec2 frameSize{0, 0};
