@@ -276,7 +276,11 @@ TEST_F(SettingsSession, ASignInThatSucceedsSwitchesToTheUserAndASignOutAsksFirst
     EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
 }
 
-TEST_F(SettingsSession, ASignInAnsweredAfterThePageHasGoneStillSwitchesOrSignsOut) {
+/// The settings page goes (a soft restart, a closed home) before the account answers its sign-in.
+class SignInAfterThePageHasGone : public SettingsSession, public testing::WithParamInterface<bool> {};
+
+TEST_P(SignInAfterThePageHasGone, StillSwitchesToTheAccountOrSignsOutOfIt) {
+    const bool accepted = GetParam();
     std::function<void(int, const std::string&)> answer;
     std::vector<std::string> switchedTo;
     int signedOut = 0;
@@ -284,26 +288,24 @@ TEST_F(SettingsSession, ASignInAnsweredAfterThePageHasGoneStillSwitchesOrSignsOu
     hooks.loginWithFacebook = [&answer](auto done) { answer = std::move(done); };
     hooks.overrideCloudArchive = [&switchedTo](const std::string& user) { switchedTo.push_back(user); };
     hooks.logoutFacebook = [&signedOut] { ++signedOut; };
-    for (const bool accepted : {true, false}) {
-        SCOPED_TRACE(accepted ? "accepted" : "refused");
-        answer = nullptr;
-        const engine::Ref<SettingsUIForm> page = OpenPage();
-        Tap(*Part(page, "panel/account/signIn"));
-        ASSERT_TRUE(answer);
-        app::UIMgr::GetInstance()->CloseUIForms("HomeHostForm");
-        page->GetNode()->Destroy();
-        Step(2);
-        ASSERT_FALSE(page);
-        accepted ? answer(SettingsUIForm::kSuccess, R"({"userId":"u2"})") : answer(500, "");
-        Step(2);
-        EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
-        EXPECT_EQ(switchedTo.size(), 1u);
-        EXPECT_EQ(signedOut, accepted ? 0 : 1);
-        const std::vector<std::string> shown = app::UIMgr::GetInstance()->CurrentShowUIFormNames();
-        EXPECT_EQ(std::find(shown.begin(), shown.end(), "LoagingUIForm") != shown.end(), accepted);
-        app::UIMgr::GetInstance()->CloseUIForms("LoagingUIForm");
-    }
+    const engine::Ref<SettingsUIForm> page = OpenPage();
+    Tap(*Part(page, "panel/account/signIn"));
+    ASSERT_TRUE(answer);
+    app::UIMgr::GetInstance()->CloseUIForms("HomeHostForm");
+    page->GetNode()->Destroy();
+    Step(2);
+    ASSERT_FALSE(page);
+    accepted ? answer(SettingsUIForm::kSuccess, R"({"userId":"u2"})") : answer(500, "");
+    Step(2);
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
+    EXPECT_EQ(switchedTo.size(), accepted ? 1u : 0u);
+    EXPECT_EQ(signedOut, accepted ? 0 : 1);
+    const std::vector<std::string> shown = app::UIMgr::GetInstance()->CurrentShowUIFormNames();
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "LoagingUIForm") != shown.end(), accepted);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, SignInAfterThePageHasGone, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Accepted" : "Refused"; });
 
 TEST_F(SettingsSession, TheConsentFormsLinksChangeNothingAndAcceptingRecordsAndReportsConsent) {
     for (int showing = 0; showing < 2; ++showing) {
