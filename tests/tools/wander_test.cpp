@@ -29,6 +29,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/pointer.h"
 #include "meta/levelflow/all_level_data.h"
+#include "meta/levelflow/neighbour_hooks.h"
 #include "tools/whole_game/driver.h"
 #include "tools/whole_game/wanderer.h"
 #include "drive_steps.h"
@@ -216,6 +217,81 @@ TEST(Wander, ASoftRestartWhileANewPlayersFirstLevelLoadsEntersItOnce) {
         driver.Execute("step 120");
         EXPECT_TRUE(play.IsInLevel);
         EXPECT_EQ(engine::Log::ErrorCount(), errors) << "no second entry onto the board";
+        fs::remove_all(folder);
+    }
+}
+
+/// The loading screen's level-pack check, answered the way a backend whose threads are starved answers: in real time,
+/// a second by the watch after the frames, stepped as fast as they go, have waited for it as long as the random
+/// player's patience; or never.
+class LateLevelCheck {
+public:
+    LateLevelCheck(int patienceFrames, bool answers) : patienceFrames(patienceFrames), answers(answers) {}
+
+    void StandIn() {
+        meta::levelflow::Neighbours().checkLevelUpdate = [this](std::function<void(const std::string&, int)> done) {
+            pending = std::move(done);
+            askedFrame = engine::Time::Frame();
+            if (answers) Watch();
+        };
+    }
+
+private:
+    static constexpr std::chrono::seconds kLateBy{1};
+
+    void Watch() {
+        engine::World::MainThread()->Post([this] {
+            if (engine::Time::Frame() - askedFrame >= patienceFrames) {
+                if (!overdue) overdue = std::chrono::steady_clock::now();
+                if (std::chrono::steady_clock::now() - *overdue >= kLateBy)
+                    return std::exchange(pending, nullptr)("", 0);
+            }
+            Watch();
+        });
+    }
+
+    int patienceFrames;
+    bool answers;
+    std::function<void(const std::string&, int)> pending;
+    int askedFrame = 0;
+    std::optional<std::chrono::steady_clock::time_point> overdue;
+};
+
+// Met by the random player on a loaded machine: after a soft restart in a level, the loading screen waited for the
+// backend's answer to its level-pack check, which came in real time, long after the frames had passed the minute.
+// A wait that a person sees end is no dead end; one that never ends still is.
+TEST(Wander, ALoadingScreenWaitingForALateBackendIsNoDeadEndButOneWaitingForEverIs) {
+    constexpr float kPatienceSeconds = 8;
+    // Each tap on a screen with nothing to press is followed by a glance of a few frames, and nothing else.
+    constexpr int kMostTaps = 200;
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the check is answered late" : "the check is never answered");
+        const fs::path folder = fs::path(testing::TempDir()) / fmt::format("zodoz-late-check-{}", getpid());
+        fs::remove_all(folder);
+        LateLevelCheck check(static_cast<int>(kPatienceSeconds / engine::Time::kStep), answers);
+        {
+            Wanderer wanderer(GameOptions{.dataFolder = folder, .unixMilliseconds = kMorning}, 1, kPatienceSeconds);
+            app::TemporaryData& play = app::TemporaryData::Instance();
+            // A new player's first level is entered straight from the loading screen.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!play.IsInLevel && std::chrono::steady_clock::now() < end) {
+                engine::World::Step();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_TRUE(play.IsInLevel);
+            ASSERT_EQ(wanderer.Act("wait"), std::nullopt);
+            check.StandIn();
+            std::optional<std::string> fault = wanderer.Act("soft restart");
+            for (int taps = 0; !fault && !play.IsInLevel && taps < kMostTaps; ++taps) fault = wanderer.Act("tap");
+            if (answers) {
+                EXPECT_EQ(fault, std::nullopt);
+                EXPECT_TRUE(play.IsInLevel);
+            } else {
+                ASSERT_TRUE(fault);
+                EXPECT_NE(fault->find("nothing to press"), std::string::npos) << *fault;
+                EXPECT_NE(fault->find("LoagingUIForm"), std::string::npos) << *fault;
+            }
+        }
         fs::remove_all(folder);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -39,6 +40,8 @@ constexpr int kFramesBeforeTheComparison = 3;
 constexpr int kFramesToSettle = 120;
 /// Frames that a finger stays down on a button.
 constexpr int kPressFrames = 3;
+/// While it waits as a person would, it looks for a way out every this many frames.
+constexpr int kFramesBetweenLooks = 10;
 
 /// What the player holds, by the kinds the game counts.
 constexpr std::array kCountedKinds = {app::GameDataEnum::CION,   app::GameDataEnum::BOMB, app::GameDataEnum::CUBE,
@@ -83,8 +86,11 @@ struct Wanderer::Reachable {
     engine::Vec2 point;
 };
 
-Wanderer::Wanderer(GameOptions options, std::uint64_t seed)
-    : driver(std::make_unique<Driver>(std::move(options))), random(seed), errorsSeen(engine::Log::ErrorCount()) {
+Wanderer::Wanderer(GameOptions options, std::uint64_t seed, float deadEndSeconds)
+    : driver(std::make_unique<Driver>(std::move(options))),
+      random(seed),
+      errorsSeen(engine::Log::ErrorCount()),
+      deadEndSeconds(deadEndSeconds) {
     // The stand-ins answer at once, as a player would answer their sheets, until an action tells them otherwise.
     for (const char* answer : {"store approve", "advert watch"}) driver->Execute(answer);
 }
@@ -139,7 +145,10 @@ std::string Wanderer::Choose() {
 }
 
 std::optional<std::string> Wanderer::Act() {
-    const std::string action = Choose();
+    return Act(Choose());
+}
+
+std::optional<std::string> Wanderer::Act(const std::string& action) {
     std::string line = action;
     const auto pickOf = [&](const auto& answers) {
         return answers[std::uniform_int_distribution<std::size_t>(0, answers.size() - 1)(random)];
@@ -246,7 +255,7 @@ void Wanderer::Restart() {
     driver->Execute("restart");
     for (const char* answer : {"store approve", "advert watch"}) driver->Execute(answer);
     WanderFrames(kFramesBeforeTheComparison);
-    lastWayOutFrame = engine::Time::Frame();
+    FoundWayOut();
     const Json after = PlayerState();
     if (!Keeps(before, after))
         restartFault = fmt::format("the restart lost what the game held: before {}, after {}", before.dump(), after.dump());
@@ -261,19 +270,50 @@ std::optional<std::string> Wanderer::Look(const std::string& action) {
         errorsSeen = errors;
         return fmt::format("an error was logged after \"{}\"", action);
     }
-    // A board takes moves; elsewhere something must be there to press.
-    if (app::TemporaryData::Instance().IsInLevel || !ReachableButtons().empty()) {
-        lastWayOutFrame = engine::Time::Frame();
+    if (HasWayOut()) {
+        FoundWayOut();
         return std::nullopt;
     }
-    const float deadEnd = static_cast<float>(engine::Time::Frame() - lastWayOutFrame) * engine::Time::kStep;
-    if (deadEnd > kLongestDeadEndSeconds) {
-        const engine::Vec2 centre = engine::Screen::Size() / 2.0f;
-        const engine::Ref<engine::Node> cover = engine::Pointer::Raycast(centre);
-        return fmt::format("nothing to press for {:.0f} s after \"{}\"; shown: {}; the screen's middle shows {}",
-                           deadEnd, action, driver->Execute("forms"), cover ? cover->Path() : "nothing");
+    const auto deadEnd = [&] {
+        return static_cast<float>(engine::Time::Frame() - lastWayOutFrame) * engine::Time::kStep;
+    };
+    if (deadEnd() <= deadEndSeconds || WaitAsAPerson()) return std::nullopt;
+    const std::chrono::duration<float> watched = std::chrono::steady_clock::now() - lastWayOutTime;
+    const engine::Vec2 centre = engine::Screen::Size() / 2.0f;
+    const engine::Ref<engine::Node> cover = engine::Pointer::Raycast(centre);
+    return fmt::format("nothing to press for {:.0f} s ({:.1f} s by the watch) after \"{}\"; shown: {}; the screen's "
+                       "middle shows {}",
+                       deadEnd(), watched.count(), action, driver->Execute("forms"), cover ? cover->Path() : "nothing");
+}
+
+bool Wanderer::HasWayOut() const {
+    return app::TemporaryData::Instance().IsInLevel || !ReachableButtons().empty();
+}
+
+void Wanderer::FoundWayOut() {
+    lastWayOutFrame = engine::Time::Frame();
+    lastWayOutTime = std::chrono::steady_clock::now();
+}
+
+bool Wanderer::WaitAsAPerson() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::duration frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(engine::Time::kStep));
+    const Clock::time_point end =
+        lastWayOutTime + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(deadEndSeconds));
+    for (Clock::time_point next = Clock::now(); Clock::now() < end;) {
+        for (int step = 0; step < kFramesBetweenLooks; ++step) {
+            engine::World::Step();
+            // A frame that took longer than a frame's time is followed at once, and never caught up with.
+            next = std::max(next + frame, Clock::now());
+            std::this_thread::sleep_until(next);
+        }
+        if (HasWayOut()) {
+            FoundWayOut();
+            return true;
+        }
     }
-    return std::nullopt;
+    return false;
 }
 
 }  // namespace tools

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,14 +22,20 @@ class Driver;
 /// meet: a logged error, a screen without a way out for a minute, and a restart that loses what the game held.
 class Wanderer {
 public:
-    /// The longest a screen may offer nothing to press, outside a level, before it counts as a dead end.
+    /// The longest a screen may offer nothing to press, outside a level, before it counts as a dead end: as long
+    /// by the game's own time, and as long by a watch, since what the game waits for may come from the backend's
+    /// threads, which answer in real time, however fast the frames are stepped.
     static constexpr float kLongestDeadEndSeconds = 60;
 
-    Wanderer(GameOptions options, std::uint64_t seed);
+    /// `deadEndSeconds` stands in for the minute above, for a test of the dead ends themselves.
+    Wanderer(GameOptions options, std::uint64_t seed, float deadEndSeconds = kLongestDeadEndSeconds);
     ~Wanderer();
 
     /// Plays one action and the frames after it; the fault it met, if any.
     std::optional<std::string> Act();
+    /// The same for an action of its choosing: "tap", "board", "back", "wait", "long wait", "soft restart" and the
+    /// others that it picks from.
+    std::optional<std::string> Act(const std::string& action);
     /// What the game holds of the player as the game itself sees it: the user, the coins, lives and boosters, and
     /// the level records. A restart must find the same.
     nlohmann::ordered_json PlayerState() const;
@@ -55,13 +62,21 @@ private:
     std::string MoveOnBoard();
     void Restart();
     std::optional<std::string> Look(const std::string& action);
+    /// Whether the player has a way on: a board takes moves; elsewhere something must be there to press.
+    bool HasWayOut() const;
+    void FoundWayOut();
+    /// A screen without a way out for the game's minute: the frames go on at a person's pace until a way out shows
+    /// or the minute has passed by the watch too. Whether one showed.
+    bool WaitAsAPerson();
 
     std::unique_ptr<Driver> driver;
     std::mt19937_64 random;
     std::vector<std::string> history;
     int errorsSeen = 0;
-    /// The last frame that offered a way on; a restart starts the count again.
+    float deadEndSeconds;
+    /// The last frame that offered a way on, and when that was by the watch; a restart starts the count again.
     int lastWayOutFrame = 0;
+    std::chrono::steady_clock::time_point lastWayOutTime = std::chrono::steady_clock::now();
     bool online = true;
     std::optional<std::string> restartFault;
 };
