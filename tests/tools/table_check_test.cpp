@@ -2,7 +2,10 @@
 
 #include "engine/assets/content.h"
 #include "support/world_test.h"
+#include "tools/check/level_check.h"
 #include "tools/check/table_check.h"
+#include "tools/host_texts.h"
+#include "tools/level/sketch.h"
 
 namespace {
 
@@ -61,6 +64,43 @@ TEST_F(TableCheckTest, EveryTextIdNeedsATextInEveryLanguage) {
                                                  "texts/fr.csv: the text 172 is missing",
                                                  "texts/fr.csv: the text 541 is missing",
                                                  "texts/fr.csv: the text 1602 has other {} places than in texts/en.csv"}));
+}
+
+TEST_F(TableCheckTest, TheShippedLevelsAndTheirTutorialTextsAreSound) {
+    const engine::List<std::string> faults = tools::CheckLevels(tools::LanguageFiles());
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST_F(TableCheckTest, ATutorialThatSaysATextIdNeedsItInEveryLanguage) {
+    tools::LanguageFile english{"texts/en.csv", {}}, french{"texts/fr.csv", {}};
+    english.texts[60001].language = "Welcome!";
+    english.texts[7].language = "Tap the bomb!";
+    french.texts[60001].language = "Bienvenue !";
+    french.texts[7].language = "";
+    const auto level = tools::ReadSketch(R"(moves: 5
+goals: {red: 3}
+board: [rgbr, gbrg, brgb]
+tutorial:
+  - {say: 60001}
+  - {say: Swap these.}
+  - {say: 7}
+  - {say: 60002}
+  - {say: 99999999999}
+)");
+    // Words and a number too long for an id are shown as they stand; an id needs a text in every language.
+    EXPECT_EQ(tools::CheckTutorialTexts(level, "levels/main/7.yaml", {english, french}),
+              (engine::List<std::string>{
+                  "levels/main/7.yaml: tutorial step 3 says the text 7, which texts/fr.csv lacks",
+                  "levels/main/7.yaml: tutorial step 4 says the text 60002, which texts/en.csv lacks",
+                  "levels/main/7.yaml: tutorial step 4 says the text 60002, which texts/fr.csv lacks",
+              }));
+}
+
+TEST(HostTexts, TheToolsShowTheGamesEnglishForAnyId) {
+    EXPECT_EQ(tools::HostText(172), "Moves");
+    EXPECT_EQ(tools::HostText(541), "Tap to continue");
+    EXPECT_EQ(tools::HostText(60001), "Welcome! Slide the heart down to line up three.");
+    EXPECT_EQ(tools::HostText(59999), "59999") << "an id without a text shows its digits";
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ engine::List<std::string> CheckContent() {
         if (!engine::Templates::Exists(name))
             faults.push_back(fmt::format("the core asks for \"{}\", which is missing", name));
     }
-    faults.Append(CheckLevels());
+    faults.Append(CheckLevels(LanguageFiles()));
     faults.Append(CheckTables());
     if (faults.empty()) faults.Append(CheckEffects());  // Only sound templates can be shown.
     return faults;

@@ -3,22 +3,64 @@
 #include "engine/assets/content.h"
 #include "engine/assets/templates.h"
 #include "tools/level/sketch.h"
+#include "tools/parse_integer.h"
 
 namespace tools {
+namespace {
 
-engine::List<std::string> CheckLevels() {
+/// Where shipped levels and the level packs keep their sketches.
+constexpr std::string_view kSketchFolders[] = {"levels", "level_packs"};
+
+engine::List<std::string> CheckGoalIcons(const core::EliminateLevelCoverData& level, std::string_view file) {
     engine::List<std::string> faults;
-    for (const std::string& file : engine::Content::Files("levels", ".yaml")) {
-        try {
-            for (const auto& level : ReadSketch(engine::Content::Read(file).value(), file).subLevels) {
-                for (const core::EliminateTargetData& goal : level.targets) {
-                    if (engine::Templates::Exists(core::EliminateConstant::TargetPath(goal.targetType, false)))
-                        continue;
-                    faults.push_back(fmt::format("{}: the goal {} has no icon", file, NameOf(goal.targetType)));
+    for (const auto& variant : level.subLevels) {
+        for (const core::EliminateTargetData& goal : variant.targets) {
+            if (engine::Templates::Exists(core::EliminateConstant::TargetPath(goal.targetType, false))) continue;
+            faults.push_back(fmt::format("{}: the goal {} has no icon", file, NameOf(goal.targetType)));
+        }
+    }
+    return faults;
+}
+
+}  // namespace
+
+engine::List<std::string> CheckTutorialTexts(const core::EliminateLevelCoverData& level, std::string_view file,
+                                             const std::vector<LanguageFile>& languages) {
+    engine::List<std::string> faults;
+    for (const auto& variant : level.subLevels) {
+        for (int page = 0; page < variant.pages.Count(); ++page) {
+            const auto& steps = variant.pages[page].tutoralData.waves;
+            for (int step = 0; step < steps.Count(); ++step) {
+                // The core shows a text that parses whole as a number by the host's text of that id.
+                const std::optional<int> id = ParseInteger(steps[step].info);
+                if (!id) continue;
+                const std::string where = variant.pages.Count() > 1
+                                              ? fmt::format("page {}, tutorial step {}", page + 1, step + 1)
+                                              : fmt::format("tutorial step {}", step + 1);
+                for (const LanguageFile& language : languages) {
+                    const auto found = language.texts.find(*id);
+                    if (found != language.texts.end() && !found->second.language.empty()) continue;
+                    const std::string fault =
+                        fmt::format("{}: {} says the text {}, which {} lacks", file, where, *id, language.file);
+                    if (!faults.Contains(fault)) faults.push_back(fault);  // variants share their pages' steps
                 }
             }
-        } catch (const engine::ContentError& error) {
-            faults.push_back(error.what());
+        }
+    }
+    return faults;
+}
+
+engine::List<std::string> CheckLevels(const std::vector<LanguageFile>& languages) {
+    engine::List<std::string> faults;
+    for (const std::string_view folder : kSketchFolders) {
+        for (const std::string& file : engine::Content::Files(folder, ".yaml")) {
+            try {
+                const core::EliminateLevelCoverData level = ReadSketch(engine::Content::Read(file).value(), file);
+                faults.Append(CheckGoalIcons(level, file));
+                faults.Append(CheckTutorialTexts(level, file, languages));
+            } catch (const engine::ContentError& error) {
+                faults.push_back(error.what());
+            }
         }
     }
     return faults;

@@ -390,14 +390,17 @@ engine::List<std::string> CheckTables() {
     std::set<int> wanted;
     for (const int id : HostTextIds()) wanted.insert(id);
     faults.Append(CheckTableRows(excel, wanted));
+    faults.Append(CheckTexts(LanguageFiles(), wanted));
+    return faults;
+}
 
+std::vector<LanguageFile> LanguageFiles() {
     std::vector<LanguageFile> languages;
     tables::ForEachTable(tables::LanguageTables{}, [&]<class Row>() {
-        if (auto texts = excel.LoadLanguage(Row::kTable.SimpleName()))
+        if (auto texts = ExcelMgr::GetInstance().LoadLanguage(Row::kTable.SimpleName()))
             languages.push_back({Row::kTable.File(), std::move(*texts)});
     });
-    faults.Append(CheckTexts(languages, wanted));
-    return faults;
+    return languages;
 }
 
 }  // namespace tools

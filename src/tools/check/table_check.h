@@ -22,6 +22,9 @@ engine::List<std::string> CheckTables();
 /// The rows that readers need, and what the rows name, in tables already loaded. `texts` gets the text ids named.
 engine::List<std::string> CheckTableRows(const app::ExcelMgr& excel, std::set<int>& texts);
 
+/// The texts of every language. Needs a world.
+std::vector<LanguageFile> LanguageFiles();
+
 /// Every id of any language, and every id in `wanted`, has a text in every language.
 engine::List<std::string> CheckTexts(const std::vector<LanguageFile>& languages, const std::set<int>& wanted);
 
