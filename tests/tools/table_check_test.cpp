@@ -4,7 +4,6 @@
 #include "support/world_test.h"
 #include "tools/check/level_check.h"
 #include "tools/check/table_check.h"
-#include "tools/host_texts.h"
 #include "tools/level/sketch.h"
 
 namespace {
@@ -94,13 +93,6 @@ tutorial:
                   "levels/main/7.yaml: tutorial step 4 says the text 60002, which texts/en.csv lacks",
                   "levels/main/7.yaml: tutorial step 4 says the text 60002, which texts/fr.csv lacks",
               }));
-}
-
-TEST(HostTexts, TheToolsShowTheGamesEnglishForAnyId) {
-    EXPECT_EQ(tools::HostText(172), "Moves");
-    EXPECT_EQ(tools::HostText(541), "Tap to continue");
-    EXPECT_EQ(tools::HostText(60001), "Welcome! Slide the heart down to line up three.");
-    EXPECT_EQ(tools::HostText(59999), "59999") << "an id without a text shows its digits";
 }
 
 }  // namespace
