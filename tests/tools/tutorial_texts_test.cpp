@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/controller/manager.h"
-#include "core/presentation/cover_ui.h"
 #include "engine/assets/content.h"
+#include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
 #include "tools/check/table_check.h"
@@ -45,7 +44,7 @@ TEST(TutorialTexts, EveryLineFitsTheBubbleInEveryLanguage) {
     game.Settle();
     game.Step(120);
     const auto contain =
-        game.Manager()->coverUI->GetNode()->Find("canvas/middle/hint/contain")->GetComponent<engine::Text>();
+        engine::Node::FindInScene("eliminate/eui/cover/canvas/middle/hint/contain")->GetComponent<engine::Text>();
     ASSERT_EQ(contain->text, "Welcome! Slide the heart down to line up three.") << "the bubble speaks English here";
 
     const std::set<int> ids = TutorialTextIds();
