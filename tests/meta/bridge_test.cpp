@@ -3,18 +3,16 @@
 
 #include <gmock/gmock.h>
 
-#include "app/core/analytics/tracker.h"
-#include "app/core/analytics/tracker_tallymark.h"
 #include "app/ui/dialogs/confirm_ui_form.h"
 #include "bridge_session.h"
 #include "core/board/grid.h"
 #include "core/controller/manager.h"
 #include "core/presentation/font.h"
-#include "engine/host/native.h"
 #include "core/rules/rule.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/screens/level_arrow_ui_form.h"
 #include "support/log_capture.h"
+#include "support/tracked_events.h"
 
 ENGINE_COMPONENT(BridgeStandInForm);
 
@@ -92,13 +90,8 @@ TEST_F(BridgeEntering, ABoardThatCannotBeShownIsReportedToTheCallerWithNothingPl
 
 TEST_F(BridgeEntering, EveryEntryReportsItsOwnBoostersAndSetsTheLanguagesFontOnTheBoard) {
     ReachLevel(kPlayedLevel);
-    std::vector<std::string> entries;
-    engine::Native::Define(app::TrackerTallymark::kAgentClass, "trackEvent",
-                           [&entries](const engine::Native::Arguments& arguments) {
-                               if (arguments.at(0) == "enter_dungeon") entries.push_back(arguments.at(1));
-                               return std::string();
-                           });
-    app::Tracker::This().Initialize();
+    TrackedEvents tracked("enter_dungeon");
+    const std::vector<std::string>& entries = tracked.details;
     ASSERT_EQ(Enter(kPlayedLevel, {core::PrePropType::Bomb}), core::LoadingState::OK);
     const engine::Font languages = core::EliminateFont::WordFont();
     Core().Close();

@@ -2,18 +2,16 @@
 
 #include <gmock/gmock.h>
 
-#include "app/core/analytics/tracker.h"
-#include "app/core/analytics/tracker_tallymark.h"
 #include "app/core/data_mgr.h"
 #include "app/ui/dialogs/comment_ui_form.h"
 #include "app/ui/dialogs/confirm_ui_form.h"
 #include "engine/assets/content.h"
-#include "engine/host/native.h"
 #include "engine/ui/text.h"
 #include "home_session.h"
 #include "meta/home/home_messages.h"
 #include "meta/home/member_key.h"
 #include "support/log_capture.h"
+#include "support/tracked_events.h"
 #include "support/world_test.h"
 
 ENGINE_COMPONENT(HomeStandInForm);
@@ -260,13 +258,8 @@ TEST_F(EverythingDue, AClubRaceWithARewardIsPaidAndShownAndItsCloseMovesOn) {
                                Member{meta::home::Md5Hex("player-7"), 40}},
             .racingBoxCount = 3};
     };
-    std::vector<std::string> reported;
-    engine::Native::Define(app::TrackerTallymark::kAgentClass, "trackEvent",
-                           [&reported](const engine::Native::Arguments& arguments) {
-                               if (arguments.at(0) == "settle_accounts_popup_club") reported.push_back(arguments.at(1));
-                               return std::string();
-                           });
-    app::Tracker::This().Initialize();
+    TrackedEvents tracked("settle_accounts_popup_club");
+    const std::vector<std::string>& reported = tracked.details;
     const int coins = Inventory().GetData(app::GameDataEnum::CION);
     PopUps().InitPopUp(kLM);
     opened.clear();

@@ -1,3 +1,8 @@
+#include <initializer_list>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/assets/content.h"
@@ -7,6 +12,17 @@
 #include "tools/level/sketch.h"
 
 namespace {
+
+/// An English and a French text file, each holding these ids with its own text ("" for one that is blank there).
+std::vector<tools::LanguageFile> EnglishAndFrench(
+    std::initializer_list<std::tuple<int, std::string, std::string>> texts) {
+    tools::LanguageFile english{"texts/en.csv", {}}, french{"texts/fr.csv", {}};
+    for (const auto& [id, inEnglish, inFrench] : texts) {
+        english.texts[id].language = inEnglish;
+        french.texts[id].language = inFrench;
+    }
+    return {english, french};
+}
 
 namespace tables = app::tables;
 
@@ -51,14 +67,8 @@ TEST_F(TableCheckTest, ARowThatAReaderNeedsAndWhatRowsNameMustExist) {
 }
 
 TEST_F(TableCheckTest, EveryTextIdNeedsATextInEveryLanguage) {
-    tools::LanguageFile english{"texts/en.csv", {}}, french{"texts/fr.csv", {}};
-    english.texts[171].language = "Goal";
-    english.texts[172].language = "Moves";
-    french.texts[171].language = "Objectif";
-    french.texts[172].language = "";
-    english.texts[1602].language = "{0}% OFF";
-    french.texts[1602].language = "Remise";
-    const engine::List<std::string> faults = tools::CheckTexts({english, french}, {171, 541});
+    const engine::List<std::string> faults = tools::CheckTexts(
+        EnglishAndFrench({{171, "Goal", "Objectif"}, {172, "Moves", ""}, {1602, "{0}% OFF", "Remise"}}), {171, 541});
     EXPECT_EQ(faults, (engine::List<std::string>{"texts/en.csv: the text 541 is missing",
                                                  "texts/fr.csv: the text 172 is missing",
                                                  "texts/fr.csv: the text 541 is missing",
@@ -71,11 +81,8 @@ TEST_F(TableCheckTest, TheShippedLevelsAndTheirTutorialTextsAreSound) {
 }
 
 TEST_F(TableCheckTest, ATutorialThatSaysATextIdNeedsItInEveryLanguage) {
-    tools::LanguageFile english{"texts/en.csv", {}}, french{"texts/fr.csv", {}};
-    english.texts[60001].language = "Welcome!";
-    english.texts[7].language = "Tap the bomb!";
-    french.texts[60001].language = "Bienvenue !";
-    french.texts[7].language = "";
+    const std::vector<tools::LanguageFile> languages =
+        EnglishAndFrench({{60001, "Welcome!", "Bienvenue !"}, {7, "Tap the bomb!", ""}});
     const auto level = tools::ReadSketch(R"(moves: 5
 goals: {red: 3}
 board: [rgbr, gbrg, brgb]
@@ -87,7 +94,7 @@ tutorial:
   - {say: 99999999999}
 )");
     // Words and a number too long for an id are shown as they stand; an id needs a text in every language.
-    EXPECT_EQ(tools::CheckTutorialTexts(level, "levels/main/7.yaml", {english, french}),
+    EXPECT_EQ(tools::CheckTutorialTexts(level, "levels/main/7.yaml", languages),
               (engine::List<std::string>{
                   "levels/main/7.yaml: tutorial step 3 says the text 7, which texts/fr.csv lacks",
                   "levels/main/7.yaml: tutorial step 4 says the text 60002, which texts/en.csv lacks",

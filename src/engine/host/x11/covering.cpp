@@ -1,5 +1,7 @@
 #include "engine/host/x11/covering.h"
 
+#include "engine/host/x11/window_attributes.h"
+
 #include <dlfcn.h>
 
 #include <SDL.h>
@@ -9,23 +11,13 @@ namespace engine::x11 {
 
 bool WatchCovering([[maybe_unused]] SDL_Window* window) {
 #ifdef SDL_VIDEO_DRIVER_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    // SDL has loaded X11 already; the program need not link it.
-    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!library) return false;
-    const auto getAttributes = reinterpret_cast<decltype(&XGetWindowAttributes)>(dlsym(library, "XGetWindowAttributes"));
-    const auto selectInput = reinterpret_cast<decltype(&XSelectInput)>(dlsym(library, "XSelectInput"));
-    XWindowAttributes attributes;
-    const bool watching = getAttributes && selectInput &&
-                          getAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0;
-    if (watching) {
-        selectInput(info.info.x11.display, info.info.x11.window, attributes.your_event_mask | VisibilityChangeMask);
+    return WithWindowAttributes(window, [](const WindowAttributes& x11) {
+        const auto selectInput = reinterpret_cast<decltype(&XSelectInput)>(dlsym(x11.xlib, "XSelectInput"));
+        if (!selectInput) return false;
+        selectInput(static_cast<Display*>(x11.display), x11.window, x11.eventMask | VisibilityChangeMask);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    }
-    dlclose(library);
-    return watching;
+        return true;
+    });
 #else
     return false;
 #endif

@@ -1,30 +1,24 @@
 #include "engine/host/x11/sub_buffer.h"
 
+#include "engine/host/x11/window_attributes.h"
+
 #include <cstring>
 #include <string_view>
 
-#include <dlfcn.h>
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 namespace engine::x11 {
 
 std::unique_ptr<SubBufferCopy> SubBufferCopy::For([[maybe_unused]] SDL_Window* window) {
 #ifdef SDL_VIDEO_DRIVER_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    // SDL has loaded X11 already, and its GL library once the context exists.
-    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!xlib) return nullptr;
-    const auto getAttributes = reinterpret_cast<decltype(&XGetWindowAttributes)>(dlsym(xlib, "XGetWindowAttributes"));
-    const auto screenNumber = reinterpret_cast<decltype(&XScreenNumberOfScreen)>(dlsym(xlib, "XScreenNumberOfScreen"));
-    XWindowAttributes attributes;
-    const bool described =
-        getAttributes && screenNumber && getAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0;
-    const int screen = described ? screenNumber(attributes.screen) : -1;
-    dlclose(xlib);
+    void* x11Display = nullptr;
+    int screen = -1;
+    WithWindowAttributes(window, [&](const WindowAttributes& x11) {
+        x11Display = x11.display;
+        screen = x11.screen;
+        return true;
+    });
     if (screen < 0) return nullptr;
 
     using QueryExtensions = const char* (*)(void* display, int screen);
@@ -36,7 +30,7 @@ std::unique_ptr<SubBufferCopy> SubBufferCopy::For([[maybe_unused]] SDL_Window* w
     if (!queryExtensions || !currentDisplay || !currentDrawable) return nullptr;
     void* const display = currentDisplay();
     const unsigned long drawable = currentDrawable();
-    if (display != info.info.x11.display || drawable == 0) return nullptr;
+    if (display != x11Display || drawable == 0) return nullptr;
     // A name found in the list, not only as the start of a longer one.
     const char* const extensions = queryExtensions(display, screen);
     constexpr std::string_view kExtension = "GLX_MESA_copy_sub_buffer";
