@@ -172,23 +172,19 @@ TEST_F(BackendTest, AReadIsAnsweredWhileABatchOfWritesRunsAndSeesOnlyWhatWasComm
 }
 
 TEST_F(BackendTest, TheLogIsCopiedIntoTheDatabaseFileAndStartsAgainRatherThanGrowWithoutEnd) {
-    constexpr int kPlayers = 8;
-    constexpr int kSaves = 150;
     constexpr std::uintmax_t kPage = 4096;
-    // Each save rewrites a record of 32 KiB, eight pages or more of the log: some 10,000 pages in all, twice what the
-    // log may hold before the writer copies it, and ten times the length at which it is copied beside the writer.
-    std::vector<std::thread> saving;
-    for (int i = 0; i < kPlayers; ++i)
-        saving.emplace_back([&, i] {
-            Player player = NewPlayer();
-            for (int save = 0; save < kSaves; ++save) {
-                const std::string notes(32 * 1024, static_cast<char>('a' + (save + i) % 26));
-                EXPECT_EQ(player.SaveUserData({{"Notes", notes}})->code, 200);
-            }
+    // Each batch writes 640 KiB, some 160 pages of the log: 10,000 pages in all, twice what the log may hold before
+    // the writer copies it, and ten times the length at which it is copied beside the writer.
+    const std::string event(64 * 1024, 'e');
+    for (int batch = 0; batch < 64; ++batch)
+        server->GetBackend().Transact([&](Context& context) {
+            for (int i = 0; i < 10; ++i)
+                context.db.Run("INSERT INTO data_events(project, user_id, base, event, received) VALUES('', '', '', ?, 0)",
+                               {event});
         });
-    for (std::thread& thread : saving) thread.join();
     EXPECT_LT(std::filesystem::file_size(folder + "backend.db-wal"), 5'000 * kPage);
     Database db(folder + "backend.db");
+    EXPECT_EQ(db.Int("SELECT COUNT(*) FROM data_events"), 640);
     EXPECT_EQ(db.Text("PRAGMA integrity_check"), "ok");
 }
 
