@@ -42,8 +42,8 @@ Backend::Backend(Settings given)
         // The log starts again from its beginning once a checkpoint has copied all of it.
         if (pages < checkpointedAt) checkpointedAt = 0;
         if (pages >= kLongestLog) {
-            // Writes that never pause keep the log from being copied to its end beside them, and so from starting
-            // again: the writer copies the rest itself, which the checkpoints beside it have left short.
+            // Writes that never pause keep the checkpoints beside them from reaching the log's end, and so the log
+            // from starting again: the writer copies what they have left itself.
             db.Checkpoint();
             checkpointedAt = 0;
             return;
