@@ -135,6 +135,9 @@ TEST_F(SceneProgress, AGameEndedBetweenTheLastWinAndTheHomePageStillPaysTheScene
     BuildHome();
     EXPECT_FALSE(scenes->IsReward());
     EXPECT_EQ(Coins(), coins + 300);
+    level = 25;
+    RestartGame();
+    BuildHome();
     level = 26;  // level 25 won, on the home page
     PlayProgress();
     for (int frame = 0; frame < 600 && !Shown("SceneRewardUIForm"); ++frame) Play(1.0 / 60);
