@@ -10,6 +10,7 @@
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/data_mgr.h"
 #include "app/core/gift_configure_data.h"
+#include "app/core/store/save_database.h"
 #include "app/core/host_hooks.h"
 #include "app/core/resources_mgr.h"
 #include "app/core/tables/excel_mgr.h"
@@ -265,10 +266,13 @@ void BgItemMgr::Reward(bool sendMessage) {
 void BgItemMgr::Grant(const std::string& key, bool sendMessage) {
     const Row* row = m_MainBgSheet1Dic.Find(key);
     if (!row || row->Gift == 0) return;
-    // Recorded with the gift, so that neither a restart nor the scene change gives it again.
+    // Recorded with the gift, in one commit, so that neither a restart nor the scene change gives it again and a kill
+    // between the two saves neither loses it nor pays it twice.
+    app::store::SaveDatabase::Transaction together(app::store::Database());
     const std::string* next = NextKey(key);
     app::DataMgr::SaveObjectData<std::string>(kBuildingKey, next ? *next : std::string());
     if (auto* gifts = app::GetService<app::GiftConfigureData>()) gifts->ReceiveGift(row->Gift, kGiftReason, sendMessage);
+    together.Commit();
 }
 
 engine::Ref<engine::Node> BgItemMgr::LoadAsset(std::string_view name) const {
