@@ -360,7 +360,7 @@ void Device::DrawUnderlay(const std::vector<Batch>& batches, const Reach& reach,
     // As the whole frame would be drawn there, up to where it began to change.
     glBindFramebuffer(GL_FRAMEBUFFER, underlay->target.framebuffer);
     for (const auto& [rect, depth] : areas) {
-        Underlay::Area& area = underlay->areas.emplace_back(Underlay::Area{.rect = rect, .depth = depth});
+        Underlay::Area& area = underlay->areas.emplace_back(Underlay::Area{.rect = rect});
         for (size_t triangle = 0; triangle < depth; triangle++) {
             if (reach.ofTriangle[triangle].Overlaps(rect)) area.triangles.push_back(triangle);
         }

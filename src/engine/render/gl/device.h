@@ -64,7 +64,6 @@ private:
             PixelRect rect{};
             /// Those triangles of `frame`, in order.
             std::vector<size_t> triangles{};
-            size_t depth = 0;
         };
 
         Target target;
