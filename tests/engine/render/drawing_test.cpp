@@ -285,6 +285,53 @@ subject:
     play(35, bob(moving));
 }
 
+// Two things move in two places, one low in the drawing order beneath a veil over everything and one on top, so that
+// what is kept beneath each place ends at a different depth: each frame must look as a whole one while both move, when
+// the low one moves beneath the top one, when the top one wanders out of both places and back, and when a shade
+// beneath the top one fades now and then.
+TEST_F(DisplayTest, PlacesThatChangeAtDifferentDepthsEachStartFromWhatStaysBeneathThemAndLookAsIfWhole) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 6, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
+    pulse: {position: [-2, -3], MeshRenderer: {quad: true, color: [1, 0, 0, 1], sortingOrder: 1}}
+    veil: {scale: [7, 12, 1], MeshRenderer: {quad: true, color: [0, 0, 0.5, 0.5], sortingOrder: 2}}
+    shade: {position: [1.5, 3], scale: [2, 2, 1], MeshRenderer: {quad: true, color: [0, 0, 0, 0.3], sortingOrder: 3}}
+    bear: {position: [1.5, 3], SpriteRenderer: {sprite: pieces/match2, sortingOrder: 4}}
+)");
+    const Ref<Node> pulse = scene->Find("pulse");
+    const Ref<Node> bear = scene->Find("bear");
+    int frame = 0;
+    const auto play = [&](int frames, const std::function<void(int)>& change) {
+        for (const int last = frame + frames; frame < last; ++frame) {
+            change(frame);
+            display->Draw();
+            ASSERT_TRUE(display->Shown().bytes == display->Capture().bytes) << "frame " << frame << " differs";
+        }
+    };
+    const auto glow = [&](int at) {
+        pulse->GetComponent<MeshRenderer>()->color = {1, 0.2f * static_cast<float>(at % 4), 0, 1};
+    };
+    const auto bob = [&](int at) { bear->SetPosition({1.5f, 3 + 0.04f * static_cast<float>(at % 9), 0}); };
+    play(70, [&](int at) {
+        glow(at);
+        bob(at);
+    });
+    play(40, [&](int at) {
+        bob(at);
+        pulse->SetPosition({1.5f + 0.03f * static_cast<float>(at % 5), 2.8f, 0});
+    });
+    play(70, [&](int at) {
+        glow(at);
+        bear->SetPosition({1.5f - 0.1f * static_cast<float>(at % 35), 3 - 0.15f * static_cast<float>(at % 35), 0});
+    });
+    play(40, [&](int at) {
+        bob(at);
+        const float alpha = 0.1f * static_cast<float>(at % 8);
+        if (at % 4 == 0) scene->Find("shade")->GetComponent<MeshRenderer>()->color = {0, 0, 0, alpha};
+    });
+}
+
 /// The pixels of a picture on its page, with its extruded edge.
 std::vector<std::uint8_t> PixelsOf(const gl::Region& region) {
     GLuint reader = 0;
