@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <thread>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "engine/host/log.h"
 
@@ -283,6 +286,10 @@ void Atlas::LetGoOfDeletedPages() {
     constexpr int kClearsOfTheFirst = 16;
     constexpr int kSide = 512;
     if (!std::exchange(deletedPages, false) || !forgets) return;
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa is unloaded without freeing what it sets up for these frames, which is not a leak of ours.
+    const __lsan::ScopedDisabler driverCall;
+#endif
     if (!scratch) scratch.emplace(glm::ivec2(kSide, kSide));
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
