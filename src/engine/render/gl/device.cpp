@@ -48,6 +48,20 @@ DrawList::Clip ClipOf(const DrawList& list, const DrawList::Command& command) {
             glm::min(Vec2(command.clip.z, command.clip.w), low + drawn.max * size + kMargin)};
 }
 
+/// Whether the triangles from `first` to `end` lie wholly outside the target or the command's clip, so that they
+/// cover no pixel.
+bool Unseen(const DrawList& list, const DrawList::Command& command, size_t first, size_t end) {
+    Vec2 low(std::numeric_limits<float>::max());
+    Vec2 high(std::numeric_limits<float>::lowest());
+    for (size_t k = first; k < end; k++) {
+        low = glm::min(low, Vec2(list.vertices[k].position));
+        high = glm::max(high, Vec2(list.vertices[k].position));
+    }
+    const Vec2 clipLow = glm::max(Vec2(command.clip.x, command.clip.y), Vec2(0));
+    const Vec2 clipHigh = glm::min(Vec2(command.clip.z, command.clip.w), Vec2(1));
+    return high.x <= clipLow.x || high.y <= clipLow.y || low.x >= clipHigh.x || low.y >= clipHigh.y;
+}
+
 Vec4 Premultiplied(Color color) {
     const float alpha = std::clamp(color.a, 0.f, 1.f);
     return {color.r * alpha, color.g * alpha, color.b * alpha, alpha};
@@ -382,9 +396,18 @@ void Device::AppendBatches(const DrawList& list, const DrawList::Command& comman
         // The two halves of a quad must agree on a resolution.
         const bool startsQuad = (first - command.first) % 6 == 0;
         if (startsQuad || sprite != list.vertices[first - 1].sprite) {
-            region = sprite        ? atlas.Find(sprite, Density(triangle, frameSize))
-                     : mainTexture ? Region{Resolve(mainTexture)}
-                                   : atlas.White();
+            // The region serves the quad's second half too when it shows the same sprite.
+            const size_t end = command.first + command.count;
+            const size_t served = startsQuad && first + 3 < end && list.vertices[first + 3].sprite == sprite ? 6 : 3;
+            if (sprite && atlas.Forgets() && Unseen(list, command, first, first + served)) {
+                // A picture that covers no pixel, as on a page scrolled out of sight, is neither rasterised nor kept
+                // for it; its triangles go with the batch before, where they draw nothing.
+                region = batches.empty() ? atlas.White() : Region{batches.back().texture};
+            } else {
+                region = sprite        ? atlas.Find(sprite, Density(triangle, frameSize))
+                         : mainTexture ? Region{Resolve(mainTexture)}
+                                       : atlas.White();
+            }
         }
         if (batches.empty() || batches.back().texture != region.texture ||
             (first == command.first && !ShareState(*batches.back().command, command))) {

@@ -34,6 +34,8 @@ public:
                     FrameHistory* history = nullptr);
     /// For a device that lasts while levels come and go: see `Atlas::ForgetUnused`.
     void ForgetUnusedPictures() { atlas.ForgetUnused(); }
+    /// The pixels of every texture that its atlas holds.
+    long PicturePixels() const { return atlas.TexturePixels(); }
 
 private:
     struct Batch {
