@@ -7,6 +7,7 @@
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rect_transform.h"
@@ -228,10 +229,10 @@ void PassCheckUIForm::PlayTutorial() {
     tutorial->AppendCallback([self] {
         const auto guide = app::UIMgr::GetInstance()->GetCurrentShowUIForm(kPassGuideForm);
         if (!self || !guide) return;
-        const auto& steps = guide->GetNode()->Children();
-        if (steps.size() < 2 || steps[1]->Children().empty()) return;
-        // Every tap of the guide's first step also taps the free reward of the third row, as a finger would.
-        for (const auto& relay : steps[1]->Children()[0]->GetComponentsInChildren<app::EventTriggerListener>())
+        const auto& parts = guide->GetNode()->Children();
+        if (parts.size() < 2 || parts[1]->Children().empty()) return;
+        // The tap that ends the guide's pointing step also taps the free reward of the third row, as a finger would.
+        for (const auto& relay : parts[1]->Children()[0]->GetComponentsInChildren<app::EventTriggerListener>())
             relay->onClick += app::HandleAs(self.Get(), "pass tutorial claim", [self](engine::Ref<engine::Node>) {
                 if (self) self->TriggerTutorialClaim();
             });
@@ -242,13 +243,23 @@ void PassCheckUIForm::EndTutorialScroll() {
     if (!tutorialScrolling) return;
     tutorialScrolling = false;
     app::OccludeUIForm::Close(kTutorialBlocker);
+    // The guide's next step circles the free reward that its tap claims, where the list now rests.
+    const engine::Ref<PassCheckBox> row = TutorialRow();
+    const engine::Ref<engine::Node> reward = row && row->m_ItemDataL ? row->m_ItemDataL->Parent() : nullptr;
+    if (m_TutorialClaim && reward && m_TutorialClaim->Parent()) {
+        const engine::Vec2 at = app::CoordinateTransformation::CalPositionAt(*reward, *m_TutorialClaim->Parent());
+        m_TutorialClaim->SetLocalPosition({at.x, at.y, 0});
+    }
     app::MessageCenter::SendMessage(kGuideNextMessage);
 }
 
+engine::Ref<PassCheckBox> PassCheckUIForm::TutorialRow() const {
+    if (!m_Content || static_cast<int>(m_Content->Children().size()) <= kTutorialRow) return nullptr;
+    return m_Content->Children()[kTutorialRow]->GetComponent<PassCheckBox>();
+}
+
 void PassCheckUIForm::TriggerTutorialClaim() {
-    if (!m_Content || static_cast<int>(m_Content->Children().size()) <= kTutorialRow) return;
-    if (const auto row = m_Content->Children()[kTutorialRow]->GetComponent<PassCheckBox>())
-        row->Claimed(PassCheckBox::PassCheckBoxEnum::L);
+    if (const engine::Ref<PassCheckBox> row = TutorialRow()) row->Claimed(PassCheckBox::PassCheckBoxEnum::L);
 }
 
 void PassCheckUIForm::Close() {
