@@ -149,11 +149,15 @@ private:
     /// The row whose free reward the guide's tap claims, when the list holds one there.
     engine::Ref<PassCheckBox> TutorialRow() const;
     void TriggerTutorialClaim();
+    /// Ends the first run's guide at once, wherever it stands.
+    void FinishGuide();
     /// The header bar and text at `value` badges of a stage that takes `divisor`.
     void ShowHeaderValue(float value, float divisor);
 
     std::shared_ptr<app::SequenceAnimation> tutorial;
     bool tutorialScrolling = false;
+    /// The first run's guide runs over the screen, until its tap on a reward.
+    bool tutorialGuiding = false;
 };
 
 /// The row over the stages: the free and VIP headings.

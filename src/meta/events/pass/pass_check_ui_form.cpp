@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "app/core/tables/excel_mgr.h"
 #include "app/core/time_mgr.h"
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/object_pool_mgr.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "meta/events/pass/pass_check_forms.h"
+#include "meta/home/guide_mrg.h"
 #include "meta/home/guide_window.h"
 #include "meta/monetisation/offers/vip_services.h"
 
@@ -218,6 +221,7 @@ void PassCheckUIForm::PlayTutorial() {
     if (tutorial) tutorial->Kill();
     if (!tutorialScrolling) app::OccludeUIForm::Show(kTutorialBlocker);
     tutorialScrolling = true;
+    tutorialGuiding = true;
     const engine::Ref<PassCheckUIForm> self(this);
     tutorial = app::SequenceAnimation::New();
     tutorial->Append(app::ToolsAnimation::DOAnchoredMove(m_Content, {rect->AnchoredPosition().x, 0}, kTutorialScrollSeconds));
@@ -259,15 +263,26 @@ engine::Ref<PassCheckBox> PassCheckUIForm::TutorialRow() const {
 }
 
 void PassCheckUIForm::TriggerTutorialClaim() {
+    tutorialGuiding = false;
     if (const engine::Ref<PassCheckBox> row = TutorialRow()) row->Claimed(PassCheckBox::PassCheckBoxEnum::L);
+}
+
+void PassCheckUIForm::FinishGuide() {
+    const auto guide = app::UIMgr::GetInstance()->GetCurrentShowUIForm(kPassGuideForm);
+    const auto window = guide ? guide->GetNode()->GetComponent<home::GuideWindow>() : nullptr;
+    const auto* row = app::ExcelMgr::GetInstance().Get<home::GuideRow>(home::GuideMrg::kPassGuide);
+    if (!window || !row || window->Steps().empty()) return;
+    // Its last step done: the guide runs what waits for its end and closes, as after the player's own tap.
+    window->Next(static_cast<int>(window->Steps().size()) - 1, *row);
 }
 
 void PassCheckUIForm::Close() {
     pass_screens::ClearCountdown(timeId);
     if (tutorial) tutorial->Kill();
-    // Closed while the first run's list still scrolls: the blocker goes, and the guide that waits for the scroll
-    // finishes, or its overlay would stay over the home screen and take every touch.
-    EndTutorialScroll();
+    // Closed before the first run's guide is done: the blocker goes, and the guide ends, or its overlay would stay
+    // over the home screen and take every touch.
+    if (std::exchange(tutorialScrolling, false)) app::OccludeUIForm::Close(kTutorialBlocker);
+    if (std::exchange(tutorialGuiding, false)) FinishGuide();
     CloseUIForm(nullptr);
     if (m_ScrollView) m_ScrollView->ClearData();
     app::ui_links::NextPopUp();
