@@ -154,6 +154,11 @@ TEST(Wander, ANewStartKeepsWhatTheGameHeldButForTheLivesTheCalendarMoves) {
         {"refilled by the calendar", ordinary, with({{"lives", 5}}, ordinary), true},
         {"a life less", ordinary, with({{"lives", 2}}, ordinary), false},
         {"coins went", held, with({{"kinds", {{"1", 200}}}}, held), false},
+        {"coins came from nowhere", held, with({{"kinds", {{"1", 400}}}}, held), false},
+        {"a scene's gift owed at the kill, paid by the new start", with({{"scene", "garden"}}, held),
+         with({{"scene", "playground"}, {"kinds", {{"1", 600}}}}, held), true},
+        {"a scene's gift paid, and coins went", with({{"scene", "garden"}}, held),
+         with({{"scene", "playground"}, {"kinds", {{"1", 200}}}}, held), false},
     };
     for (const Case& c : cases) EXPECT_EQ(Wanderer::Keeps(c.before, c.after), c.keeps) << c.what;
 }

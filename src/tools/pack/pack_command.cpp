@@ -4,11 +4,18 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <ranges>
+#include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/core/tables/csv.h"
 #include "engine/assets/level_pack.h"
 #include "tools/commands.h"
+#include "tools/pack/level_infos.h"
+
+extern const char kContentFolder[];
 
 namespace tools {
 namespace {
@@ -32,8 +39,35 @@ std::array<int, kVersionParts> VersionParts(const std::string& version) {
     return parts;
 }
 
-/// Every level file (a number for a name) of every branch folder.
-Json LevelInfos(const fs::path& folder) {
+}  // namespace
+
+std::map<int, int> LevelKinds(std::string_view levelTable) {
+    const std::vector<app::tables::CsvRecord> records = app::tables::ReadCsv(levelTable);
+    if (records.empty()) throw std::runtime_error("the Level table is empty");
+    const auto column = [&](std::string_view name) {
+        const auto& header = records.front().cells;
+        const auto found = std::ranges::find(header, name);
+        if (found == header.end()) throw std::runtime_error(fmt::format("the Level table has no column \"{}\"", name));
+        return static_cast<std::size_t>(found - header.begin());
+    };
+    const std::size_t idColumn = column("id");
+    const std::size_t typeColumn = column("Type");
+    std::map<int, int> kinds;
+    for (const app::tables::CsvRecord& record : records | std::views::drop(1)) {
+        const auto number = [&](std::size_t at) {
+            const std::string& cell = at < record.cells.size() ? record.cells[at] : std::string();
+            int value = 0;
+            const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+            if (cell.empty() || error != std::errc() || end != cell.data() + cell.size())
+                throw std::runtime_error(fmt::format("line {} of the Level table: \"{}\" is not a number", record.line, cell));
+            return value;
+        };
+        kinds[number(idColumn)] = number(typeColumn);
+    }
+    return kinds;
+}
+
+Json LevelInfos(const fs::path& folder, const std::map<int, int>& kinds) {
     Json infos = Json::array();
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -44,10 +78,15 @@ Json LevelInfos(const fs::path& folder) {
         int level = 0;
         if (std::from_chars(stem.data(), stem.data() + stem.size(), level).ptr != stem.data() + stem.size()) continue;
         const std::string branch = file.parent_path().lexically_relative(folder).generic_string();
-        infos.push_back({{"level", level}, {"type", kNormalLevel}, {"branch", branch == "." ? "main" : branch}});
+        const auto kind = kinds.find(level);
+        infos.push_back({{"level", level},
+                         {"type", kind == kinds.end() ? kNormalLevel : kind->second},
+                         {"branch", branch == "." ? "main" : branch}});
     }
     return infos;
 }
+
+namespace {
 
 Json Manifest(const std::array<int, kVersionParts>& parts, const std::string& version, Json infos, int maxLevelCount) {
     return {{"major", parts[0]},
@@ -87,10 +126,16 @@ public:
         line.Add("--version", version, "the pack's version: the game's three numbers and the pack's own");
         line.Add("--into", into, "where the backend's packs are (its --packs folder)");
         line.Add("--max-level", maxLevelCount, "how many levels the game offers with this pack; 0 leaves it");
+        line.Add("--level-table", levelTable, "the Level table that gives each level's kind (by default the game's)");
     }
 
     void Run() override {
         const auto parts = VersionParts(version);
+        std::ifstream tableFile(levelTable, std::ios::binary);
+        if (!tableFile) throw std::runtime_error("cannot read the Level table " + levelTable);
+        std::stringstream table;
+        table << tableFile.rdbuf();
+        const std::map<int, int> kinds = LevelKinds(table.str());
         if (!fs::is_directory(folder)) throw std::runtime_error(folder + " is not a folder");
         const std::string appVersion = version.substr(0, version.rfind('.'));
         const fs::path published = fs::path(into) / "levelupdate" / appVersion;
@@ -99,7 +144,7 @@ public:
         fs::create_directories(staging);
         fs::copy(folder, staging, fs::copy_options::recursive);
         std::ofstream(staging / "LevelManifest.json")
-            << Manifest(parts, version, LevelInfos(folder), maxLevelCount).dump(2) << "\n";
+            << Manifest(parts, version, LevelInfos(folder, kinds), maxLevelCount).dump(2) << "\n";
         const engine::LevelPack pack = engine::WriteLevelPack(staging, published / (version + ".levels"));
         fs::remove_all(staging);
         Announce(published / "version.json", version, pack);
@@ -112,6 +157,7 @@ private:
     std::string version = "1.0.0.1";
     std::string into = "packs";
     int maxLevelCount = 0;
+    std::string levelTable = std::string(kContentFolder) + "/tables/Level/Sheet1.csv";
 };
 
 TOOL_COMMAND(PackCommand, "pack", "Builds a level pack that the local backend serves to the game");

@@ -20,6 +20,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/pointer.h"
+#include "meta/home/bg_item_mgr.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/life_services.h"
 #include "meta/monetisation/offers/vip_services.h"
@@ -115,6 +116,9 @@ Json Wanderer::PlayerState() const {
         state["vipRunOut"] = vip->GetVip() && vip->Record().endDateTime <= app::UnbiasedTime::Instance()->Now();
     if (auto* levels = app::GetService<meta::levelflow::AllLevelData>())
         state["levels"] = meta::levelflow::AllLevelData::Dictionary2String(levels->LevelDic());
+    // The decoration scene being built: a new start pays the gift of one finished while no home page played its last
+    // step, and moves it on.
+    state["scene"] = app::DataMgr::GetObjectData<std::string>(meta::home::BgItemMgr::kBuildingKey, "");
     return state;
 }
 
@@ -233,9 +237,17 @@ std::string Wanderer::MoveOnBoard() {
 
 bool Wanderer::Keeps(const Json& before, const Json& after) {
     Json restOfBefore = before, restOfAfter = after;
-    for (const char* member : {"lives", "lifeCap", "vipRunOut"}) {
+    for (const char* member : {"lives", "lifeCap", "vipRunOut", "scene"}) {
         restOfBefore.erase(member);
         restOfAfter.erase(member);
+    }
+    // A scene's gift paid by the new start can only add to the coins and boosters.
+    if (before.value("scene", "") != after.value("scene", "")) {
+        const Json held = before.value("kinds", Json::object()), kinds = after.value("kinds", Json::object());
+        for (const auto& [kind, count] : held.items())
+            if (!kinds.contains(kind) || kinds[kind].get<long long>() < count.get<long long>()) return false;
+        restOfBefore.erase("kinds");
+        restOfAfter.erase("kinds");
     }
     if (restOfBefore != restOfAfter) return false;
     // A new start caps the lives at once when the VIP ran out on the calendar, and refills them by the calendar.

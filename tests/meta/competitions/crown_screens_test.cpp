@@ -126,6 +126,25 @@ TEST_F(CrownScreens, AGiftWithMoreItemsThanLayoutsCanStillBeLeft) {
     EXPECT_TRUE(went);
 }
 
+TEST_F(CrownScreens, TheGiftBoxsEffectHelpersCallBackAfterTheStateAndUntilUnregistered) {
+    const auto reward = app::UIMgr::GetInstance()->ShowUIForms<RewardIndividualCompetitionUIForm>();
+    bool played = false;
+    reward->PlayEffect(reward->_SkeletonGraphicGiftbox, "open", [&] { played = true; });
+    Play(0.5);
+    EXPECT_FALSE(played) << "the box's opening lasts 0.8 s";
+    Play(0.5);
+    EXPECT_TRUE(played);
+
+    const auto node = engine::Node::Create("clip");
+    const auto skeleton = node->AddComponent<engine::Skeleton>();
+    std::vector<int> ended;
+    reward->PlaySpineAddEvent(skeleton, [&](int track) { ended.push_back(track); });
+    skeleton->completed.Emit(0);
+    reward->UnRegisterAll();
+    skeleton->completed.Emit(1);
+    EXPECT_EQ(ended, std::vector<int>{0});
+}
+
 TEST_F(CrownScreens, TheIconWaitsForTheGroupAndOpensTheRulesWithoutCrowns) {
     group.answers = false;
     Open();

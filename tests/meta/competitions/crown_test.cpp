@@ -173,6 +173,27 @@ TEST_F(CrownSession, TheEndFetchesTheFinalStandingsAndTheRankPaysOnceOverAKill) 
     EXPECT_FALSE(Crown().IsEndOfActivity());
 }
 
+TEST_F(CrownSession, AStartAtTheRewardAsksAgainForTheStandingsAndAnEndedContestStaysEnded) {
+    group.Add("rival-a", "Rosa", 30);
+    Open();
+    Win();
+    RestartAt(Record().endDateTime.AddSeconds(5));
+    Play(1.5);
+    ASSERT_EQ(Record().individualCompetitionEnum, IndividualCompetitionEnum::Reward);
+    const int queries = group.queries;
+    RestartAt(Record().endDateTime.AddSeconds(10));
+    Play(1.5);
+    EXPECT_EQ(group.queries, queries + 2) << "the start's own query, and the end timer's";
+    EXPECT_EQ(Record().individualCompetitionEnum, IndividualCompetitionEnum::Reward);
+    EXPECT_TRUE(Record().LastUpdate);
+
+    Crown().EndOfActivity();
+    Crown().Timing();
+    Play(1.5);
+    EXPECT_EQ(Record().individualCompetitionEnum, IndividualCompetitionEnum::None);
+    EXPECT_FALSE(Crown().IsEndOfActivity());
+}
+
 TEST_F(CrownSession, NoCrownsEndWithoutAPopup) {
     Open();
     RestartAt(Record().endDateTime.AddSeconds(5));

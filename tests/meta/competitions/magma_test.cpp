@@ -220,7 +220,7 @@ TEST_F(MagmaChallenge, AWinHopsTheSurvivorsUpAndDropsTheLastOnes) {
 }
 
 TEST_F(MagmaChallenge, TheSeventhWinLeadsToTheWinnersWhoseClosingEndsTheRun) {
-    UseWinners("1,1\n");
+    UseWinners("3,1\n");
     OfferAndJoin();
     for (int win = 0; win < 7; ++win) Win();
     bool closed = false;
@@ -236,12 +236,12 @@ TEST_F(MagmaChallenge, TheSeventhWinLeadsToTheWinnersWhoseClosingEndsTheRun) {
     EXPECT_FALSE(closed) << "the caller goes on when the winners' screen closes";
     const auto reward = app::UIMgr::GetInstance()->ShowUIForms<MagmaRewardUIForm>();
     Play(1.5);
-    EXPECT_EQ(reward->Coins(), 10000);
-    EXPECT_EQ(reward->_GeneralRewardItem->text->text, "10000");
-    EXPECT_EQ(reward->_YouWin2->GetComponentInChildren<engine::Text>()->text, "0 other players made it too!");
+    EXPECT_EQ(reward->Coins(), 3333);
+    EXPECT_EQ(reward->_GeneralRewardItem->text->text, "3333");
+    EXPECT_EQ(reward->_YouWin2->GetComponentInChildren<engine::Text>()->text, "2 other players made it too!");
     int rivals = 0;
     for (const auto& head : reward->_HeadItemList) rivals += head->GetNode()->ActiveSelf() ? 1 : 0;
-    EXPECT_EQ(rivals, 1);
+    EXPECT_EQ(rivals, 2) << "as many faces as the text counts";
     reward->OnClose();
     EXPECT_TRUE(closed);
     EXPECT_EQ(Record().magmaActivityEnum, State::None);

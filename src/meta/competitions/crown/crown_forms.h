@@ -14,8 +14,10 @@
 #include "app/ui/widgets_fwd.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/curve.h"
+#include "engine/animation/skeleton.h"
 #include "engine/assets/sprite.h"
 #include "engine/base/containers.h"
+#include "engine/scene/routine.h"
 #include "meta/competitions/gift_fly_out.h"
 #include "meta/events/event_looks.h"
 #include "meta/events/icon_fly.h"
@@ -221,6 +223,12 @@ public:
     void Display() override;
     void Hiding() override;
 
+    /// Plays `stateName` from its start and, given a callback, runs it once the state has played through.
+    void PlayEffect(engine::Ref<engine::Animator> animator, const std::string& stateName, Action callback);
+    /// Calls `action` whenever a clip of `anim` ends, until `UnRegisterAll`.
+    void PlaySpineAddEvent(engine::Ref<engine::Skeleton> anim, std::function<void(int)> action);
+    void UnRegisterAll();
+
     const std::vector<app::RewardAnimationData>& Shown() const { return _RewardAnimationDataLise; }
     bool TapArmed() const { return tapArmed; }
 
@@ -250,9 +258,11 @@ private:
     void ArmClosingTap(int count, Action action);
     void Continue(Action action);
     void Paint(const std::string& skin);
+    engine::Routine EffectPlayed(engine::Ref<engine::Animator> animator, std::string stateName, Action callback);
 
     std::vector<app::GiftItemType> _GiftItemTypeList;
     std::vector<app::RewardAnimationData> _RewardAnimationDataLise;
+    std::vector<std::function<void()>> mUnRegisterEventActions;
     std::vector<std::weak_ptr<app::SequenceAnimation>> sequences;
     bool tapArmed = false;
 };

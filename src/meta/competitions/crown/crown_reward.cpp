@@ -56,6 +56,42 @@ void RewardIndividualCompetitionUIForm::Hiding() {
     _GiftItemTypeList.clear();
 }
 
+void RewardIndividualCompetitionUIForm::PlayEffect(engine::Ref<engine::Animator> animator, const std::string& stateName,
+                                                   Action callback) {
+    if (!animator) {
+        if (callback) callback();
+        return;
+    }
+    animator->Play(stateName);
+    if (callback) Start(EffectPlayed(animator, stateName, std::move(callback)));
+}
+
+engine::Routine RewardIndividualCompetitionUIForm::EffectPlayed(engine::Ref<engine::Animator> animator,
+                                                                std::string stateName, Action callback) {
+    co_await engine::EndOfFrame();
+    // The state may take one more frame to be entered; its length is then known.
+    if (animator && animator->CurrentState() != stateName) co_await engine::NextFrame();
+    float length = 0;
+    if (animator)
+        if (const auto* clip = animator->States().Find(animator->CurrentState()); clip && *clip) length = (*clip)->length;
+    co_await engine::Delay(length);
+    callback();
+}
+
+void RewardIndividualCompetitionUIForm::PlaySpineAddEvent(engine::Ref<engine::Skeleton> anim,
+                                                          std::function<void(int)> action) {
+    if (!anim || !action) return;
+    const engine::Subscription id = anim->completed.Add(engine::Action<int>::Unowned(std::move(action)));
+    mUnRegisterEventActions.push_back([anim, id] {
+        if (anim) anim->completed.Remove(id);
+    });
+}
+
+void RewardIndividualCompetitionUIForm::UnRegisterAll() {
+    for (const auto& undo : mUnRegisterEventActions) undo();
+    mUnRegisterEventActions.clear();
+}
+
 void RewardIndividualCompetitionUIForm::Paint(const std::string& skin) {
     if (!_SkeletonGraphicGiftbox) return;
     const std::string colour(CrownBoxColour(skin));

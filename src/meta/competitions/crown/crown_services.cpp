@@ -251,9 +251,9 @@ void IndividualCompetitionServices::Timing() {
     const int started = generation;
     app::TimeMgr::GetInstance()->SetTimeout(static_cast<float>(std::max(SecondsLeft(), 0.0)), [this, started] {
         if (started != generation) return;
-        // Only a competition still running comes to its reward: one already paid or ended never comes back.
-        const IndividualCompetitionEnum state = _IndividualCompetitionData.individualCompetitionEnum;
-        if (state != IndividualCompetitionEnum::Introduce && state != IndividualCompetitionEnum::Open) return;
+        // A competition already paid or ended never comes back to its reward; one at its reward asks once more for
+        // the final standings.
+        if (_IndividualCompetitionData.individualCompetitionEnum == IndividualCompetitionEnum::None) return;
         _IndividualCompetitionData.individualCompetitionEnum = IndividualCompetitionEnum::Reward;
         Save();
         app::MessageCenter::SendMessage(kMessage);

@@ -413,15 +413,17 @@ void MagmaRewardUIForm::Init(std::function<void()> action) {
     Pop(player, kMagmaRewardPlayer, kMagmaPopGrow, kMagmaRewardSettle);
     Pop(_YouWin2, kMagmaRewardOthers, kMagmaPopGrow, kMagmaRewardSettle);
 
+    // The other winners are the S - 1 that the text counts: the rivals who stood beside the player on the ledge, from
+    // the first one on, as the progress screen shows them.
     for (std::size_t i = 0; i < _HeadItemList.size(); ++i) {
         const engine::Ref<app::HeadItem> head = _HeadItemList[i];
-        if (!head || static_cast<int>(i) >= S) continue;
+        if (!head || static_cast<int>(i) >= S - 1) continue;
         const engine::Ref<engine::Node> node = head->GetNode();
         const engine::Vec3 s = i < headScales.size() ? headScales[i] : engine::Vec3(1, 1, 1);
         const auto heads = app::SequenceAnimation::New();
         heads->AppendInterval(kMagmaRewardHeads).AppendCallback([head, node, record, i] {
             if (!head || !node) return;
-            if (i < record.magmaActivityHaed.size()) magma_screens::ShowRival(head, record.magmaActivityHaed[i]);
+            if (i + 1 < record.magmaActivityHaed.size()) magma_screens::ShowRival(head, record.magmaActivityHaed[i + 1]);
             else magma_screens::ShowRival(head, {});
             node->SetLocalScale(MagmaUniform(kMagmaStartScale));
             const auto fade = app::SequenceAnimation::New();
