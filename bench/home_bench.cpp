@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -29,12 +30,14 @@ std::filesystem::path HomeBoundDataFolder() {
     return folder;
 }
 
-/// Frames until the home screen is the only form, the loading screen gone; at most ten seconds.
+/// Frames until the home screen shows and the loading screen is gone; at most ten seconds. The popups that a start
+/// queues over the home screen (an offer, an event) may open in the same frames.
 int StepUntilHome() {
     for (int frame = 1; frame <= 600; ++frame) {
         engine::World::Step();
         const auto shown = app::UIMgr::GetInstance()->CurrentShowUIFormNames();
-        if (shown.size() == 1 && shown.front() == "MainUIForm") return frame;
+        const auto showing = [&](std::string_view name) { return std::ranges::find(shown, name) != shown.end(); };
+        if (showing("MainUIForm") && !showing("LoagingUIForm")) return frame;
     }
     return -1;
 }

@@ -36,6 +36,8 @@ TEST_F(SceneProgress, TheHighestLevelChoosesTheSceneItsNextStepAndTheProgressTex
     };
     for (const Reached& row : rows) {
         level = row.level;
+        // Each row is a player who is seen at that level first; one who finished a scene unseen owes its gift.
+        app::DataMgr::RemoveKey(BgItemMgr::kBuildingKey);
         scenes->Init();
         EXPECT_EQ(scenes->GetSceneIndex(), row.step) << "level " << row.level;
         EXPECT_EQ(Progress(), row.progress) << "level " << row.level;
@@ -109,6 +111,56 @@ TEST_F(SceneProgress, WinningTenBuildsTheGazeboGrantsTheGiftOnceAndWipesToThePla
     BuildHome();
     EXPECT_FALSE(scenes->IsReward());
     EXPECT_EQ(Coins(), coins + 300);
+}
+
+TEST_F(SceneProgress, AGameEndedBetweenTheLastWinAndTheHomePageStillPaysTheSceneGiftOnce) {
+    level = 10;
+    scenes->Init();
+    BuildHome();
+    const int coins = Coins();
+
+    // Level 10 is won and recorded, and the game is killed before the home page plays the garden's last step.
+    level = 11;
+    RestartGame();
+    BuildHome();
+    EXPECT_EQ(scenes->CurrentRow()->Scene, "Playground");
+    EXPECT_FALSE(scenes->IsScene());
+    ASSERT_TRUE(scenes->IsReward());
+    scenes->Reward(true);  // the home page's first frame
+    EXPECT_EQ(Coins(), coins + 300);
+    EXPECT_FALSE(scenes->IsReward());
+
+    // Neither the next start nor the playground's own last step gives the garden's gift again.
+    RestartGame();
+    BuildHome();
+    EXPECT_FALSE(scenes->IsReward());
+    EXPECT_EQ(Coins(), coins + 300);
+    level = 25;
+    RestartGame();
+    BuildHome();
+    level = 26;  // level 25 won, on the home page
+    PlayProgress();
+    for (int frame = 0; frame < 600 && !Shown("SceneRewardUIForm"); ++frame) Play(1.0 / 60);
+    const int playground = Coins() - coins - 300;
+    EXPECT_GT(playground, 0);
+    RestartGame();
+    BuildHome();
+    EXPECT_FALSE(scenes->IsReward());
+    EXPECT_EQ(Coins(), coins + 300 + playground);
+
+    // The last scene finished unseen owes its gift too, once; a player first seen beyond it is owed nothing.
+    level = 99;
+    RestartGame();
+    level = 100;
+    RestartGame();
+    EXPECT_TRUE(scenes->Finished());
+    ASSERT_TRUE(scenes->IsReward());
+    scenes->Reward(true);
+    const int pond = Coins();
+    EXPECT_GT(pond, coins + 300 + playground);
+    RestartGame();
+    EXPECT_FALSE(scenes->IsReward());
+    EXPECT_EQ(Coins(), pond);
 }
 
 TEST_F(SceneProgress, TheWipeClosesInASecondAndOpensInTheNext) {

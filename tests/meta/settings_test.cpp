@@ -158,6 +158,18 @@ TEST_F(SettingsSession, ALanguageSwitchesEveryTextAtOnceAndTheFormStaysOpen) {
     EXPECT_EQ(TextOf(title), "设置");
 }
 
+TEST_F(SettingsSession, BeforeAnyChoiceTheFormMarksTheLanguageThatTheGameSpeaks) {
+    // A device in French: the game speaks French with nothing saved, and the form must not mark English.
+    app::LanguageMgr::GetInstance().InitDicLauguageCache(app::LanguageType::FR);
+    ASSERT_FALSE(app::DataMgr::ContainsKey(app::kLanguageTypeKey));
+    const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::home::LanguageUIForm>();
+    Step(30);
+    for (const auto& button : form->Buttons())
+        EXPECT_EQ(button->GetNode()->GetComponent<engine::Image>()->sprite.Name().find("blue") != std::string::npos,
+                  button->Type() == app::LanguageType::FR)
+            << static_cast<int>(button->Type());
+}
+
 TEST_F(SettingsSession, TheSwitchesFollowTheSoundManagerWhoeverChangesIt) {
     const auto page = OpenPage();
     const auto slant = Part(page, "panel/switches/sound/slant");

@@ -2,6 +2,11 @@
 
 #include <pango/pango.h>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "engine/assets/glyphs.h"
 
 namespace engine {
@@ -12,6 +17,81 @@ constexpr float kLineHeight = 1.2f;
 constexpr float kBaseline = 0.95f;
 // The face is bold already, so bold text is the same glyphs grown a little.
 constexpr float kBoldGrowth = 0.025f;
+
+// Longer words may still break, so that no word runs out of its box.
+constexpr int kLongestWholeWord = 10;
+
+bool IsHangul(gunichar c) {
+    return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F);
+}
+
+bool IsKana(gunichar c) {
+    return (c >= 0x3041 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+bool IsHiragana(gunichar c) {
+    return c >= 0x3041 && c <= 0x309F;
+}
+
+/// What begins a Japanese phrase: kanji, katakana (with its long mark) and digits, which hiragana then follow.
+bool BeginsPhrase(gunichar c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x30A1 && c <= 0x30FF) ||
+           (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F) || (c >= '0' && c <= '9') ||
+           (c >= 0xFF10 && c <= 0xFF19) || c == 0x3005;
+}
+
+/// The characters of a text with the byte at which each begins; empty when the text is no UTF-8.
+std::vector<std::pair<std::size_t, gunichar>> Characters(const std::string& text) {
+    std::vector<std::pair<std::size_t, gunichar>> characters;
+    for (const char* at = text.data(); at < text.data() + text.size(); at = g_utf8_next_char(at)) {
+        const gunichar c = g_utf8_get_char_validated(at, text.data() + text.size() - at);
+        if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) return {};
+        characters.emplace_back(at - text.data(), c);
+    }
+    return characters;
+}
+
+// Korean breaks between its words, as its readers expect, never between the syllables of one. Japanese breaks
+// between its phrases: a run of kanji, katakana or digits with the hiragana that follow it (a word and its endings
+// or particles), or a run of hiragana alone. Left alone, lines would break between any two of their characters.
+// Chinese, with neither, breaks anywhere, as it should.
+void KeepWordsWhole(PangoLayout* layout, const std::string& text) {
+    const auto characters = Characters(text);
+    const bool japanese = std::ranges::any_of(characters, [](const auto& c) { return IsKana(c.second); });
+    PangoAttrList* attributes = nullptr;
+    const auto keep = [&](std::size_t first, std::size_t last) {
+        const std::size_t count = last - first;
+        if (count < 2 || count > static_cast<std::size_t>(kLongestWholeWord)) return;
+        if (!attributes) attributes = pango_attr_list_new();
+        PangoAttribute* whole = pango_attr_allow_breaks_new(false);
+        whole->start_index = static_cast<guint>(characters[first].first);
+        whole->end_index = static_cast<guint>(last < characters.size() ? characters[last].first : text.size());
+        pango_attr_list_insert(attributes, whole);
+    };
+    std::size_t word = 0;
+    bool hangul = false;
+    std::optional<std::size_t> phrase;
+    for (std::size_t i = 0; i <= characters.size(); ++i) {
+        const bool end = i == characters.size();
+        const gunichar c = end ? ' ' : characters[i].second;
+        if (g_unichar_isspace(c)) {
+            if (hangul) keep(word, i);
+            hangul = false;
+            word = i + 1;
+        } else {
+            hangul = hangul || IsHangul(c);
+        }
+        if (!japanese) continue;
+        const bool begins = BeginsPhrase(c);
+        const bool goesOn = phrase && (IsHiragana(c) ? true : begins && !IsHiragana(characters[i - 1].second));
+        if (goesOn) continue;
+        if (phrase) keep(*phrase, i);
+        phrase = !end && (begins || IsHiragana(c)) ? std::optional(i) : std::nullopt;
+    }
+    if (!attributes) return;
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+}
 
 float Pixels(int pangoUnits) {
     return static_cast<float>(pangoUnits) / PANGO_SCALE;
@@ -52,6 +132,7 @@ TextLayout TextLayout::Of(const TextRequest& request) {
     const glyphs::Layout pango = glyphs::NewLayout(marked.plain, families, request.size);
     if (request.wrapWidth > 0) pango_layout_set_width(pango.get(), static_cast<int>(request.wrapWidth * PANGO_SCALE));
     pango_layout_set_wrap(pango.get(), PANGO_WRAP_WORD_CHAR);
+    if (request.wrapWidth > 0) KeepWordsWhole(pango.get(), marked.plain);
 
     const int lineCount = pango_layout_get_line_count(pango.get());
     const float lineStep = request.size * kLineHeight * request.lineSpacing;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "app/core/analytics/abcd_tag_services.h"
 #include "app/core/analytics/game_track_data.h"
@@ -110,6 +111,32 @@ void BgItemMgr::Init() {
     InitializeUser();
     LoadRows();
     FindRow();
+    FollowBuilding();
+}
+
+const std::string* BgItemMgr::NextKey(const std::string& key) const {
+    for (auto it = m_MainBgSheet1Dic.begin(); it != m_MainBgSheet1Dic.end(); ++it)
+        if (it->first == key) return std::next(it) == m_MainBgSheet1Dic.end() ? nullptr : &std::next(it)->first;
+    return nullptr;
+}
+
+void BgItemMgr::FollowBuilding() {
+    owed.reset();
+    if (!m_MainBgSheet1) return;
+    const std::string& current = *m_MainBgSheet1;
+    const auto building = app::DataMgr::GetObjectData<std::string>(kBuildingKey, "");
+    if (const Row* row = building.empty() ? nullptr : m_MainBgSheet1Dic.Find(building); row && row->Gift != 0) {
+        // The scene being built was finished without its last step: either the scene just before the current one,
+        // or the current one when it stands finished.
+        const std::string* next = NextKey(building);
+        if ((next && *next == current) || (building == current && finished)) {
+            owed = building;
+            return;
+        }
+    }
+    // Nothing owed: follow the current scene, unless it is finished, when no gift is to come.
+    const std::string follow = finished ? std::string() : current;
+    if (follow != building) app::DataMgr::SaveObjectData<std::string>(kBuildingKey, follow);
 }
 
 void BgItemMgr::LoadRows() {
@@ -221,14 +248,26 @@ bool BgItemMgr::IsScene() const {
 }
 
 bool BgItemMgr::IsReward() const {
-    // A scene's gift is granted once, by the step that finishes it, which then changes the scene. So at the opening
-    // of the home page no gift is ever owed: the level of the step just built is no reason to give it again.
-    return false;
+    // A scene's gift is granted once, by the step that finishes it. Only a scene finished while no home page played
+    // that step still owes it when the home page opens; the level of a step already built is no reason to give again.
+    return owed.has_value();
 }
 
 void BgItemMgr::Reward(bool sendMessage) {
-    const Row* row = CurrentRow();
+    if (owed) {
+        const std::string key = *std::exchange(owed, std::nullopt);
+        Grant(key, sendMessage);
+        return;
+    }
+    if (m_MainBgSheet1) Grant(*m_MainBgSheet1, sendMessage);
+}
+
+void BgItemMgr::Grant(const std::string& key, bool sendMessage) {
+    const Row* row = m_MainBgSheet1Dic.Find(key);
     if (!row || row->Gift == 0) return;
+    // Recorded with the gift, so that neither a restart nor the scene change gives it again.
+    const std::string* next = NextKey(key);
+    app::DataMgr::SaveObjectData<std::string>(kBuildingKey, next ? *next : std::string());
     if (auto* gifts = app::GetService<app::GiftConfigureData>()) gifts->ReceiveGift(row->Gift, kGiftReason, sendMessage);
 }
 
@@ -319,7 +358,9 @@ void BgItemMgr::FinishStep(std::function<void()> action) {
         wipe();
         return;
     }
-    Reward(false);
+    // A gift still owed from an earlier scene comes first, and this scene's own is never taken for it.
+    if (owed) Reward(true);
+    Grant(*m_MainBgSheet1, false);
     const auto form = app::UIMgr::GetInstance()->ShowUIForms<app::SceneRewardUIForm>(kRewardForm);
     if (!form) {
         wipe();

@@ -21,6 +21,10 @@ public:
     using Row = app::tables::MainBg::Sheet1;
     static constexpr const char* kVersionKey = "RecordVersion";
     static constexpr const char* kTableKey = "MainBg";
+    /// The scene whose gift is still to come: kept from the moment it is shown until its gift is granted, so that a
+    /// scene finished by a won level whose step never played (the game ended before the home page came back) still
+    /// pays its gift at the next start.
+    static constexpr const char* kBuildingKey = "BgItemBuilding";
     static constexpr const char* kDefaultVersion = "0.1";
     static constexpr int kFirstTable = 1, kLastTable = 3;
     static constexpr const char* kTemplateFolder = "UIPrefabs/UIMain/Main/";
@@ -43,7 +47,9 @@ public:
     bool GetLast() const;
     std::string GetBackground() const;
     bool IsScene() const;
+    /// Whether a finished scene's gift is owed: its last step was reached but never played.
     bool IsReward() const;
+    /// Grants the owed gift when there is one, otherwise the current scene's, and records it as granted.
     void Reward(bool sendMessage);
     void CreateBG(engine::Ref<engine::Node> parent, engine::Ref<engine::Node> mask);
     void DestroyBG();
@@ -75,12 +81,20 @@ private:
     engine::Ref<BgItemBase> SceneBehaviour() const;
     void LoadRows();
     void FindRow();
+    /// Reads what the save holds of the scene being built, and notes a gift that is owed.
+    void FollowBuilding();
+    /// Grants the gift of the scene `key` and records that the scene after it is the one being built.
+    void Grant(const std::string& key, bool sendMessage);
+    /// The row that follows `key` in the table, or null for the last.
+    const std::string* NextKey(const std::string& key) const;
     void FinishStep(std::function<void()> action);
     void Wipe(std::function<void()> action);
 
     engine::OrderedMap<std::string, Row> m_MainBgSheet1Dic;
     std::optional<std::string> m_MainBgSheet1;
     bool finished = false;
+    /// The key of the scene whose gift is owed, when one is.
+    std::optional<std::string> owed;
     engine::Ref<engine::Node> m_BgItem;
     engine::Ref<engine::Node> m_Mask;
 };

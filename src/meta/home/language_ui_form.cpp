@@ -10,7 +10,10 @@ ENGINE_COMPONENT(LanguageUIForm);
 
 namespace {
 
-app::LanguageType SavedLanguage() { return app::SavedLanguageChoice().value_or(app::LanguageType::EN); }
+/// The saved choice; before any, the language that the game speaks, which follows the device.
+app::LanguageType SavedLanguage() {
+    return app::SavedLanguageChoice().value_or(app::LanguageMgr::GetInstance().GetCrrLanguage());
+}
 
 }  // namespace
 

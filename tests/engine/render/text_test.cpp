@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/ui/text.h"
 
 #include "engine/ui/rect_transform.h"
@@ -22,6 +24,27 @@ TEST(TextLayout, ColoursNestAndFollowWideCharacters) {
     for (const TextLayout::Glyph& glyph : layout.glyphs) colors.push_back(glyph.color);
     const Color red{1, 0, 0, 1};
     EXPECT_EQ(colors, (std::vector<std::optional<Color>>{std::nullopt, red, Color{0, 0, 1, 1}, red, std::nullopt}));
+}
+
+TEST(TextLayout, KoreanWordsAndJapanesePhrasesBreakOnlyAtTheirEdges) {
+    // Each text, laid out a character and a half narrower than its width, loses its last word or phrase whole to a
+    // second line; Chinese breaks between any two characters.
+    const std::pair<const char*, int> cases[] = {
+        {"가나다 라마바사", 4}, {"ねこがシャッフル", 5}, {"そろえても消えるよ", 4}, {"abc defgh", 5}, {"一二三四五六七八", 2},
+    };
+    for (const auto& [text, lastWord] : cases) {
+        const TextRequest request{.text = text, .font{}, .size = 40};
+        const TextLayout line = TextLayout::Of(request);
+        TextRequest narrow = request;
+        narrow.wrapWidth = line.size.x - 1.5f * line.size.x / static_cast<float>(line.glyphs.size());
+        const TextLayout wrapped = TextLayout::Of(narrow);
+        ASSERT_EQ(wrapped.glyphs.size(), line.glyphs.size()) << text;
+        float lowest = wrapped.glyphs.front().position.y;
+        for (const TextLayout::Glyph& glyph : wrapped.glyphs) lowest = std::min(lowest, glyph.position.y);
+        const auto onLastLine = std::ranges::count_if(
+            wrapped.glyphs, [&](const TextLayout::Glyph& glyph) { return glyph.position.y < lowest + 20; });
+        EXPECT_EQ(onLastLine, lastWord) << text;
+    }
 }
 
 using TextTest = WorldTest;
