@@ -197,5 +197,9 @@ TEST_P(BattleLook, EveryBattleScreenFitsTheScreenAndItsTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, BattleLook, LookCases());
+// French and Korean, whose team texts run long or set apart from the rest.
+INSTANTIATE_TEST_SUITE_P(MoreLanguages, BattleLook,
+                         testing::Values(LookCase{{540, 960}, app::LanguageType::FR},
+                                         LookCase{{540, 960}, app::LanguageType::KR}));
 
 }  // namespace

@@ -91,5 +91,9 @@ TEST_P(TeamPageLook, EveryViewAndPopupFitsThePhone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, TeamPageLook, LookCases());
+// French and Korean, whose team texts run long or set apart from the rest.
+INSTANTIATE_TEST_SUITE_P(MoreLanguages, TeamPageLook,
+                         testing::Values(LookCase{{540, 960}, app::LanguageType::FR},
+                                         LookCase{{540, 960}, app::LanguageType::KR}));
 
 }  // namespace

@@ -199,6 +199,40 @@ TEST_F(TeamPage, TheChatShowsTheBotsLinesOldestFirstAndAKickTakesThePlayerOut) {
     EXPECT_FALSE(page->_Chat->ActiveSelf());
 }
 
+TEST_F(TeamPage, APageBuiltAfterTheSoftRestartsFirstDiffStillShowsTheChat) {
+    OpenPage("ann");
+    ReachLevel(40);
+    Team().Unlocked();
+    JoinBots();
+    for (int round = 0; round < 60; ++round) backend->PlayBots();
+    Team().InitTeam();
+    page->Display();
+    ASSERT_TRUE(StepUntil([this] { return ChatTexts().size() >= 3; }));
+
+    // The soft restart: the launch's diff comes before the new home screen has built its team page.
+    SoftRestart();
+    Team().InitTeam();
+    ASSERT_TRUE(StepUntil([] { return Team().GetTeamMsgDic().Count() >= 3; }));
+    Seconds(6);
+    engine::Templates::Define(R"(
+TeamPageHostAgain:
+  extends: _ui_form
+  TeamPageHost: {uiType: {UIForms_Type: Normal}}
+  children:
+    page: {extends: _team_page}
+)",
+                              "team_page_host_again.yaml");
+    Forms()->AddFormPath("TeamPageHostAgain", "TeamPageHostAgain");
+    const auto host = Forms()->ShowForm("TeamPageHostAgain");
+    ASSERT_TRUE(host);
+    Frames(2);
+    const auto rebuilt = host->GetNode()->Find("page")->GetComponent<meta::teams::TeamUIForm>();
+    rebuilt->Display();
+    Frames(2);
+    EXPECT_EQ(rebuilt->Rows().size(), page->Rows().size()) << "the messages known before the page was built";
+    EXPECT_FALSE(Team().GetTeamID().empty());
+}
+
 TEST_F(TeamPage, AskingForLivesWaitsOutItsCoolDownAndRefusesTenWaitingGifts) {
     OpenPage("ann");
     ReachLevel(40);

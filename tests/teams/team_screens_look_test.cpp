@@ -128,5 +128,9 @@ TEST_P(TeamScreensLook, EveryTeamScreenFitsTheScreenAndItsTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, TeamScreensLook, LookCases());
+// French and Korean, whose team texts run long or set apart from the rest.
+INSTANTIATE_TEST_SUITE_P(MoreLanguages, TeamScreensLook,
+                         testing::Values(LookCase{{540, 960}, app::LanguageType::FR},
+                                         LookCase{{540, 960}, app::LanguageType::KR}));
 
 }  // namespace

@@ -112,6 +112,17 @@ void TeamUIForm::OnFirstFrame() {
     ReceiveMessage(kInfoInitMessage, app::Listen(this, &TeamUIForm::Init));
     BindControls();
     AskLivesTimeBtn();
+    ShowKnownMessages();
+}
+
+void TeamUIForm::ShowKnownMessages() {
+    // A page built anew (by the soft restart) may have missed the diff that brought the team's messages, which the
+    // service knows already and will not report again: it shows them, oldest first, as one diff of additions.
+    TeamServices* service = PageService();
+    if (!service || !_TeamObjDataDic.empty() || service->GetTeamMsgDic().empty()) return;
+    TeamChatData known;
+    for (const auto& [id, message] : service->GetTeamMsgDic()) known.Add.Add(id, message);
+    ApplyDiff(known, false);
 }
 
 void TeamUIForm::BindControls() {
@@ -390,9 +401,13 @@ void TeamUIForm::EndDragItem(const app::Payload& payload) {
 }
 
 void TeamUIForm::ChatDiff(const app::Payload& payload) {
-    const auto* diff = std::any_cast<TeamChatData>(&payload);
+    if (const auto* diff = std::any_cast<TeamChatData>(&payload)) ApplyDiff(*diff, true);
+}
+
+void TeamUIForm::ApplyDiff(const TeamChatData& changes, bool followMembership) {
+    const TeamChatData* diff = &changes;
     TeamServices* service = PageService();
-    if (!diff || !service) return;
+    if (!service) return;
     const std::optional<std::string> user = TeamUserId();
     if (!user) return;
     const std::string key = online::Utility::GetMD5Hash(*user);
@@ -435,12 +450,12 @@ void TeamUIForm::ChatDiff(const app::Payload& payload) {
     if (_ChatContent) {
         engine::Layout::RebuildNow(*_ChatContent);
         // New lines come in at the bottom, where the list then rests.
-        if (!diff->Add.empty() && _ChatContent->Parent())
-            if (const auto view = _ChatContent->Parent()->GetComponent<engine::ScrollView>())
+        if (!diff->Add.empty())
+            if (const auto view = _ChatContent->GetComponentInParent<engine::ScrollView>())
                 view->SetNormalizedPosition({0, 0});
     }
 
-    if (membership && membership->category == static_cast<int>(TeamMsgCategory::Kick)) {
+    if (followMembership && membership && membership->category == static_cast<int>(TeamMsgCategory::Kick)) {
         service->SetRedDotNum(0);
         service->SetTeamID("", false);
         SendMessage(TeamServices::kJoinMessage);

@@ -172,6 +172,9 @@ private:
     void SelectBadge(const app::Payload& payload);
     void JoinMessage();
     void ChatDiff(const app::Payload& payload);
+    /// Applies a diff to the chat rows; a diff of messages already acted on does not follow the player's removal.
+    void ApplyDiff(const TeamChatData& diff, bool followMembership);
+    void ShowKnownMessages();
     void AskLivesTimeBtn();
     void EndDragItem(const app::Payload& payload);
 

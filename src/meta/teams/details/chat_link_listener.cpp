@@ -5,9 +5,11 @@ namespace meta::teams {
 ENGINE_COMPONENT(ChatLinkListener);
 
 engine::Ref<engine::ScrollView> ChatLinkListener::ScrollAbove(const engine::Node& row) {
+    // A list without a clipping viewport holds its content one level nearer.
     engine::Ref<engine::Node> at = row.Parent();
-    for (int level = 1; at && level < kLevelsToScroll; ++level) at = at->Parent();
-    return at ? at->GetComponent<engine::ScrollView>() : nullptr;
+    for (int level = 1; at && level <= kLevelsToScroll; ++level, at = at->Parent())
+        if (const auto view = at->GetComponent<engine::ScrollView>()) return view;
+    return nullptr;
 }
 
 void ChatLinkListener::LinkToList(engine::Node& row) {

@@ -13,7 +13,7 @@ public:
     /// Levels from a list row up to its scroll view: row, list content, viewport, scroll view.
     static constexpr int kLevelsToScroll = 3;
 
-    /// The scroll view three levels above a row, or null when there is none there.
+    /// The scroll view that holds a row's list: the nearest one up to three levels above the row, or null.
     static engine::Ref<engine::ScrollView> ScrollAbove(const engine::Node& row);
     /// Sets the relay of `row` (added when it has none) to the scroll view above it.
     static void LinkToList(engine::Node& row);
