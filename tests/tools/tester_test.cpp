@@ -113,11 +113,13 @@ TEST_F(TesterTest, OneCtrlGBringsThePanelBackOverTheWinScreenThatItsWinOpened) {
     ASSERT_TRUE(panel);
     Frames(30);
     panel->Win();
-    Frames(600);
+    for (int frame = 0; frame < 1800 && forms->CurrentShowUIFormsTopPopUp() == panel; ++frame) Frames(1);
+    Frames(60);
     ASSERT_TRUE(PanelShown()) << "Win leaves the panel open";
     ASSERT_NE(forms->CurrentShowUIFormsTopPopUp(), panel) << "the win screen lies over it";
 
     engine::Input::PressKey(engine::Key::LeftCtrl);
+    Frames(3);
     engine::Input::PressKey(engine::Key{'g'});
     Frames(2);
     engine::Input::ReleaseKey(engine::Key{'g'});
