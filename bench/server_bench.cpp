@@ -1,8 +1,10 @@
 // The local backend under load: simulated players on loopback, each registering, launching, saving 20 times and
 // reading the leaderboard, against a backend in this process, as the game embeds it.
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -75,11 +77,33 @@ double Percentile(std::vector<double>& values, double fraction) {
     return *at;
 }
 
+/// The median time that the disk under `folder` takes to sync a write of 4 KiB, in milliseconds: what each answered
+/// write waits for at least, and what the figures follow.
+double DiskSyncMilliseconds(const std::string& folder) {
+    const std::string path = folder + "/sync-probe";
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0) return -1;
+    const std::string page(4096, 'x');
+    std::vector<double> times;
+    for (int i = 0; i < 50; ++i) {
+        if (::pwrite(file, page.data(), page.size(), static_cast<off_t>(i) * 4096) < 0) break;
+        const Clock::time_point start = Clock::now();
+        ::fdatasync(file);
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    ::close(file);
+    std::filesystem::remove(path);
+    return times.empty() ? -1 : Percentile(times, 0.5);
+}
+
 void ThousandPlayersOnTheEmbeddedBackend(benchmark::State& state) {
     const std::string folder = std::filesystem::temp_directory_path() / ("zodoz-load-" + std::to_string(getpid()));
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+        state.counters["disk_sync_ms"] = DiskSyncMilliseconds(folder);
+        double load[1] = {0};
+        if (getloadavg(load, 1) == 1) state.counters["load_average"] = load[0];
         server::Settings settings;
         settings.port = 0;
         settings.databasePath = folder + "/backend.db";

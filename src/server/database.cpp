@@ -1,6 +1,16 @@
 #include "server/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include <fmt/core.h>
+
+#include "engine/host/log.h"
 
 namespace server {
 namespace {
@@ -34,7 +44,7 @@ bool Statement::IsNull(int column) const {
     return sqlite3_column_type(statement, column) == SQLITE_NULL;
 }
 
-Database::Database(const std::string& path) {
+Database::Database(const std::string& path, Access access) {
     if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string why = connection ? sqlite3_errmsg(connection) : "out of memory";
@@ -42,9 +52,61 @@ Database::Database(const std::string& path) {
         throw DatabaseError("cannot open the database " + path + ": " + why);
     }
     sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
+    if (access == Access::kReadOnly) {
+        Execute("PRAGMA query_only=ON");
+        return;
+    }
     Execute("PRAGMA journal_mode=WAL");
-    Execute("PRAGMA synchronous=FULL");
+    // Without the sync on commit, the log is still synced before each checkpoint and the database file after it.
+    Execute(access == Access::kWriteSyncedByOwner ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
     Execute("PRAGMA foreign_keys=ON");
+}
+
+void Database::OnLogGrowth(std::function<void(int pages)> grown) {
+    logGrown = std::move(grown);
+    sqlite3_wal_hook(
+        connection,
+        [](void* self, sqlite3*, const char*, int pages) {
+            // Nothing may be thrown through the library.
+            try {
+                static_cast<Database*>(self)->logGrown(pages);
+            } catch (const std::exception& error) {
+                engine::Log::Warning("the database's log could not be checkpointed: {}", error.what());
+            }
+            return SQLITE_OK;
+        },
+        this);
+}
+
+void Database::Checkpoint() {
+    if (sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK &&
+        sqlite3_errcode(connection) != SQLITE_BUSY)
+        Fail("cannot checkpoint");
+}
+
+LogSync::LogSync(const std::string& path) {
+    const std::filesystem::path log = path + "-wal";
+    file = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) throw DatabaseError(fmt::format("cannot open {}: {}", log.string(), std::strerror(errno)));
+    // The log's name in its folder must be on the disk too, for what is synced to it to be found again.
+    std::filesystem::path folder = log.parent_path();
+    if (folder.empty()) folder = ".";
+    const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = directory >= 0 && ::fsync(directory) == 0;
+    const int error = errno;
+    if (directory >= 0) ::close(directory);
+    if (!synced) {
+        ::close(file);
+        throw DatabaseError(fmt::format("cannot sync the folder of {}: {}", log.string(), std::strerror(error)));
+    }
+}
+
+LogSync::~LogSync() {
+    ::close(file);
+}
+
+bool LogSync::Sync() {
+    return ::fdatasync(file) == 0;
 }
 
 Database::~Database() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +47,16 @@ private:
 /// process and a loss of power.
 class Database {
 public:
-    explicit Database(const std::string& path);
+    enum class Access {
+        kReadWrite,
+        /// Writes whose commits the connection does not sync itself: its owner syncs the log (`LogSync`) before it
+        /// counts a commit as kept, and checkpoints the log (`Checkpoint`) from another connection.
+        kWriteSyncedByOwner,
+        /// Refuses every write, and leaves the file's mode to the connection that writes.
+        kReadOnly,
+    };
+
+    explicit Database(const std::string& path, Access access = Access::kReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -62,15 +72,39 @@ public:
     std::optional<std::string> Text(std::string_view sql, std::initializer_list<SqlValue> values = {});
     std::int64_t LastInsertId() const;
 
-    void Begin() { Execute("BEGIN IMMEDIATE"); }
-    void Commit() { Execute("COMMIT"); }
+    void Begin() { Run("BEGIN IMMEDIATE"); }
+    void Commit() { Run("COMMIT"); }
     void Rollback();
+
+    /// Calls `grown` with the log's length in pages after each commit, in place of checkpointing in the commit; it may
+    /// checkpoint this connection itself.
+    void OnLogGrowth(std::function<void(int pages)> grown);
+    /// Copies what it can of the log into the database file, beside the readers and the writer.
+    void Checkpoint();
 
 private:
     [[noreturn]] void Fail(std::string_view what) const;
 
     sqlite3* connection = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> prepared;
+    std::function<void(int)> logGrown;
+};
+
+/// Syncs a database's write-ahead log to the disk from outside the connection that writes it, so that the writer goes
+/// on with the next transaction while the last one is synced. A commit is kept once a sync that began after it ends.
+class LogSync {
+public:
+    /// The log of the database at `path`, which a connection in write-ahead mode holds open.
+    explicit LogSync(const std::string& path);
+    ~LogSync();
+    LogSync(const LogSync&) = delete;
+    LogSync& operator=(const LogSync&) = delete;
+
+    /// Whether everything written to the log so far is on the disk.
+    bool Sync();
+
+private:
+    int file = -1;
 };
 
 }  // namespace server

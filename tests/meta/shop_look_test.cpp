@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/templates.h"
+#include "engine/ui/rect_transform.h"
 #include "shop_session.h"
 #include "support/form_look.h"
 
@@ -73,5 +74,47 @@ TEST_P(ShopLook, TheShopAndTheRemoveAdsPopupFitTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ShopLook, LookCases());
+
+/// Where a one-line text's letters lie across the screen: its box narrowed to the width that they take, as its
+/// alignment places them.
+std::pair<float, float> InkAcross(const engine::Text& text) {
+    const engine::Rect box = engine::Pointer::ScreenRect(*text.GetNode());
+    const float units = text.GetNode()->GetComponent<engine::RectTransform>()->Size().x;
+    const float ink = text.PreferredWidth() * text.UsedFontSize() / text.fontSize * (box.max.x - box.min.x) / units;
+    const float left = text.alignment == engine::TextAnchor::MiddleLeft ? box.min.x
+                                                                        : (box.min.x + box.max.x - ink) / 2;
+    return {left, left + ink};
+}
+
+/// In every language the shop's title stands clear of the coin counter beside it, and each coin pack's amount ends
+/// before its price button.
+class ShopHeaderLook : public ShopSession, public testing::WithParamInterface<app::LanguageType> {
+protected:
+    ShopHeaderLook() : ShopSession(GetParam()) { ReachLevel(15); }
+};
+
+TEST_P(ShopHeaderLook, TheTitleClearsTheCoinCounterAndEachAmountItsButton) {
+    const auto shop = OpenShop();
+    ASSERT_TRUE(shop);
+    Play(1);
+    const auto node = shop->GetNode();
+    const auto title = node->Find("bg/header/ribbon/title")->GetComponent<engine::Text>();
+    ASSERT_FALSE(title->text.empty());
+    EXPECT_GT(InkAcross(*title).first, engine::Pointer::ScreenRect(*node->Find("bg/header/coins")).max.x)
+        << title->text;
+    ASSERT_FALSE(shop->SmallCells().empty());
+    for (const auto& cell : shop->SmallCells()) {
+        const auto count = cell->Find("amount/count")->GetComponent<engine::Text>();
+        EXPECT_LT(InkAcross(*count).second, engine::Pointer::ScreenRect(*cell->Find("buy")).min.x) << count->text;
+        EXPECT_LT(engine::Pointer::ScreenRect(*cell->Find("amount/icon")).max.x, InkAcross(*count).first)
+            << count->text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShopHeaderLook,
+                         testing::Values(app::LanguageType::CN, app::LanguageType::EN, app::LanguageType::TC,
+                                         app::LanguageType::JP, app::LanguageType::KR, app::LanguageType::FR,
+                                         app::LanguageType::DE, app::LanguageType::IT, app::LanguageType::ES,
+                                         app::LanguageType::PT, app::LanguageType::RU));
 
 }  // namespace

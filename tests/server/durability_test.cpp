@@ -7,6 +7,7 @@
 #include "backend_test.h"
 #include "server/backend.h"
 #include "server/database.h"
+#include "server/users.h"
 #include "server_program.h"
 
 namespace server {
@@ -139,6 +140,52 @@ TEST_F(BackendTest, ABatchThatFailsWhileItsFailureIsAnsweredIsUndoneAndTheBacken
     EXPECT_EQ(data["PlayerLevel"], 4);
     data.erase("PlayerLevel");
     EXPECT_EQ(data.dump(), nlohmann::ordered_json::parse(before).dump()) << "the failed batch's write is undone";
+}
+
+TEST_F(BackendTest, AReadIsAnsweredWhileABatchOfWritesRunsAndSeesOnlyWhatWasCommitted) {
+    Player player = NewPlayer();
+    ASSERT_EQ(player.SaveUserData({{"PlayerLevel", 3}})->code, 200);
+    const auto levelRead = [&] {
+        const auto reply = player.Call<sdk::Res_QueryUserData>("v2/queryUserData", player.projectId, player.userId,
+                                                                player.platform);
+        return nlohmann::ordered_json::parse(*reply->serverUserInfo->data)["userData"]["PlayerLevel"].get<int>();
+    };
+    std::promise<void> written;
+    std::promise<void> release;
+    auto batch = std::async(std::launch::async, [&, released = release.get_future()] {
+        server->GetBackend().Transact([&](Context& context) {
+            UserRow user = RequireUser(context, player.userId);
+            user.record["userData"]["PlayerLevel"] = 9;
+            StoreUser(context.db, user);
+            written.set_value();
+            released.wait();
+        });
+    });
+    written.get_future().wait();
+    auto reading = std::async(std::launch::async, levelRead);
+    const bool answered = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    release.set_value();
+    batch.get();
+    ASSERT_TRUE(answered) << "the read waited for the batch of writes";
+    EXPECT_EQ(reading.get(), 3) << "a read sees nothing that is not committed";
+    EXPECT_EQ(levelRead(), 9);
+}
+
+TEST_F(BackendTest, TheLogIsCopiedIntoTheDatabaseFileAndStartsAgainRatherThanGrowWithoutEnd) {
+    constexpr std::uintmax_t kPage = 4096;
+    // Each batch writes 640 KiB, some 160 pages of the log: 10,000 pages in all, twice what the log may hold before
+    // the writer copies it, and ten times the length at which it is copied beside the writer.
+    const std::string event(64 * 1024, 'e');
+    for (int batch = 0; batch < 64; ++batch)
+        server->GetBackend().Transact([&](Context& context) {
+            for (int i = 0; i < 10; ++i)
+                context.db.Run("INSERT INTO data_events(project, user_id, base, event, received) VALUES('', '', '', ?, 0)",
+                               {event});
+        });
+    EXPECT_LT(std::filesystem::file_size(folder + "backend.db-wal"), 5'000 * kPage);
+    Database db(folder + "backend.db");
+    EXPECT_EQ(db.Int("SELECT COUNT(*) FROM data_events"), 640);
+    EXPECT_EQ(db.Text("PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ TEST(PassGame, APlayerPastLevelEightMeetsTheRunBuysVipAndIsPaidAtItsEnd) {
     driver.Execute("step 150");
     if (shots) driver.Execute(fmt::format("shot {}/pass_game_tutorial_guide.png", shots));
     driver.Execute("step 270");
+    EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 1) << "the guide points at a reward and waits for a tap";
+    if (shots) driver.Execute(fmt::format("shot {}/pass_game_tutorial_claim.png", shots));
+    driver.Execute("click Guide10/claim/step");
+    driver.Execute("step 30");
     EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 2) << "the guide ended the tutorial";
     EXPECT_EQ(PassSaved(driver)["first"], false);
 

@@ -183,8 +183,10 @@ TEST(Wander, TheTeamGuideLetsAFingerThroughToTheTeamTabWhenTheLeaderboardHasItsR
     ASSERT_TRUE(StepUntil(driver, [&] {
         const std::string top = front();
         if (top == "Guide9") return true;
-        // The pass stays on the back key once its own guide has run; its close button takes it away.
-        if (top == "PassCheckUIForm") driver.Execute("click PassCheckUIForm/close");
+        // The pass's guide ends with a tap on the reward that it points at, once the list has scrolled; the pass
+        // stays on the back key once its own guide has run, and its close button takes it away.
+        if (top == "Guide10") driver.Execute("click Guide10/claim/step");
+        else if (top == "PassCheckUIForm") driver.Execute("click PassCheckUIForm/close");
         else if (top != "MainUIForm") driver.Execute("back");
         return false;
     }));

@@ -159,14 +159,22 @@ void RecyclingScrollView::Init(std::function<void()> action) {
 float RecyclingScrollView::EntriesHeight(std::size_t count) {
     float height = TopSpacing;
     const auto& entries = _scrollData.allDatas;
+    // Entries in a run of one template share its sample, and so its height: it is laid out once for the run.
+    const std::string* sampled = nullptr;
+    float rowHeight = 0;
     for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
-        const Ref<Node> sample = ObjectPoolMgr::GetInstance()->PreloadingPrefab(entries[i]->InstantiateName, 1);
-        if (!sample) {
-            engine::Log::Error(" content的高度 {}", entries[i]->InstantiateName);
-            throw std::runtime_error("no row template " + entries[i]->InstantiateName);
+        const std::string& name = entries[i]->InstantiateName;
+        if (!sampled || *sampled != name) {
+            const Ref<Node> sample = ObjectPoolMgr::GetInstance()->PreloadingPrefab(name, 1);
+            if (!sample) {
+                engine::Log::Error(" content的高度 {}", name);
+                throw std::runtime_error("no row template " + name);
+            }
+            Adaptation(*sample);
+            rowHeight = RowHeight(*sample);
+            sampled = &name;
         }
-        Adaptation(*sample);
-        height += RowHeight(*sample) + spacing;
+        height += rowHeight + spacing;
     }
     return height;
 }

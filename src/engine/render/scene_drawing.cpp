@@ -75,17 +75,23 @@ const Roles& RolesOf(const Component& component) {
 }
 
 /// The components of a node that shape how it and those below it are drawn: for each kind the first one, when it is
-/// enabled.
+/// enabled. Keeps what each of the node's first components means to the drawing, for the walk over them that follows.
 struct Shapers {
+    static constexpr size_t kKept = 8;
+
     explicit Shapers(const Node& node) {
+        size_t at = 0;
         for (const auto& component : node.Components()) {
             const Roles& roles = RolesOf(*component);
+            if (at < kKept) kept[at++] = &roles;
             Take(sortingGroup, roles.sortingGroup, *component);
             Take(canvas, roles.canvas, *component);
             Take(canvasGroup, roles.canvasGroup, *component);
             Take(rectMask, roles.rectMask, *component);
         }
     }
+
+    const Roles& Of(size_t at, const Component& component) const { return at < kKept ? *kept[at] : RolesOf(component); }
 
     template <class T>
     static void Take(std::optional<const T*>& first, bool isOne, const Component& component) {
@@ -97,6 +103,7 @@ struct Shapers {
     std::optional<const Canvas*> canvas;
     std::optional<const CanvasGroup*> canvasGroup;
     std::optional<const RectMask*> rectMask;
+    std::array<const Roles*, kKept> kept{};
 };
 
 template <class T>
@@ -160,9 +167,10 @@ private:
         }
         if (const auto* fade = graphics ? Enabled(shapers.canvasGroup) : nullptr) state.alpha *= fade->alpha;
 
-        for (const auto& component : node.Components()) {
+        for (size_t at = 0; at < node.Components().size(); at++) {
+            const auto& component = node.Components()[at];
             if (!component->Enabled()) continue;
-            const Roles& roles = RolesOf(*component);
+            const Roles& roles = shapers.Of(at, *component);
             if (roles.renderer) {
                 const auto* renderer = static_cast<const Renderer*>(component.get());
                 renderers->emplace_back(Ranked(node, *renderer)).renderer = renderer;

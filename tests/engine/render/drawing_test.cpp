@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "engine/assets/content.h"
 #include "engine/host/device.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/gl/atlas.h"
+#include "engine/render/gl/device.h"
 #include "engine/render/mesh.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/render/sprite_renderer.h"
@@ -285,6 +289,53 @@ subject:
     play(35, bob(moving));
 }
 
+// Two things move in two places, one low in the drawing order beneath a veil over everything and one on top, so that
+// what is kept beneath each place ends at a different depth: each frame must look as a whole one while both move, when
+// the low one moves beneath the top one, when the top one wanders out of both places and back, and when a shade
+// beneath the top one fades now and then.
+TEST_F(DisplayTest, PlacesThatChangeAtDifferentDepthsEachStartFromWhatStaysBeneathThemAndLookAsIfWhole) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 6, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
+    pulse: {position: [-2, -3], MeshRenderer: {quad: true, color: [1, 0, 0, 1], sortingOrder: 1}}
+    veil: {scale: [7, 12, 1], MeshRenderer: {quad: true, color: [0, 0, 0.5, 0.5], sortingOrder: 2}}
+    shade: {position: [1.5, 3], scale: [2, 2, 1], MeshRenderer: {quad: true, color: [0, 0, 0, 0.3], sortingOrder: 3}}
+    bear: {position: [1.5, 3], SpriteRenderer: {sprite: pieces/match2, sortingOrder: 4}}
+)");
+    const Ref<Node> pulse = scene->Find("pulse");
+    const Ref<Node> bear = scene->Find("bear");
+    int frame = 0;
+    const auto play = [&](int frames, const std::function<void(int)>& change) {
+        for (const int last = frame + frames; frame < last; ++frame) {
+            change(frame);
+            display->Draw();
+            ASSERT_TRUE(display->Shown().bytes == display->Capture().bytes) << "frame " << frame << " differs";
+        }
+    };
+    const auto glow = [&](int at) {
+        pulse->GetComponent<MeshRenderer>()->color = {1, 0.2f * static_cast<float>(at % 4), 0, 1};
+    };
+    const auto bob = [&](int at) { bear->SetPosition({1.5f, 3 + 0.04f * static_cast<float>(at % 9), 0}); };
+    play(70, [&](int at) {
+        glow(at);
+        bob(at);
+    });
+    play(40, [&](int at) {
+        bob(at);
+        pulse->SetPosition({1.5f + 0.03f * static_cast<float>(at % 5), 2.8f, 0});
+    });
+    play(70, [&](int at) {
+        glow(at);
+        bear->SetPosition({1.5f - 0.1f * static_cast<float>(at % 35), 3 - 0.15f * static_cast<float>(at % 35), 0});
+    });
+    play(40, [&](int at) {
+        bob(at);
+        const float alpha = 0.1f * static_cast<float>(at % 8);
+        if (at % 4 == 0) scene->Find("shade")->GetComponent<MeshRenderer>()->color = {0, 0, 0, alpha};
+    });
+}
+
 /// The pixels of a picture on its page, with its extruded edge.
 std::vector<std::uint8_t> PixelsOf(const gl::Region& region) {
     GLuint reader = 0;
@@ -327,6 +378,43 @@ TEST_F(DisplayTest, AnAtlasThatForgetsLetsGoOfWhatNoFrameHasAskedForInAWhileAndK
 
     for (int frame = 0; frame < kTenSeconds; frame++) atlas.BeginFrame(1);
     EXPECT_LT(atlas.TexturePixels(), shrunk) << "once nothing is drawn, the white spot's page shrinks too";
+}
+
+TEST_F(DisplayTest, AWindowsAtlasRasterisesNoPictureThatCoversNoPixelAndTheFrameLooksTheSame) {
+    const Color white{1, 1, 1, 1};
+    const auto frameOf = [&](bool withUnseen) {
+        DrawList list;
+        AppendQuad(list.vertices, Sprite::Load("pieces/match1"), {0.2f, 0.2f}, {0.5f, 0.4f}, white);
+        if (withUnseen) {
+            // The page beside this one, and a piece beyond its command's clip.
+            AppendQuad(list.vertices, Sprite::Load("eliminate/map/background/night"), {1.1f, 0}, {2.1f, 1}, white);
+            AppendQuad(list.vertices, Sprite::Load("pieces/match2"), {0.6f, 0.6f}, {0.9f, 0.8f}, white);
+        }
+        list.commands.push_back({nullptr, {0, 0, 0.55f, 1}, 0, list.vertices.size()});
+        // A slanted piece at the left edge: its first triangle lies wholly outside, its second reaches in.
+        const Sprite slanted = Sprite::Load("pieces/match3");
+        const size_t first = list.vertices.size();
+        for (const auto& [x, y, u, v] : {std::array{-0.1f, 0.3f, 0.f, 0.f}, {-0.3f, 0.5f, 0.f, 1.f},
+                                         {-0.05f, 0.6f, 1.f, 1.f}, {-0.05f, 0.6f, 1.f, 1.f}, {0.2f, 0.4f, 1.f, 0.f},
+                                         {-0.1f, 0.3f, 0.f, 0.f}}) {
+            list.vertices.push_back({{x, y, 0}, {u, v}, white, slanted});
+        }
+        list.commands.push_back({nullptr, DrawList::kWholeTarget, first, 6});
+
+#ifdef __SANITIZE_ADDRESS__
+        // Mesa is unloaded without freeing what it sets up for drawing, which is not a leak of ours.
+        const __lsan::ScopedDisabler driverCall;
+#endif
+        gl::Device device;
+        device.ForgetUnusedPictures();
+        const gl::Target target({540, 960});
+        device.DrawFrame(list, target.framebuffer, {{0, 0}, {540, 960}}, 0);
+        return std::pair(target.Read().bytes, device.PicturePixels());
+    };
+    const auto [seen, seenPixels] = frameOf(false);
+    const auto [all, allPixels] = frameOf(true);
+    EXPECT_TRUE(all == seen) << "the same pixels, the slanted piece's half among them";
+    EXPECT_EQ(allPixels, seenPixels) << "nothing rasterised for what no pixel shows";
 }
 
 TEST_F(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {

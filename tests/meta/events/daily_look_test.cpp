@@ -101,5 +101,9 @@ TEST_P(DailyLook, EveryScreenFitsTheScreenAndItsTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, DailyLook, LookCases());
+// French runs long on buttons and Korean sets its own glyphs: the events are looked at in both as well.
+INSTANTIATE_TEST_SUITE_P(MoreLanguages, DailyLook,
+                         testing::Values(LookCase{{540, 960}, app::LanguageType::FR},
+                                         LookCase{{540, 960}, app::LanguageType::KR}));
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/object_pool_mgr.h"
+#include "meta/home/guide_mrg.h"
 #include "meta/levelflow/screens/lives_screens.h"
 #include "pass_session.h"
 #include "support/form_look.h"
@@ -56,6 +57,16 @@ const PassPicture kPassPictures[] = {
          pass.RecordBadge(200);
          meta::events::pass_screens::OpenPassScreen();
      }},
+    // The first run's guide once the list has scrolled: its circle on a reward and its words under it.
+    {"pass_tutorial", "Guide10",
+     [] {
+         auto& record = app::GetService<meta::events::PassCheckServices>()->GetPassCheckServicesData();
+         record.first = true;
+         record.passCheckServicesEnum = meta::events::PassCheckServicesEnum::Tutorial;
+         meta::events::pass_screens::OpenPassScreen();
+         app::GetService<meta::home::GuideMrg>()->StartGuide(10, 10, nullptr);
+         for (int frame = 0; frame < 6 * 60; ++frame) engine::World::Step();
+     }},
     {"pass_start", "PassCheckStartUIForm", PassOpen<meta::events::PassCheckStartUIForm>},
     {"pass_purchase", "PassCheckPurchaseUIForm", PassOpen<meta::events::PassCheckPurchaseUIForm>},
     {"pass_rules", "PassCheckCandyPassUIForm", PassOpen<meta::events::PassCheckCandyPassUIForm>},
@@ -93,5 +104,9 @@ TEST_P(PassLook, EveryScreenFitsTheScreenAndItsTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, PassLook, LookCases());
+// French runs long on buttons and Korean sets its own glyphs: the events are looked at in both as well.
+INSTANTIATE_TEST_SUITE_P(MoreLanguages, PassLook,
+                         testing::Values(LookCase{{540, 960}, app::LanguageType::FR},
+                                         LookCase{{540, 960}, app::LanguageType::KR}));
 
 }  // namespace

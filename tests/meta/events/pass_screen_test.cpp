@@ -116,7 +116,9 @@ TEST_F(PassScreen, TheFirstRunScrollsThroughTheWholeListAndTheGuidesTapGrantsNot
     int guideNext = 0;
     app::MessageCenter::AddMsgListener("Message_Guide_Next",
                                        app::ListenAs(this, "guide next", [&guideNext](const app::Payload&) { ++guideNext; }));
+    bool guideDone = false;
     Queue().passOpenPopUp();
+    app::GetService<meta::home::GuideMrg>()->StartGuide(10, 10, [&guideDone] { guideDone = true; });
     ASSERT_TRUE(Screen());
     Play(4.9);
     EXPECT_TRUE(app::OccludeUIForm::IsOcclude());
@@ -124,11 +126,25 @@ TEST_F(PassScreen, TheFirstRunScrollsThroughTheWholeListAndTheGuidesTapGrantsNot
     Play(0.7);
     EXPECT_FALSE(app::OccludeUIForm::IsOcclude());
     EXPECT_EQ(guideNext, 1);
-    const int before = Coins();
+    Play(0.5);
+    const auto guide = app::UIMgr::GetInstance()->GetCurrentShowUIForm("Guide10");
+    ASSERT_TRUE(guide);
+    const auto pointing = guide->GetNode()->Find("claim/step");
+    ASSERT_TRUE(pointing && pointing->ActiveInHierarchy()) << "after the scroll the guide points at a reward";
     const auto& rows = Screen()->m_Content->Children();
     ASSERT_GT(rows.size(), 2u);
-    if (const auto row = rows[2]->GetComponent<PassCheckBox>()) row->Claimed(Side::L);
+    const auto row = rows[2]->GetComponent<PassCheckBox>();
+    ASSERT_TRUE(row);
+    const engine::Rect circled = engine::Pointer::ScreenRect(*Screen()->m_TutorialClaim);
+    EXPECT_TRUE(engine::Pointer::ScreenRect(*row->m_ItemDataL->Parent()).Contains(circled.Center()))
+        << "the circle lies on that row's free reward";
+    const int before = Coins();
+    home_session::Tap(*Screen()->m_TutorialClaim);
+    Play(0.5);
+    EXPECT_TRUE(guideDone);
+    EXPECT_FALSE(app::UIMgr::GetInstance()->GetCurrentShowUIForm("Guide10"));
     EXPECT_EQ(Coins(), before) << "no stage is reached yet";
+    EXPECT_EQ(std::count(Data().claim.begin(), Data().claim.end(), true), 0) << "nor is a claim written";
 }
 
 TEST_F(PassScreen, ClosedDuringTheFirstRunsScrollItLeavesNothingOverTheHomeScreen) {

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <thread>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "engine/host/log.h"
 
@@ -21,8 +24,9 @@ constexpr int kLargestPage = 4096;
 constexpr int kLeastPageHeight = 128;
 constexpr size_t kMostPages = 2;
 constexpr size_t kMostLargePictures = 16;
-/// How long, in frames, a picture that no frame asks for is kept by an atlas that forgets: five seconds, so that a
-/// closed popup's or level's pictures are gone soon after, and those of a page that is only scrolled away stay.
+/// How long, in frames, a picture that no frame asks for is kept by an atlas that forgets: five seconds, so that the
+/// pictures of a closed popup or level, or of a page scrolled out of sight, are gone soon after, and those of one that
+/// is hidden for a moment stay.
 constexpr int kFramesUnused = 300;
 /// How often, in frames, an atlas that forgets looks for what it can let go of: every second.
 constexpr int kFramesBetweenSweeps = 60;
@@ -58,12 +62,14 @@ int PageHeight(int rows, int side) {
 
 void Atlas::BeginFrame(float scale) {
     ++frame;
+    LetGoOfDeletedPages();
     Sweep();
     if (scale == screenScale && pages.size() <= kMostPages && large.size() <= kMostLargePictures) return;
     screenScale = scale;
     generation++;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &pageSide);
     pageSide = std::min(pageSide, kLargestPage);
+    deletedPages = !pages.empty();
     pages.clear();
     packed.clear();
     large.clear();
@@ -194,7 +200,10 @@ Region Atlas::Pack(const Bitmap& bitmap) {
 void Atlas::Sweep() {
     if (!forgets || frame % kFramesBetweenSweeps != 0) return;
     const int stale = frame - kFramesUnused;
-    if (std::erase_if(large, [stale](const auto& entry) { return entry.second.used < stale; }) > 0) generation++;
+    if (std::erase_if(large, [stale](const auto& entry) { return entry.second.used < stale; }) > 0) {
+        generation++;
+        deletedPages = true;
+    }
     Compact(stale);
 }
 
@@ -264,6 +273,43 @@ void Atlas::Compact(int stale) {
     std::erase_if(packed, [stale](const auto& entry) { return entry.second.used < stale; });
     pages = std::move(fresh);
     generation++;
+    deletedPages = true;
+}
+
+void Atlas::LetGoOfDeletedPages() {
+    // Mesa's software renderer, drawing on threads of its own, holds each texture that a frame used until it puts a
+    // later frame in that frame's slot, and it takes a further slot only while those before it are still drawing. A
+    // page deleted after a busy moment could so stay in memory, 20 to 60 MB, for as long as the game stays calm. A
+    // frame that takes a while, and a few small ones after it, each still waiting when the next comes, take those
+    // slots again. Other drivers only clear a few pixels more.
+    constexpr int kFrames = 8;
+    constexpr int kClearsOfTheFirst = 16;
+    constexpr int kSide = 512;
+    if (!std::exchange(deletedPages, false) || !forgets) return;
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa is unloaded without freeing what it sets up for these frames, which is not a leak of ours.
+    const __lsan::ScopedDisabler driverCall;
+#endif
+    if (!scratch) scratch.emplace(glm::ivec2(kSide, kSide));
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    GLint scissor[4];
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratch->framebuffer);
+    // Cleared but for a pixel, each clear is drawn rather than noted.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kSide - 1, kSide);
+    for (int k = 0; k < kClearsOfTheFirst; k++) glClear(GL_COLOR_BUFFER_BIT);
+    glFlush();
+    glDisable(GL_SCISSOR_TEST);
+    for (int k = 1; k < kFrames; k++) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
 }
 
 long Atlas::TexturePixels() const {
@@ -307,6 +353,7 @@ void Atlas::Grow(Page& page, int height) {
     move(white);
     page.image = std::move(taller);
     generation++;
+    deletedPages = true;
 }
 
 std::optional<glm::ivec2> Atlas::Page::Reserve(std::vector<Shelf>& shelves, int side, glm::ivec2 size) {

@@ -32,6 +32,8 @@ public:
     /// drawn fit on smaller pages, to which they are then moved. Moved pictures sample at other places, so a frame
     /// looks the same only to a pixel.
     void ForgetUnused() { forgets = true; }
+    /// Whether it lets go of pictures, and so may move them: it need not be asked for pictures that no pixel shows.
+    bool Forgets() const { return forgets; }
     /// The pixels of every texture that the atlas holds, the white spot's page and the large pictures among them.
     long TexturePixels() const;
 
@@ -85,6 +87,8 @@ private:
     Region FindLarge(const Picture& picture, float density);
     Bitmap Rasterise(const Picture& picture, float scale) const;
 
+    /// Makes the driver let go of the pages deleted since the last frame: see the definition.
+    void LetGoOfDeletedPages();
     /// Lets go of what has not been drawn in a while, when it `forgets`.
     void Sweep();
     /// Moves the pictures still drawn onto pages just tall enough for them, in the order in which they were packed,
@@ -106,8 +110,11 @@ private:
     };
     std::map<std::pair<const Picture*, float>, Large> large;
     std::map<const Picture*, Image> repeating;
+    /// Cleared by `LetGoOfDeletedPages`.
+    std::optional<Target> scratch;
     bool deferring = false;
     bool forgets = false;
+    bool deletedPages = false;
     int frame = 0;
     int packings = 0;
     std::vector<Job> deferred;

@@ -19,8 +19,9 @@ constexpr long kGiveUpViewports = 4;
 /// Beyond this many rectangles joining them pair by pair would cost more than it saves.
 constexpr size_t kMostRectsToPair = 64;
 
-/// Where a triangle can put pixels: its bounding box, within its scissor and the viewport.
-PixelRect Bounds(const FrameRecord& frame, size_t triangle) {
+}  // namespace
+
+PixelRect TriangleBounds(const FrameRecord& frame, size_t triangle) {
     const PixelRect& scissor = frame.looks[frame.lookOfTriangle[triangle]].scissor;
     const PixelRect limit = scissor.Within(frame.viewport);
     Vec2 low(std::numeric_limits<float>::max());
@@ -39,6 +40,8 @@ PixelRect Bounds(const FrameRecord& frame, size_t triangle) {
                         frame.viewport.low + glm::ivec2(glm::ceil(high * size)) + kMarginPixels};
     return box.Within(limit);
 }
+
+namespace {
 
 std::uint64_t HashOf(const FrameRecord& frame, size_t triangle, int look) {
     std::uint64_t hash = 0xcbf29ce484222325ull ^ static_cast<std::uint64_t>(look);
@@ -78,21 +81,19 @@ public:
     }
 
     /// Null when so much changed that the frame is best drawn whole.
-    std::optional<std::vector<PixelRect>> Run() {
+    std::optional<std::vector<Change>> Run() {
         const size_t m = before.lookOfTriangle.size();
         const size_t n = after.lookOfTriangle.size();
         size_t i = 0, j = 0;
-        leading = std::min(m, n);
         while (i < m && j < n && !TooMuch()) {
             if (Same(i, j)) {
                 i++, j++;
                 continue;
             }
-            leading = std::min(leading, i);
             const std::optional<std::pair<size_t, size_t>> skip = Resync(i, j);
             if (!skip) return Greedy(i, j);
-            for (size_t k = 0; k < skip->first; k++) Damaged(Bounds(before, i + k));
-            for (size_t k = 0; k < skip->second; k++) Damaged(Bounds(after, j + k));
+            for (size_t k = 0; k < skip->first; k++) Damaged(TriangleBounds(before, i + k), j);
+            for (size_t k = 0; k < skip->second; k++) Damaged(TriangleBounds(after, j + k), j + k);
             i += skip->first;
             j += skip->second;
         }
@@ -123,7 +124,7 @@ private:
 
     /// For changes too far apart to resync: each triangle of the new frame takes the next equal one of the old,
     /// found by hash.
-    std::optional<std::vector<PixelRect>> Greedy(size_t i, size_t j) {
+    std::optional<std::vector<Change>> Greedy(size_t i, size_t j) {
         std::unordered_map<std::uint64_t, std::vector<size_t>> places;
         for (size_t k = before.lookOfTriangle.size(); k-- > i;)
             places[HashOf(before, k, beforeLook[before.lookOfTriangle[k]])].push_back(k);
@@ -137,10 +138,10 @@ private:
                 if (!candidates.empty() && Same(candidates.back(), j)) match = candidates.back();
             }
             if (!match) {
-                Damaged(Bounds(after, j));
+                Damaged(TriangleBounds(after, j), j);
                 continue;
             }
-            for (; i < *match; i++) Damaged(Bounds(before, i));
+            for (; i < *match; i++) Damaged(TriangleBounds(before, i), j);
             i++;
         }
         Rest(i, j);
@@ -148,32 +149,28 @@ private:
     }
 
     void Rest(size_t i, size_t j) {
-        for (; i < before.lookOfTriangle.size() && !TooMuch(); i++) Damaged(Bounds(before, i));
-        for (; j < after.lookOfTriangle.size() && !TooMuch(); j++) Damaged(Bounds(after, j));
+        for (; i < before.lookOfTriangle.size() && !TooMuch(); i++) Damaged(TriangleBounds(before, i), j);
+        for (; j < after.lookOfTriangle.size() && !TooMuch(); j++) Damaged(TriangleBounds(after, j), j);
     }
 
-    void Damaged(const PixelRect& rect) {
-        damaged.push_back(rect);
+    void Damaged(const PixelRect& rect, size_t at) {
+        if (rect.IsEmpty()) return;
+        damaged.push_back({at, rect});
         damagedPixels += rect.Area();
     }
 
     bool TooMuch() const { return damagedPixels > kGiveUpViewports * after.viewport.Area(); }
 
-    std::optional<std::vector<PixelRect>> Result() {
+    std::optional<std::vector<Change>> Result() {
         if (TooMuch()) return std::nullopt;
         return std::move(damaged);
     }
 
-public:
-    /// How many of the first triangles the two frames share. Only after `Run`.
-    size_t leading = 0;
-
-private:
     const FrameRecord& before;
     const FrameRecord& after;
     std::vector<int> beforeLook;
     std::vector<int> afterLook;
-    std::vector<PixelRect> damaged;
+    std::vector<Change> damaged;
     long damagedPixels = 0;
 };
 
@@ -224,47 +221,66 @@ std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most) {
     return joined;
 }
 
-size_t SameLeadingTriangles(const FrameRecord& a, const FrameRecord& b) {
-    if (a.viewport != b.viewport || a.background != b.background || a.atlasGeneration != b.atlasGeneration) return 0;
-    const size_t most = std::min(a.lookOfTriangle.size(), b.lookOfTriangle.size());
-    size_t same = 0;
-    // Runs of one batch in both are compared at once: its look, then its vertices.
-    while (same < most) {
-        const int lookOfA = a.lookOfTriangle[same];
-        const int lookOfB = b.lookOfTriangle[same];
-        if (a.looks[lookOfA] != b.looks[lookOfB]) break;
-        size_t end = same + 1;
-        while (end < most && a.lookOfTriangle[end] == lookOfA && b.lookOfTriangle[end] == lookOfB) end++;
-        const size_t bytes = 3 * sizeof(GpuVertex);
-        const char* vertexOfA = reinterpret_cast<const char*>(&a.vertices[same * 3]);
-        const char* vertexOfB = reinterpret_cast<const char*>(&b.vertices[same * 3]);
-        if (std::memcmp(vertexOfA, vertexOfB, (end - same) * bytes) == 0) {
-            same = end;
-            continue;
-        }
-        while (std::memcmp(vertexOfA, vertexOfB, bytes) == 0) same++, vertexOfA += bytes, vertexOfB += bytes;
-        break;
-    }
-    return same;
+bool SameTriangle(const FrameRecord& a, size_t triangleOfA, const FrameRecord& b, size_t triangleOfB) {
+    return std::memcmp(&a.vertices[triangleOfA * 3], &b.vertices[triangleOfB * 3], 3 * sizeof(GpuVertex)) == 0 &&
+           a.looks[a.lookOfTriangle[triangleOfA]] == b.looks[b.lookOfTriangle[triangleOfB]];
 }
+
+std::vector<PixelRect> Without(const PixelRect& rect, const PixelRect& hole) {
+    const PixelRect cut = rect.Within(hole);
+    if (cut.IsEmpty()) return {rect};
+    std::vector<PixelRect> left;
+    const auto keep = [&](const PixelRect& part) {
+        if (!part.IsEmpty()) left.push_back(part);
+    };
+    keep({rect.low, {rect.high.x, cut.low.y}});
+    keep({{rect.low.x, cut.high.y}, rect.high});
+    keep({{rect.low.x, cut.low.y}, {cut.low.x, cut.high.y}});
+    keep({{cut.high.x, cut.low.y}, {rect.high.x, cut.high.y}});
+    return left;
+}
+
+FrameRecord FrameHistory::Recycled() {
+    if (!spare) return {};
+    FrameRecord record = std::move(*spare);
+    spare.reset();
+    record.vertices.clear();
+    record.looks.clear();
+    record.lookOfTriangle.clear();
+    record.sources.clear();
+    return record;
+}
+
+namespace {
+
+Damage Between(const FrameRecord& before, const FrameRecord& after) {
+    if (before.viewport != after.viewport || before.background != after.background ||
+        before.atlasGeneration != after.atlasGeneration) {
+        return {.everything = true};
+    }
+    std::optional<std::vector<Change>> changes = Differ(before, after).Run();
+    if (!changes) return {.everything = true};
+    std::vector<PixelRect> rects;
+    rects.reserve(changes->size());
+    for (const Change& change : *changes) rects.push_back(change.rect);
+    Damage damage{.rects = JoinRects(std::move(rects), FrameHistory::kMostRects), .changes = std::move(*changes)};
+    long area = 0;
+    for (const PixelRect& rect : damage.rects) area += rect.Area();
+    if (static_cast<double>(area) > FrameHistory::kMostDamagedShare * static_cast<double>(after.viewport.Area())) {
+        return {.everything = true};
+    }
+    return damage;
+}
+
+}  // namespace
 
 Damage FrameHistory::Compare(FrameRecord frame) {
     compared++;
     std::unique_ptr<FrameRecord> before = std::exchange(last, std::make_unique<FrameRecord>(std::move(frame)));
-    const FrameRecord& after = *last;
-    if (!before || before->viewport != after.viewport || before->background != after.background ||
-        before->atlasGeneration != after.atlasGeneration) {
-        return {.everything = true};
-    }
-    Differ differ(*before, after);
-    std::optional<std::vector<PixelRect>> damaged = differ.Run();
-    if (!damaged) return {.everything = true};
-    Damage damage{.rects = JoinRects(std::move(*damaged), kMostRects), .sameLeading = differ.leading};
-    long area = 0;
-    for (const PixelRect& rect : damage.rects) area += rect.Area();
-    if (static_cast<double>(area) > kMostDamagedShare * static_cast<double>(after.viewport.Area())) {
-        return {.everything = true};
-    }
+    Damage damage = before ? Between(*before, *last) : Damage{.everything = true};
+    // Once compared, the frame before is only memory for the next.
+    if (before) before->sources.clear();
+    spare = std::move(before);
     return damage;
 }
 

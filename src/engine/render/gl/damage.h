@@ -51,13 +51,20 @@ struct BatchLook {
     friend bool operator==(const BatchLook&, const BatchLook&) = default;
 };
 
+/// A triangle that one frame has and the next has not, or the other way round: where it can put pixels, and where in
+/// the newer frame's order it was found, so that every triangle of the newer frame before that place which reaches
+/// into the rectangle is one that the older frame drew there too.
+struct Change {
+    size_t at = 0;
+    PixelRect rect{};
+};
+
 /// What a frame changed on its target since the frame before: nothing, everything, or these rectangles.
 struct Damage {
     bool everything = false;
     std::vector<PixelRect> rects{};
-    /// With rectangles: how many of the frame's first triangles are the same as the last frame's, as
-    /// `SameLeadingTriangles` counts them.
-    size_t sameLeading = 0;
+    /// With rectangles: the triangles that differ, which `rects` cover.
+    std::vector<Change> changes{};
 
     bool IsNone() const { return !everything && rects.empty(); }
 };
@@ -96,15 +103,24 @@ public:
     const FrameRecord* Previous() const { return last.get(); }
     /// How many frames have been compared: the last one is the frame of that number.
     long Compared() const { return compared; }
+    /// An empty record for the next frame, with the memory of one compared before, so that frames of the same size
+    /// take no new memory.
+    FrameRecord Recycled();
 
 private:
     std::unique_ptr<FrameRecord> last;
+    std::unique_ptr<FrameRecord> spare;
     long compared = 0;
 };
 
-/// How many of the first triangles of the two frames are the same, with the same looks, on the same viewport and
-/// background: those put the same pixels in both.
-size_t SameLeadingTriangles(const FrameRecord& a, const FrameRecord& b);
+/// Where the triangle can put pixels: its bounding box, within its scissor and the viewport.
+PixelRect TriangleBounds(const FrameRecord& frame, size_t triangle);
+
+/// Whether the triangles of the two frames, each with its batch's look, put the same pixels.
+bool SameTriangle(const FrameRecord& a, size_t triangleOfA, const FrameRecord& b, size_t triangleOfB);
+
+/// What is left of `rect` outside `hole`: at most four rectangles.
+std::vector<PixelRect> Without(const PixelRect& rect, const PixelRect& hole);
 
 /// Joins rectangles that overlap or lie close, and then the pairs that waste least, until at most `most` remain.
 std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most);

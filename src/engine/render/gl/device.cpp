@@ -48,6 +48,20 @@ DrawList::Clip ClipOf(const DrawList& list, const DrawList::Command& command) {
             glm::min(Vec2(command.clip.z, command.clip.w), low + drawn.max * size + kMargin)};
 }
 
+/// Whether the triangles from `first` to `end` lie wholly outside the target or the command's clip, so that they
+/// cover no pixel.
+bool Unseen(const DrawList& list, const DrawList::Command& command, size_t first, size_t end) {
+    Vec2 low(std::numeric_limits<float>::max());
+    Vec2 high(std::numeric_limits<float>::lowest());
+    for (size_t k = first; k < end; k++) {
+        low = glm::min(low, Vec2(list.vertices[k].position));
+        high = glm::max(high, Vec2(list.vertices[k].position));
+    }
+    const Vec2 clipLow = glm::max(Vec2(command.clip.x, command.clip.y), Vec2(0));
+    const Vec2 clipHigh = glm::min(Vec2(command.clip.z, command.clip.w), Vec2(1));
+    return high.x <= clipLow.x || high.y <= clipLow.y || low.x >= clipHigh.x || low.y >= clipHigh.y;
+}
+
 Vec4 Premultiplied(Color color) {
     const float alpha = std::clamp(color.a, 0.f, 1.f);
     return {color.r * alpha, color.g * alpha, color.b * alpha, alpha};
@@ -91,8 +105,9 @@ Device::Drawn Device::DrawFrame(const DrawList& list, GLuint framebuffer, Viewpo
 
 Device::Drawn Device::Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bool withGlobals,
                            FrameHistory* history) {
-    FrameRecord record{.viewport = {viewport.corner, viewport.corner + viewport.size},
-                       .background = Premultiplied(list.background)};
+    FrameRecord record = history ? history->Recycled() : FrameRecord{};
+    record.viewport = {viewport.corner, viewport.corner + viewport.size};
+    record.background = Premultiplied(list.background);
     std::vector<Batch> batches;
     // The pictures that are new to this frame are rasterised all at once, and the frame is laid out again with them.
     const auto layOut = [&] {
@@ -134,18 +149,23 @@ Device::Drawn Device::Draw(const DrawList& list, GLuint framebuffer, Viewport vi
     }
     const Damage damage = history->Compare(std::move(record));
     if (damage.IsNone()) return {drawn.calls, false};
-    DrawBatches(batches, history->Last(), damage, framebuffer, damage.sameLeading, history);
+    DrawBatches(batches, history->Last(), damage, framebuffer, history);
     return {drawn.calls, true, damage.everything ? std::vector<PixelRect>{} : damage.rects};
 }
 
 void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& frame, const Damage& damage,
-                         GLuint framebuffer, size_t steady, const FrameHistory* history) {
+                         GLuint framebuffer, const FrameHistory* history) {
     const PixelRect& viewport = frame.viewport;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(viewport.low.x, viewport.low.y, viewport.high.x - viewport.low.x, viewport.high.y - viewport.low.y);
     glClearColor(frame.background.r, frame.background.g, frame.background.b, frame.background.a);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.vertices.size() * sizeof(GpuVertex)),
-                 frame.vertices.data(), GL_STREAM_DRAW);
+    // The buffer is only made larger, so that a frame of the size of the last one takes no new memory.
+    const size_t bytes = frame.vertices.size() * sizeof(GpuVertex);
+    if (bytes > vertexBufferBytes) {
+        vertexBufferBytes = bytes + bytes / 4;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBufferBytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.vertices.data());
     const auto scissor = [](const PixelRect& rect) {
         const glm::ivec2 size = glm::max(rect.high - rect.low, 0);
         glScissor(rect.low.x, rect.low.y, size.x, size.y);
@@ -162,23 +182,35 @@ void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& f
         return;
     }
 
-    // Each rectangle is drawn as the whole frame would be, by the batches that reach into it.
-    std::vector<PixelRect> reach;
+    // Each rectangle is drawn as the whole frame would be, by the triangles that reach into it.
+    Reach reach;
+    reach.ofTriangle.reserve(frame.lookOfTriangle.size());
     for (size_t k = 0; k < batches.size(); k++) {
         PixelRect bounds{viewport.high, viewport.low};
-        for (const GpuVertex& vertex : std::span(&frame.vertices[batches[k].first], batches[k].count)) {
-            const Vec2 position = glm::clamp(Vec2(vertex.positionAndUv), -1.f, 2.f);
-            const glm::ivec2 pixel = viewport.low + glm::ivec2(glm::floor(position * Vec2(viewport.high - viewport.low)));
-            bounds = {glm::min(bounds.low, pixel - 1), glm::max(bounds.high, pixel + 2)};
+        for (int triangle = batches[k].first / 3; triangle < (batches[k].first + batches[k].count) / 3; triangle++) {
+            bounds = bounds.Joined(reach.ofTriangle.emplace_back(TriangleBounds(frame, triangle)));
         }
-        reach.push_back(bounds.Within(frame.looks[k].scissor));
+        reach.ofBatch.push_back(bounds);
     }
-    const int beneath = 3 * static_cast<int>(PrepareUnderlay(batches, frame, steady, history));
+    const std::vector<std::pair<PixelRect, size_t>> beneath = PrepareUnderlay(batches, reach, frame, damage, history);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    if (beneath > 0) glBindFramebuffer(GL_READ_FRAMEBUFFER, underlay->target.framebuffer);
+    if (!beneath.empty()) glBindFramebuffer(GL_READ_FRAMEBUFFER, underlay->target.framebuffer);
+    // Where a rectangle lies over an area of the underlay, it starts from that; elsewhere from the background.
+    std::vector<Piece> pieces;
     for (const PixelRect& rect : damage.rects) {
+        std::vector<PixelRect> rest{rect};
+        for (const auto& [area, from] : beneath) {
+            if (const PixelRect over = rect.Within(area); !over.IsEmpty()) pieces.push_back({over, from});
+            std::vector<PixelRect> outside;
+            for (const PixelRect& part : rest) std::ranges::copy(Without(part, area), std::back_inserter(outside));
+            rest = std::move(outside);
+        }
+        for (const PixelRect& part : rest) pieces.push_back({part, std::nullopt});
+    }
+    for (const Piece& piece : pieces) {
+        const PixelRect& rect = piece.rect;
         scissor(rect);
-        if (beneath > 0) {
+        if (piece.from) {
             // The copy covers the rectangle alone; unscissored, a driver may copy memory instead of drawing.
             glDisable(GL_SCISSOR_TEST);
             glBlitFramebuffer(rect.low.x, rect.low.y, rect.high.x, rect.high.y, rect.low.x, rect.low.y, rect.high.x,
@@ -187,73 +219,170 @@ void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& f
         } else {
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        for (size_t k = 0; k < batches.size(); k++) {
-            const int first = std::max(batches[k].first, beneath);
-            const int end = batches[k].first + batches[k].count;
-            const PixelRect within = frame.looks[k].scissor.Within(rect);
-            if (end <= first || within.IsEmpty() || !reach[k].Overlaps(rect)) continue;
-            Apply(frame.looks[k], *batches[k].program);
-            scissor(within);
-            glDrawArrays(GL_TRIANGLES, first, end - first);
-        }
+        DrawWithin(batches, frame, reach, rect, piece.from.value_or(0), frame.lookOfTriangle.size());
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
-size_t Device::PrepareUnderlay(const std::vector<Batch>& batches, const FrameRecord& frame, size_t steady,
-                               const FrameHistory* history) {
-    framesSinceUnderlay++;
-    // What held for the frame before holds for this one as far as the two are the same.
-    const bool heldBefore = underlay && history && underlay->history == history &&
-                            underlay->checkedFrame == history->Compared() - 1 && steady >= underlay->triangles;
-    const bool holds = underlay && underlay->history == history &&
-                       (heldBefore || SameLeadingTriangles(underlay->frame, frame) >= underlay->triangles);
-    if (holds && history) underlay->checkedFrame = history->Compared();
-    if (underlay && !holds) {
-        // What it was drawn from, render textures included, is let go at once; the pixels are simply not used.
-        underlay->frame = {};
-        underlay->triangles = 0;
+void Device::DrawWithin(const std::vector<Batch>& batches, const FrameRecord& frame, const Reach& reach,
+                        const PixelRect& rect, size_t from, size_t to) {
+    for (size_t k = 0; k < batches.size(); k++) {
+        const PixelRect within = frame.looks[k].scissor.Within(rect);
+        if (within.IsEmpty() || !reach.ofBatch[k].Overlaps(rect)) continue;
+        // Only the run of the batch's triangles that reaches into the rectangle: the others draw nothing there.
+        size_t first = std::max<size_t>(batches[k].first / 3, from);
+        size_t end = std::min<size_t>((batches[k].first + batches[k].count) / 3, to);
+        while (first < end && !reach.ofTriangle[first].Overlaps(within)) first++;
+        while (end > first && !reach.ofTriangle[end - 1].Overlaps(within)) end--;
+        if (first == end) continue;
+        const glm::ivec2 size = within.high - within.low;
+        Apply(frame.looks[k], *batches[k].program);
+        glScissor(within.low.x, within.low.y, size.x, size.y);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * first), static_cast<GLsizei>(3 * (end - first)));
     }
-    const size_t held = holds ? underlay->triangles : 0;
-    // Only what has stayed the same over the last frames goes into the underlay: a picture that holds still for a
-    // frame now and then, while it moves, would be lost again at once, and with it the whole underlay.
-    recentSteady[recentSteadyCount++ % recentSteady.size()] = steady;
-    const size_t recent = std::min(recentSteadyCount, recentSteady.size());
-    const size_t lasting =
-        *std::min_element(recentSteady.begin(), recentSteady.begin() + static_cast<std::ptrdiff_t>(recent));
-    if (lasting <= held || framesSinceUnderlay < kFramesBetweenUnderlays) return held;
+}
 
+void Device::Unrest::Reset(glm::ivec2 viewportHigh) {
+    tiles = (viewportHigh + kTile - 1) / kTile;
+    firstChange.assign(static_cast<size_t>(tiles.x) * tiles.y, std::numeric_limits<std::uint32_t>::max());
+    rects.clear();
+    frames = 0;
+}
+
+void Device::Unrest::Add(const Damage& damage) {
+    frames++;
+    for (const Change& change : damage.changes) {
+        const auto at = static_cast<std::uint32_t>(std::min<size_t>(change.at, std::numeric_limits<std::uint32_t>::max()));
+        const glm::ivec2 low = glm::clamp(change.rect.low / kTile, glm::ivec2(0), tiles - 1);
+        const glm::ivec2 high = glm::clamp((change.rect.high - 1) / kTile, glm::ivec2(0), tiles - 1);
+        for (int y = low.y; y <= high.y; y++) {
+            std::uint32_t* row = &firstChange[static_cast<size_t>(y) * tiles.x];
+            for (int x = low.x; x <= high.x; x++) row[x] = std::min(row[x], at);
+        }
+    }
+    rects.insert(rects.end(), damage.rects.begin(), damage.rects.end());
+    // Enough to keep apart what moves in different places.
+    constexpr size_t kMostKept = 64;
+    if (rects.size() > kMostKept) rects = JoinRects(std::move(rects), 2 * FrameHistory::kMostRects);
+}
+
+void Device::Unrest::Add(const Unrest& other) {
+    if (other.tiles != tiles) return;
+    for (size_t k = 0; k < firstChange.size(); k++) firstChange[k] = std::min(firstChange[k], other.firstChange[k]);
+    rects.insert(rects.end(), other.rects.begin(), other.rects.end());
+    frames += other.frames;
+}
+
+std::vector<std::pair<PixelRect, size_t>> Device::Unrest::Areas(const PixelRect& viewport) const {
+    // Whole tiles, so that each area knows every change that reached into it; apart, as they share one texture.
+    std::vector<PixelRect> areas;
+    for (const PixelRect& rect : JoinRects(rects, FrameHistory::kMostRects)) {
+        const PixelRect tiled{(rect.low / kTile - 1) * kTile, ((rect.high + kTile - 1) / kTile + 1) * kTile};
+        areas.push_back(tiled.Within(viewport));
+    }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t a = 0; a < areas.size() && !joined; a++) {
+            for (size_t b = a + 1; b < areas.size() && !joined; b++) {
+                if (!areas[a].Overlaps(areas[b])) continue;
+                areas[a] = areas[a].Joined(areas[b]);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(b));
+                joined = true;
+            }
+        }
+    }
+    std::vector<std::pair<PixelRect, size_t>> deepest;
+    for (const PixelRect& area : areas) {
+        if (area.IsEmpty()) continue;
+        size_t depth = std::numeric_limits<size_t>::max();
+        const glm::ivec2 low = glm::clamp(area.low / kTile, glm::ivec2(0), tiles - 1);
+        const glm::ivec2 high = glm::clamp((area.high - 1) / kTile, glm::ivec2(0), tiles - 1);
+        for (int y = low.y; y <= high.y; y++) {
+            for (int x = low.x; x <= high.x; x++) depth = std::min<size_t>(depth, firstChange[static_cast<size_t>(y) * tiles.x + x]);
+        }
+        deepest.emplace_back(area, depth);
+    }
+    return deepest;
+}
+
+std::vector<std::pair<PixelRect, size_t>> Device::PrepareUnderlay(const std::vector<Batch>& batches,
+                                                                  const Reach& reach, const FrameRecord& frame,
+                                                                  const Damage& damage, const FrameHistory* history) {
+    const size_t triangles = frame.lookOfTriangle.size();
+    std::vector<std::pair<PixelRect, size_t>> holding;
+    if (underlay) {
+        const FrameRecord& drawn = underlay->frame;
+        if (underlay->history != history || drawn.viewport != frame.viewport || drawn.background != frame.background ||
+            drawn.atlasGeneration != frame.atlasGeneration) {
+            underlay->areas.clear();
+        }
+        // An area holds while the triangles that reach into it, from the first, are those that it was drawn with.
+        std::erase_if(underlay->areas, [&](const Underlay::Area& area) {
+            size_t next = 0;
+            for (const size_t kept : area.triangles) {
+                while (next < triangles && !reach.ofTriangle[next].Overlaps(area.rect)) next++;
+                if (next == triangles || !SameTriangle(drawn, kept, frame, next)) return true;
+                next++;
+            }
+            holding.emplace_back(area.rect, next);
+            return false;
+        });
+        // What it was drawn from, render textures included, is let go at once; the pixels are simply not used.
+        if (underlay->areas.empty()) underlay->frame = {};
+    }
+
+    if (unrest.tiles != (frame.viewport.high + Unrest::kTile - 1) / Unrest::kTile) unrest.Reset(frame.viewport.high);
+    unrest.Add(damage);
+    if (!underlayDue && unrest.frames < kFramesBetweenUnderlays) return holding;
+    underlayDue = false;
+    Unrest lately = unrest;
+    lately.Add(unrestBefore);
+    std::vector<std::pair<PixelRect, size_t>> areas = lately.Areas(frame.viewport);
+    unrestBefore = std::move(unrest);
+    unrest.Reset(frame.viewport.high);
+    for (auto& [area, depth] : areas) depth = std::min(depth, triangles);
+    std::erase_if(areas, [](const auto& area) { return area.second == 0; });
+    // Worth drawing again where it would hold more than it does now.
+    const bool deeper = std::ranges::any_of(areas, [&](const auto& wanted) {
+        return std::ranges::none_of(holding, [&](const auto& held) {
+            return wanted.first.Within(held.first) == wanted.first && held.second >= wanted.second;
+        });
+    });
+    if (!deeper) return holding;
+    DrawUnderlay(batches, reach, frame, areas, history);
+    return areas;
+}
+
+void Device::DrawUnderlay(const std::vector<Batch>& batches, const Reach& reach, const FrameRecord& frame,
+                          const std::vector<std::pair<PixelRect, size_t>>& areas, const FrameHistory* history) {
     const glm::ivec2 size = frame.viewport.high;
     if (!underlay || underlay->target.image.size != size) underlay = std::make_unique<Underlay>(size);
+    size_t deepest = 0;
+    for (const auto& area : areas) deepest = std::max(deepest, area.second);
     underlay->frame = {.viewport = frame.viewport,
                        .background = frame.background,
                        .atlasGeneration = frame.atlasGeneration,
                        .vertices{frame.vertices.begin(),
-                                 frame.vertices.begin() + static_cast<std::ptrdiff_t>(3 * lasting)},
+                                 frame.vertices.begin() + static_cast<std::ptrdiff_t>(3 * deepest)},
                        .looks = frame.looks,
                        .lookOfTriangle{frame.lookOfTriangle.begin(),
-                                       frame.lookOfTriangle.begin() + static_cast<std::ptrdiff_t>(lasting)},
+                                       frame.lookOfTriangle.begin() + static_cast<std::ptrdiff_t>(deepest)},
                        .sources = frame.sources};
-    underlay->triangles = lasting;
     underlay->history = history;
-    underlay->checkedFrame = history ? history->Compared() : -1;
-    framesSinceUnderlay = 0;
+    underlay->areas.clear();
 
-    // As the whole frame would be drawn, up to where it has stayed the same.
+    // As the whole frame would be drawn there, up to where it began to change.
     glBindFramebuffer(GL_FRAMEBUFFER, underlay->target.framebuffer);
-    glDisable(GL_SCISSOR_TEST);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    const int end = 3 * static_cast<int>(lasting);
-    for (size_t k = 0; k < batches.size() && batches[k].first < end; k++) {
-        const PixelRect& scissor = frame.looks[k].scissor;
-        const glm::ivec2 scissorSize = glm::max(scissor.high - scissor.low, 0);
-        Apply(frame.looks[k], *batches[k].program);
-        glScissor(scissor.low.x, scissor.low.y, scissorSize.x, scissorSize.y);
-        glDrawArrays(GL_TRIANGLES, batches[k].first,
-                     std::min(batches[k].first + batches[k].count, end) - batches[k].first);
+    for (const auto& [rect, depth] : areas) {
+        Underlay::Area& area = underlay->areas.emplace_back(Underlay::Area{.rect = rect});
+        for (size_t triangle = 0; triangle < depth; triangle++) {
+            if (reach.ofTriangle[triangle].Overlaps(rect)) area.triangles.push_back(triangle);
+        }
+        const glm::ivec2 areaSize = rect.high - rect.low;
+        glScissor(rect.low.x, rect.low.y, areaSize.x, areaSize.y);
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawWithin(batches, frame, reach, rect, 0, depth);
     }
-    return lasting;
 }
 
 void Device::AppendBatches(const DrawList& list, const DrawList::Command& command, std::vector<GpuVertex>& vertices,
@@ -267,9 +396,18 @@ void Device::AppendBatches(const DrawList& list, const DrawList::Command& comman
         // The two halves of a quad must agree on a resolution.
         const bool startsQuad = (first - command.first) % 6 == 0;
         if (startsQuad || sprite != list.vertices[first - 1].sprite) {
-            region = sprite        ? atlas.Find(sprite, Density(triangle, frameSize))
-                     : mainTexture ? Region{Resolve(mainTexture)}
-                                   : atlas.White();
+            // The region serves the quad's second half too when it shows the same sprite.
+            const size_t end = command.first + command.count;
+            const size_t served = startsQuad && first + 3 < end && list.vertices[first + 3].sprite == sprite ? 6 : 3;
+            if (sprite && atlas.Forgets() && Unseen(list, command, first, first + served)) {
+                // A picture that covers no pixel, as on a page scrolled out of sight, is neither rasterised nor kept
+                // for it; its triangles go with the batch before, where they draw nothing.
+                region = batches.empty() ? atlas.White() : Region{batches.back().texture};
+            } else {
+                region = sprite        ? atlas.Find(sprite, Density(triangle, frameSize))
+                         : mainTexture ? Region{Resolve(mainTexture)}
+                                       : atlas.White();
+            }
         }
         if (batches.empty() || batches.back().texture != region.texture ||
             (first == command.first && !ShareState(*batches.back().command, command))) {

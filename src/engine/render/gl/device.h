@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include "engine/render/draw_list.h"
 #include "engine/render/gl/atlas.h"
 #include "engine/render/gl/damage.h"
@@ -36,6 +34,8 @@ public:
                     FrameHistory* history = nullptr);
     /// For a device that lasts while levels come and go: see `Atlas::ForgetUnused`.
     void ForgetUnusedPictures() { atlas.ForgetUnused(); }
+    /// The pixels of every texture that its atlas holds.
+    long PicturePixels() const { return atlas.TexturePixels(); }
 
 private:
     struct Batch {
@@ -54,19 +54,55 @@ private:
         Target target;
     };
 
-    /// What the first triangles of a frame put on the whole viewport. A frame drawn in part starts each of its
-    /// rectangles from these pixels, instead of shading again every layer beneath what changed.
+    /// What the lower layers of a frame put in the parts of the viewport where it changes. A frame drawn in part starts
+    /// each of its rectangles from these pixels, instead of shading again every layer beneath what changed.
     struct Underlay {
         /// In the window's own format, so that copying from it to the window is a plain copy of memory.
         explicit Underlay(glm::ivec2 size) : target(Image::WindowLike(size)) {}
 
+        /// A part of the viewport, and what the underlay holds there: the triangles that reach into it, up to where
+        /// something there began to change.
+        struct Area {
+            PixelRect rect{};
+            /// Those triangles of `frame`, in order.
+            std::vector<size_t> triangles{};
+        };
+
         Target target;
         /// The frame that it was drawn from, cut to the triangles that it holds.
         FrameRecord frame;
-        size_t triangles = 0;
+        /// They do not overlap.
+        std::vector<Area> areas;
         const FrameHistory* history = nullptr;
-        /// The number of the last frame of `history` that it was found to hold for.
-        long checkedFrame = -1;
+    };
+    /// Where the triangles of a frame, and of each of its batches, can put pixels.
+    struct Reach {
+        std::vector<PixelRect> ofTriangle;
+        std::vector<PixelRect> ofBatch;
+    };
+    /// A part of a damaged rectangle, and the first of the frame's triangles to draw there over the underlay; with
+    /// none, the part is cleared and drawn from the first.
+    struct Piece {
+        PixelRect rect;
+        std::optional<size_t> from;
+    };
+    /// Where some frames drawn in part changed, and how deep: for each tile of the viewport, the first place in a
+    /// frame's order where a triangle that reaches into it changed.
+    struct Unrest {
+        static constexpr int kTile = 8;
+
+        void Reset(glm::ivec2 viewportHigh);
+        void Add(const Damage& damage);
+        /// Adds what changed in other frames on the same viewport.
+        void Add(const Unrest& other);
+        /// The parts of the viewport that changed, with a tile about them, apart, each with the first place where
+        /// it did.
+        std::vector<std::pair<PixelRect, size_t>> Areas(const PixelRect& viewport) const;
+
+        glm::ivec2 tiles{0, 0};
+        std::vector<std::uint32_t> firstChange;
+        std::vector<PixelRect> rects;
+        int frames = 0;
     };
 
     Drawn Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bool withGlobals, FrameHistory* history);
@@ -77,12 +113,20 @@ private:
                      std::vector<std::shared_ptr<const void>>& sources);
     static void Apply(const BatchLook& look, const Program& program);
     void DrawBatches(const std::vector<Batch>& batches, const FrameRecord& frame, const Damage& damage,
-                     GLuint framebuffer, size_t steady = 0, const FrameHistory* history = nullptr);
-    /// How many of the frame's first triangles the underlay holds, drawing it again first when the triangles that
-    /// have stayed the same over the last frames make that worth it; `steady` of them are the same as in the frame
-    /// before. Leaves the underlay's framebuffer bound for drawing.
-    size_t PrepareUnderlay(const std::vector<Batch>& batches, const FrameRecord& frame, size_t steady,
-                           const FrameHistory* history);
+                     GLuint framebuffer, const FrameHistory* history = nullptr);
+    /// Where each area of the underlay still holds for the frame, the first of the frame's triangles that it lacks;
+    /// areas that no longer hold are let go. Draws the underlay again first when where the last frames changed makes
+    /// that worth it.
+    std::vector<std::pair<PixelRect, size_t>> PrepareUnderlay(const std::vector<Batch>& batches, const Reach& reach,
+                                                             const FrameRecord& frame, const Damage& damage,
+                                                             const FrameHistory* history);
+    /// Draws the areas into the underlay, each up to its depth, as the whole frame would be drawn there.
+    void DrawUnderlay(const std::vector<Batch>& batches, const Reach& reach, const FrameRecord& frame,
+                      const std::vector<std::pair<PixelRect, size_t>>& areas, const FrameHistory* history);
+    /// Draws the triangles from `from` up to `to` into the bound framebuffer as the whole frame would, scissored to
+    /// `rect`.
+    void DrawWithin(const std::vector<Batch>& batches, const FrameRecord& frame, const Reach& reach,
+                    const PixelRect& rect, size_t from, size_t to);
     const Program& ProgramOf(const Batch& batch);
     /// Rasterises the texture first if it must, which disturbs the bound framebuffer and textures.
     GLuint Resolve(const Texture& texture);
@@ -94,17 +138,18 @@ private:
     std::map<std::pair<std::string, bool>, std::shared_ptr<Program>> programs;
     std::map<const DrawList*, Rendered> rendered;
     std::unique_ptr<Underlay> underlay;
-    /// The underlay is drawn again at most this often: while a cascade changes the lower layers in every frame,
-    /// drawing it would cost more than it saves.
+    /// The underlay is thought over again at most this often, from where the frames drawn in part since changed:
+    /// while a cascade changes the lower layers in every frame, drawing it would cost more than it saves, and what
+    /// moves but holds still for a frame now and then would be lost from it again at once.
     static constexpr int kFramesBetweenUnderlays = 30;
-    /// Frames drawn in part since the underlay was last drawn; the first such frame may draw it at once.
-    int framesSinceUnderlay = std::numeric_limits<int>::max() / 2;
-    /// How many of the first triangles stayed the same in each of the last frames drawn in part, the latest at
-    /// `recentSteadyCount - 1` (modulo their number).
-    std::array<size_t, kFramesBetweenUnderlays> recentSteady{};
-    size_t recentSteadyCount = 0;
+    /// Since the underlay was last thought over, and over the frames before that: what moves in a slow round is
+    /// seen in more of the places that it reaches. The first frame drawn in part may draw it at once.
+    Unrest unrest;
+    Unrest unrestBefore;
+    bool underlayDue = true;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
+    size_t vertexBufferBytes = 0;
     glm::ivec2 frameSize{0, 0};
     float frameSeconds = 0;
 };

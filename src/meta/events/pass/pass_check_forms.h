@@ -68,6 +68,8 @@ void Countdown(int& tag, const engine::Ref<engine::Text>& text, std::function<vo
 void ClearCountdown(int& tag);
 }  // namespace pass_screens
 
+class PassCheckBox;
+
 /// The payload of a stage row: its table row.
 struct PassCheckData {
     PassStage Sheet1;
@@ -108,6 +110,7 @@ public:
         field("m_Activate", m_Activate);
         field("m_Activate2", m_Activate2);
         field("m_Background", m_Background);
+        field("m_TutorialClaim", m_TutorialClaim);
     }
 
     engine::Ref<app::RecyclingScrollView> m_ScrollView;
@@ -120,6 +123,8 @@ public:
     engine::Ref<engine::Text> m_Time;
     engine::Ref<engine::Node> m_Introduce, m_Close, m_Activate, m_Activate2;
     engine::Ref<engine::Node> m_Background;
+    /// What the guide's second step circles: laid over the free reward of the row that its tap claims.
+    engine::Ref<engine::Node> m_TutorialClaim;
     int timeId = 0;
 
 protected:
@@ -141,12 +146,18 @@ private:
     void PlayTutorial();
     /// The first run's scroll is over: the blocker goes and the guide goes on; once.
     void EndTutorialScroll();
+    /// The row whose free reward the guide's tap claims, when the list holds one there.
+    engine::Ref<PassCheckBox> TutorialRow() const;
     void TriggerTutorialClaim();
+    /// Ends the first run's guide at once, wherever it stands.
+    void FinishGuide();
     /// The header bar and text at `value` badges of a stage that takes `divisor`.
     void ShowHeaderValue(float value, float divisor);
 
     std::shared_ptr<app::SequenceAnimation> tutorial;
     bool tutorialScrolling = false;
+    /// The first run's guide runs over the screen, until its tap on a reward.
+    bool tutorialGuiding = false;
 };
 
 /// The row over the stages: the free and VIP headings.

@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "app/core/tables/excel_mgr.h"
 #include "app/core/time_mgr.h"
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "meta/events/pass/pass_check_forms.h"
+#include "meta/home/guide_mrg.h"
 #include "meta/home/guide_window.h"
 #include "meta/monetisation/offers/vip_services.h"
 
@@ -217,6 +221,7 @@ void PassCheckUIForm::PlayTutorial() {
     if (tutorial) tutorial->Kill();
     if (!tutorialScrolling) app::OccludeUIForm::Show(kTutorialBlocker);
     tutorialScrolling = true;
+    tutorialGuiding = true;
     const engine::Ref<PassCheckUIForm> self(this);
     tutorial = app::SequenceAnimation::New();
     tutorial->Append(app::ToolsAnimation::DOAnchoredMove(m_Content, {rect->AnchoredPosition().x, 0}, kTutorialScrollSeconds));
@@ -228,10 +233,10 @@ void PassCheckUIForm::PlayTutorial() {
     tutorial->AppendCallback([self] {
         const auto guide = app::UIMgr::GetInstance()->GetCurrentShowUIForm(kPassGuideForm);
         if (!self || !guide) return;
-        const auto& steps = guide->GetNode()->Children();
-        if (steps.size() < 2 || steps[1]->Children().empty()) return;
-        // Every tap of the guide's first step also taps the free reward of the third row, as a finger would.
-        for (const auto& relay : steps[1]->Children()[0]->GetComponentsInChildren<app::EventTriggerListener>())
+        const auto& parts = guide->GetNode()->Children();
+        if (parts.size() < 2 || parts[1]->Children().empty()) return;
+        // The tap that ends the guide's pointing step also taps the free reward of the third row, as a finger would.
+        for (const auto& relay : parts[1]->Children()[0]->GetComponentsInChildren<app::EventTriggerListener>())
             relay->onClick += app::HandleAs(self.Get(), "pass tutorial claim", [self](engine::Ref<engine::Node>) {
                 if (self) self->TriggerTutorialClaim();
             });
@@ -242,21 +247,42 @@ void PassCheckUIForm::EndTutorialScroll() {
     if (!tutorialScrolling) return;
     tutorialScrolling = false;
     app::OccludeUIForm::Close(kTutorialBlocker);
+    // The guide's next step circles the free reward that its tap claims, where the list now rests.
+    const engine::Ref<PassCheckBox> row = TutorialRow();
+    const engine::Ref<engine::Node> reward = row && row->m_ItemDataL ? row->m_ItemDataL->Parent() : nullptr;
+    if (m_TutorialClaim && reward && m_TutorialClaim->Parent()) {
+        const engine::Vec2 at = app::CoordinateTransformation::CalPositionAt(*reward, *m_TutorialClaim->Parent());
+        m_TutorialClaim->SetLocalPosition({at.x, at.y, 0});
+    }
     app::MessageCenter::SendMessage(kGuideNextMessage);
 }
 
+engine::Ref<PassCheckBox> PassCheckUIForm::TutorialRow() const {
+    if (!m_Content || static_cast<int>(m_Content->Children().size()) <= kTutorialRow) return nullptr;
+    return m_Content->Children()[kTutorialRow]->GetComponent<PassCheckBox>();
+}
+
 void PassCheckUIForm::TriggerTutorialClaim() {
-    if (!m_Content || static_cast<int>(m_Content->Children().size()) <= kTutorialRow) return;
-    if (const auto row = m_Content->Children()[kTutorialRow]->GetComponent<PassCheckBox>())
-        row->Claimed(PassCheckBox::PassCheckBoxEnum::L);
+    tutorialGuiding = false;
+    if (const engine::Ref<PassCheckBox> row = TutorialRow()) row->Claimed(PassCheckBox::PassCheckBoxEnum::L);
+}
+
+void PassCheckUIForm::FinishGuide() {
+    const auto guide = app::UIMgr::GetInstance()->GetCurrentShowUIForm(kPassGuideForm);
+    const auto window = guide ? guide->GetNode()->GetComponent<home::GuideWindow>() : nullptr;
+    const auto* row = app::ExcelMgr::GetInstance().Get<home::GuideRow>(home::GuideMrg::kPassGuide);
+    if (!window || !row || window->Steps().empty()) return;
+    // Its last step done: the guide runs what waits for its end and closes, as after the player's own tap.
+    window->Next(static_cast<int>(window->Steps().size()) - 1, *row);
 }
 
 void PassCheckUIForm::Close() {
     pass_screens::ClearCountdown(timeId);
     if (tutorial) tutorial->Kill();
-    // Closed while the first run's list still scrolls: the blocker goes, and the guide that waits for the scroll
-    // finishes, or its overlay would stay over the home screen and take every touch.
-    EndTutorialScroll();
+    // Closed before the first run's guide is done: the blocker goes, and the guide ends, or its overlay would stay
+    // over the home screen and take every touch.
+    if (std::exchange(tutorialScrolling, false)) app::OccludeUIForm::Close(kTutorialBlocker);
+    if (std::exchange(tutorialGuiding, false)) FinishGuide();
     CloseUIForm(nullptr);
     if (m_ScrollView) m_ScrollView->ClearData();
     app::ui_links::NextPopUp();
