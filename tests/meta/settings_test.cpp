@@ -93,6 +93,32 @@ protected:
     PluginCalls calls;
 };
 
+TEST_F(SettingsSession, ThePlayerIdLineSpeaksEveryLanguageAndItsKeyFitsUnderItsLabel) {
+    const std::string id = "7d3c41e0-secret-sign-in";
+    meta::levelflow::Neighbours().signedInUserId = [id] { return id; };
+    const std::string key = meta::home::MemberKey(id);
+    const auto page = OpenPage();
+    const auto line = Part(page, "panel/profile/playerId")->GetComponent<engine::Text>();
+    const engine::Rect well = engine::Pointer::ScreenRect(*Part(page, "panel/profile/well"));
+    const engine::Rect head = engine::Pointer::ScreenRect(*Part(page, "panel/profile/head"));
+    for (int value = 0; value <= static_cast<int>(app::LanguageType::RU); ++value) {
+        const auto language = static_cast<app::LanguageType>(value);
+        SCOPED_TRACE(app::NameOf(language));
+        app::LanguageMgr::GetInstance().UpdateLauguageCache(language);
+        Step();
+        const std::string label = app::LanguageMgr::GetInstance().GetLanguageStr(SettingsUIForm::kPlayerIdText);
+        EXPECT_EQ(label == "Player ID:", language == app::LanguageType::EN) << label;
+        EXPECT_EQ(line->text, label + "\n" + key);
+        EXPECT_GT(line->UsedFontSize(), line->minFontSize) << "the key runs out of its box";
+        const engine::Rect box = engine::Pointer::ScreenRect(*line->GetNode());
+        EXPECT_GE(box.min.x, head.max.x - 1);
+        EXPECT_LE(box.max.x, well.max.x);
+        EXPECT_GE(box.min.y, well.min.y);
+        EXPECT_LE(box.max.y, well.max.y);
+    }
+    app::LanguageMgr::GetInstance().UpdateLauguageCache(app::LanguageType::EN);
+}
+
 struct NameCase {
     const char* typed;
     const char* kept;
@@ -199,7 +225,7 @@ TEST_F(SettingsSession, ThePageShowsAndMailsThePlayersKeyNeverTheIdAndLogsNoLink
     EXPECT_EQ(meta::home::MemberKey("abc"), "900150983cd24fb0d6963f7d28e17f72");
 
     const auto page = OpenPage();
-    EXPECT_EQ(TextOf(Part(page, "panel/profile/playerId")), "Player ID:" + key);
+    EXPECT_EQ(TextOf(Part(page, "panel/profile/playerId")), "Player ID:\n" + key);
     LogCapture log;
     Tap(*Part(page, "panel/more/contact"));
     Tap(*Part(page, "panel/links/terms"));

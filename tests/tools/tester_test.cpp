@@ -107,6 +107,27 @@ TEST_F(TesterTest, AClosedCircleOrCtrlGOpensThePanelAndATapOrAnOpenArcDoesNot) {
     EXPECT_TRUE(PanelShown()) << "G while Ctrl is held";
 }
 
+TEST_F(TesterTest, OneCtrlGBringsThePanelBackOverTheWinScreenThatItsWinOpened) {
+    const engine::Ref<app::UIMgr> forms = app::UIMgr::GetInstance();
+    const engine::Ref<GMUIForm> panel = forms->ShowUIForms<GMUIForm>();
+    ASSERT_TRUE(panel);
+    Frames(30);
+    panel->Win();
+    for (int frame = 0; frame < 1800 && forms->CurrentShowUIFormsTopPopUp() == panel; ++frame) Frames(1);
+    Frames(60);
+    ASSERT_TRUE(PanelShown()) << "Win leaves the panel open";
+    ASSERT_NE(forms->CurrentShowUIFormsTopPopUp(), panel) << "the win screen lies over it";
+
+    engine::Input::PressKey(engine::Key::LeftCtrl);
+    Frames(3);
+    engine::Input::PressKey(engine::Key{'g'});
+    Frames(2);
+    engine::Input::ReleaseKey(engine::Key{'g'});
+    engine::Input::ReleaseKey(engine::Key::LeftCtrl);
+    EXPECT_EQ(forms->CurrentShowUIFormsTopPopUp(), panel) << forms->CurrentShowUIFormsTopName();
+    EXPECT_TRUE(panel->GetNode()->ActiveInHierarchy());
+}
+
 TEST_F(TestModeOff, NeitherTheGestureNorTheShortcutNorTheOverlayActs) {
     Draw(Loop(1, 12), 6);
     engine::Input::PressKey(engine::Key::RightCtrl);

@@ -153,6 +153,7 @@ void SettingsUIForm::BindButtons() {
 void SettingsUIForm::Listen() {
     ReceiveMessage(app::kUpdateLanguageMessage, app::ListenAs(this, "Language", [this](const app::Payload&) {
                        SetLauguageType(app::SavedLanguageChoice().value_or(app::LanguageType::EN));
+                       ShowPlayerId();
                    }));
     ReceiveMessage(app::SoundMgr::kMusicMessage, app::ListenAs(this, "Music", [this](const app::Payload&) {
                        _SettingMusic = app::SoundMgr::GetInstance()->GetMusic();
@@ -210,7 +211,10 @@ void SettingsUIForm::SearchTeamOnValueChanged(const std::string& value) {
 }
 
 std::string SettingsUIForm::PlayerIdLine() {
-    return std::string(kPlayerIdPrefix) + MemberKey(Hooks().SignedInUserId());
+    const std::string label = app::LanguageMgr::GetInstance().GetLanguageStr(kPlayerIdText);
+    const std::string key = MemberKey(Hooks().SignedInUserId());
+    // The key is one word of 32 digits: under its label it keeps a size that reads, where beside it it would not.
+    return key.empty() ? label : label + "\n" + key;
 }
 
 void SettingsUIForm::ShowPlayerId() {

@@ -50,7 +50,8 @@ public:
     /// The nickname field's hint while the player has no name.
     static constexpr int kNoNameText = 5208;
     static constexpr int kSuccess = 200;
-    static constexpr std::string_view kPlayerIdPrefix = "Player ID:";
+    /// The label of the player-id line.
+    static constexpr int kPlayerIdText = 5209;
     /// The publisher's support address.
     static constexpr std::string_view kSupportMail = "support@zodoz-ivid.example";
 
@@ -66,7 +67,7 @@ public:
     static void CreateLink(engine::Ref<engine::Node> text, app::ObjectHandler handler);
     void OnServerAccountChanged(const std::string& oldUserId, const std::string& newUserId);
 
-    /// The player-id line: the prefix and the signed-in player's key.
+    /// The player-id line: its label in the player's language and, on a line of its own, the signed-in player's key.
     static std::string PlayerIdLine();
     /// The support mail's link: the address and, as its subject, text 3701 with the player's key.
     static std::string SupportMailLink();

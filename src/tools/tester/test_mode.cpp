@@ -166,7 +166,14 @@ bool JudgeDraw::Released(engine::Vec2 position) {
 }
 
 void JudgeDraw::OpenPanel() {
-    if (const engine::Ref<app::UIMgr> forms = app::UIMgr::GetInstance()) forms->ShowForm(kPanelName);
+    const engine::Ref<app::UIMgr> forms = app::UIMgr::GetInstance();
+    if (!forms) return;
+    // The panel stays open while its commands act, so a screen they open (the win screen after Win) lies over it;
+    // shown again from under that screen, it comes back on top rather than staying out of sight.
+    if (const engine::Ref<app::BaseUIForm> panel = forms->GetCurrentShowUIForm(kPanelName);
+        panel && forms->CurrentShowUIFormsTopPopUp() != panel)
+        forms->CloseUIForms(kPanelName);
+    forms->ShowForm(kPanelName);
 }
 
 // -- the crash-report test --
