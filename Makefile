@@ -12,10 +12,13 @@ run: all  ## play the game
 	build/bin/zodoz-ivid
 
 # A test runs again once when it fails: the leak checker's scan of the threads can crash as a test's process ends on a
-# loaded machine, which is no fault of the test. A test that fails twice fails.
+# loaded machine, which is no fault of the test. A test that fails twice fails. The leak checker does not follow the
+# thread-local blocks of loaded libraries: with the renderer's libraries loaded it could read a block's bounds from a
+# stale entry and crash as a test ended.
 test: build/sanitized/build.ninja  ## every test, under AddressSanitizer and UndefinedBehaviorSanitizer
 	ninja -C build/sanitized -j$(JOBS) tests
-	ctest --test-dir build/sanitized -j$(JOBS) --output-on-failure --no-tests=error --repeat until-pass:2
+	ASAN_OPTIONS="intercept_tls_get_addr=0$${ASAN_OPTIONS:+:$$ASAN_OPTIONS}" \
+	    ctest --test-dir build/sanitized -j$(JOBS) --output-on-failure --no-tests=error --repeat until-pass:2
 
 bench: build/release/build.ninja  ## the benchmarks
 	ninja -C build/release -j$(JOBS) zodoz-tool zodoz-bench
