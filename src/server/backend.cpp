@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 #include "engine/host/log.h"
 #include "server/codes.h"
@@ -26,6 +27,20 @@ constexpr int kLongestLog = 4 * kCheckpointPages;
 std::int64_t SystemMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+/// What an operation answers, with what it throws turned into its refusal code.
+Reply Answer(const std::function<Reply()>& work) {
+    try {
+        return work();
+    } catch (const Refusal& refusal) {
+        return Reply(refusal.code);
+    } catch (const BadRequest&) {
+        return Reply(Code::kBadRequest);
+    } catch (const std::exception& error) {
+        engine::Log::Warning("the backend could not answer a request: {}", error.what());
+        return Reply(Code::kServerError);
+    }
 }
 
 }  // namespace
@@ -200,18 +215,10 @@ void Backend::RunBatch(std::int64_t number, const std::vector<Pending*>& batch) 
         for (Pending* pending : batch) {
             RequestReader none({});
             db.Run("SAVEPOINT request");
-            Reply reply{0};
-            try {
+            Reply reply = Answer([&] {
                 Context context{none, *this, db, now};
-                reply = pending->work(context);
-            } catch (const Refusal& refusal) {
-                reply = Reply(refusal.code);
-            } catch (const BadRequest&) {
-                reply = Reply(Code::kBadRequest);
-            } catch (const std::exception& error) {
-                engine::Log::Warning("the backend could not answer a request: {}", error.what());
-                reply = Reply(Code::kServerError);
-            }
+                return pending->work(context);
+            });
             // A refusal that an operation returns, rather than throws, has changed nothing that must be kept.
             if (reply.Code() >= Code::kNoSuchOperation) db.Run("ROLLBACK TO request");
             db.Run("RELEASE request");
@@ -332,19 +339,12 @@ Reply Backend::Read(Operation run, std::string_view body) {
     {
         const Lease lease{*this, std::move(taken)};
         RequestReader in(body);
-        try {
+        reply = Answer([&] {
             // One transaction, so that every statement of the request reads the same commit.
             lease.reader->Execute("BEGIN");
             Context context{in, *this, *lease.reader, Now()};
-            reply = run(context);
-        } catch (const Refusal& refusal) {
-            reply = Reply(refusal.code);
-        } catch (const BadRequest&) {
-            reply = Reply(Code::kBadRequest);
-        } catch (const std::exception& error) {
-            engine::Log::Warning("the backend could not answer a request: {}", error.what());
-            reply = Reply(Code::kServerError);
-        }
+            return run(context);
+        });
     }
     // What it read may have been committed and not yet synced; it is not answered before it would survive a crash.
     AwaitSync(commitsBegun);

@@ -32,6 +32,17 @@ protected:
 
     TeamPageGames() : TeamGames(kBots) {}
 
+    /// Ann, at level 40, in the bots' team after a while of their chat, on her team page.
+    void OpenWithTheBotsChat() {
+        OpenPage("ann");
+        ReachLevel(40);
+        Team().Unlocked();
+        JoinBots();
+        for (int round = 0; round < 60; ++round) backend->PlayBots();
+        Team().InitTeam();
+        page->Display();
+    }
+
     /// Boots the player's game and opens the team page, which the home screen then shows.
     void OpenPage(const std::string& player, app::LanguageType language = app::LanguageType::EN) {
         Play(player);

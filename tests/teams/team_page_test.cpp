@@ -168,13 +168,7 @@ TEST_F(TeamPage, CreatingCostsAHundredCoinsOnlyOnceTheTeamIsMade) {
 }
 
 TEST_F(TeamPage, TheChatShowsTheBotsLinesOldestFirstAndAKickTakesThePlayerOut) {
-    OpenPage("ann");
-    ReachLevel(40);
-    Team().Unlocked();
-    JoinBots();
-    for (int round = 0; round < 60; ++round) backend->PlayBots();
-    Team().InitTeam();
-    page->Display();
+    OpenWithTheBotsChat();
     Seconds(6);
     ASSERT_TRUE(StepUntil([this] { return ChatTexts().size() >= 3; }));
     std::vector<std::int64_t> times;
@@ -200,13 +194,7 @@ TEST_F(TeamPage, TheChatShowsTheBotsLinesOldestFirstAndAKickTakesThePlayerOut) {
 }
 
 TEST_F(TeamPage, APageBuiltAfterTheSoftRestartsFirstDiffStillShowsTheChat) {
-    OpenPage("ann");
-    ReachLevel(40);
-    Team().Unlocked();
-    JoinBots();
-    for (int round = 0; round < 60; ++round) backend->PlayBots();
-    Team().InitTeam();
-    page->Display();
+    OpenWithTheBotsChat();
     ASSERT_TRUE(StepUntil([this] { return ChatTexts().size() >= 3; }));
 
     // The soft restart: the launch's diff comes before the new home screen has built its team page.

@@ -3,12 +3,35 @@
 #include <charconv>
 
 #include "app/core/manager_node.h"
+#include "engine/animation/animator.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 
 namespace app {
+
+void PlayStateThen(engine::Component& owner, engine::Ref<engine::Animator> animator, const std::string& stateName,
+                   std::function<void()> callback) {
+    if (!animator) {
+        if (callback) callback();
+        return;
+    }
+    animator->Play(stateName);
+    if (callback) owner.Start(AfterStatePlayed(animator, stateName, std::move(callback)));
+}
+
+engine::Routine AfterStatePlayed(engine::Ref<engine::Animator> animator, std::string stateName,
+                                 std::function<void()> callback) {
+    co_await engine::EndOfFrame();
+    const std::string state = animator ? animator->CurrentState() : std::string();
+    if (state != stateName) co_await engine::NextFrame();
+    float length = 0;
+    if (animator)
+        if (const auto* clip = animator->States().Find(state); clip && *clip) length = (*clip)->length;
+    co_await engine::Delay(length);
+    callback();
+}
 namespace {
 
 using engine::Ref;

@@ -4,15 +4,28 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/scene/node.h"
+#include "engine/scene/routine.h"
 
 namespace engine {
+class Animator;
+class Component;
 class Text;
 }
 
 namespace app {
+
+/// Plays `stateName` on `animator` and, with a callback, starts `AfterStatePlayed` on `owner`; without an animator the
+/// callback runs at once.
+void PlayStateThen(engine::Component& owner, engine::Ref<engine::Animator> animator, const std::string& stateName,
+                   std::function<void()> callback);
+/// Waits for the end of the frame and reads the animator's current state; when that is not `stateName` yet, waits one
+/// frame more without reading again; then waits the length of the state it read and runs `callback`.
+engine::Routine AfterStatePlayed(engine::Ref<engine::Animator> animator, std::string stateName,
+                                 std::function<void()> callback);
 
 /// One step: moves one value towards an end value at constant speed, so that it arrives exactly when its time is up.
 class AnimationBase {

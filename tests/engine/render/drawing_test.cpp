@@ -82,6 +82,15 @@ TEST_F(DrawingTest, AnOwnMaterialIsNotSharedWithTheTemplateOrWithCopies) {
 
 class DisplayTest : public DrawingTest {
 protected:
+    /// Draws `frames` frames from `at` on, each after `change`, and asks each to look exactly as a whole redraw.
+    void PlayAsIfWhole(int& at, int frames, const std::function<void(int)>& change) {
+        for (const int last = at + frames; at < last && !HasFatalFailure(); ++at) {
+            change(at);
+            display->Draw();
+            ASSERT_TRUE(display->Shown().bytes == display->Capture().bytes) << "frame " << at << " differs";
+        }
+    }
+
     /// The pixel of the last capture at a point of the world.
     glm::ivec3 At(float x, float y) const {
         const Vec3 screen = camera->WorldToScreenPoint({x, y, 0});
@@ -265,13 +274,7 @@ subject:
     const Ref<Node> still = scene->Find("still");
     const Ref<Node> moving = scene->Find("moving");
     int frame = 0;
-    const auto play = [&](int frames, const std::function<void(int)>& change) {
-        for (const int last = frame + frames; frame < last; ++frame) {
-            change(frame);
-            display->Draw();
-            ASSERT_TRUE(display->Shown().bytes == display->Capture().bytes) << "frame " << frame << " differs";
-        }
-    };
+    const auto play = [&](int frames, const std::function<void(int)>& change) { PlayAsIfWhole(frame, frames, change); };
     const auto bob = [&](Ref<Node> node) {
         return [node](int at) { node->SetPosition({node->LayoutPosition().x, 0.05f * static_cast<float>(at % 7), 0}); };
     };
@@ -306,13 +309,7 @@ subject:
     const Ref<Node> pulse = scene->Find("pulse");
     const Ref<Node> bear = scene->Find("bear");
     int frame = 0;
-    const auto play = [&](int frames, const std::function<void(int)>& change) {
-        for (const int last = frame + frames; frame < last; ++frame) {
-            change(frame);
-            display->Draw();
-            ASSERT_TRUE(display->Shown().bytes == display->Capture().bytes) << "frame " << frame << " differs";
-        }
-    };
+    const auto play = [&](int frames, const std::function<void(int)>& change) { PlayAsIfWhole(frame, frames, change); };
     const auto glow = [&](int at) {
         pulse->GetComponent<MeshRenderer>()->color = {1, 0.2f * static_cast<float>(at % 4), 0, 1};
     };

@@ -258,7 +258,6 @@ private:
     void ArmClosingTap(int count, Action action);
     void Continue(Action action);
     void Paint(const std::string& skin);
-    engine::Routine EffectPlayed(engine::Ref<engine::Animator> animator, std::string stateName, Action callback);
 
     std::vector<app::GiftItemType> _GiftItemTypeList;
     std::vector<app::RewardAnimationData> _RewardAnimationDataLise;

@@ -1,6 +1,7 @@
 // The gift box of the crown competition's final rank.
 #include <cmath>
 
+#include "app/ui/animation.h"
 #include "app/core/time_mgr.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
@@ -58,24 +59,7 @@ void RewardIndividualCompetitionUIForm::Hiding() {
 
 void RewardIndividualCompetitionUIForm::PlayEffect(engine::Ref<engine::Animator> animator, const std::string& stateName,
                                                    Action callback) {
-    if (!animator) {
-        if (callback) callback();
-        return;
-    }
-    animator->Play(stateName);
-    if (callback) Start(EffectPlayed(animator, stateName, std::move(callback)));
-}
-
-engine::Routine RewardIndividualCompetitionUIForm::EffectPlayed(engine::Ref<engine::Animator> animator,
-                                                                std::string stateName, Action callback) {
-    co_await engine::EndOfFrame();
-    // The state may take one more frame to be entered; its length is then known.
-    if (animator && animator->CurrentState() != stateName) co_await engine::NextFrame();
-    float length = 0;
-    if (animator)
-        if (const auto* clip = animator->States().Find(animator->CurrentState()); clip && *clip) length = (*clip)->length;
-    co_await engine::Delay(length);
-    callback();
+    app::PlayStateThen(*this, std::move(animator), stateName, std::move(callback));
 }
 
 void RewardIndividualCompetitionUIForm::PlaySpineAddEvent(engine::Ref<engine::Skeleton> anim,

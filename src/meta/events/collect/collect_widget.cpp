@@ -1,5 +1,6 @@
 #include "app/core/service_mgr.h"
 #include "app/core/time_mgr.h"
+#include "app/ui/animation.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/item_show.h"
 #include "app/ui/screen_utils.h"
@@ -84,24 +85,12 @@ int ShowStageReward(int giftId, const engine::Ref<engine::Node>& prop, const eng
 
 void CollectEffects::PlayEffect(engine::Component& owner, engine::Ref<engine::Animator> animator,
                                 const std::string& stateName, std::function<void()> callback) {
-    if (!animator) {
-        if (callback) callback();
-        return;
-    }
-    animator->Play(stateName);
-    if (callback) owner.Start(DelayRunEffectCallback(animator, stateName, std::move(callback)));
+    app::PlayStateThen(owner, std::move(animator), stateName, std::move(callback));
 }
 
 engine::Routine CollectEffects::DelayRunEffectCallback(engine::Ref<engine::Animator> animator, std::string stateName,
                                                        std::function<void()> callback) {
-    co_await engine::EndOfFrame();
-    std::string state = animator ? animator->CurrentState() : std::string();
-    if (state != stateName) co_await engine::NextFrame();
-    float length = 0;
-    if (animator)
-        if (const auto* clip = animator->States().Find(state); clip && *clip) length = (*clip)->length;
-    co_await engine::Delay(length);
-    callback();
+    return app::AfterStatePlayed(std::move(animator), std::move(stateName), std::move(callback));
 }
 
 void ShowCollectSprite(const engine::Ref<engine::Image>& image, const std::string& path) {

@@ -101,23 +101,12 @@ void BgItemBaseItem1::SceneAnimation(int, NodeRef, Action action) {
 
 void BgItemEffectBase::PlayEffect(engine::Ref<engine::Animator> animator, const std::string& stateName,
                                   Action callback) {
-    if (!animator) {
-        if (callback) callback();
-        return;
-    }
-    animator->Play(stateName);
-    if (callback) Start(DelayRunEffectCallback(animator, stateName, std::move(callback)));
+    app::PlayStateThen(*this, std::move(animator), stateName, std::move(callback));
 }
 
 engine::Routine BgItemEffectBase::DelayRunEffectCallback(engine::Ref<engine::Animator> animator, std::string stateName,
                                                          Action callback) {
-    co_await engine::EndOfFrame();
-    if (animator && animator->CurrentState() != stateName) co_await engine::NextFrame();
-    float length = 0;
-    if (animator)
-        if (const auto* clip = animator->States().Find(animator->CurrentState()); clip && *clip) length = (*clip)->length;
-    co_await engine::Delay(length);
-    callback();
+    return app::AfterStatePlayed(std::move(animator), std::move(stateName), std::move(callback));
 }
 
 void BgItemEffectBase::FlyIcon(const std::string& stateName, NodeRef prop, NodeRef targetLocation, Action action) {
