@@ -1,7 +1,6 @@
 # A thin front for CMake and Ninja. Every target installs and builds what it needs.
 
 JOBS ?= $(shell nproc)
-export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: all run test bench format clean packages
 
