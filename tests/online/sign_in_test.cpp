@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "app/core/analytics/abcd_tag_services.h"
 #include "app/core/app_settings.h"
 #include "app/core/data_mgr.h"
 #include "app/core/store/preferences.h"
@@ -528,6 +529,7 @@ using ServerChoice = AppSession;
 TEST_F(ServerChoice, TestModeTalksToTheRunsOwnBackendUntilATesterSwitchesToTheServerThatTheSettingsName) {
     const std::optional<std::string> given = app::Settings().serverUrl;
     app::Settings().serverUrl = "http://127.0.0.1:4567";
+    app::ServiceMgr::Instance().Register(std::make_unique<app::ABCDTagServices>());
     // The normal server of the shipped backend settings.
     constexpr int kSettingsPort = 8080;
     struct Case {

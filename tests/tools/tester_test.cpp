@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/service_mgr.h"
+#include "app/core/temporary_data.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/host/device.h"
 #include "engine/host/input.h"
@@ -23,6 +24,7 @@
 #include "meta/levelflow/all_level_data.h"
 #include "support/form_look.h"
 #include "support/log_capture.h"
+#include "support/step_until.h"
 #include "tools/tester/gm_ui_form.h"
 #include "tools/tester/test_mode.h"
 #include "tools/driver/game.h"
@@ -45,8 +47,15 @@ class TesterTest : public testing::Test {
 protected:
     explicit TesterTest(bool testMode = true)
         : session(GameOptions{.dataFolder = folder, .unixMilliseconds = kMorning, .testMode = testMode}) {
-        // The first start loads and goes into the first level, which closes what the loading left open.
+        // The first start loads and goes into the first level, which closes what the loading left open. The loading
+        // waits for the level packs, which unpack on a thread of their own.
         Frames(600);
+        EXPECT_TRUE(StepUntil([] {
+            const engine::Ref<app::UIMgr> forms = app::UIMgr::GetInstance();
+            return app::TemporaryData::Instance().IsInLevel && forms &&
+                   !testing::Value(forms->CurrentShowUIFormNames(), Contains("LoagingUIForm"));
+        }));
+        Frames(60);
     }
     ~TesterTest() override { std::filesystem::remove_all(folder); }
 
