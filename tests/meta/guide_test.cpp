@@ -19,6 +19,19 @@
 
 ENGINE_COMPONENT(HomeHostForm);
 
+/// A popup that the back key, a tap on its mask or its close button closes.
+class GuideCoverForm : public app::BaseUIForm {
+public:
+    void Fields(auto& field) { BaseUIForm::Fields(field); }
+    void OnClose() override { CloseUIForm(nullptr); }
+
+protected:
+    void OnCreate() override {
+        RigisterButtonObjectEvent(GetNode()->Find("close"), app::Handle(this, &GuideCoverForm::OnClose));
+    }
+};
+ENGINE_COMPONENT(GuideCoverForm);
+
 namespace {
 
 using home_session::Step;
@@ -35,6 +48,13 @@ TestGuideTarget:
     go: {extends: _form_button, with: {text: Go}, position: [0, -300]}
     other: {extends: _form_button, with: {text: Other}, position: [0, 300]}
     edge: {extends: _form_button, with: {text: Edge}, RectTransform: {anchor: [0, 0.5]}, position: [60, 0]}
+
+TestGuideCover:
+  extends: _ui_form
+  GuideCoverForm: {uiType: {UIForms_Type: PopUp}}
+  children:
+    panel: {RectTransform: {anchor: [0, 0, 1, 1]}, Image: {color: "#ffffff"}}
+    close: {extends: _form_button, with: {text: Close}, position: [0, 100]}
 
 TestGuideWindow:
   extends: _guide_window
@@ -101,6 +121,7 @@ protected:
         const auto manager = app::UIMgr::GetInstance();
         // The first path of a name stays: the guides' own come before the table's.
         manager->AddFormPath("HomeHostForm", "TestGuideTarget");
+        manager->AddFormPath("GuideCoverForm", "TestGuideCover");
         manager->AddFormPath("Guide8", "TestGuideCopy");
         manager->AddFormPath("Guide9", "TestGuideEdge");
         manager->AddFormPath("Guide10", "TestGuideWait");
@@ -295,6 +316,53 @@ TEST_F(GuideSteps, AStepSwallowsTouchesButOnItsTargetWhichStillWorksAndMovesTheG
     EXPECT_FALSE(std::ranges::count(Shown(), "Guide7"));
     Tap(*go);
     EXPECT_EQ(goes, 2);  // the target's handler is its own again
+}
+
+// Met by the random player: the home page's guide started while the player had a popup open over the home page; the
+// guide let touches through only over its target, which the popup covered, and swallowed the rest, the popup's close
+// button too, and the back key.
+TEST_F(GuideSteps, AStepWhoseTargetAPopupCoversStandsAsideUntilThePopupIsClosedAndThenLeadsOn) {
+    ReachLevel(1);
+    const auto hit = [](const engine::Node& node) {
+        for (engine::Ref<engine::Node> at = engine::Pointer::Raycast(engine::Pointer::ScreenRect(node).Center()); at;
+             at = at->Parent())
+            if (at.Get() == &node) return true;
+        return false;
+    };
+    struct WayOut {
+        const char* how;
+        int guide;
+        bool backKey;
+    };
+    for (const WayOut way : {WayOut{"its close button", 6, false}, WayOut{"the back key", 7, true}}) {
+        SCOPED_TRACE(way.how);
+        const auto cover = app::UIMgr::GetInstance()->ShowUIForms<GuideCoverForm>();
+        ASSERT_TRUE(cover);
+        Play(0.5);
+        int ended = 0;
+        Guides().StartGuide(way.guide, 1, [&ended] { ++ended; });
+        Step();
+        const auto window =
+            app::UIMgr::GetInstance()->ShowUIForms<meta::home::GuideWindow>("Guide" + std::to_string(way.guide));
+        const auto step = window->Steps()[0];
+        const engine::Ref<engine::Node> close = cover->GetNode()->Find("close");
+        EXPECT_TRUE(hit(*close)) << "the popup under the guide takes touches";
+        if (way.backKey)
+            app::UIMgr::GetInstance()->ReturnKeyCloseUIForm();
+        else
+            Tap(*close);
+        Play(0.5);
+        EXPECT_FALSE(std::ranges::count(Shown(), "GuideCoverForm"));
+        EXPECT_TRUE(hit(*step->GetNode())) << "the guide is back over its form";
+        EXPECT_FALSE(hit(*other));
+        Tap(*go);
+        EXPECT_EQ(window->StepIndex(), 1);
+        Play(0.5);
+        Tap(*other);  // the last step ends on a tap anywhere
+        EXPECT_EQ(ended, 1);
+        Step();
+    }
+    EXPECT_EQ(goes, 2);
 }
 
 TEST_F(GuideSteps, ACopiedTargetOverTheOverlayTakesTheTapAndRunsTheTargetsHandler) {

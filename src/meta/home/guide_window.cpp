@@ -5,6 +5,7 @@
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "meta/levelflow/screens/level_arrow_ui_form.h"
@@ -122,6 +123,32 @@ void GuideItem::Event(engine::Ref<engine::Node>) { Next(); }
 void GuideItem::MessageNext() {
     RemoveMessage(kNextMessage, app::Listen(this, &GuideItem::MessageNext).key);
     Next();
+}
+
+bool GuideItem::Covered() const {
+    const engine::Ref<app::BaseUIForm> form = GuideWindow();
+    if (!form) return false;
+    const engine::Ref<app::UIMgr> manager = app::UIMgr::GetInstance();
+    for (const std::string& name : manager->CurrentShowUIFormNames()) {
+        const engine::Ref<app::BaseUIForm> other = manager->GetCurrentShowUIForm(name);
+        if (!other || other == form || other->CurrentUIType().UIForms_Type == app::UIFormType::Fixed) continue;
+        if (other->SortingOrder() > form->SortingOrder() && other->GetNode()->ActiveInHierarchy()) return true;
+    }
+    return false;
+}
+
+void GuideItem::StandAside(bool aside) {
+    standingAside = aside;
+    engine::Ref<engine::CanvasGroup> group = GetNode()->GetComponent<engine::CanvasGroup>();
+    if (!group) group = GetNode()->AddComponent<engine::CanvasGroup>();
+    group->alpha = aside ? 0.0f : 1.0f;
+    group->blocksRaycasts = !aside;
+}
+
+void GuideItem::OnEnable() { LateUpdate(); }
+
+void GuideItem::LateUpdate() {
+    if (Covered() != standingAside) StandAside(!standingAside);
 }
 
 bool GuideItem::IsRaycastLocationValid(engine::Vec2 sp) const {
@@ -326,6 +353,20 @@ void GuideWindow::Arm(int num, const GuideRow& sheet) {
     step->EnableGuideStep([self, num, sheet] {
         if (self) self->Next(num, sheet);
     }, sheet);
+}
+
+void GuideWindow::OnClose() {
+    const bool aside = _next >= 0 && _next < static_cast<int>(_guideList.size()) && _guideList[_next] &&
+                       _guideList[_next]->GetNode()->ActiveSelf() && _guideList[_next]->StandsAside();
+    if (!aside) return;
+    // The top form but this one, the later of two on the same order, as the manager finds the top.
+    const engine::Ref<app::UIMgr> manager = app::UIMgr::GetInstance();
+    engine::Ref<app::BaseUIForm> below;
+    for (const std::string& name : manager->CurrentShowUIFormNames()) {
+        const engine::Ref<app::BaseUIForm> form = manager->GetCurrentShowUIForm(name);
+        if (form && form.Get() != this && (!below || form->SortingOrder() >= below->SortingOrder())) below = form;
+    }
+    if (below) below->OnClose();
 }
 
 void GuideWindow::Next(int num, const GuideRow& sheet) {

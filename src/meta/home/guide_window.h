@@ -38,6 +38,8 @@ public:
     /// The click handler bound to the targets.
     void Event(engine::Ref<engine::Node> go);
     void MessageNext();
+    /// Whether the step stands aside for a form that lies over the one it points at (see `LateUpdate`).
+    bool StandsAside() const { return standingAside; }
 
     const engine::OrderedMap<std::string, engine::Ref<engine::Node>>& Targets() const { return _Tagrget; }
     const std::vector<engine::Ref<engine::Node>>& Copies() const { return _CopyList; }
@@ -50,6 +52,12 @@ public:
     }
 
 protected:
+    /// While another form lies over the one that the step points at, its targets cannot be pressed: the step then
+    /// stands aside, neither drawn nor taking touches, so that the form over them can be used and closed, and comes
+    /// back once they are uncovered. Looked at once the frame's forms have opened and closed, before it is drawn.
+    void OnEnable() override;
+    void LateUpdate() override;
+
     /// The form that the step points at, or null while it is not shown.
     engine::Ref<app::BaseUIForm> GuideWindow() const;
     /// Walks the form's controls, inactive ones too: the first of each name in `names` becomes its target, the last
@@ -72,7 +80,13 @@ protected:
     engine::Ref<engine::Node> _ReverseCutoutTagrget;
 
 private:
+    /// Whether a screen or a popup is shown over the form that the step points at; the forms that hold the screen (the
+    /// waiting indicator, the click blocker, the guides) do not count.
+    bool Covered() const;
+    void StandAside(bool aside);
+
     bool armed = false;
+    bool standingAside = false;
 };
 
 /// A step whose overlay has a round hole over one control.
@@ -232,6 +246,8 @@ public:
     const std::vector<engine::Ref<GuideItem>>& Steps() const { return _guideList; }
 
     void Display() override { BaseUIForm::Display(); }
+    /// The back key: while the step stands aside, it belongs to the form under the guide.
+    void OnClose() override;
 
     void Fields(auto& field) {
         BaseUIForm::Fields(field);
