@@ -333,6 +333,56 @@ subject:
     });
 }
 
+// On the home screen a fountain, a level button that pulses and a glinting hammer beside it change in every frame,
+// and the button's letters are drawn after the hammer. The letters belong to the button's rectangle: they must not
+// pull the hammer's rectangle over the button, which joined all three places into one of nearly twice their pixels.
+TEST(RedrawnRectangles, PlacesApartStayApartWhateverOrderTheirPartsComeIn) {
+    using gl::PixelRect;
+    const PixelRect button{{134, 49}, {384, 237}};
+    const PixelRect fountain{{175, 333}, {358, 515}};
+    const PixelRect hammer{{365, 264}, {478, 377}};
+    const std::vector<PixelRect> letters{{{338, 170}, {383, 189}}, {{280, 162}, {300, 208}}, {{209, 165}, {237, 196}},
+                                         {{177, 130}, {341, 173}}, {{135, 170}, {180, 189}}};
+    const auto join = [&](std::vector<PixelRect> first) {
+        first.insert(first.end(), letters.begin(), letters.end());
+        return gl::JoinRects(std::move(first), gl::FrameHistory::kMostRects);
+    };
+    for (const auto& order : std::vector<std::vector<PixelRect>>{
+             {button, fountain, hammer}, {fountain, button, hammer}, {hammer, fountain, button}}) {
+        EXPECT_THAT(join(order), testing::UnorderedElementsAre(button, fountain, hammer));
+    }
+    // Parts that overlap, or one inside another, still become one.
+    EXPECT_THAT(gl::JoinRects({hammer, {{370, 270}, {470, 370}}, {{470, 300}, {490, 320}}}, 4),
+                testing::ElementsAre(PixelRect{{365, 264}, {490, 377}}));
+}
+
+// The same three places in a frame: each frame drawn in the three rectangles must look as one drawn whole.
+TEST_F(DisplayTest, ThreePlacesThatChangeApartWithTheLettersOfOneDrawnLastLookAsIfWhole) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 10, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
+    fountain: {position: [0, 3], SpriteRenderer: {sprite: pieces/match1, sortingOrder: 1}}
+    button: {position: [-0.5, -4], scale: [2.5, 1.5, 1], SpriteRenderer: {sprite: pieces/match2, sortingOrder: 2}}
+    hammer: {position: [2.5, -1.5], SpriteRenderer: {sprite: pieces/match4, sortingOrder: 3}}
+    letter$(i):
+      for: {i: 1..4}
+      position: [-1.9, -4]
+      scale: [0.4, 0.4, 1]
+      SpriteRenderer: {sprite: pieces/match5, sortingOrder: 4}
+)");
+    int frame = 0;
+    PlayAsIfWhole(frame, 70, [&](int at) {
+        const float beat = static_cast<float>(at % 9);
+        scene->Find("fountain")->SetPosition({0, 3 + 0.03f * beat, 0});
+        scene->Find("button")->SetLocalScale({2.5f + 0.02f * beat, 1.5f + 0.02f * beat, 1});
+        scene->Find("hammer")->SetLocalAngle(3 * beat);
+        for (int i = 1; i <= 4; i++) {
+            scene->Find(fmt::format("letter{}", i))->SetPosition({-1.9f + 0.6f * i, -4 + 0.01f * beat, 0});
+        }
+    });
+}
+
 /// The pixels of a picture on its page, with its extruded edge.
 std::vector<std::uint8_t> PixelsOf(const gl::Region& region) {
     GLuint reader = 0;

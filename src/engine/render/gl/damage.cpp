@@ -183,13 +183,16 @@ long Waste(const PixelRect& a, const PixelRect& b) {
 }  // namespace
 
 std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most) {
-    // The triangles of one thing follow one another, so a rectangle most often joins one of the last few.
+    // The triangles of one thing follow one another, so a rectangle most often joins one of the last few: here only
+    // where that adds no pixels. Were the cost of a pass counted as well, a rectangle could creep, a few pixels at a
+    // time, over the small parts of something that lies near it (the letters on a button beside a glinting picture),
+    // until it joined places that the pairing below keeps apart.
     constexpr size_t kNeighbours = 4;
     std::vector<PixelRect> joined;
     for (const PixelRect& rect : rects) {
         if (rect.IsEmpty()) continue;
         const auto near = std::find_if(joined.rbegin(), joined.rbegin() + std::min(joined.size(), kNeighbours),
-                                       [&](const PixelRect& other) { return Waste(other, rect) <= 0; });
+                                       [&](const PixelRect& other) { return Waste(other, rect) + kPixelsPerPass <= 0; });
         if (near != joined.rbegin() + std::min(joined.size(), kNeighbours)) {
             *near = near->Joined(rect);
         } else {

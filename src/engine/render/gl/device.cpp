@@ -234,7 +234,8 @@ void Device::DrawWithin(const std::vector<Batch>& batches, const FrameRecord& fr
         size_t end = std::min<size_t>((batches[k].first + batches[k].count) / 3, to);
         while (first < end && !reach.ofTriangle[first].Overlaps(within)) first++;
         while (end > first && !reach.ofTriangle[end - 1].Overlaps(within)) end--;
-        if (first == end) continue;
+        // A batch that lies wholly before `from`, or after `to`, has no run here.
+        if (first >= end) continue;
         const glm::ivec2 size = within.high - within.low;
         Apply(frame.looks[k], *batches[k].program);
         glScissor(within.low.x, within.low.y, size.x, size.y);
