@@ -383,6 +383,51 @@ subject:
     });
 }
 
+// A picture whose edges are clear changes only where it is not: a dot that fades in and out is redrawn within its
+// disc, a few pixels inside its square, and each frame still looks as one drawn whole; one that moves is redrawn
+// where it was and where it is.
+TEST_F(DisplayTest, APictureThatChangesIsRedrawnOnlyWhereItIsNotClear) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 10, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
+    dot: {scale: [20, 20, 1], SpriteRenderer: {sprite: fx/dot, sortingOrder: 1}}
+    veil: {scale: [7, 12, 1], MeshRenderer: {quad: true, color: [0, 0, 0.5, 0.3], sortingOrder: 2}}
+)");
+    const Ref<Node> dot = scene->Find("dot");
+    const auto fade = [&](int at) {
+        dot->GetComponent<SpriteRenderer>()->color = {1, 1, 1, 0.3f + 0.1f * static_cast<float>(at % 5)};
+    };
+    int frame = 0;
+    PlayAsIfWhole(frame, 40, fade);
+    PlayAsIfWhole(frame, 20, [&](int at) { dot->SetPosition({0.02f * static_cast<float>(at % 4), 0, 0}); });
+
+    // The square that the dot's picture fills, in pixels, and what a device that keeps its frames redraws of it.
+    dot->SetPosition({0, 0, 0});
+    const Vec2 half = dot->GetComponent<SpriteRenderer>()->sprite.WorldSize() * 10.f;
+    const glm::ivec2 low = camera->WorldToScreenPoint({-half.x, -half.y, 0});
+    const glm::ivec2 high = camera->WorldToScreenPoint({half.x, half.y, 0});
+    const glm::ivec2 size(Screen::Width(), Screen::Height());
+    gl::Device device;
+    const gl::Target target(size);
+    gl::FrameHistory history;
+    const auto redrawn = [&](int at) {
+        fade(at);
+        DrawList list;
+        DrawFrame(list);
+        return device.DrawFrame(list, target.framebuffer, {{0, 0}, size}, 0, &history).rects;
+    };
+    redrawn(0);
+    const std::vector<gl::PixelRect> rects = redrawn(1);
+    ASSERT_EQ(rects.size(), 1u);
+    // The disc reaches 46 of the square's 50 from its middle; a pixel about it is kept for filtering.
+    constexpr int kInside = 3;
+    EXPECT_GE(rects[0].low.x, low.x + kInside);
+    EXPECT_GE(rects[0].low.y, low.y + kInside);
+    EXPECT_LE(rects[0].high.x, high.x - kInside);
+    EXPECT_LE(rects[0].high.y, high.y - kInside);
+}
+
 /// The pixels of a picture on its page, with its extruded edge.
 std::vector<std::uint8_t> PixelsOf(const gl::Region& region) {
     GLuint reader = 0;
