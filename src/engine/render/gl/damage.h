@@ -56,10 +56,9 @@ struct BatchLook {
 /// into the rectangle is one that the older frame drew there too.
 struct Change {
     size_t at = 0;
-    /// Where its pixels may differ.
+    /// Where its pixels may differ: its bounds, less where its picture is clear.
     PixelRect rect{};
-    /// Where it reaches, its clear parts included: the triangles that reach into `rect` and lie before `at` are the
-    /// same in both frames there too.
+    /// Its bounds, the clear parts included: what is kept beneath the changes must end before it wherever it reaches.
     PixelRect reach{};
 };
 
