@@ -32,7 +32,7 @@ std::vector<sdk::TeamMsg> ChatRowsPage() {
 }
 
 /// Every message of a page filled into a row of its kind, the rows taken from their pools and put back after.
-void ShowAChatPageOf200Messages(benchmark::State& state) {
+void FillTheRowsOfAChatPageOf200Messages(benchmark::State& state) {
     engine::Log::SetLevel(engine::Log::Level::Warning);
     const engine::World world({.screenSize = {720, 1280}});
     meta::teams::SetTeamUserSource([] { return std::optional<std::string>("bench-user"); });
@@ -66,6 +66,6 @@ void ShowAChatPageOf200Messages(benchmark::State& state) {
     }
     state.counters["slowest_ms"] = slowest;
 }
-BENCHMARK(ShowAChatPageOf200Messages)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(FillTheRowsOfAChatPageOf200Messages)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace

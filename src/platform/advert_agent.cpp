@@ -9,6 +9,7 @@
 #include "engine/host/native.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/ui/text.h"
 #include "platform/desktop.h"
 #include "platform/overlay.h"
 #include "platform/records.h"
@@ -20,6 +21,7 @@ using engine::Native::Arguments;
 using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kAdvertTemplate = "Platform/Advert";
+constexpr std::string_view kDebuggerTemplate = "Platform/AdvertDebugger";
 /// A rewarded video earns its reward when it has played this long; an interstitial may be closed after the other.
 constexpr double kVideoSeconds = 5.0;
 constexpr double kInterstitialSkipSeconds = 3.0;
@@ -54,6 +56,8 @@ struct AdvertState {
     Kind interstitial{"interstitial", "desktop-interstitial", kInterstitialRevenue};
     /// The advert on screen.
     engine::Ref<engine::Node> shown;
+    /// The mediation debugger, while it is open.
+    engine::Ref<engine::Node> debugger;
     Kind* shownKind = nullptr;
     double shownAt = 0;
     bool rewarded = false;
@@ -114,6 +118,22 @@ public:
         Countdown();
     }
 
+    /// Opens the mediation debugger over the game, or keeps the one that is open; it follows the agent's state.
+    void OpenDebugger() {
+        AdvertState& state = State();
+        if (!state.debugger) {
+            state.debugger = overlay::Show(kDebuggerTemplate);
+            const auto close = [] {
+                AdvertState& current = State();
+                if (current.debugger) current.debugger->Destroy();
+                current.debugger = nullptr;
+            };
+            overlay::OnClick(state.debugger, "canvas/backdrop", *this, close);
+            overlay::OnClick(state.debugger, "canvas/sheet/close", *this, close);
+        }
+        ShowDebugger();
+    }
+
 protected:
     void Update() override {
         AdvertState& state = State();
@@ -130,9 +150,35 @@ protected:
             Event(*kind, kLoaded);
         }
         if (state.shown) Countdown();
+        if (state.debugger) ShowDebugger();
     }
 
 private:
+    static void ShowDebugger() {
+        static constexpr engine::Color kReady{0.094f, 0.502f, 0.220f, 1};
+        static constexpr engine::Color kWaiting{0.373f, 0.388f, 0.408f, 1};
+        const AdvertState& state = State();
+        const auto line = [&state](std::string_view row, std::string_view unit, std::string_view text, bool good) {
+            const std::string path = fmt::format("canvas/sheet/{}/", row);
+            overlay::SetText(state.debugger, path + "unit", std::string(unit));
+            overlay::SetText(state.debugger, path + "state", std::string(text));
+            if (const auto node = state.debugger->Find(path + "state"))
+                if (const auto label = node->GetComponent<engine::Text>()) label->color = good ? kReady : kWaiting;
+        };
+        for (const Kind* kind : {&state.video, &state.interstitial}) {
+            const bool showing = state.shownKind == kind;
+            const std::string_view text = showing                     ? "Showing"
+                                          : state.mode == Mode::None ? "No fill"
+                                          : kind->ready              ? "Ready"
+                                                                     : "Loading";
+            line(kind == &state.video ? "rewarded" : "interstitial", kind->unit, text, kind->ready || showing);
+        }
+        static constexpr std::string_view kAnswers[] = {"Played in full", "Watched at once", "Closed at once",
+                                                        "None to show"};
+        line("answers", "advert play|watch|close|none", kAnswers[static_cast<int>(state.mode)],
+             state.mode != Mode::None);
+    }
+
     void Countdown() {
         AdvertState& state = State();
         const double played = engine::Time::RealNow() - state.shownAt;
@@ -225,6 +271,8 @@ void InstallAdvertAgent() {
         const AdvertState& state = State();
         engine::Log::Info("advert agent: rewarded {}, interstitial {}, mode {}", state.video.ready ? "ready" : "loading",
                           state.interstitial.ready ? "ready" : "loading", static_cast<int>(state.mode));
+        if (const auto node = engine::Node::FindInScene("_AdvertAgent"))
+            if (const auto agent = node->GetComponent<AdvertAgent>()) agent->OpenDebugger();
         return std::string();
     });
     engine::Native::Define(classes::Script, "advert", Script);

@@ -21,8 +21,11 @@ void Stop(int) {
     stopping = 1;
 }
 
+constexpr std::string_view kUsage =
+    "usage: zodoz-server [--port N] [--db FILE] [--bots N] [--packs DIR] [--schedule FILE]\n";
+
 int Usage(std::string_view problem) {
-    std::cerr << problem << "\nusage: zodoz-server [--port N] [--db FILE] [--bots N] [--packs DIR] [--schedule FILE]\n";
+    std::cerr << problem << "\n" << kUsage;
     return 2;
 }
 
@@ -34,6 +37,10 @@ int main(int argc, char** argv) {
     settings.packsFolder = server::ShippedPacksFolder();
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
         if (i + 1 >= argc) return Usage(fmt::format("{} needs a value", option));
         const std::string value = argv[++i];
         try {

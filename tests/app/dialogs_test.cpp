@@ -149,11 +149,15 @@ TEST_F(DialogSession, AConfirmThatTheMaskMustNotCloseStaysUntilAButtonIsPressed)
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(IsShown("ConfirmUIForm"));
 
-    // Allowed, the mask closes it and runs the close callbacks.
+    // Allowed, the mask closes it and runs the close callbacks; a tap on the panel between its controls does not.
     const auto again = Manager()->ShowUIForms<app::ConfirmUIForm>();
     again->SetInfo(228, 229, true, [&] { ++closes; }, "");
     again->SetGreenButton(230, [&] { ++restarts; });
     Step(30);
+    const engine::Rect panel = engine::Pointer::ScreenRect(*again->GetNode()->Find("window/panel"));
+    TapAt({panel.min.x + 40, panel.Center().y});
+    EXPECT_TRUE(IsShown("ConfirmUIForm"));
+    EXPECT_EQ(closes, 1);
     TapBeside();
     EXPECT_FALSE(IsShown("ConfirmUIForm"));
     EXPECT_EQ(closes, 2);

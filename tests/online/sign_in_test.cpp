@@ -4,7 +4,11 @@
 #include <functional>
 #include <set>
 
+#include "app/core/analytics/abcd_tag_services.h"
+#include "app/core/app_settings.h"
 #include "app/core/data_mgr.h"
+#include "app/core/store/preferences.h"
+#include "app/core/temporary_data.h"
 #include "engine/host/native.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/neighbour_hooks.h"
@@ -518,6 +522,37 @@ TEST_F(SignIn, TheSocialBridgeTurnsEveryAnswerIntoOneEvent) {
     EXPECT_THAT(friends, ElementsAre(std::pair(std::string("unknown error"), false), std::pair(std::string(), true)));
     EXPECT_THAT(profiles, ElementsAre("Mira B"));
     EXPECT_THAT(log.errors, ElementsAre(HasSubstr("fb login completed ->")));
+}
+
+using ServerChoice = AppSession;
+
+TEST_F(ServerChoice, TestModeTalksToTheRunsOwnBackendUntilATesterSwitchesToTheServerThatTheSettingsName) {
+    const std::optional<std::string> given = app::Settings().serverUrl;
+    app::Settings().serverUrl = "http://127.0.0.1:4567";
+    app::ServiceMgr::Instance().Register(std::make_unique<app::ABCDTagServices>());
+    // The normal server of the shipped backend settings.
+    constexpr int kSettingsPort = 8080;
+    struct Case {
+        bool testMode;
+        std::optional<int> saved;
+        int port;
+        bool testServerAfter;
+    };
+    for (const Case& test : {Case{false, 1, 4567, false}, Case{true, std::nullopt, 4567, true},
+                             Case{true, 1, 4567, true}, Case{true, 0, kSettingsPort, false}}) {
+        app::prefs::Preferences& device = app::prefs::Preferences::GetGlobalPreferences();
+        if (test.saved)
+            device.SetInt(ServerService::UseTestServerTKey, *test.saved);
+        else
+            device.Remove(ServerService::UseTestServerTKey);
+        app::TemporaryData::Instance().IsDebugMode = test.testMode;
+        ServerService().Init();
+        const auto config = sdk::OssiluneSdk::GetSDKConfig();
+        ASSERT_TRUE(config);
+        EXPECT_EQ(config->port, test.port) << test.testMode << " " << test.saved.value_or(-1);
+        EXPECT_EQ(ServerService::UseTestServer(), test.testServerAfter);
+    }
+    app::Settings().serverUrl = given;
 }
 
 TEST(Base64Nicknames, TextTurnsIntoUtf8Base64AndBackWhileWhatIsNoBase64StaysAsItIs) {

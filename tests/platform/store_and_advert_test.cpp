@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <filesystem>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -7,6 +9,7 @@
 #include "engine/net/backend_settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/text.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "platform/desktop.h"
@@ -262,6 +265,37 @@ TEST_F(AdvertAgentTest, ScriptsWatchCloseOrTakeTheAdvertsAway) {
     Script("advert", "watch");
     Step();
     EXPECT_EQ(bridge->Codes(), (std::vector<std::string>{"video:7", "video:5", "video:6"}));
+}
+
+TEST_F(AdvertAgentTest, TheMediationDebuggerShowsEachAdvertAsItStandsUntilItIsClosed) {
+    const auto state = [](std::string_view row) {
+        const engine::Ref<engine::Node> node = Shown("AdvertDebugger")->Find(fmt::format("canvas/sheet/{}/state", row));
+        return node ? node->GetComponent<engine::Text>()->text : std::string("?");
+    };
+    Call(platform::classes::Advert, "showMediationDebugger");
+    Step();
+    ASSERT_TRUE(Shown("AdvertDebugger"));
+    EXPECT_EQ(state("rewarded"), "Loading") << "nothing loads before the game listens";
+    Start();
+    EXPECT_EQ(state("rewarded"), "Ready");
+    EXPECT_EQ(state("interstitial"), "Ready");
+    EXPECT_EQ(state("answers"), "Played in full");
+    Call(platform::classes::Advert, "ShowRewardedAd");
+    Step();
+    EXPECT_EQ(state("rewarded"), "Showing");
+    Script("advert", "none");
+    Step();
+    EXPECT_EQ(state("rewarded"), "No fill");
+    EXPECT_EQ(state("answers"), "None to show");
+
+    Call(platform::classes::Advert, "showMediationDebugger");
+    Step();
+    EXPECT_EQ(std::ranges::count_if(engine::World::Roots(), [](const auto& root) { return root->Name() == "AdvertDebugger"; }),
+              1)
+        << "opened again, it stays one";
+    ASSERT_TRUE(platform::overlay::Click(Shown("AdvertDebugger"), "canvas/sheet/close"));
+    Step();
+    EXPECT_FALSE(Shown("AdvertDebugger"));
 }
 
 /// Stands where the game's social sign-in bridge stands.

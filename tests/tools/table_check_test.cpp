@@ -33,6 +33,20 @@ TEST_F(TableCheckTest, TheShippedTablesAndTextsAreSound) {
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
+TEST_F(TableCheckTest, ASheetThatTheLoaderLeavesOutIsAFaultThoughTheTablesWereLoadedBefore) {
+    app::ExcelMgr::GetInstance();  // the shipped sheets, loaded before anyone listens for faults
+    const engine::List<std::string> faults = tools::CheckTables([](const tables::TableName& name) {
+        std::string text = engine::Content::Read(name.File()).value();
+        if (name.SimpleName() == "RateUs_Sheet1") text.insert(text.find('\n'), ",Extra");
+        return std::optional(text);
+    });
+    const auto leftOut = [](const std::string& fault) {
+        return fault.find("the column \"Extra\" is not one of the sheet's; the sheet RateUs_Sheet1 is left out") !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(std::ranges::any_of(faults, leftOut)) << ::testing::PrintToString(faults);
+}
+
 TEST_F(TableCheckTest, ARowThatAReaderNeedsAndWhatRowsNameMustExist) {
     const std::map<std::string, std::pair<std::string, std::string>> edits = {
         // sheet: {a line of the shipped file, what takes its place}

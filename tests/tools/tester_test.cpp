@@ -11,13 +11,20 @@
 #include <gtest/gtest.h>
 
 #include "app/core/service_mgr.h"
+#include "app/core/temporary_data.h"
 #include "app/ui/ui_mgr.h"
+#include "engine/host/device.h"
 #include "engine/host/input.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "engine/ui/pointer.h"
+#include "meta/competitions/racing/racing_activity_services.h"
+#include "meta/events/collect/collect_activity_services.h"
+#include "meta/events/pass/pass_check_services.h"
 #include "meta/levelflow/all_level_data.h"
 #include "support/form_look.h"
 #include "support/log_capture.h"
+#include "support/step_until.h"
 #include "tools/tester/gm_ui_form.h"
 #include "tools/tester/test_mode.h"
 #include "tools/driver/game.h"
@@ -40,8 +47,15 @@ class TesterTest : public testing::Test {
 protected:
     explicit TesterTest(bool testMode = true)
         : session(GameOptions{.dataFolder = folder, .unixMilliseconds = kMorning, .testMode = testMode}) {
-        // The first start loads and goes into the first level, which closes what the loading left open.
+        // The first start loads and goes into the first level, which closes what the loading left open. The loading
+        // waits for the level packs, which unpack on a thread of their own.
         Frames(600);
+        EXPECT_TRUE(StepUntil([] {
+            const engine::Ref<app::UIMgr> forms = app::UIMgr::GetInstance();
+            return app::TemporaryData::Instance().IsInLevel && forms &&
+                   !testing::Value(forms->CurrentShowUIFormNames(), Contains("LoagingUIForm"));
+        }));
+        Frames(60);
     }
     ~TesterTest() override { std::filesystem::remove_all(folder); }
 
@@ -53,14 +67,14 @@ protected:
         return forms && testing::Value(forms->CurrentShowUIFormNames(), Contains("GMUIForm"));
     }
     /// Draws with the mouse through `points`, holding each for `framesEach` frames, and lets go at the last.
-    static void Draw(const std::vector<engine::Vec2>& points, int framesEach) {
-        engine::Input::Press(points.front());
+    static void Draw(const std::vector<engine::Vec2>& points, int framesEach, int finger = 0) {
+        engine::Input::Press(points.front(), finger);
         Frames(1);
         for (const engine::Vec2 point : points) {
-            engine::Input::Move(point);
+            engine::Input::Move(point, finger);
             Frames(framesEach);
         }
-        engine::Input::Release(points.back());
+        engine::Input::Release(points.back(), finger);
         Frames(2);
     }
     /// A loop around a centre, from its left edge and back to it, in `steps` points.
@@ -92,6 +106,12 @@ TEST_F(TesterTest, AClosedCircleOrCtrlGOpensThePanelAndATapOrAnOpenArcDoesNot) {
     EXPECT_FALSE(PanelShown()) << "half a circle ends a diameter away from its start";
     Draw(Loop(1, 12), 6);
     EXPECT_TRUE(PanelShown()) << "twelve samples 0.1 s apart on one circle, back at the start";
+
+    app::UIMgr::GetInstance()->CloseUIForms("GMUIForm");
+    Frames(30);
+    ASSERT_FALSE(PanelShown());
+    Draw(Loop(1, 12), 6, 3);
+    EXPECT_TRUE(PanelShown()) << "a finger on a touch screen draws as the mouse does";
 
     app::UIMgr::GetInstance()->CloseUIForms("GMUIForm");
     Frames(30);
@@ -156,6 +176,18 @@ TEST(TesterOverlay, StartsAt15AndShowsTheRateOnlyAfterItsFirstSecond) {
     EXPECT_EQ(text(), FPS::Caption(60)) << "headless, frames are shown at the engine's steady 60 a second";
 }
 
+TEST_F(TesterTest, ATapOnThePanelBesideItsControlsKeepsItAndATapOnTheMaskClosesIt) {
+    const engine::Ref<GMUIForm> panel = app::UIMgr::GetInstance()->ShowUIForms<GMUIForm>();
+    ASSERT_TRUE(panel);
+    Frames(30);
+    const engine::Ref<engine::Node> ids = panel->GetNode()->Find("window/content/ids");
+    ASSERT_TRUE(ids);
+    Draw({engine::Pointer::ScreenRect(*ids).Center()}, 1);
+    EXPECT_TRUE(PanelShown()) << "the ids";
+    Draw({engine::Vec2{engine::Screen::Size().x / 2, 8}}, 1);
+    EXPECT_FALSE(PanelShown()) << "below the panel";
+}
+
 TEST_F(TesterTest, TheSilverChestOpensTheRaceChestWithTheFirstRanksGiftAndClosesThePanel) {
     const engine::Ref<GMUIForm> panel = app::UIMgr::GetInstance()->ShowUIForms<GMUIForm>();
     ASSERT_TRUE(panel);
@@ -193,6 +225,33 @@ TEST_F(TesterTest, JumpingToALevelKeepsTheRecordsBelowPassesTheMissingOnesAndFor
         GMUIForm::JumpToLevel(ignored);
         EXPECT_EQ(levels->CurrentMaxLevel(), 3) << '"' << ignored << '"';
     }
+}
+
+TEST_F(TesterTest, TheEventFieldsTakeOnlyNumbersThatFit) {
+    const engine::Ref<GMUIForm> panel = app::UIMgr::GetInstance()->ShowUIForms<GMUIForm>();
+    ASSERT_TRUE(panel);
+    Frames(30);
+    auto* collect = app::GetService<meta::events::CollectActivityServices>();
+    auto* pass = app::GetService<meta::events::PassCheckServices>();
+    auto* race = app::GetService<meta::competitions::RacingActivityServices>();
+    ASSERT_TRUE(collect && pass && race);
+    const auto edit = [](const engine::Ref<engine::InputField>& field, const std::string& text) {
+        field->editEnded.Emit(text);
+    };
+    edit(panel->_Collect, "12");
+    edit(panel->passCheckBadge, "999999999");
+    edit(panel->Racing, "7");
+    for (const char* ignored : {"", "x1", "-3", "1 ", "2147483648"}) {
+        edit(panel->_Collect, ignored);
+        edit(panel->passCheckBadge, ignored);
+        edit(panel->Racing, ignored);
+    }
+    EXPECT_EQ(collect->test, 12);
+    EXPECT_EQ(race->_GMCrownNum, 7);
+    const int badges = pass->GetPassCheckServicesData().obtainBadge;
+    edit(panel->passCheckBadge, "999999999");
+    edit(panel->passCheckBadge, "999999999");
+    EXPECT_EQ(pass->GetPassCheckServicesData().obtainBadge, badges + 999999999) << "the third would not fit";
 }
 
 class TesterLook : public testing::TestWithParam<engine::Vec2> {};

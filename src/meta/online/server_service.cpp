@@ -102,10 +102,13 @@ std::optional<IPAddresses> AddressFromUrl(std::string_view url) {
     return address;
 }
 
-/// The address that this run talks to: the asset's, unless the game was started against a backend of its own.
+/// The address that this run talks to. A run given a backend of its own (the one inside the game, or one named when
+/// it was started) talks to that; in test mode that backend is the test server, and a tester who switches to the
+/// normal server reaches the one that the settings name.
 IPAddresses ChosenAddress(const OUSdkSettings& settings, bool useTestServer) {
     IPAddresses address = useTestServer ? settings.TestAddresses : settings.Addresses;
-    if (const std::optional<std::string>& url = app::Settings().serverUrl) {
+    const bool ownBackend = useTestServer || !app::TemporaryData::Instance().IsDebugMode;
+    if (const std::optional<std::string>& url = app::Settings().serverUrl; url && ownBackend) {
         if (const std::optional<IPAddresses> given = AddressFromUrl(*url))
             address = *given;
         else

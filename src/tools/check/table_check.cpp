@@ -381,12 +381,18 @@ engine::List<std::string> CheckTexts(const std::vector<LanguageFile>& languages,
     return faults;
 }
 
-engine::List<std::string> CheckTables() {
+engine::List<std::string> CheckTables(const ExcelMgr::SheetReader& read) {
     engine::List<std::string> faults;
     const LogRedirect keepFaults([&](engine::Log::Level severity, std::string_view line) {
         if (severity == engine::Log::Level::Error) faults.push_back(std::string(line));
     });
-    const ExcelMgr& excel = ExcelMgr::GetInstance();
+    // The manager may have loaded the sheets before the faults were listened for: they are loaded again here, so
+    // that a sheet left out is told.
+    ExcelMgr& excel = ExcelMgr::GetInstance();
+    if (read)
+        excel.LoadData(read);
+    else
+        excel.LoadData();
     std::set<int> wanted;
     for (const int id : HostTextIds()) wanted.insert(id);
     faults.Append(CheckTableRows(excel, wanted));

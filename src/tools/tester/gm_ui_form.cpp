@@ -1,6 +1,7 @@
 #include "tools/tester/gm_ui_form.h"
 
 #include <charconv>
+#include <limits>
 
 #include "app/core/analytics/abcd_tag_services.h"
 #include "app/core/data_mgr.h"
@@ -152,8 +153,12 @@ void GMUIForm::CollectEdited(const std::string& text) {
 }
 
 void GMUIForm::PassBadgeEdited(const std::string& text) {
-    if (const std::optional<int> badges = Number(text))
-        if (auto* pass = app::GetService<meta::events::PassCheckServices>()) pass->SetItemCollect(*badges);
+    const std::optional<int> badges = Number(text);
+    auto* pass = app::GetService<meta::events::PassCheckServices>();
+    if (!badges || !pass) return;
+    // The pass keeps its badges in one number: a count that would carry it past the largest changes nothing.
+    if (*badges > std::numeric_limits<int>::max() - pass->GetPassCheckServicesData().obtainBadge) return;
+    pass->SetItemCollect(*badges);
 }
 
 void GMUIForm::RacingEdited(const std::string& text) {

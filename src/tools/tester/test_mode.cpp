@@ -108,14 +108,17 @@ void JudgeDraw::OnFirstFrame() {
 void JudgeDraw::Update() {
     if (!TestModeInEditor::IsOn()) return;
     const std::span<const engine::Touch> touches = engine::Input::Touches();
-    const auto primary = std::ranges::find(touches, 0, &engine::Touch::finger);
-    const bool down = primary != touches.end() && primary->phase == engine::TouchPhase::Began;
+    // The mouse, or a finger on a touch screen, draws: the one that went down first, until it comes up.
+    const auto primary = held ? std::ranges::find(touches, finger, &engine::Touch::finger)
+                              : std::ranges::find(touches, engine::TouchPhase::Began, &engine::Touch::phase);
+    const bool down = !held && primary != touches.end();
     const bool up = primary != touches.end() &&
                     (primary->phase == engine::TouchPhase::Ended || primary->phase == engine::TouchPhase::Canceled);
     const float frameTime = engine::Time::Delta();
 
     if (down) {
         beginPos = primary->position;
+        finger = primary->finger;
         held = true;
     }
     if (held && !up && primary != touches.end()) {

@@ -51,8 +51,8 @@ protected:
     void LateUpdate() override;
 
 private:
-    /// Shows the label, only in test mode. Its template puts its box 150 pixels from the screen's right edge and 30
-    /// from its top, 200 square within a border of 10.
+    /// Shows the label, only in test mode. Its template puts it in the screen's top right corner, inside a border of
+    /// 10 on a box 150 from the right edge and 30 from the top.
     void Draw();
 
     engine::Ref<engine::Text> label;
@@ -96,6 +96,8 @@ private:
     static void OpenPanel();
 
     bool held = false;
+    /// The finger (or the mouse) that draws.
+    int finger = 0;
 };
 
 /// Raises an error on its first frame and on every 61st after, to show that the crash reports arrive.

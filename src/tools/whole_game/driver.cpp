@@ -1,5 +1,7 @@
 #include "tools/whole_game/driver.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <iterator>
 #include <new>
@@ -88,6 +90,9 @@ struct Driver::Commands {
             {"advert", "watch|close|none|play", 1, 1, &Commands::Advert},
             {"social", "NAME|cancel|error|sheet", 1, 9, &Commands::Social},
             {"online", "on|off", 1, 1, &Commands::Online},
+            {"keys", "KEY...", 1, 9, &Commands::Keys},
+            {"draw", "X Y [X Y]...", 2, 400, &Commands::Draw},
+            {"type", "TEXT", 1, 9, &Commands::Type},
         };
         for (const auto& command : kCommands) {
             if (words.empty() || words[0] != command.name) continue;
@@ -96,7 +101,7 @@ struct Driver::Commands {
             return (this->*command.run)();
         }
         throw std::runtime_error(
-            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot or, with --game, restart, save, clock, forms, back, store, advert, social or online");
+            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot, keys, draw, type or, with --game, restart, save, clock, forms, back, store, advert, social or online");
     }
 
     int Number(int word, int least, int most) const {
@@ -145,6 +150,59 @@ struct Driver::Commands {
 
     Json Click() {
         Game::Click(Path());
+        return Json::object();
+    }
+
+    /// Presses the keys together, as a chord, and lets them go: "ctrl", "escape", "enter", "tab", "backspace" or one
+    /// character.
+    Json Keys() {
+        List<engine::Key> keys;
+        for (int word = 1; word < words.Count(); ++word) {
+            static constexpr std::pair<std::string_view, engine::Key> kNamed[] = {
+                {"ctrl", engine::Key::LeftCtrl}, {"escape", engine::Key::Escape},       {"enter", engine::Key::Enter},
+                {"tab", engine::Key::Tab},       {"backspace", engine::Key::Backspace}};
+            const std::string& name = words[word];
+            const auto named = std::ranges::find(kNamed, name, &std::pair<std::string_view, engine::Key>::first);
+            if (named != std::end(kNamed)) {
+                keys.push_back(named->second);
+            } else if (name.size() == 1 && name[0] > ' ' && name[0] < 127) {
+                keys.push_back(engine::Key{std::tolower(static_cast<unsigned char>(name[0]))});
+            } else {
+                throw std::runtime_error(
+                    fmt::format("\"{}\" is no key: ctrl, escape, enter, tab, backspace or one character", name));
+            }
+        }
+        for (const engine::Key key : keys) engine::Input::PressKey(key);
+        Game::Step(2);
+        for (const engine::Key key : keys) engine::Input::ReleaseKey(key);
+        Game::Step(2);
+        return Json::object();
+    }
+
+    /// Types the text into the field that is being edited.
+    Json Type() {
+        engine::Input::Type(Path());
+        Game::Step(2);
+        return Json::object();
+    }
+
+    /// The mouse pressed at the first point, moved through the others, a tenth of a second at each, and let go at the
+    /// last. Points are screen pixels from the bottom left.
+    Json Draw() {
+        if (words.Count() % 2 == 0) throw std::runtime_error("usage: draw X Y [X Y]...");
+        constexpr int kFramesEach = 6;
+        constexpr int kMostPixels = 100'000;
+        List<engine::Vec2> points;
+        for (int word = 1; word < words.Count(); word += 2)
+            points.push_back({Number(word, -kMostPixels, kMostPixels), Number(word + 1, -kMostPixels, kMostPixels)});
+        engine::Input::Press(points.front());
+        Game::Step(1);
+        for (const engine::Vec2 point : points) {
+            engine::Input::Move(point);
+            Game::Step(kFramesEach);
+        }
+        engine::Input::Release(points.back());
+        Game::Step(2);
         return Json::object();
     }
 
