@@ -10,6 +10,7 @@
 #include "engine/assets/content.h"
 #include "engine/assets/templates.h"
 #include "engine/host/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/pointer.h"
 #include "home_host.h"
 #include "level_flow_session.h"
@@ -33,6 +34,7 @@ TestGuideTarget:
   children:
     go: {extends: _form_button, with: {text: Go}, position: [0, -300]}
     other: {extends: _form_button, with: {text: Other}, position: [0, 300]}
+    edge: {extends: _form_button, with: {text: Edge}, RectTransform: {anchor: [0, 0.5]}, position: [60, 0]}
 
 TestGuideWindow:
   extends: _guide_window
@@ -44,6 +46,14 @@ TestGuideWindow:
     second:
       extends: _guide_step_rect
       with: {window: HomeHostForm, targets: [go], mask: go, arrowOn: go, text: 4101, clickNext: true}
+
+TestGuideEdge:
+  extends: _guide_window
+  GuideWindow: {_guideList: [edge]}
+  children:
+    edge:
+      extends: _guide_step_circle
+      with: {window: HomeHostForm, targets: [edge], mask: edge, text: 4101}
 
 TestGuideCopy:
   extends: _guide_window
@@ -92,6 +102,7 @@ protected:
         // The first path of a name stays: the guides' own come before the table's.
         manager->AddFormPath("HomeHostForm", "TestGuideTarget");
         manager->AddFormPath("Guide8", "TestGuideCopy");
+        manager->AddFormPath("Guide9", "TestGuideEdge");
         manager->AddFormPath("Guide10", "TestGuideWait");
         for (int id = 1; id <= 10; ++id) manager->AddFormPath("Guide" + std::to_string(id), "TestGuideWindow");
         const auto paths = app::ui_links::FormPaths();
@@ -321,6 +332,25 @@ TEST_F(GuideSteps, AStepThatWaitsForItsFormEndsOnTheFormsMessageAloneAndOnlyOnce
     EXPECT_FALSE(std::ranges::count(Shown(), "Guide10"));
     app::MessageCenter::SendMessage(meta::home::GuideItem::kNextMessage);
     EXPECT_EQ(ended, 1);
+}
+
+TEST_F(GuideSteps, TheWordsStayOnTheScreenOverAHoleAtItsEdgeAndTheHandOnTheHole) {
+    ReachLevel(1);
+    Guides().StartGuide(9, 1);
+    Play(0.5);
+    const auto window = app::UIMgr::GetInstance()->ShowUIForms<meta::home::GuideWindow>("Guide9");
+    ASSERT_TRUE(window);
+    const auto hint = window->Steps()[0]->GetNode()->Find("hint");
+    ASSERT_TRUE(hint);
+    const engine::Rect screen = engine::Pointer::ScreenRect(*window->GetNode());
+    const engine::Rect words = engine::Pointer::ScreenRect(*hint->Find("words"));
+    const float hole = engine::Pointer::ScreenRect(*home->GetNode()->FindDescendant("edge")).Center().x;
+    ASSERT_LT(hole - words.Size().x * 0.5f, screen.min.x) << "centred on the hole, the words would leave the screen";
+    EXPECT_GE(words.min.x, screen.min.x - 0.5f);
+    EXPECT_LE(words.max.x, screen.max.x + 0.5f);
+    const engine::Ref<engine::Node> hand = hint->Find("hand");
+    const float fingertip = engine::Canvas::RootOf(*hand)->WorldToScreen(hand->ToWorld().Point(engine::Vec2{})).x;
+    EXPECT_NEAR(fingertip, hole, words.Size().x * 0.15f) << "the hand stays on the hole";
 }
 
 TEST_F(GuideSteps, ArrowsBobTowardsWhatTheyPointAt) {

@@ -26,8 +26,9 @@ protected:
     }
     std::string Count() const { return TextOf(widget, "heart/count"); }
     std::string Time() const { return TextOf(widget, "bar/time"); }
+    /// A finger's tap on the counter, which takes it as a whole: heart, countdown and plus.
     void PressWidget() const {
-        widget->GetComponent<meta::levelflow::LifeColumn>()->Press();
+        Tap(widget);
         Play(0.5);
     }
     static engine::Ref<MoreLivesUIForm> OpenLives(bool playGame) {

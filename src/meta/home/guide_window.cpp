@@ -139,6 +139,14 @@ void GuideItemCircle::PlaceHint(engine::Node& hint, engine::Vec3 hole) const {
     const float height = SizeOf(hint).y;
     const bool fitsBelow = hole.y - height * 1.5f >= -SizeOf(OwnNode()).y * 0.5f;
     hint.SetLocalPosition({hole.x, fitsBelow ? hole.y - height : hole.y + height, 0});
+    // The words slide sideways to stay on the screen when the hole lies near its edge, such as the play button at
+    // the left of the pre-level form; the hand stays on the hole.
+    if (const engine::Ref<engine::Node> words = hint.Find("words")) {
+        const float room = (SizeOf(OwnNode()).x - SizeOf(*words).x) * 0.5f;
+        const float centre = room > 0 ? std::clamp(hole.x, -room, room) : 0.0f;
+        const engine::Vec3 at = words->LocalPosition();
+        words->SetLocalPosition({centre - hole.x, at.y, at.z});
+    }
     if (const engine::Ref<engine::Node> hand = hint.Find("hand")) {
         const engine::Vec3 reach = hand->LocalPosition();
         const float up = std::abs(reach.y);
