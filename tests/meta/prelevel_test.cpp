@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "app/ui/dialogs/holds.h"
+#include "engine/ui/image.h"
 #include "meta/levelflow/screens/prelevel_rules.h"
 #include "prelevel_session.h"
 #include "support/log_capture.h"
@@ -153,6 +154,30 @@ TEST_F(PreLevelSession, ACardShowsItsStateAndATapChoosesItOrOpensThePurchase) {
 
     Tap(cards[1]->GetNode());
     EXPECT_TRUE(Shown("LevelArrowUIForm")) << "an empty card sells the booster";
+}
+
+/// The pictures that the goals' copies laid over the goals' plate, by name.
+std::vector<std::string> LaidGoalParts(const engine::Ref<engine::Node>& form) {
+    std::vector<std::string> parts;
+    for (const auto& image : form->GetComponentsInChildren<engine::Image>())
+        if (image->GetNode()->Name().starts_with("goal_part_")) parts.push_back(image->sprite.Name());
+    return parts;
+}
+
+TEST_F(PreLevelSession, ACombinationGoalShowsBothOfItsPiecesAndAPlainGoalNoneLeftOver) {
+    constexpr int kCombinationLevel = 6;  // ice, and a bomb swapped with a line
+    const auto goals = core::Eliminate::Instance().GetPreShowInfo(kCombinationLevel, 0);
+    ASSERT_TRUE(goals);
+    const engine::Ref<engine::Node> combination = goals->icons.back()->Find("partner");
+    ASSERT_TRUE(combination);
+    const std::string line = combination->GetComponent<engine::Image>()->sprite.Name();
+
+    const auto form = OpenPreLevel(kCombinationLevel);
+    EXPECT_THAT(LaidGoalParts(form->GetNode()), ElementsAre(line));
+    form->CloseUIForm(nullptr);
+    Play(0.5);
+    const auto plain = OpenPreLevel(kNormalLevel);
+    EXPECT_THAT(LaidGoalParts(plain->GetNode()), testing::IsEmpty());
 }
 
 // -- Advert play --

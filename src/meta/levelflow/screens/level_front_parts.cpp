@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "meta/levelflow/screens/level_arrow_ui_form.h"
 #include "meta/levelflow/screens/level_front_ui_form.h"
+#include "meta/levelflow/screens/result_popups.h"
 
 namespace meta::levelflow {
 
@@ -121,6 +122,7 @@ void CollectionTarget::SetImage(engine::Ref<engine::Node> image) {
     const auto from = image->GetComponent<engine::RectTransform>();
     const auto to = _Image->GetNode()->GetComponent<engine::RectTransform>();
     if (from && to) to->SetSizeDelta(from->SizeDelta());
+    results::LayGoalParts(image, _Image->GetNode());
 }
 
 void CollectionTarget::SetText(const std::string& str) {

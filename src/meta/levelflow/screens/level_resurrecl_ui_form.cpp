@@ -26,6 +26,7 @@
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/levelflow/screens/difficulty_panel.h"
 #include "meta/levelflow/screens/level_quit_ui_forms.h"
+#include "meta/levelflow/screens/result_popups.h"
 
 namespace meta::levelflow {
 
@@ -176,7 +177,10 @@ void LevelResurreclUIForm::ShowGoals() {
         if (!slot) continue;
         slot->GetNode()->SetActive(index < icons);
         if (index >= icons) continue;
-        if (slot->image) slot->image->sprite = GoalSprite(goals->targetIcons[index]);
+        if (slot->image) {
+            slot->image->sprite = GoalSprite(goals->targetIcons[index]);
+            results::LayGoalParts(goals->targetIcons[index], slot->image->GetNode());
+        }
         const int left = index < static_cast<int>(goals->targetCounts.size()) ? goals->targetCounts[index] : 0;
         if (slot->text) {
             slot->text->GetNode()->SetActive(left > 0);

@@ -48,6 +48,7 @@ void CopyIcon(const engine::Ref<engine::Node>& from, const engine::Ref<engine::N
     const auto sourceRect = from->GetComponent<engine::RectTransform>();
     const auto targetRect = to->GetComponent<engine::RectTransform>();
     if (sourceRect && targetRect) targetRect->SetSizeDelta(sourceRect->SizeDelta());
+    results::LayGoalParts(from, to);
 }
 
 void SetActive(const engine::Ref<engine::Node>& node, bool active) {

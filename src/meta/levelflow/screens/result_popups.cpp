@@ -12,6 +12,7 @@
 #include "app/core/tables/rows_settings.h"
 #include "app/core/time_mgr.h"
 #include "engine/host/log.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -24,6 +25,9 @@ ENGINE_COMPONENT(DifficultyPanel);
 namespace results {
 
 namespace {
+
+/// The name that marks the pictures that a goal's copy lays over a popup's picture.
+constexpr std::string_view kLaidGoalPart = "goal_part_";
 
 constexpr std::string_view kUnlimitedLivesCost = "∞";
 constexpr std::string_view kOneLifeCost = "-1";
@@ -82,6 +86,32 @@ void Write(const engine::Ref<engine::Node>& node, std::string_view text) {
 void SetWidth(const engine::Ref<engine::Node>& node, float width) {
     if (!node) return;
     if (const auto rect = node->GetComponent<engine::RectTransform>()) rect->SetSizeDelta({width, rect->SizeDelta().y});
+}
+
+void LayGoalParts(const engine::Ref<engine::Node>& goal, const engine::Ref<engine::Node>& copy) {
+    if (!copy) return;
+    for (const auto& child : copy->Children()) {
+        if (!child->Name().starts_with(kLaidGoalPart)) continue;
+        // Renamed as it goes, so that a second copy in the same frame does not take it again.
+        child->SetName({});
+        child->SetActive(false);
+        child->Destroy();
+    }
+    if (!goal) return;
+    const auto goalRect = goal->GetComponent<engine::RectTransform>();
+    const auto copyRect = copy->GetComponent<engine::RectTransform>();
+    const float ratio = goalRect && copyRect && goalRect->SizeDelta().x > 0
+                            ? copyRect->SizeDelta().x / goalRect->SizeDelta().x
+                            : 1.0f;
+    std::vector<engine::Ref<engine::Node>> parts;
+    for (const auto& child : goal->Children())
+        if (child->ActiveSelf() && child->GetComponent<engine::Image>()) parts.push_back(child.get());
+    for (const engine::Ref<engine::Node>& part : parts) {
+        const engine::Ref<engine::Node> laid = engine::Instantiate(part, copy);
+        laid->SetName(std::string(kLaidGoalPart) + part->Name());
+        laid->SetLocalPosition(part->LocalPosition() * ratio);
+        laid->SetLocalScale(part->LocalScale() * ratio);
+    }
 }
 
 DifficultyPanel::Parts PopupParts(engine::Ref<engine::Node> title, engine::Ref<engine::Node> bg,

@@ -34,6 +34,9 @@ std::string TextAndNumber(int id, int number);
 /// Writes into the text of a node, if it has one.
 void Write(const engine::Ref<engine::Node>& node, std::string_view text);
 void SetWidth(const engine::Ref<engine::Node>& node, float width);
+/// Lays over a popup's copy of a goal's picture the pictures that lie over the goal's own, such as the second piece of
+/// a combination, scaled as the copy is to the goal's picture. What an earlier goal laid there goes first.
+void LayGoalParts(const engine::Ref<engine::Node>& goal, const engine::Ref<engine::Node>& copy);
 
 /// The parts of a level popup that its dresser changes; the title carries both the outline and the shadow.
 DifficultyPanel::Parts PopupParts(engine::Ref<engine::Node> title, engine::Ref<engine::Node> bg,
