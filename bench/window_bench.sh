@@ -195,6 +195,13 @@ measure_game() {
         python3 "$WATCH" dimmed "$window" || break
         xdotool key --window "$window" Escape
         sleep 1.5
+        # A reward screen goes only with a tap, as the daily bonus's does: its calendar joins the day's popups when
+        # its advert is ready before them, as on a loaded machine, and opens its reward by itself. A tap at the
+        # window's edge continues it, and closes any other popup as the back key would; its items then fly home.
+        if python3 "$WATCH" dimmed "$window"; then
+            click "$window" 12 480
+            sleep 3
+        fi
     done
     sleep "$SETTLE"
     rss=$(megabytes "$pid")

@@ -16,7 +16,7 @@ using meta::home::BgItemMgr;
 
 /// The shipped first table begins with the garden, [1, 11) with steps at 4, 6 and 11 (the first one past the levels
 /// that follow one another, so that it is built on the home page), and goes on with the playground,
-/// [11, 26) with steps at 14, 18, 22 and 26; the pond, [71, 1000) with steps up to 100, is the last.
+/// [11, 26) with steps at 14, 18, 22 and 26; the pond, [71, 100) with steps at 78, 86, 94 and 100, is the last.
 struct Reached {
     int level;
     int step;
@@ -32,7 +32,8 @@ TEST_F(SceneProgress, TheHighestLevelChoosesTheSceneItsNextStepAndTheProgressTex
         {1, 1, "1/11", false, "Garden"},       {2, 1, "2/11", false, "Garden"},      {3, 1, "3/11", false, "Garden"},
         {4, 2, "4/11", true, "Garden"},       {5, 2, "5/11", false, "Garden"},      {6, 3, "6/11", true, "Garden"},
         {10, 3, "10/11", false, "Garden"},     {11, 1, "1/16", false, "Playground"}, {14, 2, "4/16", true, "Playground"},
-        {25, 4, "15/16", false, "Playground"}, {99, 4, "29/930", false, "Pond"},     {999, 4, "929/930", false, "Pond"},
+        {25, 4, "15/16", false, "Playground"}, {80, 2, "10/30", false, "Pond"},      {99, 4, "29/30", false, "Pond"},
+        {100, 4, "30/30", false, "Pond"},
     };
     for (const Reached& row : rows) {
         level = row.level;
@@ -286,7 +287,7 @@ TEST_F(SceneProgress, EachTableCoversEveryLevelFromOneAndEndsItsScenesOnTheirLas
             if (!scenes->Finished()) {
                 EXPECT_LT(level, row.PlayAnimation.back()) << row.Scene;
             }
-            EXPECT_TRUE(row.Level[1] == row.PlayAnimation.back() || scenes->GetLast()) << row.Scene;
+            EXPECT_EQ(row.Level[1], row.PlayAnimation.back()) << row.Scene;
         }
     }
 }

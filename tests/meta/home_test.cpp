@@ -7,6 +7,7 @@
 
 #include "app/core/boot/start_game.h"
 #include "app/core/game_data.h"
+#include "app/core/gift_configure_data.h"
 #include "app/core/language/language_mgr.h"
 #include "app/core/temporary_data.h"
 #include "app/ui/ui_mgr.h"
@@ -568,6 +569,39 @@ TEST_F(HomeScene, TheHomePageDrawsTheSceneOfItsStepUnderAHiddenWipeAndAWinBuilds
     EXPECT_EQ(scenes->GetSceneIndex(), before + 1) << "the step of the won level is built";
     EXPECT_EQ(scenes->SceneObject(), scene);
     EXPECT_EQ(IconState(), "gardenInitial") << "and the hammer idles again";
+}
+
+TEST_F(HomeScene, TheLastScenesBarCountsToItsLastStepAndGoesOnceThatStepIsBuilt) {
+    for (const char* name : {"SceneRewardUIForm", "RewardAnimationUIForm"})
+        app::UIMgr::GetInstance()->AddFormPath(name, std::string("UI/Forms/") + name);
+    app::ServiceMgr::Instance().Register(std::make_unique<app::GiftConfigureData>())->Init();
+    OpenHome(99);
+    ASSERT_TRUE(scenes->GetLast());
+    EXPECT_TRUE(home->_Progress->ActiveSelf()) << "the pond is built as the other scenes are";
+    EXPECT_EQ(home->_ProgressBarText->text, "29/30");
+
+    // Level 99 won: the pond's last step fills the bar, pays the pond's gift and leaves the scene finished.
+    ReachLevel(100);
+    app::TemporaryData::Instance().LevelEnum = app::LevelBtnEnum::Normal;
+    ASSERT_TRUE(scenes->IsScene());
+    app::MessageCenter::SendMessage(meta::home::kMoveAvatarMessage);
+    Ref<app::BaseUIForm> reward;
+    for (int frame = 0; frame < 900 && !reward; ++frame) {
+        Play(1.0 / 60);
+        reward = app::UIMgr::GetInstance()->GetCurrentShowUIForm("SceneRewardUIForm");
+    }
+    ASSERT_TRUE(reward);
+    EXPECT_EQ(home->_ProgressBarText->text, "30/30");
+    EXPECT_TRUE(home->_Progress->ActiveSelf());
+    Play(1);
+    const Ref<engine::Node> tap = reward->GetNode()->Find("tap");
+    const engine::Vec2 at = engine::Pointer::ScreenRect(*tap).Center();
+    engine::Input::Press(at);
+    engine::World::Step();
+    engine::Input::Release(at);
+    Play(8);
+    EXPECT_TRUE(scenes->Finished());
+    EXPECT_FALSE(home->_Progress->ActiveSelf()) << "every scene is built";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/core/time_mgr.h"
 #include "engine/assets/templates.h"
 #include "home_host.h"
+#include "meta/home/pop_up_services.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/monetisation/in_app_purchase.h"
 #include "meta/monetisation/offers/free_advertising_ui_form.h"
@@ -199,6 +200,43 @@ TEST_F(GiftBagSession, ACancelledPriceSetsTheNextStageAndEveryStageEndsOnItsOwnT
     EXPECT_EQ(Status(), SpecialGiftBagActivityStatus::Cooling);
     Pass(kBagStage);
     EXPECT_EQ(Status(), SpecialGiftBagActivityStatus::Open);
+}
+
+TEST_F(GiftBagSession, TheNextPopupWaitsUntilTheBoughtBagsRewardsHaveFlown) {
+    StartBag();
+    // The bag is bought from the queue of the start, and another popup waits behind it.
+    meta::home::PopUpServices& popUps = *app::GetService<meta::home::PopUpServices>();
+    int nextOpened = 0;
+    const std::string position = "BagThenNext";
+    popUps.AddPopUp({position}, 9, [](const std::string&) { return true; },
+                    [](const std::string&) { Queue().showSpecialGift(); }, true);
+    popUps.AddPopUp({position}, 5, [](const std::string&) { return true; },
+                    [&nextOpened](const std::string&) { ++nextOpened; }, true);
+    popUps.InitPopUp(position);
+    popUps.NextPopUp();
+    Play(0.5);
+    Tap(Find("SpecialGiftBagUIForm", "window/content/buy"));
+    Store("buy");
+    ASSERT_FALSE(IsShown("SpecialGiftBagUIForm"));
+    ASSERT_TRUE(IsShown("RewardUIForm2"));
+
+    Play(3);
+    EXPECT_EQ(nextOpened, 0) << "nothing opens over the reward screen while it waits for its tap";
+    EXPECT_TRUE(popUps.IsWaitingForReward());
+    Tap(Find("RewardUIForm2", "tap"));
+    bool flew = false;
+    for (int frame = 0; frame < 600 && (IsShown("RewardUIForm2") || IsShown("RewardAnimationUIForm2")); ++frame) {
+        flew = flew || IsShown("RewardAnimationUIForm2");
+        ASSERT_EQ(nextOpened, 0) << "nor over the items' flight, frame " << frame;
+        Play(1.0 / 60);
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_FALSE(IsShown("RewardUIForm2") || IsShown("RewardAnimationUIForm2"));
+    Play(0.2);
+    EXPECT_EQ(nextOpened, 1) << "once the rewards are home, the next popup opens, once";
+    Play(1);
+    EXPECT_EQ(nextOpened, 1);
+    EXPECT_FALSE(popUps.IsWaitingForReward());
 }
 
 TEST_F(GiftBagSession, TheFirstStageShowsThePopupAtOnceAndThenLevelResultsBringItBack) {

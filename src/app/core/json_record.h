@@ -113,6 +113,16 @@ namespace detail {
 template <class T>
 Json WriteValue(const T& value, bool mirrorDates);
 
+/// The member beside a field that holds its dates as ticks. Built in one buffer: the optimiser reads a temporary's
+/// concatenation as a copy past the end of its short buffer, and the release build stops on that warning.
+inline std::string TicksKey(std::string_view name) {
+    constexpr std::string_view kSuffix = "Ticks";
+    std::string key;
+    key.reserve(name.size() + kSuffix.size());
+    key.append(name).append(kSuffix);
+    return key;
+}
+
 /// Writes a record's fields into an object.
 struct FieldWriter {
     Json& object;
@@ -123,18 +133,18 @@ struct FieldWriter {
         object[std::string(name)] = WriteValue(value, mirrorDates);
         if (!mirrorDates) return;
         if constexpr (std::is_same_v<T, DateTime>) {
-            object[std::string(name) + "Ticks"] = value.Ticks();
+            object[TicksKey(name)] = value.Ticks();
         } else if constexpr (IsVector<T>::value) {
             if constexpr (std::is_same_v<typename IsVector<T>::Item, DateTime>) {
                 Json ticks = Json::array();
                 for (const DateTime& date : value) ticks.push_back(date.Ticks());
-                object[std::string(name) + "Ticks"] = std::move(ticks);
+                object[TicksKey(name)] = std::move(ticks);
             }
         } else if constexpr (IsMap<T>::value) {
             if constexpr (std::is_same_v<typename IsMap<T>::Value, DateTime>) {
                 Json ticks = Json::object();
                 for (const auto& [key, date] : value) ticks[KeyText(key)] = date.Ticks();
-                object[std::string(name) + "Ticks"] = std::move(ticks);
+                object[TicksKey(name)] = std::move(ticks);
             }
         }
     }
@@ -148,7 +158,7 @@ struct FieldReader {
     void operator()(std::string_view name, T& value) {
         const auto found = object.find(std::string(name));
         if (found != object.end()) Read(*found, value);
-        const auto ticks = object.find(std::string(name) + "Ticks");
+        const auto ticks = object.find(TicksKey(name));
         if (ticks == object.end()) return;
         if constexpr (std::is_same_v<T, DateTime>) {
             if (ticks->is_number_integer() && ticks->template get<std::int64_t>() >= 1)

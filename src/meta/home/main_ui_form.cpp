@@ -76,6 +76,12 @@ void ContinueReturnHome() {
 }
 
 BgItemMgr* Scenes() { return OptionalService<BgItemMgr>(); }
+
+/// The bar goes once the last scene's last step is built; while that scene is built it counts its levels as the
+/// others do.
+bool AllBuilt(const BgItemMgr* scenes) {
+    return scenes && scenes->GetLast() && scenes->Finished();
+}
 levelflow::AllLevelData* Records() { return OptionalService<levelflow::AllLevelData>(); }
 
 int HomeHighestLevel() {
@@ -101,7 +107,7 @@ void LogonUIForm::Init() {
     const bool thirdBook = scenes && scenes->GetExcelMgrName() == 3;
     SetShown(_ProgressColumn1, !thirdBook);
     SetShown(_ProgressColumn2, thirdBook);
-    if (scenes && scenes->GetLast()) {
+    if (AllBuilt(scenes)) {
         MoveAnchoredX(_LeftButton, 0, kColumnSeconds);
         SetShown(_Progress, false);
     } else {
@@ -241,7 +247,7 @@ void LogonUIForm::MoveAvatar() {
 void LogonUIForm::ProgressDone() {
     UpdateProgressText();
     BgItemMgr* scenes = Scenes();
-    SetShown(_Progress, !(scenes && scenes->GetLast()));
+    SetShown(_Progress, !AllBuilt(scenes));
     ContinueReturnHome();
 }
 
@@ -297,7 +303,7 @@ void LogonUIForm::SceneDone(int levelBtnEnum) {
     UpdateProgressText();
     SetFill(ProgressFill());
     BgItemMgr* scenes = Scenes();
-    SetShown(_Progress, !(scenes && scenes->GetLast()));
+    SetShown(_Progress, !AllBuilt(scenes));
     if (scenes) scenes->InitToolsAni(_ProgressImage);
     if (levelBtnEnum == static_cast<int>(app::LevelBtnEnum::GoldLevels)) {
         ContinueReturnHome();

@@ -284,6 +284,8 @@ void PopUpServices::InitPopUp(const std::string& position) {
     // screen listen again for the pages, which a soft restart stops hearing.
     _HeldAway = false;
     _HeldCall = false;
+    _WaitingForReward = false;
+    ++_Queue;
     if (position != kUpdateLongMap) ListenForPages();
     for (const PopUpData& entry : _List) {
         if (entry.Position != position || !entry.Judge || !entry.Judge(position)) continue;
@@ -306,6 +308,9 @@ void PopUpServices::NextPopUp() {
         return;
     }
     if (_PrepareList.empty()) return;
+    // A popup that closes as it hands out a reward asks for the next one at once; that one waits until the reward
+    // screen and the items' flight are done, so that nothing opens over rewards still on their way.
+    if (RewardShown()) return WaitForReward();
     const PopUpData entry = _PrepareList.front();
     _PrepareList.erase(_PrepareList.begin());
     if (entry.TurnOn) entry.TurnOn(_Position);
@@ -335,6 +340,22 @@ void PopUpServices::ShowOrPass(const std::function<void(std::function<void()>)>&
 
 std::function<void()> PopUpServices::NextAction() {
     return [this] { NextPopUp(); };
+}
+
+bool PopUpServices::RewardShown() {
+    const engine::Ref<app::UIMgr> forms = app::UIMgr::GetInstance();
+    return std::ranges::any_of(kRewardScreens,
+                               [&forms](std::string_view name) { return forms->GetCurrentShowUIForm(name) != nullptr; });
+}
+
+void PopUpServices::WaitForReward() {
+    if (_WaitingForReward) return;
+    _WaitingForReward = true;
+    QueueAfter(kRewardLookSeconds, [this, queue = _Queue] {
+        if (queue != _Queue || !_WaitingForReward) return;
+        _WaitingForReward = false;
+        NextPopUp();
+    });
 }
 
 bool PopUpServices::SignInNoticeDue() const {

@@ -43,6 +43,14 @@ public:
     const std::vector<PopUpData>& PrepareList() const { return _PrepareList; }
     /// True while a popup has sent the player away from the home page and the queue waits for its return.
     bool IsHeldAway() const { return _HeldAway; }
+    /// True while the next popup waits for a reward screen, or its flight of items, to finish.
+    bool IsWaitingForReward() const { return _WaitingForReward; }
+
+    /// The reward screens and their flights, behind which the next popup waits, and how often it looks again.
+    static constexpr std::string_view kRewardScreens[] = {"RewardUIForm",          "SceneRewardUIForm",
+                                                          "RewardUIForm2",         "RewardOptimizationUIForm",
+                                                          "RewardAnimationUIForm", "RewardAnimationUIForm2"};
+    static constexpr float kRewardLookSeconds = 0.1f;
 
     /// Priorities that the cap never counts: the third-order start, and the entries that close a queue.
     static constexpr int kUncappedPriorities[] = {0, 999, 998};
@@ -81,6 +89,8 @@ private:
     void ShowOrPass(const std::function<void()>& show);
     void ShowOrPass(const std::function<void(std::function<void()>)>& show);
     std::function<void()> NextAction();
+    static bool RewardShown();
+    void WaitForReward();
 
     bool SignInNoticeDue() const;
     void ShowSignInNotice();
@@ -107,6 +117,9 @@ private:
     bool _HeldAway = false;
     bool _HeldCall = false;
     int _HeldCallFrame = 0;
+    bool _WaitingForReward = false;
+    /// Counts the queues built, so that a wait left from an earlier queue never moves a new one.
+    int _Queue = 0;
     app::Subscriptions subscriptions;
 };
 
