@@ -333,6 +333,101 @@ subject:
     });
 }
 
+// On the home screen a fountain, a level button that pulses and a glinting hammer beside it change in every frame,
+// and the button's letters are drawn after the hammer. The letters belong to the button's rectangle: they must not
+// pull the hammer's rectangle over the button, which joined all three places into one of nearly twice their pixels.
+TEST(RedrawnRectangles, PlacesApartStayApartWhateverOrderTheirPartsComeIn) {
+    using gl::PixelRect;
+    const PixelRect button{{134, 49}, {384, 237}};
+    const PixelRect fountain{{175, 333}, {358, 515}};
+    const PixelRect hammer{{365, 264}, {478, 377}};
+    const std::vector<PixelRect> letters{{{338, 170}, {383, 189}}, {{280, 162}, {300, 208}}, {{209, 165}, {237, 196}},
+                                         {{177, 130}, {341, 173}}, {{135, 170}, {180, 189}}};
+    const auto join = [&](std::vector<PixelRect> first) {
+        first.insert(first.end(), letters.begin(), letters.end());
+        return gl::JoinRects(std::move(first), gl::FrameHistory::kMostRects);
+    };
+    for (const auto& order : std::vector<std::vector<PixelRect>>{
+             {button, fountain, hammer}, {fountain, button, hammer}, {hammer, fountain, button}}) {
+        EXPECT_THAT(join(order), testing::UnorderedElementsAre(button, fountain, hammer));
+    }
+    // Parts that overlap, or one inside another, still become one.
+    EXPECT_THAT(gl::JoinRects({hammer, {{370, 270}, {470, 370}}, {{470, 300}, {490, 320}}}, 4),
+                testing::ElementsAre(PixelRect{{365, 264}, {490, 377}}));
+}
+
+// The same three places in a frame: each frame drawn in the three rectangles must look as one drawn whole.
+TEST_F(DisplayTest, ThreePlacesThatChangeApartWithTheLettersOfOneDrawnLastLookAsIfWhole) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 10, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
+    fountain: {position: [0, 3], SpriteRenderer: {sprite: pieces/match1, sortingOrder: 1}}
+    button: {position: [-0.5, -4], scale: [2.5, 1.5, 1], SpriteRenderer: {sprite: pieces/match2, sortingOrder: 2}}
+    hammer: {position: [2.5, -1.5], SpriteRenderer: {sprite: pieces/match4, sortingOrder: 3}}
+    letter$(i):
+      for: {i: 1..4}
+      position: [-1.9, -4]
+      scale: [0.4, 0.4, 1]
+      SpriteRenderer: {sprite: pieces/match5, sortingOrder: 4}
+)");
+    int frame = 0;
+    PlayAsIfWhole(frame, 70, [&](int at) {
+        const float beat = static_cast<float>(at % 9);
+        scene->Find("fountain")->SetPosition({0, 3 + 0.03f * beat, 0});
+        scene->Find("button")->SetLocalScale({2.5f + 0.02f * beat, 1.5f + 0.02f * beat, 1});
+        scene->Find("hammer")->SetLocalAngle(3 * beat);
+        for (int i = 1; i <= 4; i++) {
+            scene->Find(fmt::format("letter{}", i))->SetPosition({-1.9f + 0.6f * i, -4 + 0.01f * beat, 0});
+        }
+    });
+}
+
+// A picture whose edges are clear changes only where it is not: a dot that fades in and out is redrawn within its
+// disc, a few pixels inside its square, and each frame still looks as one drawn whole; one that moves is redrawn
+// where it was and where it is.
+TEST_F(DisplayTest, APictureThatChangesIsRedrawnOnlyWhereItIsNotClear) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 10, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
+    dot: {scale: [20, 20, 1], SpriteRenderer: {sprite: fx/dot, sortingOrder: 1}}
+    veil: {scale: [7, 12, 1], MeshRenderer: {quad: true, color: [0, 0, 0.5, 0.3], sortingOrder: 2}}
+)");
+    const Ref<Node> dot = scene->Find("dot");
+    const auto fade = [&](int at) {
+        dot->GetComponent<SpriteRenderer>()->color = {1, 1, 1, 0.3f + 0.1f * static_cast<float>(at % 5)};
+    };
+    int frame = 0;
+    PlayAsIfWhole(frame, 40, fade);
+    PlayAsIfWhole(frame, 20, [&](int at) { dot->SetPosition({0.02f * static_cast<float>(at % 4), 0, 0}); });
+
+    // The square that the dot's picture fills, in pixels, and what a device that keeps its frames redraws of it.
+    dot->SetPosition({0, 0, 0});
+    const Vec2 half = dot->GetComponent<SpriteRenderer>()->sprite.WorldSize() * 10.f;
+    const glm::ivec2 low = camera->WorldToScreenPoint({-half.x, -half.y, 0});
+    const glm::ivec2 high = camera->WorldToScreenPoint({half.x, half.y, 0});
+    const glm::ivec2 size(Screen::Width(), Screen::Height());
+    gl::Device device;
+    const gl::Target target(size);
+    gl::FrameHistory history;
+    const auto redrawn = [&](int at) {
+        fade(at);
+        DrawList list;
+        DrawFrame(list);
+        return device.DrawFrame(list, target.framebuffer, {{0, 0}, size}, 0, &history).rects;
+    };
+    redrawn(0);
+    const std::vector<gl::PixelRect> rects = redrawn(1);
+    ASSERT_EQ(rects.size(), 1u);
+    // The disc reaches 46 of the square's 50 from its middle; a pixel about it is kept for filtering.
+    constexpr int kInside = 3;
+    EXPECT_GE(rects[0].low.x, low.x + kInside);
+    EXPECT_GE(rects[0].low.y, low.y + kInside);
+    EXPECT_LE(rects[0].high.x, high.x - kInside);
+    EXPECT_LE(rects[0].high.y, high.y - kInside);
+}
+
 /// The pixels of a picture on its page, with its extruded edge.
 std::vector<std::uint8_t> PixelsOf(const gl::Region& region) {
     GLuint reader = 0;

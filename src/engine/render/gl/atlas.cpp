@@ -109,7 +109,7 @@ Region Atlas::FindLarge(const Picture& picture, float density) {
         entry = large.try_emplace({&picture, scale}, Rasterise(picture, scale), frame).first;
     }
     entry->second.used = frame;
-    return {entry->second.image.id};
+    return {.texture = entry->second.image.id, .ink = entry->second.ink};
 }
 
 GLuint Atlas::Repeating(Sprite sprite) {
@@ -177,6 +177,24 @@ Bitmap Atlas::Rasterise(const Picture& picture, float scale) const {
     }
 }
 
+Vec4 InkOf(const Bitmap& bitmap) {
+    if (bitmap.bytes.size() < static_cast<size_t>(bitmap.width) * bitmap.height * 4) return {0, 0, 1, 1};
+    glm::ivec2 low(bitmap.width, bitmap.height);
+    glm::ivec2 high(0, 0);
+    const auto* texel = reinterpret_cast<const std::uint8_t*>(bitmap.bytes.data());
+    for (int y = 0; y < bitmap.height; y++) {
+        for (int x = 0; x < bitmap.width; x++, texel += 4) {
+            if ((texel[0] | texel[1] | texel[2] | texel[3]) == 0) continue;
+            low = glm::min(low, glm::ivec2(x, y));
+            high = glm::max(high, glm::ivec2(x + 1, y + 1));
+        }
+    }
+    if (high.x <= low.x) return Vec4(0);
+    // A sample within a pixel of the last texel that is not clear may still blend it in.
+    const Vec2 size(std::max(bitmap.width, 1), std::max(bitmap.height, 1));
+    return Vec4(Vec2(low - 1) / size, Vec2(high + 1) / size);
+}
+
 Region Atlas::Pack(const Bitmap& bitmap) {
     const Bitmap padded = Extruded(bitmap);
     for (auto page = pages.begin();; ++page) {
@@ -192,7 +210,8 @@ Region Atlas::Pack(const Bitmap& bitmap) {
                     padded.width * padded.height,
                     *corner,
                     {padded.width, padded.height},
-                    ++packings};
+                    ++packings,
+                    InkOf(bitmap)};
         }
     }
 }

@@ -18,7 +18,13 @@ struct Region {
     glm::ivec2 corner{};
     glm::ivec2 extent{};
     int order = 0;
+    /// Left, bottom, right and top of the part of the picture, from (0, 0) to (1, 1), outside which sampling it gives
+    /// clear pixels only: where its pixels are not clear, and a pixel about that for filtering.
+    Vec4 ink{0, 0, 1, 1};
 };
+
+/// Where a picture is not clear, widened by a pixel on each side for filtering, as `Region::ink` has it.
+Vec4 InkOf(const Bitmap& bitmap);
 
 /// Rasterises pictures when they are first drawn, at the resolution they are drawn at. Small ones share pages so that
 /// they are drawn together; large ones get a texture each.
@@ -104,9 +110,10 @@ private:
     std::map<std::pair<const Picture*, int>, Region> packed;
     /// By picture and resolution.
     struct Large {
-        Large(const Bitmap& bitmap, int used) : image(bitmap, GL_CLAMP_TO_EDGE), used(used) {}
+        Large(const Bitmap& bitmap, int used) : image(bitmap, GL_CLAMP_TO_EDGE), used(used), ink(InkOf(bitmap)) {}
         Image image;
         int used;
+        Vec4 ink;
     };
     std::map<std::pair<const Picture*, float>, Large> large;
     std::map<const Picture*, Image> repeating;

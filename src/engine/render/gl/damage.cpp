@@ -43,6 +43,38 @@ PixelRect TriangleBounds(const FrameRecord& frame, size_t triangle) {
 
 namespace {
 
+/// The part of `box`, the triangle's bounds, where its picture is not clear.
+PixelRect InkWithin(const FrameRecord& frame, size_t triangle, const PixelRect& box) {
+    if (triangle >= frame.inkOfTriangle.size() || box.IsEmpty()) return box;
+    const Vec4 ink = frame.inkOfTriangle[triangle];
+    if (ink.x > ink.z || ink.y > ink.w) return box;
+    // Positions are affine in the picture's coordinates across the triangle.
+    const GpuVertex* vertex = &frame.vertices[triangle * 3];
+    const auto position = [&](int k) { return Vec2(vertex[k].positionAndUv.x, vertex[k].positionAndUv.y); };
+    const auto uv = [&](int k) { return Vec2(vertex[k].positionAndUv.z, vertex[k].positionAndUv.w); };
+    const Vec2 e1 = position(1) - position(0), e2 = position(2) - position(0);
+    const Vec2 f1 = uv(1) - uv(0), f2 = uv(2) - uv(0);
+    const float determinant = f1.x * f2.y - f1.y * f2.x;
+    if (!(std::abs(determinant) > 1e-8f)) return box;
+    Vec2 low(std::numeric_limits<float>::max());
+    Vec2 high(std::numeric_limits<float>::lowest());
+    for (const Vec2 corner : {Vec2(ink.x, ink.y), Vec2(ink.z, ink.y), Vec2(ink.x, ink.w), Vec2(ink.z, ink.w)}) {
+        const Vec2 d = corner - uv(0);
+        const float a = (f2.y * d.x - f2.x * d.y) / determinant;
+        const float b = (f1.x * d.y - f1.y * d.x) / determinant;
+        const Vec2 at = position(0) + a * e1 + b * e2;
+        if (!std::isfinite(at.x) || !std::isfinite(at.y)) return box;
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    low = glm::clamp(low, -1.f, 2.f);
+    high = glm::clamp(high, -1.f, 2.f);
+    const Vec2 size = frame.viewport.high - frame.viewport.low;
+    const PixelRect inked{frame.viewport.low + glm::ivec2(glm::floor(low * size)) - kMarginPixels,
+                          frame.viewport.low + glm::ivec2(glm::ceil(high * size)) + kMarginPixels};
+    return box.Within(inked);
+}
+
 std::uint64_t HashOf(const FrameRecord& frame, size_t triangle, int look) {
     std::uint64_t hash = 0xcbf29ce484222325ull ^ static_cast<std::uint64_t>(look);
     std::uint32_t word = 0;
@@ -92,8 +124,8 @@ public:
             }
             const std::optional<std::pair<size_t, size_t>> skip = Resync(i, j);
             if (!skip) return Greedy(i, j);
-            for (size_t k = 0; k < skip->first; k++) Damaged(TriangleBounds(before, i + k), j);
-            for (size_t k = 0; k < skip->second; k++) Damaged(TriangleBounds(after, j + k), j + k);
+            for (size_t k = 0; k < skip->first; k++) Damaged(before, i + k, j);
+            for (size_t k = 0; k < skip->second; k++) Damaged(after, j + k, j + k);
             i += skip->first;
             j += skip->second;
         }
@@ -138,10 +170,10 @@ private:
                 if (!candidates.empty() && Same(candidates.back(), j)) match = candidates.back();
             }
             if (!match) {
-                Damaged(TriangleBounds(after, j), j);
+                Damaged(after, j, j);
                 continue;
             }
-            for (; i < *match; i++) Damaged(TriangleBounds(before, i), j);
+            for (; i < *match; i++) Damaged(before, i, j);
             i++;
         }
         Rest(i, j);
@@ -149,13 +181,17 @@ private:
     }
 
     void Rest(size_t i, size_t j) {
-        for (; i < before.lookOfTriangle.size() && !TooMuch(); i++) Damaged(TriangleBounds(before, i), j);
-        for (; j < after.lookOfTriangle.size() && !TooMuch(); j++) Damaged(TriangleBounds(after, j), j);
+        for (; i < before.lookOfTriangle.size() && !TooMuch(); i++) Damaged(before, i, j);
+        for (; j < after.lookOfTriangle.size() && !TooMuch(); j++) Damaged(after, j, j);
     }
 
-    void Damaged(const PixelRect& rect, size_t at) {
-        if (rect.IsEmpty()) return;
-        damaged.push_back({at, rect});
+    /// Notes a triangle of either frame that the other lacks. One that changes no pixel is noted all the same, for
+    /// where it reaches.
+    void Damaged(const FrameRecord& frame, size_t triangle, size_t at) {
+        const PixelRect reach = TriangleBounds(frame, triangle);
+        if (reach.IsEmpty()) return;
+        const PixelRect rect = InkWithin(frame, triangle, reach);
+        damaged.push_back({at, rect, reach});
         damagedPixels += rect.Area();
     }
 
@@ -183,13 +219,16 @@ long Waste(const PixelRect& a, const PixelRect& b) {
 }  // namespace
 
 std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most) {
-    // The triangles of one thing follow one another, so a rectangle most often joins one of the last few.
+    // The triangles of one thing follow one another, so a rectangle most often joins one of the last few: here only
+    // where that adds no pixels. Were the cost of a pass counted as well, a rectangle could creep, a few pixels at a
+    // time, over the small parts of something that lies near it (the letters on a button beside a glinting picture),
+    // until it joined places that the pairing below keeps apart.
     constexpr size_t kNeighbours = 4;
     std::vector<PixelRect> joined;
     for (const PixelRect& rect : rects) {
         if (rect.IsEmpty()) continue;
         const auto near = std::find_if(joined.rbegin(), joined.rbegin() + std::min(joined.size(), kNeighbours),
-                                       [&](const PixelRect& other) { return Waste(other, rect) <= 0; });
+                                       [&](const PixelRect& other) { return Waste(other, rect) + kPixelsPerPass <= 0; });
         if (near != joined.rbegin() + std::min(joined.size(), kNeighbours)) {
             *near = near->Joined(rect);
         } else {
@@ -247,6 +286,7 @@ FrameRecord FrameHistory::Recycled() {
     record.vertices.clear();
     record.looks.clear();
     record.lookOfTriangle.clear();
+    record.inkOfTriangle.clear();
     record.sources.clear();
     return record;
 }

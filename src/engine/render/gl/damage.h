@@ -56,7 +56,10 @@ struct BatchLook {
 /// into the rectangle is one that the older frame drew there too.
 struct Change {
     size_t at = 0;
+    /// Where its pixels may differ: its bounds, less where its picture is clear.
     PixelRect rect{};
+    /// Its bounds, the clear parts included: what is kept beneath the changes must end before it wherever it reaches.
+    PixelRect reach{};
 };
 
 /// What a frame changed on its target since the frame before: nothing, everything, or these rectangles.
@@ -79,6 +82,10 @@ struct FrameRecord {
     std::vector<BatchLook> looks{};
     /// The batch of each triangle.
     std::vector<int> lookOfTriangle{};
+    /// For each triangle that shows its picture as it is, tinted, the part of the picture's square outside which it
+    /// samples clear pixels only (`Region::ink`), and so leaves what lies beneath as it was; `kAnyInk` for the others.
+    std::vector<Vec4> inkOfTriangle{};
+    static constexpr Vec4 kAnyInk{1, 1, 0, 0};
     /// Holds what `BatchLook::Sampled::source` points at, so that no later frame's source can take its address.
     std::vector<std::shared_ptr<const void>> sources{};
 };

@@ -113,13 +113,15 @@ Device::Drawn Device::Draw(const DrawList& list, GLuint framebuffer, Viewport vi
     const auto layOut = [&] {
         record.vertices.clear();
         record.vertices.reserve(list.vertices.size());
+        record.inkOfTriangle.clear();
         batches.clear();
         atlas.Defer();
-        for (const DrawList::Command& command : list.commands) AppendBatches(list, command, record.vertices, batches);
+        for (const DrawList::Command& command : list.commands) AppendBatches(list, command, record, batches);
         if (!atlas.RasteriseDeferred()) return;
         record.vertices.clear();
+        record.inkOfTriangle.clear();
         batches.clear();
-        for (const DrawList::Command& command : list.commands) AppendBatches(list, command, record.vertices, batches);
+        for (const DrawList::Command& command : list.commands) AppendBatches(list, command, record, batches);
     };
     // Packing pictures, and filling the render textures that the frame shows, may move pictures to a larger page;
     // then the frame is laid out again.
@@ -234,7 +236,8 @@ void Device::DrawWithin(const std::vector<Batch>& batches, const FrameRecord& fr
         size_t end = std::min<size_t>((batches[k].first + batches[k].count) / 3, to);
         while (first < end && !reach.ofTriangle[first].Overlaps(within)) first++;
         while (end > first && !reach.ofTriangle[end - 1].Overlaps(within)) end--;
-        if (first == end) continue;
+        // A batch that lies wholly before `from`, or after `to`, has no run here.
+        if (first >= end) continue;
         const glm::ivec2 size = within.high - within.low;
         Apply(frame.looks[k], *batches[k].program);
         glScissor(within.low.x, within.low.y, size.x, size.y);
@@ -253,8 +256,9 @@ void Device::Unrest::Add(const Damage& damage) {
     frames++;
     for (const Change& change : damage.changes) {
         const auto at = static_cast<std::uint32_t>(std::min<size_t>(change.at, std::numeric_limits<std::uint32_t>::max()));
-        const glm::ivec2 low = glm::clamp(change.rect.low / kTile, glm::ivec2(0), tiles - 1);
-        const glm::ivec2 high = glm::clamp((change.rect.high - 1) / kTile, glm::ivec2(0), tiles - 1);
+        // Wherever it reaches, so that an area drawn to its depth holds no triangle that changed there.
+        const glm::ivec2 low = glm::clamp(change.reach.low / kTile, glm::ivec2(0), tiles - 1);
+        const glm::ivec2 high = glm::clamp((change.reach.high - 1) / kTile, glm::ivec2(0), tiles - 1);
         for (int y = low.y; y <= high.y; y++) {
             std::uint32_t* row = &firstChange[static_cast<size_t>(y) * tiles.x];
             for (int x = low.x; x <= high.x; x++) row[x] = std::min(row[x], at);
@@ -385,11 +389,15 @@ void Device::DrawUnderlay(const std::vector<Batch>& batches, const Reach& reach,
     }
 }
 
-void Device::AppendBatches(const DrawList& list, const DrawList::Command& command, std::vector<GpuVertex>& vertices,
+void Device::AppendBatches(const DrawList& list, const DrawList::Command& command, FrameRecord& record,
                            std::vector<Batch>& batches) {
+    std::vector<GpuVertex>& vertices = record.vertices;
     const Material& material = MaterialOf(command);
     const Texture mainTexture = material.MainTexture();
+    // The plain shader shows the picture tinted: where the picture is clear, it leaves the pixels beneath as they were.
+    const bool showsInk = material.shader == Material::kSpriteShader && !material.trimmed;
     Region region;
+    bool seen = true;
     for (size_t first = command.first; first < command.first + command.count; first += 3) {
         const Vertex* triangle = &list.vertices[first];
         const Sprite sprite = triangle->sprite;
@@ -399,7 +407,8 @@ void Device::AppendBatches(const DrawList& list, const DrawList::Command& comman
             // The region serves the quad's second half too when it shows the same sprite.
             const size_t end = command.first + command.count;
             const size_t served = startsQuad && first + 3 < end && list.vertices[first + 3].sprite == sprite ? 6 : 3;
-            if (sprite && atlas.Forgets() && Unseen(list, command, first, first + served)) {
+            seen = !(sprite && atlas.Forgets() && Unseen(list, command, first, first + served));
+            if (!seen) {
                 // A picture that covers no pixel, as on a page scrolled out of sight, is neither rasterised nor kept
                 // for it; its triangles go with the batch before, where they draw nothing.
                 region = batches.empty() ? atlas.White() : Region{batches.back().texture};
@@ -415,6 +424,12 @@ void Device::AppendBatches(const DrawList& list, const DrawList::Command& comman
         }
         batches.back().count += 3;
         batches.back().masked |= material.masked;
+        const auto withinPicture = [](const Vertex& vertex) {
+            return vertex.uv == glm::clamp(vertex.uv, Vec2(0), Vec2(1));
+        };
+        record.inkOfTriangle.push_back(showsInk && sprite && seen && std::all_of(triangle, triangle + 3, withinPicture)
+                                           ? region.ink
+                                           : FrameRecord::kAnyInk);
 
         const Vec4 rect =
             sprite || mainTexture ? region.rect : Vec4(region.rect.x, region.rect.y, region.rect.x, region.rect.y);

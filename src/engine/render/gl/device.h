@@ -106,7 +106,7 @@ private:
     };
 
     Drawn Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bool withGlobals, FrameHistory* history);
-    void AppendBatches(const DrawList& list, const DrawList::Command& command, std::vector<GpuVertex>& vertices,
+    void AppendBatches(const DrawList& list, const DrawList::Command& command, FrameRecord& record,
                        std::vector<Batch>& batches);
     /// What the batch's pixels depend on besides its vertices. Keeps the render textures that it samples in `sources`.
     BatchLook LookOf(const Batch& batch, const PixelRect& viewport, bool withGlobals,
