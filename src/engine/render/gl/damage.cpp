@@ -19,6 +19,16 @@ constexpr long kGiveUpViewports = 4;
 /// Beyond this many rectangles joining them pair by pair would cost more than it saves.
 constexpr size_t kMostRectsToPair = 64;
 
+/// The viewport's pixels that cover the box from `low` to `high` (in viewport units), with the margin around it. Far
+/// outside the viewport a box can only be clipped to it, so it is clamped first and the numbers stay within an int.
+PixelRect PixelsCovering(const FrameRecord& frame, Vec2 low, Vec2 high) {
+    low = glm::clamp(low, -1.f, 2.f);
+    high = glm::clamp(high, -1.f, 2.f);
+    const Vec2 size = frame.viewport.high - frame.viewport.low;
+    return {frame.viewport.low + glm::ivec2(glm::floor(low * size)) - kMarginPixels,
+            frame.viewport.low + glm::ivec2(glm::ceil(high * size)) + kMarginPixels};
+}
+
 }  // namespace
 
 PixelRect TriangleBounds(const FrameRecord& frame, size_t triangle) {
@@ -32,13 +42,7 @@ PixelRect TriangleBounds(const FrameRecord& frame, size_t triangle) {
         low = glm::min(low, position);
         high = glm::max(high, position);
     }
-    // Far outside the viewport a triangle can only be clipped to it, and the numbers stay within an int.
-    low = glm::clamp(low, -1.f, 2.f);
-    high = glm::clamp(high, -1.f, 2.f);
-    const Vec2 size = frame.viewport.high - frame.viewport.low;
-    const PixelRect box{frame.viewport.low + glm::ivec2(glm::floor(low * size)) - kMarginPixels,
-                        frame.viewport.low + glm::ivec2(glm::ceil(high * size)) + kMarginPixels};
-    return box.Within(limit);
+    return PixelsCovering(frame, low, high).Within(limit);
 }
 
 namespace {
@@ -67,12 +71,7 @@ PixelRect InkWithin(const FrameRecord& frame, size_t triangle, const PixelRect& 
         low = glm::min(low, at);
         high = glm::max(high, at);
     }
-    low = glm::clamp(low, -1.f, 2.f);
-    high = glm::clamp(high, -1.f, 2.f);
-    const Vec2 size = frame.viewport.high - frame.viewport.low;
-    const PixelRect inked{frame.viewport.low + glm::ivec2(glm::floor(low * size)) - kMarginPixels,
-                          frame.viewport.low + glm::ivec2(glm::ceil(high * size)) + kMarginPixels};
-    return box.Within(inked);
+    return box.Within(PixelsCovering(frame, low, high));
 }
 
 std::uint64_t HashOf(const FrameRecord& frame, size_t triangle, int look) {
