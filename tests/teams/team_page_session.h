@@ -15,6 +15,7 @@
 #include "engine/ui/pointer.h"
 #include "meta/online/account.h"
 #include "meta/teams/team_ui_form.h"
+#include "support/host_form.h"
 #include "team_session.h"
 
 /// The screen that holds the team page, as the main screen does on its fourth page.
@@ -50,19 +51,11 @@ protected:
         app::PlexiScreen::GetInstance();
         for (const char* name : {"DFAAlgorithm", "ServerService", "PopUpServices"}) app::ServiceCatalogue::Create(name);
         app::ServiceCatalogue::Run("DFAAlgorithm.InitFilter");
-        engine::Templates::Define(R"(
-TeamPageHost:
-  extends: _ui_form
-  TeamPageHost: {uiType: {UIForms_Type: Normal}}
-  children:
-    page: {extends: _team_page}
+        DefineHostForm("TeamPageHost", "TeamPageHost", R"(    page: {extends: _team_page}
     tabBar:
       RectTransform: {anchor: [0, 0, 1, 0], pivot: [0.5, 0], size: [0, 130]}
-      Image: {sprite: ui/home/tab_bar, type: Sliced}
-)",
-                                  "team_page_host.yaml");
+      Image: {sprite: ui/home/tab_bar, type: Sliced})");
         const auto manager = app::UIMgr::GetInstance();
-        manager->AddFormPath("TeamPageHost", "TeamPageHost");
         const auto paths = app::ui_links::FormPaths();
         manager->InitUIFormsPathData(&paths);
         for (const char* row : {"TeamItem", "TeamInfoItem", "SelectBadgeItem", "OtherAskLivesItem", "OtherChatBoxItem",

@@ -202,16 +202,7 @@ TEST_F(TeamPage, APageBuiltAfterTheSoftRestartsFirstDiffStillShowsTheChat) {
     Team().InitTeam();
     ASSERT_TRUE(StepUntil([] { return Team().GetTeamMsgDic().Count() >= 3; }));
     Seconds(6);
-    engine::Templates::Define(R"(
-TeamPageHostAgain:
-  extends: _ui_form
-  TeamPageHost: {uiType: {UIForms_Type: Normal}}
-  children:
-    page: {extends: _team_page}
-)",
-                              "team_page_host_again.yaml");
-    Forms()->AddFormPath("TeamPageHostAgain", "TeamPageHostAgain");
-    const auto host = Forms()->ShowForm("TeamPageHostAgain");
+    const auto host = ShowHostForm("TeamPageHostAgain", "TeamPageHost", "    page: {extends: _team_page}");
     ASSERT_TRUE(host);
     Frames(2);
     const auto rebuilt = host->GetNode()->Find("page")->GetComponent<meta::teams::TeamUIForm>();

@@ -82,12 +82,13 @@ TEST_F(DrawingTest, AnOwnMaterialIsNotSharedWithTheTemplateOrWithCopies) {
 
 class DisplayTest : public DrawingTest {
 protected:
-    /// Draws `frames` frames from `at` on, each after `change`, and asks each to look exactly as a whole redraw.
-    void PlayAsIfWhole(int& at, int frames, const std::function<void(int)>& change) {
-        for (const int last = at + frames; at < last && !HasFatalFailure(); ++at) {
-            change(at);
+    /// Draws `frames` more frames, each after `change` with the frame's number, and asks each to look exactly as a
+    /// whole redraw.
+    void PlayAsIfWhole(int frames, const std::function<void(int)>& change) {
+        for (const int last = played + frames; played < last && !HasFatalFailure(); ++played) {
+            change(played);
             display->Draw();
-            ASSERT_TRUE(display->Shown().bytes == display->Capture().bytes) << "frame " << at << " differs";
+            ASSERT_TRUE(display->Shown().bytes == display->Capture().bytes) << "frame " << played << " differs";
         }
     }
 
@@ -115,6 +116,8 @@ protected:
     }
 
     std::unique_ptr<Display> display = Display::OpenOffScreen();
+    /// The frames that `PlayAsIfWhole` has drawn.
+    int played = 0;
     Bitmap frame;
 };
 
@@ -273,23 +276,21 @@ subject:
 )");
     const Ref<Node> still = scene->Find("still");
     const Ref<Node> moving = scene->Find("moving");
-    int frame = 0;
-    const auto play = [&](int frames, const std::function<void(int)>& change) { PlayAsIfWhole(frame, frames, change); };
     const auto bob = [&](Ref<Node> node) {
         return [node](int at) { node->SetPosition({node->LayoutPosition().x, 0.05f * static_cast<float>(at % 7), 0}); };
     };
-    play(40, bob(moving));
-    play(5, [&](int at) {
+    PlayAsIfWhole(40, bob(moving));
+    PlayAsIfWhole(5, [&](int at) {
         bob(moving)(at);
         still->GetComponent<Renderer>()->OwnMaterial()->SetFloat("_OffsetRed", 0.1f * static_cast<float>(at % 3));
     });
-    play(40, bob(still));
-    play(70, [&](int at) {
+    PlayAsIfWhole(40, bob(still));
+    PlayAsIfWhole(70, [&](int at) {
         bob(moving)(at);
         if (at % 5 != 0) bob(still)(at / 2);
     });
-    play(3, [&](int at) { moving->GetComponent<SpriteRenderer>()->sortingOrder = at % 2 == 0 ? -1 : 2; });
-    play(35, bob(moving));
+    PlayAsIfWhole(3, [&](int at) { moving->GetComponent<SpriteRenderer>()->sortingOrder = at % 2 == 0 ? -1 : 2; });
+    PlayAsIfWhole(35, bob(moving));
 }
 
 // Two things move in two places, one low in the drawing order beneath a veil over everything and one on top, so that
@@ -308,25 +309,23 @@ subject:
 )");
     const Ref<Node> pulse = scene->Find("pulse");
     const Ref<Node> bear = scene->Find("bear");
-    int frame = 0;
-    const auto play = [&](int frames, const std::function<void(int)>& change) { PlayAsIfWhole(frame, frames, change); };
     const auto glow = [&](int at) {
         pulse->GetComponent<MeshRenderer>()->color = {1, 0.2f * static_cast<float>(at % 4), 0, 1};
     };
     const auto bob = [&](int at) { bear->SetPosition({1.5f, 3 + 0.04f * static_cast<float>(at % 9), 0}); };
-    play(70, [&](int at) {
+    PlayAsIfWhole(70, [&](int at) {
         glow(at);
         bob(at);
     });
-    play(40, [&](int at) {
+    PlayAsIfWhole(40, [&](int at) {
         bob(at);
         pulse->SetPosition({1.5f + 0.03f * static_cast<float>(at % 5), 2.8f, 0});
     });
-    play(70, [&](int at) {
+    PlayAsIfWhole(70, [&](int at) {
         glow(at);
         bear->SetPosition({1.5f - 0.1f * static_cast<float>(at % 35), 3 - 0.15f * static_cast<float>(at % 35), 0});
     });
-    play(40, [&](int at) {
+    PlayAsIfWhole(40, [&](int at) {
         bob(at);
         const float alpha = 0.1f * static_cast<float>(at % 8);
         if (at % 4 == 0) scene->Find("shade")->GetComponent<MeshRenderer>()->color = {0, 0, 0, alpha};
@@ -371,8 +370,7 @@ subject:
       scale: [0.4, 0.4, 1]
       SpriteRenderer: {sprite: pieces/match5, sortingOrder: 4}
 )");
-    int frame = 0;
-    PlayAsIfWhole(frame, 70, [&](int at) {
+    PlayAsIfWhole(70, [&](int at) {
         const float beat = static_cast<float>(at % 9);
         scene->Find("fountain")->SetPosition({0, 3 + 0.03f * beat, 0});
         scene->Find("button")->SetLocalScale({2.5f + 0.02f * beat, 1.5f + 0.02f * beat, 1});
@@ -398,9 +396,8 @@ subject:
     const auto fade = [&](int at) {
         dot->GetComponent<SpriteRenderer>()->color = {1, 1, 1, 0.3f + 0.1f * static_cast<float>(at % 5)};
     };
-    int frame = 0;
-    PlayAsIfWhole(frame, 40, fade);
-    PlayAsIfWhole(frame, 20, [&](int at) { dot->SetPosition({0.02f * static_cast<float>(at % 4), 0, 0}); });
+    PlayAsIfWhole(40, fade);
+    PlayAsIfWhole(20, [&](int at) { dot->SetPosition({0.02f * static_cast<float>(at % 4), 0, 0}); });
 
     // The square that the dot's picture fills, in pixels, and what a device that keeps its frames redraws of it.
     dot->SetPosition({0, 0, 0});

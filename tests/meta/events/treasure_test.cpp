@@ -4,6 +4,7 @@
 #include "engine/assets/templates.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "support/host_form.h"
 #include "support/log_capture.h"
 #include "treasure_session.h"
 
@@ -335,16 +336,7 @@ TEST_F(TreasureSession, AStepOfManyRewardsShowsOneBoxThatPreviewsThem) {
 }
 
 TEST_F(TreasureSession, TheHomeIconShowsWhileStepsWaitWithItsTimeAndADotForAFreeStep) {
-    engine::Templates::Define(R"(
-TrailHomePage:
-  extends: _ui_form
-  HomeHostForm: {uiType: {UIForms_Type: Normal}}
-  children:
-    trail: {extends: _endless_treasure_entrance}
-)",
-                              "trail_home_page.yaml");
-    app::UIMgr::GetInstance()->AddFormPath("TrailHomePage", "TrailHomePage");
-    app::UIMgr::GetInstance()->ShowForm("TrailHomePage");
+    ShowHostForm("TrailHomePage", "HomeHostForm", "    trail: {extends: _endless_treasure_entrance}");
     Play(1.5);
     const auto icon = Find("TrailHomePage", "trail");
     ASSERT_TRUE(icon->ActiveSelf());

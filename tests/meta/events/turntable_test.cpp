@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/host_form.h"
 #include "support/log_capture.h"
 
 #include "daily_session.h"
@@ -16,16 +17,7 @@ class Turntable : public DailySession {
 protected:
     /// The home page's right column with the turntable's icon, as a form of its own.
     static void ShowWheelHome() {
-        engine::Templates::Define(R"(
-WheelHome:
-  extends: _ui_form
-  HomeHostForm: {uiType: {UIForms_Type: Normal}}
-  children:
-    icon: {extends: _turntable_entrance}
-)",
-                                  "wheel_home.yaml");
-        app::UIMgr::GetInstance()->AddFormPath("WheelHome", "WheelHome");
-        app::UIMgr::GetInstance()->ShowForm("WheelHome");
+        ShowHostForm("WheelHome", "HomeHostForm", "    icon: {extends: _turntable_entrance}");
     }
     engine::Ref<TurntableActivityUIForm> OpenWheel() {
         meta::levelflow::Neighbours().homeQueue.showTurntable();
