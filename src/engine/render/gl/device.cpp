@@ -196,7 +196,6 @@ void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& f
     }
     const std::vector<std::pair<PixelRect, size_t>> beneath = PrepareUnderlay(batches, reach, frame, damage, history);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    if (!beneath.empty()) glBindFramebuffer(GL_READ_FRAMEBUFFER, underlay->target.framebuffer);
     // Where a rectangle lies over an area of the underlay, it starts from that; elsewhere from the background.
     std::vector<Piece> pieces;
     for (const PixelRect& rect : damage.rects) {
@@ -213,17 +212,12 @@ void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& f
         const PixelRect& rect = piece.rect;
         scissor(rect);
         if (piece.from) {
-            // The copy covers the rectangle alone; unscissored, a driver may copy memory instead of drawing.
-            glDisable(GL_SCISSOR_TEST);
-            glBlitFramebuffer(rect.low.x, rect.low.y, rect.high.x, rect.high.y, rect.low.x, rect.low.y, rect.high.x,
-                              rect.high.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glEnable(GL_SCISSOR_TEST);
+            pixelCopy.Draw(underlay->target.image.id, vertexArray);
         } else {
             glClear(GL_COLOR_BUFFER_BIT);
         }
         DrawWithin(batches, frame, reach, rect, piece.from.value_or(0), frame.lookOfTriangle.size());
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
 void Device::DrawWithin(const std::vector<Batch>& batches, const FrameRecord& frame, const Reach& reach,

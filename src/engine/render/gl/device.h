@@ -57,7 +57,7 @@ private:
     /// What the lower layers of a frame put in the parts of the viewport where it changes. A frame drawn in part starts
     /// each of its rectangles from these pixels, instead of shading again every layer beneath what changed.
     struct Underlay {
-        /// In the window's own format, so that copying from it to the window is a plain copy of memory.
+        /// In the window's own format. Its pixels reach the frame through `PixelCopy`.
         explicit Underlay(glm::ivec2 size) : target(Image::WindowLike(size)) {}
 
         /// A part of the viewport, and what the underlay holds there: the triangles that reach into it, up to where
@@ -138,6 +138,8 @@ private:
     std::map<std::pair<std::string, bool>, std::shared_ptr<Program>> programs;
     std::map<const DrawList*, Rendered> rendered;
     std::unique_ptr<Underlay> underlay;
+    /// Starts a rectangle from the underlay's pixels.
+    PixelCopy pixelCopy;
     /// The underlay is thought over again at most this often, from where the frames drawn in part since changed:
     /// while a cascade changes the lower layers in every frame, drawing it would cost more than it saves, and what
     /// moves but holds still for a frame now and then would be lost from it again at once.

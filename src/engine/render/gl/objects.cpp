@@ -19,8 +19,7 @@ std::string FirstMessage(GLuint object, decltype(&glGetShaderInfoLog) getLog) {
     return std::string(text.substr(0, text.find('\n')));
 }
 
-void Attach(GLuint program, GLenum stage, const std::string& prelude, const std::string& file) {
-    const std::string source = "#version 300 es\n" + prelude + "\n#line 1\n" + ShaderSource(file);
+void Compile(GLuint program, GLenum stage, const std::string& source, std::string_view name) {
     const char* text = source.c_str();
     const GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &text, nullptr);
@@ -30,8 +29,37 @@ void Attach(GLuint program, GLenum stage, const std::string& prelude, const std:
     GLint compiled = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (!compiled)
-        throw std::runtime_error(fmt::format("shaders/{}: {}", file, FirstMessage(shader, glGetShaderInfoLog)));
+        throw std::runtime_error(fmt::format("shaders/{}: {}", name, FirstMessage(shader, glGetShaderInfoLog)));
 }
+
+void Attach(GLuint program, GLenum stage, const std::string& prelude, const std::string& file) {
+    Compile(program, stage, "#version 300 es\n" + prelude + "\n#line 1\n" + ShaderSource(file), file);
+}
+
+void Link(GLuint program, std::string_view name) {
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked)
+        throw std::runtime_error(fmt::format("shaders/{}: {}", name, FirstMessage(program, glGetProgramInfoLog)));
+}
+
+/// One triangle over the whole viewport; the scissor keeps it to the rectangle to copy.
+constexpr const char* kCopyVertex = R"(#version 300 es
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+/// The texel under the pixel, as it is: a texture of the framebuffer's size holds its pixels at the same places.
+constexpr const char* kCopyFragment = R"(#version 300 es
+precision highp float;
+uniform highp sampler2D source;
+out highp vec4 color;
+void main() {
+    color = texelFetch(source, ivec2(gl_FragCoord.xy), 0);
+}
+)";
 
 }  // namespace
 
@@ -88,11 +116,7 @@ Program::Program(const std::string& shader, bool withMask) : id(glCreateProgram(
         Attach(id, GL_VERTEX_SHADER, "", "common.vert");
         Attach(id, GL_FRAGMENT_SHADER, (withMask ? "#define MASKED\n" : "") + ShaderSource("prelude.glsl"),
                shader + ".frag");
-        glLinkProgram(id);
-        GLint linked = 0;
-        glGetProgramiv(id, GL_LINK_STATUS, &linked);
-        if (!linked)
-            throw std::runtime_error(fmt::format("shaders/{}.frag: {}", shader, FirstMessage(id, glGetProgramInfoLog)));
+        Link(id, shader + ".frag");
     } catch (...) {
         glDeleteProgram(id);
         throw;
@@ -107,6 +131,36 @@ Program::Program(const std::string& shader, bool withMask) : id(glCreateProgram(
         glGetActiveUniform(id, i, sizeof name, nullptr, &length, &type, name);
         uniforms.push_back({name, glGetUniformLocation(id, name), type});
     }
+}
+
+PixelCopy::PixelCopy() : program(glCreateProgram()) {
+    try {
+        Compile(program, GL_VERTEX_SHADER, kCopyVertex, "copy.vert");
+        Compile(program, GL_FRAGMENT_SHADER, kCopyFragment, "copy.frag");
+        Link(program, "copy.frag");
+    } catch (...) {
+        glDeleteProgram(program);
+        throw;
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "source"), 0);
+    glGenVertexArrays(1, &emptyArray);
+}
+
+PixelCopy::~PixelCopy() {
+    glDeleteVertexArrays(1, &emptyArray);
+    glDeleteProgram(program);
+}
+
+void PixelCopy::Draw(GLuint texture, GLuint vertexArray) const {
+    glUseProgram(program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(emptyArray);
+    glDisable(GL_BLEND);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_BLEND);
+    glBindVertexArray(vertexArray);
 }
 
 }  // namespace engine::gl

@@ -70,4 +70,23 @@ public:
     std::vector<Uniform> uniforms;
 };
 
+/// Copies a texture's pixels, one for one, to the same places of the bound framebuffer, within the scissor. It is a
+/// draw like any other, so the renderer takes it in one pass with the rest of the frame: a blit would first make it
+/// finish everything drawn so far, and wake its threads for that.
+class PixelCopy {
+public:
+    PixelCopy();
+    PixelCopy(const PixelCopy&) = delete;
+    PixelCopy& operator=(const PixelCopy&) = delete;
+    ~PixelCopy();
+
+    /// Leaves `vertexArray` bound after, and blending on.
+    void Draw(GLuint texture, GLuint vertexArray) const;
+
+private:
+    GLuint program = 0;
+    /// Holds no attributes: the triangle's corners come from the vertices' numbers.
+    GLuint emptyArray = 0;
+};
+
 }  // namespace engine::gl
