@@ -506,6 +506,48 @@ TEST_F(DisplayTest, AWindowsAtlasRasterisesNoPictureThatCoversNoPixelAndTheFrame
     EXPECT_EQ(allPixels, seenPixels) << "nothing rasterised for what no pixel shows";
 }
 
+// A rectangle redrawn over what stays beneath starts from the underlay's pixels, copied by a draw: every value of every
+// channel, alpha among them, must come through as it was, into the window's layout and back, and only within the
+// scissor.
+TEST_F(DisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinTheScissor) {
+#ifdef __SANITIZE_ADDRESS__
+    const __lsan::ScopedDisabler driverCall;
+#endif
+    const glm::ivec2 size{256, 4};
+    Bitmap source{size.x, size.y, {}};
+    for (int y = 0; y < size.y; y++) {
+        for (int x = 0; x < size.x; x++) {
+            for (int channel = 0; channel < 4; channel++)
+                source.bytes.push_back(static_cast<std::uint8_t>(x + 67 * (y + channel)));
+        }
+    }
+    const gl::Image picture(source, GL_CLAMP_TO_EDGE);
+    const gl::Target windowLike(gl::Image::WindowLike(size));
+    const gl::Target back(size);
+    const gl::PixelCopy copy;
+    glEnable(GL_SCISSOR_TEST);
+    glViewport(0, 0, size.x, size.y);
+    glScissor(0, 0, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, windowLike.framebuffer);
+    copy.Draw(picture.id, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, back.framebuffer);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    copy.Draw(windowLike.image.id, 0);
+    EXPECT_TRUE(back.Read().bytes == source.bytes);
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(10, 1, 20, 2);
+    copy.Draw(picture.id, 0);
+    const Bitmap within = back.Read();
+    for (int y = 0; y < size.y; y++) {
+        for (int x = 0; x < size.x; x++) {
+            const bool inside = x >= 10 && x < 30 && y >= 1 && y < 3;
+            ASSERT_EQ(within.At(x, y), inside ? source.At(x, y) : glm::ivec4(0)) << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {
     const Ref<Renderer> quad = Spawn("subject: {MeshRenderer: {quad: true}}")->GetComponent<Renderer>();
     for (const std::string& path : Content::Files("shaders", ".frag")) {
