@@ -332,6 +332,31 @@ subject:
     });
 }
 
+// Two thin bars that cross change in every frame: their rectangles stay apart, as joining them would take in the
+// whole square about them, and so overlap where the bars cross. Each frame must look as a whole one, the crossing
+// included, while both glow over what stays beneath them and while one slides along the other.
+TEST_F(DisplayTest, CrossingPlacesThatChangeLookAsIfWhole) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 6, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
+    across: {scale: [5, 0.1, 1], MeshRenderer: {quad: true, color: [1, 0, 0, 0.5], sortingOrder: 1}}
+    down: {scale: [0.1, 5, 1], MeshRenderer: {quad: true, color: [0, 1, 0, 0.5], sortingOrder: 2}}
+)");
+    const Ref<Node> across = scene->Find("across");
+    const Ref<Node> down = scene->Find("down");
+    const auto glow = [&](int at) {
+        const float level = 0.1f * static_cast<float>(at % 6);
+        across->GetComponent<MeshRenderer>()->color = {1, level, 0, 0.5f};
+        down->GetComponent<MeshRenderer>()->color = {level, 1, 0, 0.5f};
+    };
+    PlayAsIfWhole(40, glow);
+    PlayAsIfWhole(40, [&](int at) {
+        glow(at);
+        down->SetPosition({-1 + 0.05f * static_cast<float>(at % 40), 0, 0});
+    });
+}
+
 // On the home screen a fountain, a level button that pulses and a glinting hammer beside it change in every frame,
 // and the button's letters are drawn after the hammer. The letters belong to the button's rectangle: they must not
 // pull the hammer's rectangle over the button, which joined all three places into one of nearly twice their pixels.
@@ -507,9 +532,9 @@ TEST_F(DisplayTest, AWindowsAtlasRasterisesNoPictureThatCoversNoPixelAndTheFrame
 }
 
 // A rectangle redrawn over what stays beneath starts from the underlay's pixels, copied by a draw: every value of every
-// channel, alpha among them, must come through as it was, into the window's layout and back, and only within the
-// scissor.
-TEST_F(DisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinTheScissor) {
+// channel, alpha among them, must come through as it was, into the window's layout and back, and only within its
+// rectangles and the scissor.
+TEST_F(DisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinItsRectanglesAndTheScissor) {
 #ifdef __SANITIZE_ADDRESS__
     const __lsan::ScopedDisabler driverCall;
 #endif
@@ -528,21 +553,27 @@ TEST_F(DisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinTheScis
     glEnable(GL_SCISSOR_TEST);
     glViewport(0, 0, size.x, size.y);
     glScissor(0, 0, size.x, size.y);
+    const gl::PixelRect whole{{0, 0}, size};
     glBindFramebuffer(GL_FRAMEBUFFER, windowLike.framebuffer);
-    copy.Draw(picture.id, 0);
+    copy.Draw(picture.id, std::span(&whole, 1), whole, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, back.framebuffer);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    copy.Draw(windowLike.image.id, 0);
+    copy.Draw(windowLike.image.id, std::span(&whole, 1), whole, 0);
     EXPECT_TRUE(back.Read().bytes == source.bytes);
 
+    // More rectangles than one draw takes, side by side and one pixel wide, on a viewport that leaves a margin, in a
+    // scissor that cuts the last ones.
+    std::vector<gl::PixelRect> rects;
+    for (int x = 3; x < 3 + 2 * 20; x += 2) rects.push_back({{x, 1}, {x + 1, 3}});
     glClear(GL_COLOR_BUFFER_BIT);
-    glScissor(10, 1, 20, 2);
-    copy.Draw(picture.id, 0);
+    glViewport(2, 0, 248, size.y);
+    glScissor(0, 0, 35, size.y);
+    copy.Draw(picture.id, rects, {{2, 0}, {250, size.y}}, 0);
     const Bitmap within = back.Read();
     for (int y = 0; y < size.y; y++) {
         for (int x = 0; x < size.x; x++) {
-            const bool inside = x >= 10 && x < 30 && y >= 1 && y < 3;
+            const bool inside = x >= 3 && x < 35 && x % 2 == 1 && y >= 1 && y < 3;
             ASSERT_EQ(within.At(x, y), inside ? source.At(x, y) : glm::ivec4(0)) << x << ", " << y;
         }
     }

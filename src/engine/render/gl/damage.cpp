@@ -31,18 +31,24 @@ PixelRect PixelsCovering(const FrameRecord& frame, Vec2 low, Vec2 high) {
 
 }  // namespace
 
-PixelRect TriangleBounds(const FrameRecord& frame, size_t triangle) {
-    const PixelRect& scissor = frame.looks[frame.lookOfTriangle[triangle]].scissor;
-    const PixelRect limit = scissor.Within(frame.viewport);
+PixelRect PixelsOf(const FrameRecord& frame, const GpuVertex* triangle) {
     Vec2 low(std::numeric_limits<float>::max());
     Vec2 high(std::numeric_limits<float>::lowest());
-    for (const GpuVertex& vertex : std::span(&frame.vertices[triangle * 3], 3)) {
+    for (const GpuVertex& vertex : std::span(triangle, 3)) {
         const Vec2 position(vertex.positionAndUv);
-        if (!std::isfinite(position.x) || !std::isfinite(position.y)) return limit;
+        if (!std::isfinite(position.x) || !std::isfinite(position.y)) return frame.viewport;
         low = glm::min(low, position);
         high = glm::max(high, position);
     }
-    return PixelsCovering(frame, low, high).Within(limit);
+    return PixelsCovering(frame, low, high);
+}
+
+PixelRect TriangleBounds(const FrameRecord& frame, size_t triangle) {
+    const PixelRect& scissor = frame.looks[frame.lookOfTriangle[triangle]].scissor;
+    const PixelRect limit = scissor.Within(frame.viewport);
+    const PixelRect pixels = triangle < frame.pixelsOfTriangle.size() ? frame.pixelsOfTriangle[triangle]
+                                                                      : PixelsOf(frame, &frame.vertices[triangle * 3]);
+    return pixels.Within(limit);
 }
 
 namespace {
@@ -286,6 +292,7 @@ FrameRecord FrameHistory::Recycled() {
     record.looks.clear();
     record.lookOfTriangle.clear();
     record.inkOfTriangle.clear();
+    record.pixelsOfTriangle.clear();
     record.sources.clear();
     return record;
 }

@@ -86,6 +86,9 @@ struct FrameRecord {
     /// samples clear pixels only (`Region::ink`), and so leaves what lies beneath as it was; `kAnyInk` for the others.
     std::vector<Vec4> inkOfTriangle{};
     static constexpr Vec4 kAnyInk{1, 1, 0, 0};
+    /// For each triangle, `PixelsOf` its vertices: laid out as they are written, so that finding where each triangle
+    /// reaches need not read every vertex of the frame again. A record may lack them.
+    std::vector<PixelRect> pixelsOfTriangle{};
     /// Holds what `BatchLook::Sampled::source` points at, so that no later frame's source can take its address.
     std::vector<std::shared_ptr<const void>> sources{};
 };
@@ -122,6 +125,10 @@ private:
 
 /// Where the triangle can put pixels: its bounding box, within its scissor and the viewport.
 PixelRect TriangleBounds(const FrameRecord& frame, size_t triangle);
+
+/// The pixels of the frame's viewport that the triangle with these three vertices can put pixels on, before its
+/// scissor; the whole viewport where a position is not a finite number.
+PixelRect PixelsOf(const FrameRecord& frame, const GpuVertex* triangle);
 
 /// Whether the triangles of the two frames, each with its batch's look, put the same pixels.
 bool SameTriangle(const FrameRecord& a, size_t triangleOfA, const FrameRecord& b, size_t triangleOfB);

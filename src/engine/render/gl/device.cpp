@@ -114,12 +114,14 @@ Device::Drawn Device::Draw(const DrawList& list, GLuint framebuffer, Viewport vi
         record.vertices.clear();
         record.vertices.reserve(list.vertices.size());
         record.inkOfTriangle.clear();
+        record.pixelsOfTriangle.clear();
         batches.clear();
         atlas.Defer();
         for (const DrawList::Command& command : list.commands) AppendBatches(list, command, record, batches);
         if (!atlas.RasteriseDeferred()) return;
         record.vertices.clear();
         record.inkOfTriangle.clear();
+        record.pixelsOfTriangle.clear();
         batches.clear();
         for (const DrawList::Command& command : list.commands) AppendBatches(list, command, record, batches);
     };
@@ -208,13 +210,26 @@ void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& f
         }
         for (const PixelRect& part : rest) pieces.push_back({part, std::nullopt});
     }
+    // Each piece is drawn within itself, so where no two overlap, those that start from the underlay are all copied
+    // first, in one draw.
+    bool apart = true;
+    for (size_t a = 0; a < pieces.size() && apart; a++) {
+        for (size_t b = a + 1; b < pieces.size() && apart; b++) apart = !pieces[a].rect.Overlaps(pieces[b].rect);
+    }
+    if (apart) {
+        std::vector<PixelRect> copied;
+        for (const Piece& piece : pieces)
+            if (piece.from) copied.push_back(piece.rect);
+        scissor(viewport);
+        if (!copied.empty()) pixelCopy.Draw(underlay->target.image.id, copied, viewport, vertexArray);
+    }
     for (const Piece& piece : pieces) {
         const PixelRect& rect = piece.rect;
         scissor(rect);
-        if (piece.from) {
-            pixelCopy.Draw(underlay->target.image.id, vertexArray);
-        } else {
+        if (!piece.from) {
             glClear(GL_COLOR_BUFFER_BIT);
+        } else if (!apart) {
+            pixelCopy.Draw(underlay->target.image.id, std::span(&rect, 1), viewport, vertexArray);
         }
         DrawWithin(batches, frame, reach, rect, piece.from.value_or(0), frame.lookOfTriangle.size());
     }
@@ -433,6 +448,7 @@ void Device::AppendBatches(const DrawList& list, const DrawList::Command& comman
                                 vertex.uv3, vertex.normal,
                                 Vec3(material.additive, material.masked, static_cast<bool>(sprite))});
         }
+        record.pixelsOfTriangle.push_back(PixelsOf(record, &vertices[vertices.size() - 3]));
     }
 }
 

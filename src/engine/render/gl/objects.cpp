@@ -44,14 +44,20 @@ void Link(GLuint program, std::string_view name) {
         throw std::runtime_error(fmt::format("shaders/{}: {}", name, FirstMessage(program, glGetProgramInfoLog)));
 }
 
-/// One triangle over the whole viewport; the scissor keeps it to the rectangle to copy.
+/// Two triangles for each rectangle, given in pixels as low corner and high corner, on a viewport given as low corner
+/// and size.
 constexpr const char* kCopyVertex = R"(#version 300 es
+uniform highp vec4 rects[16];
+uniform highp vec4 viewport;
 void main() {
-    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+    int corner = gl_VertexID % 6;
+    highp vec4 rect = rects[gl_VertexID / 6];
+    highp vec2 at = vec2(corner == 1 || corner == 2 || corner == 4 ? rect.z : rect.x,
+                         corner == 2 || corner == 4 || corner == 5 ? rect.w : rect.y);
+    gl_Position = vec4((at - viewport.xy) / viewport.zw * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-/// The texel under the pixel, as it is: a texture of the framebuffer's size holds its pixels at the same places.
 constexpr const char* kCopyFragment = R"(#version 300 es
 precision highp float;
 uniform highp sampler2D source;
@@ -144,6 +150,8 @@ PixelCopy::PixelCopy() : program(glCreateProgram()) {
     }
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "source"), 0);
+    rectsLocation = glGetUniformLocation(program, "rects");
+    viewportLocation = glGetUniformLocation(program, "viewport");
     glGenVertexArrays(1, &emptyArray);
 }
 
@@ -152,13 +160,24 @@ PixelCopy::~PixelCopy() {
     glDeleteProgram(program);
 }
 
-void PixelCopy::Draw(GLuint texture, GLuint vertexArray) const {
+void PixelCopy::Draw(GLuint texture, std::span<const PixelRect> rects, const PixelRect& viewport,
+                     GLuint vertexArray) const {
+    if (rects.empty()) return;
     glUseProgram(program);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(emptyArray);
     glDisable(GL_BLEND);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const Vec2 size = viewport.high - viewport.low;
+    glUniform4f(viewportLocation, static_cast<float>(viewport.low.x), static_cast<float>(viewport.low.y), size.x,
+                size.y);
+    for (size_t first = 0; first < rects.size(); first += kRectsPerDraw) {
+        std::vector<Vec4> corners;
+        for (const PixelRect& rect : rects.subspan(first, std::min(kRectsPerDraw, rects.size() - first)))
+            corners.emplace_back(Vec2(rect.low), Vec2(rect.high));
+        glUniform4fv(rectsLocation, static_cast<GLsizei>(corners.size()), &corners[0].x);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(6 * corners.size()));
+    }
     glEnable(GL_BLEND);
     glBindVertexArray(vertexArray);
 }

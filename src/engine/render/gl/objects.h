@@ -4,6 +4,7 @@
 #include <GLES2/gl2ext.h>
 
 #include "engine/assets/picture.h"
+#include "engine/render/gl/damage.h"
 
 namespace engine::gl {
 
@@ -70,9 +71,9 @@ public:
     std::vector<Uniform> uniforms;
 };
 
-/// Copies a texture's pixels, one for one, to the same places of the bound framebuffer, within the scissor. It is a
-/// draw like any other, so the renderer takes it in one pass with the rest of the frame: a blit would first make it
-/// finish everything drawn so far, and wake its threads for that.
+/// Copies rectangles of a texture's pixels, one for one, to the same places of the bound framebuffer, within the
+/// scissor. It is a draw like any other, so the renderer takes it in one pass with the rest of the frame: a blit would
+/// first make it finish everything drawn so far, and wake its threads for that.
 class PixelCopy {
 public:
     PixelCopy();
@@ -80,12 +81,18 @@ public:
     PixelCopy& operator=(const PixelCopy&) = delete;
     ~PixelCopy();
 
-    /// Leaves `vertexArray` bound after, and blending on.
-    void Draw(GLuint texture, GLuint vertexArray) const;
+    /// The rectangles, in the framebuffer's pixels, lie within `viewport`, the one that is set. Leaves `vertexArray`
+    /// bound after, and blending on.
+    void Draw(GLuint texture, std::span<const PixelRect> rects, const PixelRect& viewport, GLuint vertexArray) const;
+
+    /// As many rectangles as one draw copies.
+    static constexpr size_t kRectsPerDraw = 16;
 
 private:
     GLuint program = 0;
-    /// Holds no attributes: the triangle's corners come from the vertices' numbers.
+    GLint rectsLocation = -1;
+    GLint viewportLocation = -1;
+    /// Holds no attributes: the corners come from the vertices' numbers.
     GLuint emptyArray = 0;
 };
 
