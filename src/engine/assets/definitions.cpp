@@ -150,6 +150,7 @@ const Value& Definitions::Get(std::string_view name) {
     if (found == entries.end()) throw ContentError(fmt::format("nothing is defined as \"{}\"", name));
     Entry& entry = found->second;
     if (!entry.resolved) entry.resolved = Resolve(entry, {}, Parsed(entry));
+    entry.lent = true;
     return *entry.resolved;
 }
 
@@ -157,10 +158,22 @@ void Definitions::Forget(std::string_view name) {
     if (const auto found = entries.find(name); found != entries.end()) {
         found->second.parsed.reset();
         found->second.resolved.reset();
+        found->second.lent = false;
     }
 }
 
+void Definitions::ForgetWorkings() {
+    for (auto& [name, entry] : entries) {
+        if (entry.resolving || entry.common) continue;
+        entry.parsed.reset();
+        if (!entry.lent) entry.resolved.reset();
+    }
+    round++;
+}
+
 Value Definitions::Resolve(Entry& entry, Arguments arguments, const Value& site) {
+    entry.common |= entry.round != 0 && entry.round != round + 1;
+    entry.round = round + 1;
     if (arguments.empty() && entry.resolved) return *entry.resolved;
     const Value& written = Parsed(entry);
     if (entry.resolving) written.Fail("\"" + written.key + "\" extends itself");
