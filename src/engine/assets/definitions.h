@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ private:
     struct Entry {
         std::string file;
         int line = 0;
-        std::string text;
+        /// Shared by the members of a family.
+        std::shared_ptr<const std::string> text;
         std::string clash;
         Parameters row;  ///< For a member of a family, its row of the `for`.
         std::optional<Value> parsed;
