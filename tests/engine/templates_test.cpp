@@ -37,6 +37,32 @@ subject:
     EXPECT_EQ(base->color, (Color{1, 0, 0, 1}));
 }
 
+TEST_F(TemplatesTest, WhatWasWorkedOutOnTheWayToATemplateGoesAndIsWorkedOutAgainTheSame) {
+    Templates::Define(R"(
+_panel: {params: {tint: "#00ff00"}, children: {face: {SpriteRenderer: {color: $(tint)}}}}
+_big_panel: {extends: _panel, scale: 2}
+forgetting_first: {extends: _big_panel, with: {tint: "#ff0000"}}
+forgetting_second: {extends: _big_panel}
+forgetting_third: {extends: _big_panel, children: {face: {SpriteRenderer: {sortingOrder: 3}}}}
+forgetting_asked: {extends: _panel, position: [1, 2, 3]}
+)",
+                      "test.yaml");
+    // A definition that was asked for stays as it was handed out while templates are built around it.
+    const Value& asked = Templates::Definition("forgetting_asked");
+    const auto faceOf = [](std::string_view name) {
+        const Ref<Node> tree = Templates::Require(name);
+        EXPECT_EQ(tree->LocalScale(), Vec3(2, 2, 1)) << name;
+        return tree->Find("face")->GetComponent<SpriteRenderer>();
+    };
+    EXPECT_EQ(faceOf("forgetting_first")->color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(faceOf("forgetting_second")->color, (Color{0, 1, 0, 1}));
+    const Ref<SpriteRenderer> third = faceOf("forgetting_third");
+    EXPECT_EQ(third->color, (Color{0, 1, 0, 1}));
+    EXPECT_EQ(third->sortingOrder, 3);
+    EXPECT_EQ(asked.Find("position")->Items().at(2).Float(), 3);
+    EXPECT_EQ(Templates::Definition("_big_panel").Find("scale")->Float(), 2);
+}
+
 TEST_F(TemplatesTest, AFaultIsOneLineWithItsFileAndLine) {
     const std::pair<const char*, const char*> kFaults[] = {
         {"subject:\n  children: {a: [}", "test.yaml:2: illegal flow end"},

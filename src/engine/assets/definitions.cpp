@@ -77,20 +77,22 @@ void Definitions::AddFolder(std::string_view folder) {
 }
 
 std::vector<std::string> Definitions::Add(std::string_view yaml, std::string_view file, OnClash onClash) {
-    std::vector<Entry> found;
+    std::vector<std::pair<Entry, std::string_view>> found;
     for (int number = 1; !yaml.empty(); ++number) {
         const std::string_view line = yaml.substr(0, std::min(yaml.find('\n'), yaml.size() - 1) + 1);
-        yaml.remove_prefix(line.size());
         if (BeginsDefinition(line)) {
-            found.emplace_back().file = file;
-            found.back().line = number;
+            found.emplace_back().first.file = file;
+            found.back().first.line = number;
+            found.back().second = yaml.substr(0, 0);
         }
-        if (!found.empty()) found.back().text += line;
+        if (!found.empty()) found.back().second = {found.back().second.data(), found.back().second.size() + line.size()};
+        yaml.remove_prefix(line.size());
     }
 
     std::vector<std::string> names;
-    for (Entry& written : found) {
-        const std::string writtenName = NameOf(written.text);
+    for (auto& [written, text] : found) {
+        written.text = std::make_shared<const std::string>(text);
+        const std::string writtenName = NameOf(*written.text);
         for (auto& [name, entry] : Members(writtenName, std::move(written))) {
             const auto other = entries.find(name);
             if (other != entries.end() && onClash == OnClash::Refuse) {
@@ -138,7 +140,7 @@ std::vector<std::string> Definitions::Names() const {
 const Value& Definitions::Parsed(Entry& entry) {
     if (!entry.clash.empty()) throw ContentError(entry.clash);
     if (!entry.parsed) {
-        Value document = Value::Parse(entry.text, entry.file, entry.line);
+        Value document = Value::Parse(*entry.text, entry.file, entry.line);
         if (!document.IsMap()) document.Fail("expected a name and a colon");
         entry.parsed = std::move(document.children.at(0));
     }
@@ -150,6 +152,7 @@ const Value& Definitions::Get(std::string_view name) {
     if (found == entries.end()) throw ContentError(fmt::format("nothing is defined as \"{}\"", name));
     Entry& entry = found->second;
     if (!entry.resolved) entry.resolved = Resolve(entry, {}, Parsed(entry));
+    entry.lent = true;
     return *entry.resolved;
 }
 
@@ -157,10 +160,22 @@ void Definitions::Forget(std::string_view name) {
     if (const auto found = entries.find(name); found != entries.end()) {
         found->second.parsed.reset();
         found->second.resolved.reset();
+        found->second.lent = false;
     }
 }
 
+void Definitions::ForgetWorkings() {
+    for (auto& [name, entry] : entries) {
+        if (entry.resolving || entry.common) continue;
+        entry.parsed.reset();
+        if (!entry.lent) entry.resolved.reset();
+    }
+    round++;
+}
+
 Value Definitions::Resolve(Entry& entry, Arguments arguments, const Value& site) {
+    entry.common |= entry.round != 0 && entry.round != round + 1;
+    entry.round = round + 1;
     if (arguments.empty() && entry.resolved) return *entry.resolved;
     const Value& written = Parsed(entry);
     if (entry.resolving) written.Fail("\"" + written.key + "\" extends itself");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,17 +28,27 @@ public:
     /// Lets go of what was read and worked out of a definition, which is done again from its text when it is next
     /// wanted: for one whose result is kept elsewhere, as a template's tree is. References from `Get` then dangle.
     void Forget(std::string_view name);
+    /// Lets go of what was read and worked out of the definitions on the way to others since the last call, as the
+    /// bases that they extend, which is done again from their text when they are next wanted: of those that nothing
+    /// wanted before, since one that something else extends too is likely to be wanted again. What `Get` returned
+    /// stays.
+    void ForgetWorkings();
 
 private:
     struct Entry {
         std::string file;
         int line = 0;
-        std::string text;
+        /// Shared by the members of a family.
+        std::shared_ptr<const std::string> text;
         std::string clash;
         Parameters row;  ///< For a member of a family, its row of the `for`.
         std::optional<Value> parsed;
         std::optional<Value> resolved;  ///< Without arguments.
         bool resolving = false;
+        bool lent = false;  ///< Whether `Get` returned `resolved`.
+        /// The last `round` in which it was worked out, plus one, or 0; and whether that happened in more than one.
+        int round = 0;
+        bool common = false;
     };
 
     using Arguments = std::vector<Value>;
@@ -51,6 +62,8 @@ private:
     std::vector<Parameters> Rows(const Value& loop, const Parameters& parameters);
 
     std::map<std::string, Entry, std::less<>> entries;
+    /// How many times `ForgetWorkings` was called.
+    int round = 0;
 };
 
 }  // namespace engine

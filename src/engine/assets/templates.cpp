@@ -112,6 +112,13 @@ Ref<Node> Require(std::string_view path) {
         return found->second.get();
     }
 
+    // Templates that this one's fields load are built inside it; the bases worked out for them all go once the
+    // outermost is built, which keeps them for the template's parts that extend the same ones.
+    static int depth = 0;
+    depth++;
+    const std::unique_ptr<int, void (*)(int*)> leave(&depth, [](int* depth) {
+        if (--*depth == 0) TheLibrary().definitions.ForgetWorkings();
+    });
     const Value& definition = Definition(path);
     const auto entry = built.emplace(path, nullptr).first;
     try {

@@ -494,6 +494,51 @@ TEST_F(DisplayTest, AnAtlasThatForgetsLetsGoOfWhatNoFrameHasAskedForInAWhileAndK
     EXPECT_LT(atlas.TexturePixels(), shrunk) << "once nothing is drawn, the white spot's page shrinks too";
 }
 
+TEST_F(DisplayTest, AWindowsAtlasMovesWhatItKeepsOntoAPageSizedToItAndTheFrameLooksTheSameToAStep) {
+    const Color white{1, 1, 1, 1};
+    // Pictures of many heights, as a screen has them: on a page 4,096 pixels wide each would take a shelf of its own.
+    DrawList kept;
+    const std::vector<std::string> names{"pieces/match1", "pieces/match2", "ui/home/level_button", "ui/banner",
+                                         "ui/form/coin", "ui/panel;fill=amber", "ui/form/button;fill=green"};
+    for (size_t k = 0; k < names.size(); k++) {
+        const float x = 0.1f * static_cast<float>(k % 3), y = 0.13f * static_cast<float>(k);
+        AppendQuad(kept.vertices, Sprite::Load(names[k]), {0.05f + x, y}, {0.45f + x, y + 0.2f}, white);
+    }
+    kept.commands.push_back({nullptr, DrawList::kWholeTarget, 0, kept.vertices.size()});
+    DrawList busy = kept;
+    // A moment with more on screen, whose pictures then go.
+    for (const std::string& path : Content::Files("art/pieces", ".svg")) {
+        AppendQuad(busy.vertices, Sprite::Load(path.substr(4, path.size() - 8)), {0.6f, 0.6f}, {0.9f, 0.8f}, white);
+    }
+    AppendQuad(busy.vertices, Sprite::Load("ui/scenes/garden;part=fountain"), {0.1f, 0.5f}, {0.9f, 0.95f}, white);
+    busy.commands[0].count = busy.vertices.size();
+
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa is unloaded without freeing what it sets up for drawing, which is not a leak of ours.
+    const __lsan::ScopedDisabler driverCall;
+#endif
+    gl::Device device;
+    device.ForgetUnusedPictures();
+    const gl::Target target({540, 960});
+    const auto draw = [&](const DrawList& list) {
+        device.DrawFrame(list, target.framebuffer, {{0, 0}, {540, 960}}, 0);
+        return target.Read().bytes;
+    };
+    draw(busy);
+    const std::vector<std::uint8_t> before = draw(kept);
+    const long busyPixels = device.PicturePixels();
+    constexpr int kSixSeconds = 360;
+    for (int frame = 0; frame < kSixSeconds; frame++) draw(kept);
+    const std::vector<std::uint8_t> after = draw(kept);
+    // On a page 4,096 pixels wide, as tall as its shelves, they would take more than three times as much.
+    EXPECT_LT(device.PicturePixels() * 8, busyPixels) << "a narrower page, as tall as what it holds";
+    // Moved pictures sample at other places, which may round a channel the other way.
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t k = 0; k < after.size(); k++) {
+        ASSERT_LE(std::abs(after[k] - before[k]), 1) << "byte " << k << " of the frame, from the pictures' new places";
+    }
+}
+
 TEST_F(DisplayTest, AWindowsAtlasRasterisesNoPictureThatCoversNoPixelAndTheFrameLooksTheSame) {
     const Color white{1, 1, 1, 1};
     const auto frameOf = [&](bool withUnseen) {

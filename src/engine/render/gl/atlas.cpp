@@ -53,9 +53,13 @@ Bitmap Extruded(const Bitmap& bitmap) {
     return result;
 }
 
+/// A page that an atlas that forgets moves its pictures to is as wide as this at least, in powers of two up to the
+/// widest: one of 4,096 columns whose pictures are of many heights leaves most of its shelves empty.
+constexpr int kLeastPageWidth = 512;
+
 /// The rows of a page whose shelves reach `rows`, in steps of the least height, which keeps a power of two as it is.
-int PageHeight(int rows, int side) {
-    return std::clamp((rows + kLeastPageHeight - 1) / kLeastPageHeight * kLeastPageHeight, kLeastPageHeight, side);
+int PageHeight(int rows, int most) {
+    return std::clamp((rows + kLeastPageHeight - 1) / kLeastPageHeight * kLeastPageHeight, kLeastPageHeight, most);
 }
 
 }  // namespace
@@ -198,7 +202,7 @@ Vec4 InkOf(const Bitmap& bitmap) {
 Region Atlas::Pack(const Bitmap& bitmap) {
     const Bitmap padded = Extruded(bitmap);
     for (auto page = pages.begin();; ++page) {
-        if (page == pages.end()) page = pages.emplace(page, pageSide, kLeastPageHeight);
+        if (page == pages.end()) page = pages.emplace(page, pageSide, pageSide, kLeastPageHeight);
         if (const std::optional<glm::ivec2> corner = page->Reserve({padded.width, padded.height})) {
             if (corner->y + padded.height > page->image.size.y) Grow(*page, corner->y + padded.height);
             page->image.Write(*corner, padded);
@@ -237,35 +241,51 @@ void Atlas::Compact(int stale) {
         return std::tie(b->extent.y, a->order) < std::tie(a->extent.y, b->order);
     });
 
-    // Laid out first on shelves alone, to learn whether the pages would be smaller.
-    std::vector<std::vector<Shelf>> shelving;
-    std::vector<std::pair<size_t, glm::ivec2>> places;
-    for (const Region* region : kept) {
-        std::optional<glm::ivec2> corner;
-        size_t page = 0;
-        for (; page < shelving.size() && !corner; page++)
-            corner = Page::Reserve(shelving[page], pageSide, region->extent);
-        if (!corner) {
-            shelving.emplace_back();
-            corner = Page::Reserve(shelving.back(), pageSide, region->extent);
-            page = shelving.size();
+    // Laid out first on shelves alone, across each width that holds the widest, to learn which takes the least memory
+    // and whether that is less than the pages take now. Each picture goes on the first shelf with room for it.
+    struct Layout {
+        int width = 0;
+        std::vector<std::vector<Shelf>> shelving;
+        std::vector<std::pair<size_t, glm::ivec2>> places;
+        std::vector<int> rows;
+        long pixels = 0;
+    };
+    int widest = 0;
+    for (const Region* region : kept) widest = std::max(widest, region->extent.x);
+    std::optional<Layout> best;
+    for (int width = pageSide; width >= std::min(kLeastPageWidth, pageSide) && width >= widest; width /= 2) {
+        Layout layout{.width = width, .shelving = {}, .places = {}, .rows = {}};
+        for (const Region* region : kept) {
+            std::optional<glm::ivec2> corner;
+            size_t page = 0;
+            for (; page < layout.shelving.size() && !corner; page++)
+                corner = Page::Reserve(layout.shelving[page], {width, pageSide}, region->extent, true);
+            if (!corner) {
+                layout.shelving.emplace_back();
+                corner = Page::Reserve(layout.shelving.back(), {width, pageSide}, region->extent, true);
+                page = layout.shelving.size();
+            }
+            layout.places.emplace_back(page - 1, *corner);
         }
-        places.emplace_back(page - 1, *corner);
+        layout.rows.assign(layout.shelving.size(), 0);
+        for (size_t k = 0; k < kept.size(); k++) {
+            int& rows = layout.rows[layout.places[k].first];
+            rows = std::max(rows, layout.places[k].second.y + kept[k]->extent.y);
+        }
+        for (const int reach : layout.rows) layout.pixels += static_cast<long>(width) * PageHeight(reach, pageSide);
+        if (!best || layout.pixels < best->pixels) best = std::move(layout);
     }
-    std::vector<int> rows(shelving.size(), 0);
-    for (size_t k = 0; k < kept.size(); k++) {
-        rows[places[k].first] = std::max(rows[places[k].first], places[k].second.y + kept[k]->extent.y);
-    }
-    long held = 0, needed = 0;
+    long held = 0;
     for (const Page& page : pages) held += static_cast<long>(page.image.size.x) * page.image.size.y;
-    for (const int reach : rows) needed += static_cast<long>(pageSide) * PageHeight(reach, pageSide);
-    if (shelving.size() > pages.size() || needed >= held) return;
+    if (!best || best->shelving.size() > pages.size() || best->pixels >= held) return;
+    const int width = best->width;
+    const std::vector<std::pair<size_t, glm::ivec2>>& places = best->places;
 
     std::list<Page> fresh;
     std::vector<Page*> byIndex;
-    for (size_t page = 0; page < shelving.size(); page++) {
-        byIndex.push_back(&fresh.emplace_back(pageSide, PageHeight(rows[page], pageSide)));
-        byIndex.back()->shelves = std::move(shelving[page]);
+    for (size_t page = 0; page < best->shelving.size(); page++) {
+        byIndex.push_back(&fresh.emplace_back(width, pageSide, PageHeight(best->rows[page], pageSide)));
+        byIndex.back()->shelves = std::move(best->shelving[page]);
     }
     std::map<GLuint, GLuint> readers;
     for (size_t k = 0; k < kept.size(); k++) {
@@ -348,8 +368,8 @@ void Atlas::Grow(Page& page, int height) {
     } else {
         while (grown < height) grown *= 2;
     }
-    grown = PageHeight(grown, page.side);
-    Image taller(glm::ivec2(page.side, grown), GL_CLAMP_TO_EDGE);
+    grown = PageHeight(grown, page.most);
+    Image taller(glm::ivec2(page.width, grown), GL_CLAMP_TO_EDGE);
     GLuint source = 0;
     glGenFramebuffers(1, &source);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
@@ -375,16 +395,17 @@ void Atlas::Grow(Page& page, int height) {
     deletedPages = true;
 }
 
-std::optional<glm::ivec2> Atlas::Page::Reserve(std::vector<Shelf>& shelves, int side, glm::ivec2 size) {
+std::optional<glm::ivec2> Atlas::Page::Reserve(std::vector<Shelf>& shelves, glm::ivec2 bounds, glm::ivec2 size,
+                                               bool anyShelf) {
     for (Shelf& shelf : shelves) {
-        const bool suits = size.y <= shelf.height && shelf.height <= size.y * 3 / 2 + 8;
-        if (suits && shelf.used + size.x <= side) {
+        const bool suits = size.y <= shelf.height && (anyShelf || shelf.height <= size.y * 3 / 2 + 8);
+        if (suits && shelf.used + size.x <= bounds.x) {
             return glm::ivec2(std::exchange(shelf.used, shelf.used + size.x), shelf.y);
         }
     }
     const int top = shelves.empty() ? 0 : shelves.back().y + shelves.back().height;
-    if (top + size.y > side) return std::nullopt;
-    shelves.push_back({top, std::min((size.y + 7) / 8 * 8, side - top), size.x});
+    if (size.x > bounds.x || top + size.y > bounds.y) return std::nullopt;
+    shelves.push_back({top, std::min((size.y + 7) / 8 * 8, bounds.y - top), size.x});
     return glm::ivec2(0, top);
 }
 

@@ -63,14 +63,18 @@ private:
     struct Shelf {
         int y, height, used;
     };
-    /// Shelves on a square of `side`; the texture holds as many of its rows as the shelves reach.
+    /// Shelves across `width` and down to `most` rows; the texture holds as many of its rows as the shelves reach.
     struct Page {
-        Page(int side, int height) : side(side), image(glm::ivec2(side, std::min(side, height)), GL_CLAMP_TO_EDGE) {}
-        std::optional<glm::ivec2> Reserve(glm::ivec2 size) { return Reserve(shelves, side, size); }
-        /// A place of `size` on `shelves` across `side`, with a new shelf where none suits.
-        static std::optional<glm::ivec2> Reserve(std::vector<Shelf>& shelves, int side, glm::ivec2 size);
+        Page(int width, int most, int height)
+            : width(width), most(most), image(glm::ivec2(width, std::min(most, height)), GL_CLAMP_TO_EDGE) {}
+        std::optional<glm::ivec2> Reserve(glm::ivec2 size) { return Reserve(shelves, {width, most}, size, false); }
+        /// A place of `size` on `shelves` within `bounds`, with a new shelf where none suits. A shelf suits a picture
+        /// nearly its height, or `anyShelf` that has room for it.
+        static std::optional<glm::ivec2> Reserve(std::vector<Shelf>& shelves, glm::ivec2 bounds, glm::ivec2 size,
+                                                 bool anyShelf);
 
-        int side;
+        int width;
+        int most;
         Image image;
         std::vector<Shelf> shelves;
     };
@@ -97,8 +101,8 @@ private:
     void LetGoOfDeletedPages();
     /// Lets go of what has not been drawn in a while, when it `forgets`.
     void Sweep();
-    /// Moves the pictures still drawn onto pages just tall enough for them, in the order in which they were packed,
-    /// when that takes less memory than the pages that they are on.
+    /// Moves the pictures still drawn, tallest first, onto pages just wide and tall enough for them, when that takes
+    /// less memory than the pages that they are on.
     void Compact(int stale);
 
     float screenScale = 0;
