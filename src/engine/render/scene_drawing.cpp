@@ -123,13 +123,21 @@ std::optional<Rect> Clipped(std::optional<Rect> clip, const Node& node) {
 /// Everything in the scene that can be drawn, from back to front.
 class SortedScene {
 public:
-    SortedScene() {
-        Group& top = groups.emplace_back();
+    SortedScene() : kept(Borrow()), groups(kept->groups), cameras(kept->cameras) {
+        cameras.clear();
+        Group& top = NewGroup();
         for (const auto& root : World::Roots()) Gather(*root, &top, nullptr, {});
         // The graphics of a canvas all have the same rank, so they stay in tree order.
-        for (Group& group : groups) std::ranges::stable_sort(group, {}, &Entry::rank);
+        for (size_t i = 0; i < used; i++) {
+            if (!std::ranges::is_sorted(groups[i], {}, &Entry::rank)) std::ranges::stable_sort(groups[i], {}, &Entry::rank);
+        }
         std::ranges::stable_sort(cameras, {}, &Camera::depth);
     }
+
+    ~SortedScene() { spare.push_back(std::move(kept)); }
+
+    SortedScene(const SortedScene&) = delete;
+    SortedScene& operator=(const SortedScene&) = delete;
 
     template <class Filter>
     void Paint(DrawList& list, const Affine& worldToView, Filter isSeen) const {
@@ -143,18 +151,58 @@ public:
         PaintGroup(groups.front(), painterOf);
     }
 
-    std::vector<const Camera*> cameras;
+private:
+    /// What a sorted scene fills, kept with its room from one frame to the next. A scene drawn while another is
+    /// being drawn has its own.
+    struct Storage {
+        std::deque<Group> groups;
+        std::vector<const Camera*> cameras;
+    };
+
+    static std::unique_ptr<Storage> Borrow() {
+        if (spare.empty()) return std::make_unique<Storage>();
+        std::unique_ptr<Storage> storage = std::move(spare.back());
+        spare.pop_back();
+        return storage;
+    }
+
+    /// The next group, emptied.
+    Group& NewGroup() {
+        if (used == groups.size()) groups.emplace_back();
+        Group& group = groups[used++];
+        group.clear();
+        return group;
+    }
+
+    static thread_local std::vector<std::unique_ptr<Storage>> spare;
+    std::unique_ptr<Storage> kept;
+    std::deque<Group>& groups;
+    size_t used = 0;
+
+public:
+    std::vector<const Camera*>& cameras;
 
 private:
     static Entry Ranked(const Node& node, const auto& sortable) {
-        return {&node,
-                {SortingLayerIndex(sortable.sortingLayer).value_or(0), sortable.sortingOrder, -node.Position().z}};
+        return {&node, {LayerIndex(sortable.sortingLayer), sortable.sortingOrder, -node.Position().z}};
+    }
+
+    /// The sorting layer's place, remembered for the name asked last: most of a scene lies on a few layers.
+    static int LayerIndex(const std::string& name) {
+        thread_local std::string lastName;
+        thread_local int lastIndex = SortingLayerIndex(lastName).value_or(0);
+        if (name != lastName) {
+            lastName = name;
+            lastIndex = SortingLayerIndex(name).value_or(0);
+        }
+        return lastIndex;
     }
 
     Group* OpenGroup(Group& parent, Entry entry) {
-        entry.members = &groups.emplace_back();
+        Group& members = NewGroup();
+        entry.members = &members;
         parent.push_back(entry);
-        return &groups.back();
+        return &members;
     }
 
     void Gather(const Node& node, Group* renderers, Group* graphics, CanvasState state) {
@@ -208,15 +256,13 @@ private:
             painter.Begin(entry.node->ToWorld(), entry.renderer->SharedMaterial());
             return entry.renderer->Draw(painter);
         }
-        entry.graphic->BuildMesh(mesh);
-        for (Vertex& vertex : mesh) vertex.color.a *= entry.canvas.alpha;
+        const std::vector<Vertex>& mesh = entry.graphic->Mesh();
         painter.Begin(entry.node->ToWorld(), entry.graphic->SharedMaterial(), entry.canvas.clip);
-        painter.Triangles(mesh);
+        painter.Triangles(mesh, entry.canvas.alpha);
     }
-
-    std::deque<Group> groups;
-    mutable std::vector<Vertex> mesh;
 };
+
+thread_local std::vector<std::unique_ptr<SortedScene::Storage>> SortedScene::spare;
 
 /// A canvas that lies over the screen belongs to its own camera, or to none.
 bool IsOnScreenCanvas(const Entry& entry) {

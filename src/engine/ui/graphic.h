@@ -1,18 +1,57 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <type_traits>
+
 #include "engine/render/renderer.h"
 #include "engine/render/vertex.h"
 
 namespace engine {
 
+/// Everything that a mesh is built from, as bytes. Two meshes built from equal bytes are equal, vertex for vertex.
+class MeshInputs {
+public:
+    template <class T>
+        requires(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>)
+    MeshInputs& operator<<(const T& value) {
+        const auto* first = reinterpret_cast<const std::byte*>(&value);
+        bytes.insert(bytes.end(), first, first + sizeof(T));
+        return *this;
+    }
+    MeshInputs& operator<<(Vec2 value) { return *this << value.x << value.y; }
+    MeshInputs& operator<<(Vec3 value) { return *this << value.x << value.y << value.z; }
+    MeshInputs& operator<<(Color value) { return *this << value.r << value.g << value.b << value.a; }
+    MeshInputs& operator<<(Rect value) { return *this << value.min << value.max; }
+    MeshInputs& operator<<(const std::string& text) {
+        *this << text.size();
+        const auto* first = reinterpret_cast<const std::byte*>(text.data());
+        bytes.insert(bytes.end(), first, first + text.size());
+        return *this;
+    }
+
+    bool operator==(const MeshInputs&) const = default;
+    void Clear() { bytes.clear(); }
+
+private:
+    std::vector<std::byte> bytes;
+};
+
 /// Something drawn in its node's rectangle, below a canvas. Its mesh is built whenever it is drawn, so its fields can
-/// simply be written.
+/// simply be written: a kept mesh is used again only while everything that it was built from stays as it was.
 class Graphic : public Component, public MaterialSlot {
 public:
     /// The rectangle of the node's `RectTransform`; empty without one.
     Rect LocalRect() const;
     /// The triangles in the node's space, after the node's mesh effects.
     void BuildMesh(std::vector<Vertex>& triangles) const;
+    /// What `BuildMesh` gives now. The graphic keeps the mesh, and builds it again when any of what it was built from
+    /// has changed: the graphic's fields and rectangle, and the node's mesh effects, their order and their fields. A
+    /// graphic or an effect that cannot list all it reads has its mesh built every time.
+    const std::vector<Vertex>& Mesh() const;
+    /// Whether graphics keep their meshes from one frame to the next (the default). Without, each is built anew, to
+    /// check the kept ones against.
+    static void KeepMeshes(bool keep);
 
     void Fields(auto& field) {
         field("color", color);
@@ -27,18 +66,38 @@ public:
 
 protected:
     virtual void Populate(std::vector<Vertex>& triangles) const = 0;
+    /// Adds everything that `Populate` reads to `inputs`, or answers false when it cannot say.
+    virtual bool ListInputs(MeshInputs& inputs) const {
+        (void)inputs;
+        return false;
+    }
+
+private:
+    /// Everything that the mesh is built from now, or false when that is not known.
+    bool ListAllInputs(MeshInputs& inputs) const;
+
+    mutable std::vector<Vertex> mesh;
+    mutable MeshInputs builtFrom;
+    mutable bool kept = false;
 };
 
 /// Rewrites the mesh of the graphic beside it. Several run in the order of their node's components.
 class MeshEffect : public Component {
 public:
     virtual void ModifyMesh(std::vector<Vertex>& triangles) = 0;
+    /// Adds everything besides the mesh that `ModifyMesh` reads to `inputs`, or answers false when it cannot say;
+    /// then the graphic's mesh is built every time.
+    virtual bool ListInputs(MeshInputs& inputs) const {
+        (void)inputs;
+        return false;
+    }
 };
 
 /// Draws a tinted copy of the graphic behind it.
 class Shadow : public MeshEffect {
 public:
     void ModifyMesh(std::vector<Vertex>& triangles) override;
+    bool ListInputs(MeshInputs& inputs) const override;
 
     void Fields(auto& field) {
         field("effectColor", effectColor);
@@ -57,6 +116,7 @@ protected:
 class VerticalGradient : public MeshEffect {
 public:
     void ModifyMesh(std::vector<Vertex>& triangles) override;
+    bool ListInputs(MeshInputs& inputs) const override;
 
     void Fields(auto& field) {
         field("top", top);
