@@ -34,9 +34,15 @@ void Graphic::BuildMesh(std::vector<Vertex>& triangles) const {
 
 const std::vector<Vertex>& Graphic::Mesh() const {
     // Listed afresh on every call, into a buffer that keeps its room from one graphic to the next.
+    if (!keepMeshes) {
+        // Leaves the kept mesh as it is, for a check against it.
+        thread_local std::vector<Vertex> fresh;
+        BuildMesh(fresh);
+        return fresh;
+    }
     thread_local MeshInputs now;
     now.Clear();
-    const bool keep = keepMeshes && ListAllInputs(now);
+    const bool keep = ListAllInputs(now);
     if (keep && kept && now == builtFrom) return mesh;
     // A mesh whose building failed part way is not kept.
     kept = false;

@@ -49,8 +49,8 @@ public:
     /// has changed: the graphic's fields and rectangle, and the node's mesh effects, their order and their fields. A
     /// graphic or an effect that cannot list all it reads has its mesh built every time.
     const std::vector<Vertex>& Mesh() const;
-    /// Whether graphics keep their meshes from one frame to the next (the default). Without, each is built anew, to
-    /// check the kept ones against.
+    /// Whether graphics keep their meshes from one frame to the next (the default). Without, each is built anew and
+    /// the kept ones stay as they were, to be checked against.
     static void KeepMeshes(bool keep);
 
     void Fields(auto& field) {
