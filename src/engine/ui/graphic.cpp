@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "engine/scene/shape.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -16,7 +17,11 @@ ENGINE_COMPONENT(Outline);
 ENGINE_COMPONENT(VerticalGradient);
 
 Rect Graphic::LocalRect() const {
-    const Ref<RectTransform> rectangle = OwnNode().GetComponent<RectTransform>();
+    // Only a change of the scene's shape can add or take away the node's rectangle.
+    if (rectangleShape != SceneShapeChanges()) {
+        rectangle = OwnNode().GetComponent<RectTransform>().Get();
+        rectangleShape = SceneShapeChanges();
+    }
     return rectangle ? rectangle->LocalRect() : Rect();
 }
 
@@ -40,15 +45,14 @@ const std::vector<Vertex>& Graphic::Mesh() const {
         BuildMesh(fresh);
         return fresh;
     }
-    thread_local MeshInputs now;
-    now.Clear();
-    const bool keep = ListAllInputs(now);
-    if (keep && kept && now == builtFrom) return mesh;
+    builtFrom.Restart();
+    const bool listed = ListAllInputs(builtFrom);
+    const bool changed = builtFrom.Finish();
+    if (listed && kept && !changed) return mesh;
     // A mesh whose building failed part way is not kept.
     kept = false;
     BuildMesh(mesh);
-    if (keep) std::swap(now, builtFrom);
-    kept = keep;
+    kept = listed;
     return mesh;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -9,14 +11,16 @@
 
 namespace engine {
 
-/// Everything that a mesh is built from, as bytes. Two meshes built from equal bytes are equal, vertex for vertex.
+class RectTransform;
+
+/// Everything that a mesh is built from, as bytes, listed again over what was listed the time before: two meshes
+/// built from equal bytes are equal, vertex for vertex.
 class MeshInputs {
 public:
     template <class T>
         requires(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>)
     MeshInputs& operator<<(const T& value) {
-        const auto* first = reinterpret_cast<const std::byte*>(&value);
-        bytes.insert(bytes.end(), first, first + sizeof(T));
+        Write(&value, sizeof(T));
         return *this;
     }
     MeshInputs& operator<<(Vec2 value) { return *this << value.x << value.y; }
@@ -25,16 +29,40 @@ public:
     MeshInputs& operator<<(Rect value) { return *this << value.min << value.max; }
     MeshInputs& operator<<(const std::string& text) {
         *this << text.size();
-        const auto* first = reinterpret_cast<const std::byte*>(text.data());
-        bytes.insert(bytes.end(), first, first + text.size());
+        Write(text.data(), text.size());
         return *this;
     }
 
-    bool operator==(const MeshInputs&) const = default;
-    void Clear() { bytes.clear(); }
+    /// Starts the list again.
+    void Restart() {
+        at = 0;
+        changed = false;
+    }
+    /// Ends the list. Whether it differs from the one before.
+    bool Finish() {
+        changed = changed || at != length;
+        length = at;
+        return changed;
+    }
 
 private:
+    void Write(const void* data, std::size_t count) {
+        if (at + count > bytes.size()) {
+            bytes.resize(std::max(at + count, 2 * bytes.size()));
+            changed = true;
+        }
+        std::byte* const place = bytes.data() + at;
+        if (changed || at + count > length || std::memcmp(place, data, count) != 0) {
+            std::memcpy(place, data, count);
+            changed = true;
+        }
+        at += count;
+    }
+
     std::vector<std::byte> bytes;
+    std::size_t length = 0;  ///< Of the list before.
+    std::size_t at = 0;
+    bool changed = false;
 };
 
 /// Something drawn in its node's rectangle, below a canvas. Its mesh is built whenever it is drawn, so its fields can
@@ -79,6 +107,9 @@ private:
     mutable std::vector<Vertex> mesh;
     mutable MeshInputs builtFrom;
     mutable bool kept = false;
+    /// The node's rectangle, while the scene keeps its shape.
+    mutable const RectTransform* rectangle = nullptr;
+    mutable std::uint64_t rectangleShape = ~std::uint64_t{0};
 };
 
 /// Rewrites the mesh of the graphic beside it. Several run in the order of their node's components.
