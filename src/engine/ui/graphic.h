@@ -20,13 +20,12 @@ public:
     template <class T>
         requires(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>)
     MeshInputs& operator<<(const T& value) {
-        Write(&value, sizeof(T));
-        return *this;
+        return Bytes<sizeof(T)>(&value);
     }
-    MeshInputs& operator<<(Vec2 value) { return *this << value.x << value.y; }
-    MeshInputs& operator<<(Vec3 value) { return *this << value.x << value.y << value.z; }
-    MeshInputs& operator<<(Color value) { return *this << value.r << value.g << value.b << value.a; }
-    MeshInputs& operator<<(Rect value) { return *this << value.min << value.max; }
+    // Without gaps between their floats, which are compared bit for bit.
+    MeshInputs& operator<<(const Vec2& value) { return Bytes<sizeof(Vec2)>(&value); }
+    MeshInputs& operator<<(const Color& value) { return Bytes<sizeof(Color)>(&value); }
+    MeshInputs& operator<<(const Rect& value) { return Bytes<sizeof(Rect)>(&value); }
     MeshInputs& operator<<(const std::string& text) {
         *this << text.size();
         Write(text.data(), text.size());
@@ -46,11 +45,24 @@ public:
     }
 
 private:
-    void Write(const void* data, std::size_t count) {
-        if (at + count > bytes.size()) {
-            bytes.resize(std::max(at + count, 2 * bytes.size()));
+    static_assert(sizeof(Vec2) == 2 * sizeof(float) && sizeof(Color) == 4 * sizeof(float) &&
+                  sizeof(Rect) == 2 * sizeof(Vec2));
+
+    /// Most of what is listed has a size known here, which spares calls to compare and copy it.
+    template <std::size_t kCount>
+    MeshInputs& Bytes(const void* data) {
+        if (at + kCount > bytes.size()) Grow(kCount);
+        std::byte* const place = bytes.data() + at;
+        if (changed || at + kCount > length || std::memcmp(place, data, kCount) != 0) {
+            std::memcpy(place, data, kCount);
             changed = true;
         }
+        at += kCount;
+        return *this;
+    }
+
+    void Write(const void* data, std::size_t count) {
+        if (at + count > bytes.size()) Grow(count);
         std::byte* const place = bytes.data() + at;
         if (changed || at + count > length || std::memcmp(place, data, count) != 0) {
             std::memcpy(place, data, count);
@@ -58,6 +70,8 @@ private:
         }
         at += count;
     }
+
+    void Grow(std::size_t count) { bytes.resize(std::max(at + count, 2 * bytes.size())); }
 
     std::vector<std::byte> bytes;
     std::size_t length = 0;  ///< Of the list before.
