@@ -65,7 +65,7 @@ void DrawListAtHome(benchmark::State& state) {
 }
 BENCHMARK(DrawListAtHome)->Arg(0)->Arg(1)->Iterations(2000);
 
-/// Level 6 at rest, its guide waiting.
+/// Level 6 at rest.
 void DrawListInALevel(benchmark::State& state) {
     const World world({.screenSize = {540, 960}});
     tools::Game game;
