@@ -127,8 +127,12 @@ std::optional<Rect> Clipped(std::optional<Rect> clip, const Node& node) {
 class SortedScene {
 public:
     SortedScene()
-        : keeps(keepPlans), kept(keeps ? Borrow() : std::make_unique<Storage>()), groups(kept->groups),
-          plan(kept->plan), parts(kept->parts), cameras(kept->cameras) {
+        : keeps(keepPlans),
+          kept(keeps ? Borrow() : std::make_unique<Storage>()),
+          groups(kept->groups),
+          plan(kept->plan),
+          parts(kept->parts),
+          cameras(kept->cameras) {
         const auto& roots = World::Roots();
         if (kept->roots != &roots || kept->shape != SceneShapeChanges()) {
             plan.clear();
@@ -142,7 +146,8 @@ public:
         Gather(0, plan.size(), &top, nullptr, {});
         // The graphics of a canvas all have the same rank, so they stay in tree order.
         for (size_t i = 0; i < used; i++) {
-            if (!std::ranges::is_sorted(groups[i], {}, &Entry::rank)) std::ranges::stable_sort(groups[i], {}, &Entry::rank);
+            if (!std::ranges::is_sorted(groups[i], {}, &Entry::rank))
+                std::ranges::stable_sort(groups[i], {}, &Entry::rank);
         }
         std::ranges::stable_sort(cameras, {}, &Camera::depth);
     }
@@ -168,8 +173,6 @@ public:
     }
 
 private:
-    /// What a sorted scene fills, kept with its room from one frame to the next. A scene drawn while another is
-    /// being drawn has its own.
     /// A node that draws or shapes the drawing, and what it has for that.
     struct Step {
         const Node* node = nullptr;
@@ -188,6 +191,8 @@ private:
         Roles roles;
     };
 
+    /// What a sorted scene fills, kept with its room from one frame to the next. A scene drawn while another is
+    /// being drawn has its own.
     struct Storage {
         std::deque<Group> groups;
         std::vector<const Camera*> cameras;

@@ -43,7 +43,8 @@ testing::AssertionResult SameLists(const DrawList& kept, const DrawList& fresh) 
         const Vertex& a = kept.vertices[i];
         const Vertex& b = fresh.vertices[i];
         if (!SameBits(a.position, b.position) || !SameBits(a.uv, b.uv) || !SameBits(a.color, b.color) ||
-            a.sprite != b.sprite || !SameBits(a.normal, b.normal) || !SameBits(a.uv1, b.uv1) || !SameBits(a.uv3, b.uv3)) {
+            a.sprite != b.sprite || !SameBits(a.normal, b.normal) || !SameBits(a.uv1, b.uv1) ||
+            !SameBits(a.uv3, b.uv3)) {
             return testing::AssertionFailure() << "vertex " << i << " differs";
         }
     }
