@@ -1,5 +1,7 @@
 #include "engine/render/painter.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void Painter::Begin(const Affine& toWorld, std::shared_ptr<const Material> newMaterial, std::optional<Rect> worldClip) {
@@ -47,11 +49,30 @@ void Painter::Triangles(std::span<const Vertex> vertices) {
     Build([&](std::vector<Vertex>& all) { all.insert(all.end(), vertices.begin(), vertices.end()); });
 }
 
+void Painter::Triangles(std::span<const Vertex> vertices, float alpha) {
+    // Placed as they are copied, which spares a second pass over them.
+    std::vector<Vertex>& all = list.vertices;
+    const size_t first = all.size();
+    const size_t count = vertices.size() / 3 * 3;
+    if (all.capacity() < first + count) all.reserve(std::max(first + count, all.capacity() * 2));
+    for (const Vertex& from : vertices.first(count)) {
+        Vertex& vertex = all.emplace_back(from);
+        vertex.position = toTarget.Point(vertex.position);
+        if (alpha != 1) vertex.color.a *= alpha;
+    }
+    Command(first);
+}
+
 void Painter::Finish(size_t first) {
     const size_t count = (list.vertices.size() - first) / 3 * 3;
     list.vertices.resize(first + count);
-    if (count == 0) return;
     for (Vertex& vertex : std::span(list.vertices).subspan(first)) vertex.position = toTarget.Point(vertex.position);
+    Command(first);
+}
+
+void Painter::Command(size_t first) {
+    const size_t count = list.vertices.size() - first;
+    if (count == 0) return;
     if (list.commands.empty() || list.commands.back().material != material || list.commands.back().clip != clip) {
         list.commands.push_back({material, clip, first, 0});
     }

@@ -30,6 +30,8 @@ public:
     void Ribbon(Sprite sprite, std::span<const RibbonPoint> points);
     /// Three vertices for each triangle.
     void Triangles(std::span<const Vertex> vertices);
+    /// The same, their opacity multiplied by `alpha`.
+    void Triangles(std::span<const Vertex> vertices, float alpha);
 
     /// Lets `append` add triangles to a vector of vertices, which spares building them elsewhere first.
     template <class F>
@@ -42,6 +44,8 @@ public:
 private:
     /// Places the vertices from `first` on and gives them a command.
     void Finish(size_t first);
+    /// Gives the vertices from `first` on, placed already, a command.
+    void Command(size_t first);
 
     DrawList& list;
     Affine worldToTarget;

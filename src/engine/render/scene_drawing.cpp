@@ -8,6 +8,7 @@
 #include "engine/host/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/painter.h"
+#include "engine/scene/shape.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -15,6 +16,8 @@
 
 namespace engine {
 namespace {
+
+bool keepPlans = true;
 
 struct Entry;
 using Group = std::vector<Entry>;
@@ -123,13 +126,39 @@ std::optional<Rect> Clipped(std::optional<Rect> clip, const Node& node) {
 /// Everything in the scene that can be drawn, from back to front.
 class SortedScene {
 public:
-    SortedScene() {
-        Group& top = groups.emplace_back();
-        for (const auto& root : World::Roots()) Gather(*root, &top, nullptr, {});
+    SortedScene()
+        : keeps(keepPlans),
+          kept(keeps ? Borrow() : std::make_unique<Storage>()),
+          groups(kept->groups),
+          plan(kept->plan),
+          parts(kept->parts),
+          cameras(kept->cameras) {
+        const auto& roots = World::Roots();
+        if (kept->roots != &roots || kept->shape != SceneShapeChanges()) {
+            plan.clear();
+            parts.clear();
+            for (const auto& root : roots) Plan(*root);
+            kept->roots = &roots;
+            kept->shape = SceneShapeChanges();
+        }
+        cameras.clear();
+        Group& top = NewGroup();
+        Gather(0, plan.size(), &top, nullptr, {});
         // The graphics of a canvas all have the same rank, so they stay in tree order.
-        for (Group& group : groups) std::ranges::stable_sort(group, {}, &Entry::rank);
+        for (size_t i = 0; i < used; i++) {
+            if (!std::ranges::is_sorted(groups[i], {}, &Entry::rank))
+                std::ranges::stable_sort(groups[i], {}, &Entry::rank);
+        }
         std::ranges::stable_sort(cameras, {}, &Camera::depth);
     }
+
+    ~SortedScene() {
+        // A scene planned afresh as a check leaves the kept plans as they were.
+        if (keeps) spare.push_back(std::move(kept));
+    }
+
+    SortedScene(const SortedScene&) = delete;
+    SortedScene& operator=(const SortedScene&) = delete;
 
     template <class Filter>
     void Paint(DrawList& list, const Affine& worldToView, Filter isSeen) const {
@@ -143,49 +172,145 @@ public:
         PaintGroup(groups.front(), painterOf);
     }
 
-    std::vector<const Camera*> cameras;
+private:
+    /// A node that draws or shapes the drawing, and what it has for that.
+    struct Step {
+        const Node* node = nullptr;
+        const SortingGroup* sortingGroup = nullptr;
+        const Canvas* canvas = nullptr;
+        const CanvasGroup* canvasGroup = nullptr;
+        const RectMask* rectMask = nullptr;
+        size_t firstPart = 0;
+        size_t partCount = 0;
+        size_t end = 0;  ///< After the steps of the nodes below this one.
+    };
+
+    /// An enabled renderer, camera or graphic of a step's node.
+    struct Part {
+        const Component* component = nullptr;
+        Roles roles;
+    };
+
+    /// What a sorted scene fills, kept with its room from one frame to the next. A scene drawn while another is
+    /// being drawn has its own.
+    struct Storage {
+        std::deque<Group> groups;
+        std::vector<const Camera*> cameras;
+        /// The walk over the scene as it was shaped when last planned. Which nodes are active and which components
+        /// enabled is all that it depends on; ranks, fades and clips are read again in every frame.
+        std::vector<Step> plan;
+        std::vector<Part> parts;
+        const void* roots = nullptr;
+        std::uint64_t shape = 0;
+    };
+
+    static std::unique_ptr<Storage> Borrow() {
+        if (spare.empty()) return std::make_unique<Storage>();
+        std::unique_ptr<Storage> storage = std::move(spare.back());
+        spare.pop_back();
+        return storage;
+    }
+
+    /// The next group, emptied.
+    Group& NewGroup() {
+        if (used == groups.size()) groups.emplace_back();
+        Group& group = groups[used++];
+        group.clear();
+        return group;
+    }
+
+    static thread_local std::vector<std::unique_ptr<Storage>> spare;
+    bool keeps;
+    std::unique_ptr<Storage> kept;
+    std::deque<Group>& groups;
+    std::vector<Step>& plan;
+    std::vector<Part>& parts;
+    size_t used = 0;
+
+public:
+    std::vector<const Camera*>& cameras;
 
 private:
     static Entry Ranked(const Node& node, const auto& sortable) {
-        return {&node,
-                {SortingLayerIndex(sortable.sortingLayer).value_or(0), sortable.sortingOrder, -node.Position().z}};
+        return {&node, {LayerIndex(sortable.sortingLayer), sortable.sortingOrder, -node.Position().z}};
+    }
+
+    /// The sorting layer's place, remembered for the name asked last: most of a scene lies on a few layers.
+    static int LayerIndex(const std::string& name) {
+        thread_local std::string lastName;
+        thread_local int lastIndex = SortingLayerIndex(lastName).value_or(0);
+        if (name != lastName) {
+            lastName = name;
+            lastIndex = SortingLayerIndex(name).value_or(0);
+        }
+        return lastIndex;
     }
 
     Group* OpenGroup(Group& parent, Entry entry) {
-        entry.members = &groups.emplace_back();
+        Group& members = NewGroup();
+        entry.members = &members;
         parent.push_back(entry);
-        return &groups.back();
+        return &members;
     }
 
-    void Gather(const Node& node, Group* renderers, Group* graphics, CanvasState state) {
+    /// Walks the scene for what is drawn, in tree order: every active node that has something that draws or shapes the
+    /// drawing, with what it has.
+    void Plan(const Node& node) {
         if (!node.ActiveSelf()) return;
         const Shapers shapers(node);
-        if (const auto* group = Enabled(shapers.sortingGroup)) renderers = OpenGroup(*renderers, Ranked(node, *group));
-        if (const auto* canvas = Enabled(shapers.canvas)) {
-            graphics = OpenGroup(*renderers, Ranked(node, *canvas));
-            if (!state.root) state.root = canvas;
+        const size_t at = plan.size();
+        plan.push_back({.node = &node,
+                        .sortingGroup = Enabled(shapers.sortingGroup),
+                        .canvas = Enabled(shapers.canvas),
+                        .canvasGroup = Enabled(shapers.canvasGroup),
+                        .rectMask = Enabled(shapers.rectMask),
+                        .firstPart = parts.size()});
+        for (size_t i = 0; i < node.Components().size(); i++) {
+            const Component& component = *node.Components()[i];
+            if (!component.Enabled()) continue;
+            const Roles& roles = shapers.Of(i, component);
+            if (roles.renderer || roles.camera || roles.graphic) parts.push_back({&component, roles});
         }
-        if (const auto* fade = graphics ? Enabled(shapers.canvasGroup) : nullptr) state.alpha *= fade->alpha;
+        Step& step = plan[at];
+        step.partCount = parts.size() - step.firstPart;
+        // A node that neither draws nor shapes changes nothing for those below it, which take its place.
+        if (step.partCount == 0 && !step.sortingGroup && !step.canvas && !step.canvasGroup && !step.rectMask) {
+            plan.pop_back();
+        }
+        for (const auto& child : node.Children()) Plan(*child);
+        if (plan.size() > at && plan[at].node == &node) plan[at].end = plan.size();
+    }
 
-        for (size_t at = 0; at < node.Components().size(); at++) {
-            const auto& component = node.Components()[at];
-            if (!component->Enabled()) continue;
-            const Roles& roles = shapers.Of(at, *component);
-            if (roles.renderer) {
-                const auto* renderer = static_cast<const Renderer*>(component.get());
+    /// Gathers the steps from `first` to `last` and those below them, as the walk over their nodes would.
+    void Gather(size_t first, size_t last, Group* renderers, Group* graphics, CanvasState state) {
+        for (size_t at = first; at < last; at = plan[at].end) Gather(plan[at], at, renderers, graphics, state);
+    }
+
+    void Gather(const Step& step, size_t at, Group* renderers, Group* graphics, CanvasState state) {
+        const Node& node = *step.node;
+        if (step.sortingGroup) renderers = OpenGroup(*renderers, Ranked(node, *step.sortingGroup));
+        if (step.canvas) {
+            graphics = OpenGroup(*renderers, Ranked(node, *step.canvas));
+            if (!state.root) state.root = step.canvas;
+        }
+        if (graphics && step.canvasGroup) state.alpha *= step.canvasGroup->alpha;
+
+        for (const Part& part : std::span(parts).subspan(step.firstPart, step.partCount)) {
+            if (part.roles.renderer) {
+                const auto* renderer = static_cast<const Renderer*>(part.component);
                 renderers->emplace_back(Ranked(node, *renderer)).renderer = renderer;
-            } else if (roles.camera) {
-                cameras.push_back(static_cast<const Camera*>(component.get()));
-            } else if (roles.graphic) {
+            } else if (part.roles.camera) {
+                cameras.push_back(static_cast<const Camera*>(part.component));
+            } else if (part.roles.graphic) {
                 if (graphics && state.alpha > 0) {
                     graphics->push_back(
-                        {.node = &node, .graphic = static_cast<const Graphic*>(component.get()), .canvas = state});
+                        {.node = &node, .graphic = static_cast<const Graphic*>(part.component), .canvas = state});
                 }
             }
         }
 
-        if (graphics && Enabled(shapers.rectMask)) state.clip = Clipped(state.clip, node);
-        for (const auto& child : node.Children()) Gather(*child, renderers, graphics, state);
+        if (graphics && step.rectMask) state.clip = Clipped(state.clip, node);
+        Gather(at + 1, step.end, renderers, graphics, state);
     }
 
     template <class Chooser>
@@ -208,15 +333,13 @@ private:
             painter.Begin(entry.node->ToWorld(), entry.renderer->SharedMaterial());
             return entry.renderer->Draw(painter);
         }
-        entry.graphic->BuildMesh(mesh);
-        for (Vertex& vertex : mesh) vertex.color.a *= entry.canvas.alpha;
+        const std::vector<Vertex>& mesh = entry.graphic->Mesh();
         painter.Begin(entry.node->ToWorld(), entry.graphic->SharedMaterial(), entry.canvas.clip);
-        painter.Triangles(mesh);
+        painter.Triangles(mesh, entry.canvas.alpha);
     }
-
-    std::deque<Group> groups;
-    mutable std::vector<Vertex> mesh;
 };
+
+thread_local std::vector<std::unique_ptr<SortedScene::Storage>> SortedScene::spare;
 
 /// A canvas that lies over the screen belongs to its own camera, or to none.
 bool IsOnScreenCanvas(const Entry& entry) {
@@ -254,6 +377,11 @@ void DrawFrame(DrawList& list) {
     const Affine pixelsToView = Affine::From({0, 0, 0}, {0, 0, 0}, Vec3(1.f / Screen::Size(), 1));
     scene.Paint(list, pixelsToView,
                 [](const Entry& entry) { return IsOnScreenCanvas(entry) && !entry.canvas.root->camera; });
+}
+
+void KeepBetweenFrames(bool keep) {
+    keepPlans = keep;
+    Graphic::KeepMeshes(keep);
 }
 
 void DrawLayers(DrawList& list, const Affine& worldToView, LayerMask layers) {

@@ -8,6 +8,11 @@ namespace engine {
 /// Fills `list` with what every enabled camera sees, and then with the overlay canvases.
 void DrawFrame(DrawList& list);
 
+/// Whether drawing keeps what it works out from the scene from one frame to the next, and graphics their meshes (the
+/// default): the walk over the scene while no node is switched on or off and no component enabled, added or removed.
+/// Without, everything is worked out anew in every frame, which is what the kept work must give.
+void KeepBetweenFrames(bool keep);
+
 /// Adds whatever is on those layers to `list`.
 void DrawLayers(DrawList& list, const Affine& worldToView, LayerMask layers);
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/scene/scene.h"
+#include "engine/scene/shape.h"
 
 namespace engine {
 namespace {
@@ -32,13 +33,16 @@ const Entry* FindNamed(const std::vector<Entry>& entries, std::string_view name)
 }  // namespace
 
 Component::~Component() {
+    detail::NoteShapeChange();
     StopAllRoutines();
     for (int phase = 0; phase < Scene::kPhaseCount; ++phase)
         if (tickIndex[phase] >= 0) Scene::Current().SetTicking(*this, Scene::Phase(phase), false);
 }
 
 void Component::SetEnabled(bool value) {
-    if (std::exchange(enabled, value) == value || !node->ActiveInHierarchy()) return;
+    if (std::exchange(enabled, value) == value) return;
+    detail::NoteShapeChange();
+    if (!node->ActiveInHierarchy()) return;
     Component* const self = this;
     Scene::Current().Sync({&self, 1});
 }

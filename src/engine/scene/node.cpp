@@ -1,11 +1,15 @@
 #include "engine/scene/node.h"
 
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/scene/scene.h"
+#include "engine/scene/shape.h"
 
 namespace engine {
 namespace {
+
+std::atomic<std::uint64_t> shapeChanges{0};
 
 void CollectActive(const std::vector<std::unique_ptr<Node>>& nodes, const auto& matches, List<Ref<Node>>& found) {
     for (const auto& node : nodes) {
@@ -25,6 +29,14 @@ std::string_view TakeName(std::string_view& path) {
 
 }  // namespace
 
+std::uint64_t SceneShapeChanges() {
+    return shapeChanges.load(std::memory_order_relaxed);
+}
+
+void detail::NoteShapeChange() {
+    shapeChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
 LayerMask LayerBit(std::string_view layerName) {
     static List<std::string> names{"Default"};
     int index = names.IndexOf(std::string(layerName));
@@ -38,7 +50,9 @@ LayerMask LayerBit(std::string_view layerName) {
 
 Node::Node(std::string name) : name(std::move(name)) {}
 
-Node::~Node() = default;
+Node::~Node() {
+    detail::NoteShapeChange();
+}
 
 Ref<Node> Node::Create(std::string name, Ref<Node> parent) {
     std::unique_ptr<Node> node(new Node(std::move(name)));
@@ -104,7 +118,9 @@ bool Node::IsChildOf(const Node& ancestor) const {
 }
 
 void Node::SetActive(bool active) {
-    if (std::exchange(activeSelf, active) != active) RefreshActive();
+    if (std::exchange(activeSelf, active) == active) return;
+    detail::NoteShapeChange();
+    RefreshActive();
 }
 
 void Node::RefreshActive() {
@@ -133,6 +149,7 @@ Node& Node::Place(std::unique_ptr<Node> node, Node* parent) {
     node->parent = parent;
     node->Moved();
     auto& siblings = node->Siblings();
+    detail::NoteShapeChange();
     return *siblings.emplace_back(std::move(node));
 }
 
@@ -141,6 +158,7 @@ std::unique_ptr<Node> Node::Detach() {
     const auto place = siblings.begin() + SiblingIndex();
     std::unique_ptr<Node> self = std::move(*place);
     siblings.erase(place);
+    detail::NoteShapeChange();
     return self;
 }
 
@@ -180,12 +198,14 @@ void Node::SetSiblingIndex(int index) {
     std::unique_ptr<Node> self = Detach();
     auto& siblings = Siblings();
     siblings.insert(siblings.begin() + std::clamp(index, 0, static_cast<int>(siblings.size())), std::move(self));
+    detail::NoteShapeChange();
 }
 
 Component& Node::Attach(const ComponentType& type) {
     Component& component = *components.emplace_back(type.create());
     component.node = this;
     component.type = &type;
+    detail::NoteShapeChange();
     return component;
 }
 
@@ -209,7 +229,7 @@ std::unique_ptr<Node> Node::CloneShape(Remap& remap) {
     copy->components.reserve(components.size());
     for (const auto& component : components) {
         Component& twin = copy->Attach(*component->type);
-        twin.enabled = component->enabled;
+        twin.enabled = component->enabled;  // Placing the copy counts as a change.
         remap.Add(component.get(), &twin);
     }
     copy->children.reserve(children.size());

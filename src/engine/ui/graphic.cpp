@@ -1,15 +1,27 @@
 #include "engine/ui/graphic.h"
 
+#include <typeinfo>
+
+#include "engine/scene/shape.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
+namespace {
+
+bool keepMeshes = true;
+
+}  // namespace
 
 ENGINE_COMPONENT(Shadow);
 ENGINE_COMPONENT(Outline);
 ENGINE_COMPONENT(VerticalGradient);
 
 Rect Graphic::LocalRect() const {
-    const Ref<RectTransform> rectangle = OwnNode().GetComponent<RectTransform>();
+    // Only a change of the scene's shape can add or take away the node's rectangle.
+    if (rectangleShape != SceneShapeChanges()) {
+        rectangle = OwnNode().GetComponent<RectTransform>().Get();
+        rectangleShape = SceneShapeChanges();
+    }
     return rectangle ? rectangle->LocalRect() : Rect();
 }
 
@@ -18,10 +30,45 @@ void Graphic::BuildMesh(std::vector<Vertex>& triangles) const {
     if (color.a <= 0) return;
     Populate(triangles);
     for (const auto& component : OwnNode().Components()) {
-        auto* effect = dynamic_cast<MeshEffect*>(component.get());
-        if (effect && effect->Enabled()) effect->ModifyMesh(triangles);
+        if (component->Enabled() && detail::IsA<MeshEffect>(*component)) {
+            static_cast<MeshEffect&>(*component).ModifyMesh(triangles);
+        }
     }
     for (Vertex& vertex : triangles) vertex.color = vertex.color * tint;
+}
+
+const std::vector<Vertex>& Graphic::Mesh() const {
+    // Listed afresh on every call, into a buffer that keeps its room from one graphic to the next.
+    if (!keepMeshes) {
+        // Leaves the kept mesh as it is, for a check against it.
+        thread_local std::vector<Vertex> fresh;
+        BuildMesh(fresh);
+        return fresh;
+    }
+    builtFrom.Restart();
+    const bool listed = ListAllInputs(builtFrom);
+    const bool changed = builtFrom.Finish();
+    if (listed && kept && !changed) return mesh;
+    // A mesh whose building failed part way is not kept.
+    kept = false;
+    BuildMesh(mesh);
+    kept = listed;
+    return mesh;
+}
+
+void Graphic::KeepMeshes(bool keep) {
+    keepMeshes = keep;
+}
+
+bool Graphic::ListAllInputs(MeshInputs& inputs) const {
+    inputs << color << tint;
+    if (!ListInputs(inputs)) return false;
+    for (const auto& component : OwnNode().Components()) {
+        if (!component->Enabled() || !detail::IsA<MeshEffect>(*component)) continue;
+        inputs << &component->Type();
+        if (!static_cast<const MeshEffect&>(*component).ListInputs(inputs)) return false;
+    }
+    return true;
 }
 
 void Shadow::AddCopies(std::vector<Vertex>& triangles, std::span<const Vec2> directions) const {
@@ -37,9 +84,24 @@ void Shadow::AddCopies(std::vector<Vertex>& triangles, std::span<const Vec2> dir
     triangles.insert(triangles.end(), original.begin(), original.end());
 }
 
+bool Shadow::ListInputs(MeshInputs& inputs) const {
+    // A kind of shadow of its own may lay its copies out from more than these.
+    if (typeid(*this) != typeid(Shadow) && typeid(*this) != typeid(Outline)) return false;
+    inputs << effectColor << effectDistance;
+    return true;
+}
+
 void Shadow::ModifyMesh(std::vector<Vertex>& triangles) {
     constexpr Vec2 kOnce[] = {{1, 1}};
     AddCopies(triangles, kOnce);
+}
+
+bool VerticalGradient::ListInputs(MeshInputs& inputs) const {
+    if (typeid(*this) != typeid(VerticalGradient)) return false;
+    const Ref<Graphic> graphic = OwnNode().GetComponent<Graphic>();
+    inputs << top << bottom << static_cast<bool>(graphic);
+    if (graphic) inputs << graphic->color;
+    return true;
 }
 
 void VerticalGradient::ModifyMesh(std::vector<Vertex>& triangles) {

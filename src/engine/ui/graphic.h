@@ -1,18 +1,99 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
 #include "engine/render/renderer.h"
 #include "engine/render/vertex.h"
 
 namespace engine {
 
+class RectTransform;
+
+/// Everything that a mesh is built from, as bytes, listed again over what was listed the time before: two meshes
+/// built from equal bytes are equal, vertex for vertex.
+class MeshInputs {
+public:
+    template <class T>
+        requires(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>)
+    MeshInputs& operator<<(const T& value) {
+        return Bytes<sizeof(T)>(&value);
+    }
+    // Without gaps between their floats, which are compared bit for bit.
+    MeshInputs& operator<<(const Vec2& value) { return Bytes<sizeof(Vec2)>(&value); }
+    MeshInputs& operator<<(const Color& value) { return Bytes<sizeof(Color)>(&value); }
+    MeshInputs& operator<<(const Rect& value) { return Bytes<sizeof(Rect)>(&value); }
+    MeshInputs& operator<<(const std::string& text) {
+        *this << text.size();
+        Write(text.data(), text.size());
+        return *this;
+    }
+
+    /// Starts the list again.
+    void Restart() {
+        at = 0;
+        changed = false;
+    }
+    /// Ends the list. Whether it differs from the one before.
+    bool Finish() {
+        changed = changed || at != length;
+        length = at;
+        return changed;
+    }
+
+private:
+    static_assert(sizeof(Vec2) == 2 * sizeof(float) && sizeof(Color) == 4 * sizeof(float) &&
+                  sizeof(Rect) == 2 * sizeof(Vec2));
+
+    /// Most of what is listed has a size known here, which spares calls to compare and copy it.
+    template <std::size_t kCount>
+    MeshInputs& Bytes(const void* data) {
+        if (at + kCount > bytes.size()) Grow(kCount);
+        std::byte* const place = bytes.data() + at;
+        if (changed || at + kCount > length || std::memcmp(place, data, kCount) != 0) {
+            std::memcpy(place, data, kCount);
+            changed = true;
+        }
+        at += kCount;
+        return *this;
+    }
+
+    void Write(const void* data, std::size_t count) {
+        if (at + count > bytes.size()) Grow(count);
+        std::byte* const place = bytes.data() + at;
+        if (changed || at + count > length || std::memcmp(place, data, count) != 0) {
+            std::memcpy(place, data, count);
+            changed = true;
+        }
+        at += count;
+    }
+
+    void Grow(std::size_t count) { bytes.resize(std::max(at + count, 2 * bytes.size())); }
+
+    std::vector<std::byte> bytes;
+    std::size_t length = 0;  ///< Of the list before.
+    std::size_t at = 0;
+    bool changed = false;
+};
+
 /// Something drawn in its node's rectangle, below a canvas. Its mesh is built whenever it is drawn, so its fields can
-/// simply be written.
+/// simply be written: a kept mesh is used again only while everything that it was built from stays as it was.
 class Graphic : public Component, public MaterialSlot {
 public:
     /// The rectangle of the node's `RectTransform`; empty without one.
     Rect LocalRect() const;
     /// The triangles in the node's space, after the node's mesh effects.
     void BuildMesh(std::vector<Vertex>& triangles) const;
+    /// What `BuildMesh` gives now. The graphic keeps the mesh, and builds it again when any of what it was built from
+    /// has changed: the graphic's fields and rectangle, and the node's mesh effects, their order and their fields. A
+    /// graphic or an effect that cannot list all it reads has its mesh built every time.
+    const std::vector<Vertex>& Mesh() const;
+    /// Whether graphics keep their meshes from one frame to the next (the default). Without, each is built anew and
+    /// the kept ones stay as they were, to be checked against.
+    static void KeepMeshes(bool keep);
 
     void Fields(auto& field) {
         field("color", color);
@@ -27,18 +108,41 @@ public:
 
 protected:
     virtual void Populate(std::vector<Vertex>& triangles) const = 0;
+    /// Adds everything that `Populate` reads to `inputs`, or answers false when it cannot say.
+    virtual bool ListInputs(MeshInputs& inputs) const {
+        (void)inputs;
+        return false;
+    }
+
+private:
+    /// Everything that the mesh is built from now, or false when that is not known.
+    bool ListAllInputs(MeshInputs& inputs) const;
+
+    mutable std::vector<Vertex> mesh;
+    mutable MeshInputs builtFrom;
+    mutable bool kept = false;
+    /// The node's rectangle, while the scene keeps its shape.
+    mutable const RectTransform* rectangle = nullptr;
+    mutable std::uint64_t rectangleShape = ~std::uint64_t{0};
 };
 
 /// Rewrites the mesh of the graphic beside it. Several run in the order of their node's components.
 class MeshEffect : public Component {
 public:
     virtual void ModifyMesh(std::vector<Vertex>& triangles) = 0;
+    /// Adds everything besides the mesh that `ModifyMesh` reads to `inputs`, or answers false when it cannot say;
+    /// then the graphic's mesh is built every time.
+    virtual bool ListInputs(MeshInputs& inputs) const {
+        (void)inputs;
+        return false;
+    }
 };
 
 /// Draws a tinted copy of the graphic behind it.
 class Shadow : public MeshEffect {
 public:
     void ModifyMesh(std::vector<Vertex>& triangles) override;
+    bool ListInputs(MeshInputs& inputs) const override;
 
     void Fields(auto& field) {
         field("effectColor", effectColor);
@@ -57,6 +161,7 @@ protected:
 class VerticalGradient : public MeshEffect {
 public:
     void ModifyMesh(std::vector<Vertex>& triangles) override;
+    bool ListInputs(MeshInputs& inputs) const override;
 
     void Fields(auto& field) {
         field("top", top);

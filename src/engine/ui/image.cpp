@@ -1,5 +1,7 @@
 #include "engine/ui/image.h"
 
+#include <typeinfo>
+
 namespace engine {
 
 ENGINE_COMPONENT(Image);
@@ -17,6 +19,13 @@ void Image::Populate(std::vector<Vertex>& triangles) const {
     if (type == ImageType::Simple || fillAmount >= 1) return AppendQuad(triangles, sprite, area.min, area.max, color);
     if (fillAmount <= 0) return;
     fillOrigin == FillOrigin::Radial ? AppendFan(triangles, area) : AppendFilled(triangles, area);
+}
+
+bool Image::ListInputs(MeshInputs& inputs) const {
+    // A kind of image of its own may draw from more than these.
+    if (typeid(*this) != typeid(Image)) return false;
+    inputs << LocalRect() << sprite << type << preserveAspect << borderScale << fillOrigin << fillAmount;
+    return true;
 }
 
 void Image::AppendFilled(std::vector<Vertex>& triangles, Rect area) const {

@@ -33,6 +33,7 @@ public:
 
 private:
     void Populate(std::vector<Vertex>& triangles) const override;
+    bool ListInputs(MeshInputs& inputs) const override;
     void AppendFilled(std::vector<Vertex>& triangles, Rect area) const;
     void AppendFan(std::vector<Vertex>& triangles, Rect area) const;
 };

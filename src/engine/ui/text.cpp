@@ -1,5 +1,7 @@
 #include "engine/ui/text.h"
 
+#include <typeinfo>
+
 namespace engine {
 
 ENGINE_COMPONENT(Text);
@@ -40,6 +42,14 @@ float Text::CaretX(std::size_t bytes) const {
     const Rect area = LocalRect();
     const float start = area.min.x + (area.Size().x - whole) * AnchorPoint(alignment).x;
     return start + TextLayout::Of(request).size.x;
+}
+
+bool Text::ListInputs(MeshInputs& inputs) const {
+    // A kind of text of its own may draw from more than these.
+    if (typeid(*this) != typeid(Text)) return false;
+    inputs << LocalRect() << text << font.Name() << fontSize << bold << alignment << wrap << lineSpacing << richText
+           << bestFit << minFontSize << outlineColor << outlineWidth;
+    return true;
 }
 
 void Text::Populate(std::vector<Vertex>& triangles) const {

@@ -57,6 +57,7 @@ private:
     };
 
     void Populate(std::vector<Vertex>& triangles) const override;
+    bool ListInputs(MeshInputs& inputs) const override;
     TextRequest Request(float size) const;
 
     mutable CachedTextLayout layout;

@@ -1,0 +1,165 @@
+#include <cstring>
+#include <functional>
+
+#include <gmock/gmock.h>
+
+#include "engine/render/camera.h"
+#include "engine/render/scene_drawing.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "support/world_test.h"
+
+namespace engine {
+
+/// A shadow of its own kind, which reads a field that the plain shadow does not have.
+class LiftedShadow : public Shadow {
+public:
+    void ModifyMesh(std::vector<Vertex>& triangles) override {
+        Shadow::ModifyMesh(triangles);
+        for (Vertex& vertex : triangles) vertex.position.y += lift;
+    }
+
+    float lift = 0;
+};
+
+ENGINE_COMPONENT(LiftedShadow);
+
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// Equal to the last bit of every field of every vertex, and in every command.
+testing::AssertionResult SameLists(const DrawList& kept, const DrawList& fresh) {
+    if (kept.vertices.size() != fresh.vertices.size()) {
+        return testing::AssertionFailure() << kept.vertices.size() << " vertices against " << fresh.vertices.size();
+    }
+    for (size_t i = 0; i < kept.vertices.size(); i++) {
+        const Vertex& a = kept.vertices[i];
+        const Vertex& b = fresh.vertices[i];
+        if (!SameBits(a.position, b.position) || !SameBits(a.uv, b.uv) || !SameBits(a.color, b.color) ||
+            a.sprite != b.sprite || !SameBits(a.normal, b.normal) || !SameBits(a.uv1, b.uv1) ||
+            !SameBits(a.uv3, b.uv3)) {
+            return testing::AssertionFailure() << "vertex " << i << " differs";
+        }
+    }
+    if (kept.commands.size() != fresh.commands.size()) return testing::AssertionFailure() << "the commands differ";
+    for (size_t i = 0; i < kept.commands.size(); i++) {
+        const DrawList::Command& a = kept.commands[i];
+        const DrawList::Command& b = fresh.commands[i];
+        if (a.material != b.material || !SameBits(a.clip, b.clip) || a.first != b.first || a.count != b.count) {
+            return testing::AssertionFailure() << "command " << i << " differs";
+        }
+    }
+    if (!SameBits(kept.background, fresh.background)) return testing::AssertionFailure() << "the backgrounds differ";
+    return testing::AssertionSuccess();
+}
+
+bool SameVertices(const DrawList& a, const DrawList& b) {
+    return a.vertices.size() == b.vertices.size() &&
+           std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(), [](const Vertex& x, const Vertex& y) {
+               return SameBits(x.position, y.position) && SameBits(x.uv, y.uv) && SameBits(x.color, y.color) &&
+                      x.sprite == y.sprite;
+           });
+}
+
+class KeptDrawingTest : public WorldTest {
+protected:
+    ~KeptDrawingTest() override { KeepBetweenFrames(true); }
+
+    /// The draw list as kept from the frames before, and as worked out anew, which leaves what is kept alone.
+    std::pair<DrawList, DrawList> Draw() {
+        std::pair<DrawList, DrawList> lists;
+        KeepBetweenFrames(true);
+        DrawFrame(lists.first);
+        KeepBetweenFrames(false);
+        DrawFrame(lists.second);
+        KeepBetweenFrames(true);
+        return lists;
+    }
+};
+
+TEST_F(KeptDrawingTest, WhatIsKeptFollowsEveryChangeOfTheSceneAndItsGraphics) {
+    const Ref<Node> root = Spawn(R"(
+subject:
+  children:
+    camera: {position: [0, 0, -10], Camera: {orthographicSize: 6.4, layers: [Default]}}
+    piece: {SpriteRenderer: {sprite: ui/pill;fill=berry}}
+    group:
+      SortingGroup: {sortingOrder: 1}
+      children:
+        a: {position: [1, 0, 0], SpriteRenderer: {sprite: ui/panel;fill=cream, sortingOrder: 3}}
+        b: {position: [-1, 0, 0], SpriteRenderer: {sprite: ui/pill;fill=amber}}
+    canvas:
+      RectTransform: {size: [720, 1280]}
+      Canvas: {}
+      children:
+        panel:
+          RectTransform: {size: [300, 200]}
+          Image: {sprite: ui/panel;fill=cream, type: Sliced}
+          RectMask: {}
+          CanvasGroup: {alpha: 0.8}
+          children:
+            title:
+              RectTransform: {anchor: [0, 0, 1, 1], size: [-20, -20]}
+              Text: {text: Level 6, fontSize: 40, bestFit: true}
+              Shadow: {}
+              Outline: {}
+              VerticalGradient: {top: [1, 0, 0, 1]}
+            bar: {RectTransform: {size: [100, 20]}, Image: {type: Filled, fillAmount: 0.5}}
+            lifted: {RectTransform: {size: [50, 50]}, Image: {}, LiftedShadow: {}}
+)");
+    const Ref<Node> panel = root->Find("canvas/panel");
+    const Ref<Node> title = panel->Find("title");
+    const Ref<Text> text = title->GetComponent<Text>();
+    const Ref<Image> image = panel->GetComponent<Image>();
+    const Ref<Image> bar = panel->Find("bar")->GetComponent<Image>();
+    const Ref<Node> groupA = root->Find("group/a");
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"text changed", [&] { text->text = "Level 7"; }},
+        {"text coloured", [&] { text->color = {0.2f, 0.9f, 0.4f, 0.7f}; }},
+        {"text outlined", [&] { text->outlineColor = kWhite, text->outlineWidth = 2; }},
+        {"rectangle resized", [&] { panel->GetComponent<RectTransform>()->SetSizeDelta({360, 120}); }},
+        {"effect switched off", [&] { title->GetComponent<Outline>()->SetEnabled(false); }},
+        {"effect's field written", [&] { title->GetComponent<Shadow>()->effectDistance = {3, -3}; }},
+        {"gradient's colour written", [&] { title->GetComponent<VerticalGradient>()->bottom = kWhite; }},
+        {"effect switched on", [&] { title->GetComponent<Outline>()->SetEnabled(true); }},
+        {"effect of its own kind", [&] { panel->Find("lifted")->GetComponent<LiftedShadow>()->lift = 7; }},
+        {"sprite swapped", [&] { image->sprite = Sprite::Load("ui/pill;fill=amber"); }},
+        {"filled further", [&] { bar->fillAmount = 0.75f; }},
+        {"fill turned round", [&] { bar->fillOrigin = FillOrigin::Radial; }},
+        {"tinted", [&] { image->tint = {0.5f, 0.5f, 0.5f, 1}; }},
+        {"faded", [&] { panel->GetComponent<CanvasGroup>()->alpha = 0.3f; }},
+        {"faded out", [&] { panel->GetComponent<CanvasGroup>()->alpha = 0; }},
+        {"faded in", [&] { panel->GetComponent<CanvasGroup>()->alpha = 1; }},
+        {"node deactivated", [&] { title->SetActive(false); }},
+        {"node activated", [&] { title->SetActive(true); }},
+        {"renderer disabled", [&] { root->Find("piece")->GetComponent<SpriteRenderer>()->SetEnabled(false); }},
+        {"renderer moved nearer", [&] { root->Find("group/b")->SetLocalPosition({-1, 0, -2}); }},
+        {"renderer reordered", [&] { groupA->GetComponent<SpriteRenderer>()->sortingOrder = -4; }},
+        {"sibling moved", [&] { panel->Find("bar")->SetSiblingIndex(0); }},
+        {"component added", [&] { groupA->AddComponent<SortingGroup>()->sortingOrder = 9; }},
+        {"node added", [&] { Instantiate(groupA, root->Find("group")); }},
+        {"node destroyed", [&] { root->Find("group/b")->Destroy(), Step(); }},
+        {"moved to another parent", [&] { title->SetParent(root->Find("canvas")); }},
+    };
+    DrawList before = Draw().first;
+    for (const auto& [change, apply] : changes) {
+        apply();
+        const auto [kept, fresh] = Draw();
+        EXPECT_TRUE(SameLists(kept, fresh)) << change;
+        EXPECT_FALSE(SameVertices(kept, before)) << change << " should show";
+        // A second frame with nothing changed draws the same from what was kept.
+        EXPECT_TRUE(SameLists(Draw().first, fresh)) << change;
+        before = kept;
+    }
+}
+
+}  // namespace
+}  // namespace engine
