@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include <malloc.h>
 
@@ -16,6 +17,8 @@
 #include "app/core/device_time_plugin.h"
 #include "app/core/sdk_utils.h"
 #include "app/ui/peer_links.h"
+#include "engine/assets/sprite.h"
+#include "engine/assets/templates.h"
 #include "engine/host/out_of_memory.h"
 #include "engine/host/window.h"
 #include "engine/scene/world.h"
@@ -82,6 +85,17 @@ int main(int argc, char** argv) {
     }
 
     try {
+        // Opening the window keeps the main thread waiting on the desktop and the renderer's libraries for most of the
+        // time before the first frame; meanwhile a thread of its own reads the templates, which the boot needs first,
+        // and what all pictures share, which the loading screen needs next. A fault there is met again, and reported,
+        // where the game first uses them.
+        const std::jthread content([] {
+            try {
+                engine::Templates::ReadDefinitions();
+                engine::Sprite::ReadArt();
+            } catch (const std::exception&) {
+            }
+        });
         std::int64_t started =
             std::chrono::system_clock::now().time_since_epoch() / std::chrono::milliseconds(1);
         if (!options.clock.empty()) {

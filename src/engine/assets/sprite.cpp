@@ -117,6 +117,10 @@ std::unique_ptr<Picture> NewPicture(std::string_view name) {
 
 }  // namespace
 
+void Sprite::ReadArt() {
+    Art::Get();
+}
+
 Sprite Sprite::Load(std::string_view name) {
     static std::map<std::string, std::unique_ptr<Picture>, std::less<>> pictures;
     static std::mutex mutex;

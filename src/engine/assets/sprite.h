@@ -31,6 +31,9 @@ public:
     /// an aliases.yaml there, or "emoji:" and a character. Null when there is no such picture; throws ContentError
     /// when it is malformed or lacks one of the parameters.
     static Sprite Load(std::string_view name);
+    /// Reads what all pictures share (the art's definitions, palette and aliases) now, unless something already has:
+    /// the first picture loaded otherwise does. Safe from any thread; a picture loaded meanwhile waits for it.
+    static void ReadArt();
 
     void Read(const Value& value, const Loader& loader);
 

@@ -96,6 +96,10 @@ Library& TheLibrary() {
 
 }  // namespace
 
+void ReadDefinitions() {
+    TheLibrary();
+}
+
 bool Exists(std::string_view path) {
     return Content::StaysInside(path) && TheLibrary().definitions.Contains(path);
 }

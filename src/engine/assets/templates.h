@@ -26,6 +26,10 @@ const Value& Definition(std::string_view name);
 /// The names of all templates: every definition whose name does not begin with "_".
 std::vector<std::string> Names();
 
+/// Reads the definitions of content/templates/ now, unless something already has: the first use of the templates
+/// otherwise does. Safe from any thread; a use on another thread meanwhile waits for it.
+void ReadDefinitions();
+
 /// Adds the definitions of a document that is not a content file, replacing any of the same names.
 void Define(std::string_view yaml, std::string_view file);
 

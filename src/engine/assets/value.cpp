@@ -1,6 +1,7 @@
 #include "engine/assets/value.h"
 
 #include <charconv>
+#include <mutex>
 #include <set>
 
 #include <yaml-cpp/yaml.h>
@@ -12,8 +13,11 @@ namespace {
 constexpr int kDeepest = 64;
 constexpr int kMostValues = 200'000;
 
+/// Documents may be read on several threads at once.
 std::string_view Intern(std::string_view text) {
     static auto* const texts = new std::set<std::string, std::less<>>;
+    static std::mutex guard;
+    const std::scoped_lock lock(guard);
     return *texts->emplace(text).first;
 }
 

@@ -119,7 +119,8 @@ struct Window::Desktop : Object {
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::CancelTouches();
                     // The desktop may have lost what was under another window, and a still frame is not drawn again.
-                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED) display.Present();
+                    // Before the first frame there is nothing to show again: the first frame is shown whole.
+                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED && drawn) display.Present();
                     break;
             }
         }
@@ -172,6 +173,8 @@ struct Window::Desktop : Object {
     MemoryWatch memory;
     double nextMemoryCheck = 0;
     bool closed = false;
+    /// Whether a frame has been drawn and shown yet.
+    bool drawn = false;
     /// Wholly under other windows, where the desktop says so.
     bool covered = false;
     bool typing = false;
@@ -195,6 +198,7 @@ void Window::Close() {
 void Window::Run(const std::function<void()>& onDrawn) {
     const std::function<void()> draw = [&] {
         display->Draw();
+        desktop->drawn = true;
         if (onDrawn) onDrawn();
     };
     FramePacer pacer(Now());
