@@ -48,20 +48,15 @@ private:
     static_assert(sizeof(Vec2) == 2 * sizeof(float) && sizeof(Color) == 4 * sizeof(float) &&
                   sizeof(Rect) == 2 * sizeof(Vec2));
 
-    /// Most of what is listed has a size known here, which spares calls to compare and copy it.
+    /// Most of what is listed has a size known here: with the count a constant, comparing and copying it inline
+    /// spares calls.
     template <std::size_t kCount>
     MeshInputs& Bytes(const void* data) {
-        if (at + kCount > bytes.size()) Grow(kCount);
-        std::byte* const place = bytes.data() + at;
-        if (changed || at + kCount > length || std::memcmp(place, data, kCount) != 0) {
-            std::memcpy(place, data, kCount);
-            changed = true;
-        }
-        at += kCount;
+        Write(data, kCount);
         return *this;
     }
 
-    void Write(const void* data, std::size_t count) {
+    [[gnu::always_inline]] void Write(const void* data, std::size_t count) {
         if (at + count > bytes.size()) Grow(count);
         std::byte* const place = bytes.data() + at;
         if (changed || at + count > length || std::memcmp(place, data, count) != 0) {

@@ -29,6 +29,18 @@ protected:
     Ref<Camera> camera;
 };
 
+/// A device as a window's, which lets go of the pictures that it no longer draws, and a target of the window's size.
+struct WindowsDevice {
+    WindowsDevice() { device.ForgetUnusedPictures(); }
+
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa is unloaded without freeing what it sets up for drawing, which is not a leak of ours.
+    const __lsan::ScopedDisabler driverCall;
+#endif
+    gl::Device device;
+    const gl::Target target{glm::ivec2{540, 960}};
+};
+
 TEST_F(DrawingTest, SortsByLayerOrderDepthAndTreeWithGroupsKeptTogether) {
     // The red of each thing is the place that it should take.
     Spawn(R"(
@@ -513,16 +525,11 @@ TEST_F(DisplayTest, AWindowsAtlasMovesWhatItKeepsOntoAPageSizedToItAndTheFrameLo
     AppendQuad(busy.vertices, Sprite::Load("ui/scenes/garden;part=fountain"), {0.1f, 0.5f}, {0.9f, 0.95f}, white);
     busy.commands[0].count = busy.vertices.size();
 
-#ifdef __SANITIZE_ADDRESS__
-    // Mesa is unloaded without freeing what it sets up for drawing, which is not a leak of ours.
-    const __lsan::ScopedDisabler driverCall;
-#endif
-    gl::Device device;
-    device.ForgetUnusedPictures();
-    const gl::Target target({540, 960});
+    WindowsDevice window;
+    gl::Device& device = window.device;
     const auto draw = [&](const DrawList& list) {
-        device.DrawFrame(list, target.framebuffer, {{0, 0}, {540, 960}}, 0);
-        return target.Read().bytes;
+        device.DrawFrame(list, window.target.framebuffer, {{0, 0}, {540, 960}}, 0);
+        return window.target.Read().bytes;
     };
     draw(busy);
     const std::vector<std::uint8_t> before = draw(kept);
@@ -560,15 +567,9 @@ TEST_F(DisplayTest, AWindowsAtlasRasterisesNoPictureThatCoversNoPixelAndTheFrame
         }
         list.commands.push_back({nullptr, DrawList::kWholeTarget, first, 6});
 
-#ifdef __SANITIZE_ADDRESS__
-        // Mesa is unloaded without freeing what it sets up for drawing, which is not a leak of ours.
-        const __lsan::ScopedDisabler driverCall;
-#endif
-        gl::Device device;
-        device.ForgetUnusedPictures();
-        const gl::Target target({540, 960});
-        device.DrawFrame(list, target.framebuffer, {{0, 0}, {540, 960}}, 0);
-        return std::pair(target.Read().bytes, device.PicturePixels());
+        WindowsDevice window;
+        window.device.DrawFrame(list, window.target.framebuffer, {{0, 0}, {540, 960}}, 0);
+        return std::pair(window.target.Read().bytes, window.device.PicturePixels());
     };
     const auto [seen, seenPixels] = frameOf(false);
     const auto [all, allPixels] = frameOf(true);
