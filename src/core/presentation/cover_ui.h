@@ -25,7 +25,9 @@ public:
     /// Runs at the start of every page.
     void InitialCoverUI(Ref<EliminateManager> owner);
     void SetGamingUI(Ref<EliminateGamingUI> value) { gamingUI = value; }
-    void OnRelease() {}
+    /// Goes back to the pool with its level: lets go of the masks drawn for the level, which the next one draws again
+    /// before it shows them.
+    void OnRelease();
 
     // The tutorial. `isTarget` means the goals, `isInteraction` the moves; otherwise it is about `propType`.
 

@@ -3,6 +3,8 @@
 #include "core/presentation/gaming_ui.h"
 #include "core/rules/rule.h"
 #include "engine/base/random.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
 #include "engine/ui/text.h"
 #include "support/level_test.h"
 
@@ -59,6 +61,26 @@ TEST_F(LevelLifeTest, ASecondShowIsRefusedAndThePreviewOfAnotherLevelLeavesThisO
     facade.Close();
     EXPECT_EQ(facade.Show(5000, 1, core::LevelDifficulty::NotSet), LoadingState::OK);
     EXPECT_EQ(game.Moves(), 7);
+}
+
+TEST_F(LevelLifeTest, AClosedLevelLetsGoOfTheMaskThatItsTutorialDrew) {
+    Play(R"(
+moves: 15
+goals: {red: 12}
+spawn: none
+slide: false
+board: [ybyby, bgryb, rrgry, gybgy]
+tutorial:
+  - {say: Line up four for a rocket., swap: c3 c2, show: a2-d2}
+)");
+    const engine::Ref<engine::Node> shade = game.Manager()->GetNode()->Find("eui/cover/canvas/tutoralMask");
+    ASSERT_TRUE(shade && shade->ActiveSelf()) << "the tutorial's mask is on show";
+    const std::weak_ptr<engine::RenderTexture> mask =
+        shade->GetComponent<engine::Graphic>()->OwnMaterial()->MainTexture().rendered;
+    ASSERT_FALSE(mask.expired());
+    facade.Close();
+    // The cover goes back to the pool, where it waits for the next level.
+    EXPECT_TRUE(mask.expired()) << "nothing of the closed level's mask is kept";
 }
 
 TEST_F(LevelLifeTest, ALossIsReportedAfterAMomentAndAContinueResumesPlay) {

@@ -240,6 +240,7 @@ void EliminateManager::Close() {
     CloseAdvance();
     isShowing = isWin = isWinBonusTimeEnd = isLose = isPageMove = false;
 
+    coverUI->OnRelease();
     Discard(uiRoot);
     gamingUI = nullptr;
     coverUI = nullptr;

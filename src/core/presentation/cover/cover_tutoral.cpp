@@ -63,6 +63,15 @@ void EliminateCoverUI::FixHintInforPanelSize() {
     hint.panel->SetSizeDelta(hint.originPanelSize + Vec2(0, textHeight));
 }
 
+void EliminateCoverUI::OnRelease() {
+    if (tutoralMask) tutoralMask->OwnMaterial()->SetMainTexture({});
+    propMask.texture.reset();
+    if (!propMask.root) return;
+    if (const Ref<Node> shade = propMask.root->Find("propMaskCanvas/propMask")) {
+        shade->GetComponent<engine::Graphic>()->OwnMaterial()->SetMainTexture({});
+    }
+}
+
 void EliminateCoverUI::HideTutoral() {
     tutoralMask->GetNode()->SetActive(false);
     hint.root->SetActive(false);
