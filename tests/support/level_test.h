@@ -16,6 +16,17 @@ struct Spot : core::Cell {
     constexpr Spot(const char* name) : Cell{name[2] ? name[2] - '0' + 9 : name[1] - '1', name[0] - 'a'} {}
 };
 
+/// A level whose tutorial asks for one move, with its mask over the board.
+inline constexpr std::string_view kTaughtSketch = R"(
+moves: 15
+goals: {red: 12}
+spawn: none
+slide: false
+board: [ybyby, bgryb, rrgry, gybgy]
+tutorial:
+  - {say: Line up four for a rocket., swap: c3 c2, show: a2-d2}
+)";
+
 /// A test that plays a sketch as a person would. Each action runs until the board rests again.
 class LevelTest : public testing::Test {
 protected:

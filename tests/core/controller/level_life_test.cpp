@@ -64,15 +64,7 @@ TEST_F(LevelLifeTest, ASecondShowIsRefusedAndThePreviewOfAnotherLevelLeavesThisO
 }
 
 TEST_F(LevelLifeTest, AClosedLevelLetsGoOfTheMaskThatItsTutorialDrew) {
-    Play(R"(
-moves: 15
-goals: {red: 12}
-spawn: none
-slide: false
-board: [ybyby, bgryb, rrgry, gybgy]
-tutorial:
-  - {say: Line up four for a rocket., swap: c3 c2, show: a2-d2}
-)");
+    Play(kTaughtSketch);
     const engine::Ref<engine::Node> shade = game.Manager()->GetNode()->Find("eui/cover/canvas/tutoralMask");
     ASSERT_TRUE(shade && shade->ActiveSelf()) << "the tutorial's mask is on show";
     const std::weak_ptr<engine::RenderTexture> mask =

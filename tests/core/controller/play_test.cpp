@@ -89,20 +89,10 @@ pieces: [{piece: ConveyerBelt, path: e2 f2}]
     }
 }
 
-constexpr std::string_view kTaught = R"(
-moves: 15
-goals: {red: 12}
-spawn: none
-slide: false
-board: [ybyby, bgryb, rrgry, gybgy]
-tutorial:
-  - {say: Line up four for a rocket., swap: c3 c2, show: a2-d2}
-)";
-
 TEST_F(PlayTest, TheTutorialAllowsOnlyItsOwnMoveAndOnlyOnTheFirstPlay) {
     core::List<int> finished;
     core::Eliminate::Instance().AddOnTutoralFinishEvent(game.Bind([&](int step) { finished.push_back(step); }));
-    Play(kTaught);
+    Play(kTaughtSketch);
     EXPECT_TRUE(game.Manager()->ShouldTutoral());
     Swap("e3", "e4");
     EXPECT_EQ(game.Moves(), 15) << "another move is refused";
@@ -113,7 +103,7 @@ TEST_F(PlayTest, TheTutorialAllowsOnlyItsOwnMoveAndOnlyOnTheFirstPlay) {
     EXPECT_EQ(finished, core::List<int>{0}) << "the host hears of the step when it shows";
     EXPECT_FALSE(game.Manager()->ShouldTutoral());
 
-    ASSERT_EQ(game.Show(tools::LevelChoice::FromSketch(kTaught), 2), core::LoadingState::OK);
+    ASSERT_EQ(game.Show(tools::LevelChoice::FromSketch(kTaughtSketch), 2), core::LoadingState::OK);
     Settle();
     EXPECT_FALSE(game.Manager()->ShouldTutoral());
     Swap("e3", "e4");
