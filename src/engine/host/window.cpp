@@ -105,7 +105,11 @@ struct Window::Desktop : Object {
             switch (event.type) {
                 case SDL_QUIT: closed = true; break;
                 case SDL_APP_LOWMEMORY: Device::LowMemory().Emit(); break;
-                case SDL_KEYDOWN: Input::PressKey(Key{event.key.keysym.sym}); break;
+                case SDL_KEYDOWN:
+                    // A held key acts once, as the back key does on a phone; only a field being edited takes the
+                    // desktop's repeats, so that a held Backspace or arrow goes on.
+                    if (!event.key.repeat || typing) Input::PressKey(Key{event.key.keysym.sym});
+                    break;
                 case SDL_KEYUP: Input::ReleaseKey(Key{event.key.keysym.sym}); break;
                 case SDL_TEXTINPUT: Input::Type(event.text.text); break;
                 case SDL_MOUSEBUTTONDOWN:
