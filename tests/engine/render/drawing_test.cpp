@@ -462,6 +462,43 @@ subject:
     EXPECT_LE(rects[0].high.y, high.y - kInside);
 }
 
+// A window's device lets go of the programs that no frame has drawn with in a while, as a closed level's, and makes
+// them again when they are wanted: frames drawn in part over the kept pixels then still look as frames drawn whole.
+TEST_F(DisplayTest, AWindowsDeviceLetsGoOfProgramsThatNoFrameUsesAndDrawsWithThemAgainAsBefore) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 10, 1], SpriteRenderer: {sprite: pieces/match3}}
+    tinted:
+      position: [-1, 0]
+      SpriteRenderer: {sprite: pieces/match1, material: {shader: adjust_color, _MultiRed: 1}, sortingOrder: 1}
+    moving: {position: [1, 0], SpriteRenderer: {sprite: pieces/match2, sortingOrder: 2}}
+)");
+    const Ref<Node> tinted = scene->Find("tinted");
+    const Ref<Node> moving = scene->Find("moving");
+    WindowsDevice window;
+    const gl::Target whole{glm::ivec2{540, 960}};
+    gl::FrameHistory history;
+    // The frame drawn in part over the last one, and the same drawn whole by the same device.
+    const auto draw = [&](int at) {
+        moving->SetPosition({1, 0.05f * static_cast<float>(at % 7), 0});
+        DrawList list;
+        DrawFrame(list);
+        window.device.DrawFrame(list, window.target.framebuffer, {{0, 0}, {540, 960}}, 0, &history);
+        window.device.DrawFrame(list, whole.framebuffer, {{0, 0}, {540, 960}}, 0);
+        return window.target.Read().bytes == whole.Read().bytes;
+    };
+    ASSERT_TRUE(draw(0));
+    const size_t held = window.device.ProgramsHeld();
+    tinted->SetActive(false);
+    constexpr int kSixSeconds = 360;
+    for (int at = 1; at <= kSixSeconds; at++) draw(at);
+    EXPECT_EQ(window.device.ProgramsHeld(), held - 1) << "the tinting program goes; the sprites' stays";
+    tinted->SetActive(true);
+    for (int at = kSixSeconds + 1; at <= kSixSeconds + 8; at++) ASSERT_TRUE(draw(at)) << "frame " << at;
+    EXPECT_EQ(window.device.ProgramsHeld(), held);
+}
+
 /// The pixels of a picture on its page, with its extruded edge.
 std::vector<std::uint8_t> PixelsOf(const gl::Region& region) {
     GLuint reader = 0;

@@ -24,12 +24,6 @@ constexpr int kLargestPage = 4096;
 constexpr int kLeastPageHeight = 128;
 constexpr size_t kMostPages = 2;
 constexpr size_t kMostLargePictures = 16;
-/// How long, in frames, a picture that no frame asks for is kept by an atlas that forgets: five seconds, so that the
-/// pictures of a closed popup or level, or of a page scrolled out of sight, are gone soon after, and those of one that
-/// is hidden for a moment stay.
-constexpr int kFramesUnused = 300;
-/// How often, in frames, an atlas that forgets looks for what it can let go of: every second.
-constexpr int kFramesBetweenSweeps = 60;
 /// Threads that rasterise a frame's new pictures side by side; more gain little, since the first frame holds a few
 /// dozen.
 constexpr unsigned kMostRasterisingThreads = 8;
@@ -225,6 +219,7 @@ void Atlas::Sweep() {
     const int stale = frame - kFramesUnused;
     if (std::erase_if(large, [stale](const auto& entry) { return entry.second.used < stale; }) > 0) {
         generation++;
+        releases++;
         deletedPages = true;
     }
     Compact(stale);
@@ -312,6 +307,7 @@ void Atlas::Compact(int stale) {
     std::erase_if(packed, [stale](const auto& entry) { return entry.second.used < stale; });
     pages = std::move(fresh);
     generation++;
+    releases++;
     deletedPages = true;
 }
 

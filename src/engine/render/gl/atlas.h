@@ -30,6 +30,13 @@ Vec4 InkOf(const Bitmap& bitmap);
 /// they are drawn together; large ones get a texture each.
 class Atlas {
 public:
+    /// How long, in frames, a picture that no frame asks for is kept by an atlas that forgets: five seconds, so that
+    /// the pictures of a closed popup or level, or of a page scrolled out of sight, are gone soon after, and those of
+    /// one that is hidden for a moment stay.
+    static constexpr int kFramesUnused = 300;
+    /// How often, in frames, an atlas that forgets looks for what it can let go of: every second.
+    static constexpr int kFramesBetweenSweeps = 60;
+
     /// `screenScale` is the number of pixels that a logical pixel of the UI covers. Forgets everything when that has
     /// changed or too much has piled up, so regions last for one frame.
     void BeginFrame(float screenScale);
@@ -58,6 +65,8 @@ public:
     /// Changes whenever the atlas forgets what it holds or moves a page to a larger texture, and only then: until it
     /// does, a picture keeps its place.
     int Generation() const { return generation; }
+    /// Changes whenever it lets go of pictures that no frame has asked for in a while.
+    int Releases() const { return releases; }
 
 private:
     struct Shelf {
@@ -107,6 +116,7 @@ private:
 
     float screenScale = 0;
     int generation = 0;
+    int releases = 0;
     int pageSide = 0;
     std::list<Page> pages;
     Region white;

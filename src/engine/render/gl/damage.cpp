@@ -301,7 +301,7 @@ namespace {
 
 Damage Between(const FrameRecord& before, const FrameRecord& after) {
     if (before.viewport != after.viewport || before.background != after.background ||
-        before.atlasGeneration != after.atlasGeneration) {
+        before.generation != after.generation) {
         return {.everything = true};
     }
     std::optional<std::vector<Change>> changes = Differ(before, after).Run();

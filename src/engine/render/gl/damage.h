@@ -76,8 +76,9 @@ struct Damage {
 struct FrameRecord {
     PixelRect viewport{};
     Vec4 background{};
-    /// The atlas moves or forgets pictures only when this changes.
-    int atlasGeneration = 0;
+    /// Changes whenever the atlas moves or forgets pictures, or the device lets go of programs, whose names OpenGL
+    /// may then give to others: frames of different generations are not compared.
+    int generation = 0;
     std::vector<GpuVertex> vertices{};
     std::vector<BatchLook> looks{};
     /// The batch of each triangle.

@@ -1,5 +1,7 @@
 #include "engine/render/gl/device.h"
 
+#include <malloc.h>
+
 #include "engine/host/log.h"
 
 namespace engine::gl {
@@ -99,7 +101,13 @@ Device::Drawn Device::DrawFrame(const DrawList& list, GLuint framebuffer, Viewpo
     frameSeconds = seconds;
     // In steps, so that dragging a window's corner does not rasterise everything again at every pixel.
     const Vec2 scale = Vec2(frameSize) / kDesignSize;
+    const int released = atlas.Releases();
     atlas.BeginFrame(std::max(std::ceil(std::min(scale.x, scale.y) * 8) / 8, kLeastScreenScale));
+    if (++frames % Atlas::kFramesBetweenSweeps == 0 && atlas.Forgets()) {
+        // What a closed level or popup held is free by now: its pictures and programs, and its scene long before.
+        // The allocator gives back to the system only what lies at the top of its heap unless asked.
+        if (LetGoOfUnusedPrograms() || atlas.Releases() != released) malloc_trim(0);
+    }
     return Draw(list, framebuffer, viewport, true, history);
 }
 
@@ -138,7 +146,7 @@ Device::Drawn Device::Draw(const DrawList& list, GLuint framebuffer, Viewport vi
             }
         }
     }
-    record.atlasGeneration = atlas.Generation();
+    record.generation = atlas.Generation() + programsLetGo;
     record.lookOfTriangle.reserve(record.vertices.size() / 3);
     for (const Batch& batch : batches) {
         record.looks.push_back(LookOf(batch, record.viewport, withGlobals, record.sources));
@@ -326,7 +334,7 @@ std::vector<std::pair<PixelRect, size_t>> Device::PrepareUnderlay(const std::vec
     if (underlay) {
         const FrameRecord& drawn = underlay->frame;
         if (underlay->history != history || drawn.viewport != frame.viewport || drawn.background != frame.background ||
-            drawn.atlasGeneration != frame.atlasGeneration) {
+            drawn.generation != frame.generation) {
             underlay->areas.clear();
         }
         // An area holds while the triangles that reach into it, from the first, are those that it was drawn with.
@@ -374,7 +382,7 @@ void Device::DrawUnderlay(const std::vector<Batch>& batches, const Reach& reach,
     for (const auto& area : areas) deepest = std::max(deepest, area.second);
     underlay->frame = {.viewport = frame.viewport,
                        .background = frame.background,
-                       .atlasGeneration = frame.atlasGeneration,
+                       .generation = frame.generation,
                        .vertices{frame.vertices.begin(),
                                  frame.vertices.begin() + static_cast<std::ptrdiff_t>(3 * deepest)},
                        .looks = frame.looks,
@@ -499,9 +507,18 @@ void Device::Apply(const BatchLook& look, const Program& program) {
     }
 }
 
+bool Device::LetGoOfUnusedPrograms() {
+    const long stale = frames - Atlas::kFramesUnused;
+    if (std::erase_if(programs, [stale](const auto& entry) { return entry.second.used < stale; }) == 0) return false;
+    programsLetGo++;
+    return true;
+}
+
 const Program& Device::ProgramOf(const Batch& batch) {
     const std::string& shader = MaterialOf(*batch.command).shader;
-    std::shared_ptr<Program>& program = programs[{shader, batch.masked}];
+    KeptProgram& kept = programs[{shader, batch.masked}];
+    kept.used = frames;
+    std::shared_ptr<Program>& program = kept.program;
     if (program) return *program;
     try {
         program = std::make_shared<Program>(shader, batch.masked);

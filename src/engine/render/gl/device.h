@@ -36,6 +36,8 @@ public:
     void ForgetUnusedPictures() { atlas.ForgetUnused(); }
     /// The pixels of every texture that its atlas holds.
     long PicturePixels() const { return atlas.TexturePixels(); }
+    /// The shaders that it holds compiled, each with and without the mask where it has drawn so.
+    size_t ProgramsHeld() const { return programs.size(); }
 
 private:
     struct Batch {
@@ -128,6 +130,10 @@ private:
     void DrawWithin(const std::vector<Batch>& batches, const FrameRecord& frame, const Reach& reach,
                     const PixelRect& rect, size_t from, size_t to);
     const Program& ProgramOf(const Batch& batch);
+    /// A device that forgets pictures lets go as well of the programs that have not drawn for as long, as those of a
+    /// level that was closed: the software renderer holds each one compiled for every way that it has drawn. Returns
+    /// whether it let go of any.
+    bool LetGoOfUnusedPrograms();
     /// Rasterises the texture first if it must, which disturbs the bound framebuffer and textures.
     GLuint Resolve(const Texture& texture);
     static Texture Sampled(const Material& material, const std::string& sampler, bool withGlobals);
@@ -135,7 +141,15 @@ private:
     Atlas atlas;
     Image white{Bitmap{1, 1, {255, 255, 255, 255}}, GL_REPEAT};
     Image transparent{Bitmap{1, 1, {0, 0, 0, 0}}, GL_REPEAT};
-    std::map<std::pair<std::string, bool>, std::shared_ptr<Program>> programs;
+    struct KeptProgram {
+        std::shared_ptr<Program> program;
+        /// The last frame that it drew in.
+        long used = 0;
+    };
+    std::map<std::pair<std::string, bool>, KeptProgram> programs;
+    /// Frames drawn, and the times that programs were let go of.
+    long frames = 0;
+    int programsLetGo = 0;
     std::map<const DrawList*, Rendered> rendered;
     std::unique_ptr<Underlay> underlay;
     /// Starts a rectangle from the underlay's pixels.
