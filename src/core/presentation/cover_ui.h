@@ -111,6 +111,7 @@ private:
         Ref<engine::RectTransform> panel;
         Vec2 originPanelSize{};
         int changeSizeCountDown = 0;
+        List<Vec3> partPositions;  ///< Where the template puts the parts under `root`.
     };
 
     /// A node for each part of the in-level screen that the tutorial can talk about.
@@ -171,6 +172,9 @@ private:
     // cover_tutoral.cpp
     void ShowHint(const std::string& text, Vec2 screenPosition);
     void FixHintInforPanelSize();
+    /// Slides the bubble's parts back inside the safe area where they would reach beyond it, and leaves them where the
+    /// template puts them otherwise.
+    void KeepHintOnScreen();
 
     // cover_props.cpp
     void SetPropHintTexts();

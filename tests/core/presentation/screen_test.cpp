@@ -9,7 +9,9 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/skeleton.h"
 #include "engine/host/device.h"
+#include "engine/render/camera.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "support/log_capture.h"
 #include "support/world_test.h"
@@ -232,6 +234,56 @@ TEST_F(ScreenTest, ThePanelsFitEveryShapeOfScreen) {
             EXPECT_TRUE(engine::Screen::SafeArea().Contains(rect.min) && engine::Screen::SafeArea().Contains(rect.max))
                 << panel;
         }
+    }
+}
+
+// A tutorial's bubble at the side of the board would reach past the edge of the screen: it comes back inside as far as
+// a bubble in the middle of the screen keeps, at the height of its cell, while one that fits stays on its cell.
+TEST_F(ScreenTest, ATutorialBubbleAtTheSideOfTheBoardComesBackOnScreen) {
+    constexpr std::string_view kSketch = R"(
+moves: 10
+goals: {red: 99}
+board: [........., ........., ........., ........., ........., .........]
+tutorial:
+  - {say: Here the pieces fall sideways and pile up against the wall., at: a4}
+  - {say: Here the pieces fall sideways and pile up against the wall., at: e4}
+  - {say: Here the pieces fall sideways and pile up against the wall., at: i4}
+)";
+    const struct {
+        Vec2 size;
+        engine::Insets insets;
+    } kScreens[] = {{{720, 1280}, {}}, {{540, 960}, {}}, {{720, 1280}, {.top = 90, .bottom = 40}}};
+    for (const auto& [size, insets] : kScreens) {
+        SCOPED_TRACE(fmt::format("{} x {}, {} under the notch", size.x, size.y, insets.top));
+        engine::Screen::SetSize(size);
+        engine::Screen::SetInsets(insets);
+        ASSERT_EQ(game.Show(tools::LevelChoice::FromSketch(kSketch)), LoadingState::OK);
+        Step(120);
+        const auto manager = game.Manager();
+        screen = manager->gamingUI;
+        const Ref<Node> bubble = At("../../cover/canvas/middle/hint");
+
+        List<engine::Rect> panels;
+        for (const int column : {0, 4, 8}) {
+            SCOPED_TRACE(column);
+            const Vec2 cell(manager->baseCamera->WorldToScreenPoint(manager->GetGridPosition(3, column)));
+            ASSERT_TRUE(bubble->ActiveInHierarchy());
+            for (const Ref<engine::RectTransform>& part : bubble->GetComponentsInChildren<engine::RectTransform>()) {
+                const engine::Rect rect = engine::Pointer::ScreenRect(*part->GetNode());
+                EXPECT_TRUE(engine::Screen::SafeArea().Contains(rect.min) &&
+                            engine::Screen::SafeArea().Contains(rect.max))
+                    << part->GetNode()->Path();
+            }
+            panels.push_back(engine::Pointer::ScreenRect(*bubble->Find("panel")));
+            EXPECT_NEAR(panels.back().Center().y, cell.y, 1) << "it moves only sideways";
+            if (column == 4) {
+                EXPECT_NEAR(panels.back().Center().x, cell.x, 0.01f) << "it stands on its cell";
+            }
+            game.Tap({0, 0});
+            Step(30);
+        }
+        EXPECT_NEAR(panels[0].min.x, panels[1].min.x, 0.01f) << "it keeps the room of a bubble in the middle";
+        EXPECT_LT(panels[1].max.x, panels[2].max.x) << "it comes no further in than a bubble in the middle";
     }
 }
 

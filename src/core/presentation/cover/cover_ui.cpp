@@ -18,6 +18,7 @@ void EliminateCoverUI::InitialCoverUI(Ref<EliminateManager> owner) {
     if (!hint.panel) {
         hint.panel = hint.root->Find("panel")->GetComponent<engine::RectTransform>();
         hint.originPanelSize = hint.panel->SizeDelta();
+        for (const auto& part : hint.root->Children()) hint.partPositions.push_back(part->LocalPosition());
     }
     SetPropHintTexts();
 }
