@@ -178,7 +178,7 @@ void Bots::MakeMissing(Context& context) {
     const std::vector<std::string> existing = BotIds(context.db);
     for (int made = static_cast<int>(existing.size()); made < count; ++made) {
         UserRow bot{NewId(), Json::object(), 0, "bots"};
-        const int level = random.Range(5, 160);
+        const int level = random.Range(5, engine::backend::kLevelsShipped);
         bot.record = {{"projectId", context.backend.GetSettings().projectId},
                       {"userId", bot.id},
                       {"country", Pick(random, kCountries)},
@@ -237,8 +237,12 @@ void Bots::PlayOne(Context& context, const std::string& botId) {
     PlayRaces(context, bot->id);
     if (Chance(random, kWinChance)) {
         Json& data = bot->record["userData"];
-        data["PlayerLevel"] = UserDataNumber(*bot, "PlayerLevel") + 1;
-        data["PlayerStars"] = UserDataNumber(*bot, "PlayerStars") + random.Range(1, 4);
+        // At the last level a bot plays it again, as a player would: no new level, and no more than three stars each.
+        const std::int64_t level = UserDataNumber(*bot, "PlayerLevel");
+        const bool newLevel = level < engine::backend::kLevelsShipped;
+        data["PlayerLevel"] = newLevel ? level + 1 : level;
+        data["PlayerStars"] = std::min<std::int64_t>(UserDataNumber(*bot, "PlayerStars") + random.Range(1, 4),
+                                                     3 * std::int64_t{engine::backend::kLevelsShipped});
         StoreUser(context.db, *bot);
         AddCompetitionPoints(context, *bot,
                              {{"RegimentalWarfareNum", random.Range(1, 4)}, {"RacingActivityDataNum", random.Range(1, 4)}});
@@ -255,7 +259,7 @@ void Bots::PlayOne(Context& context, const std::string& botId) {
             if (category == kRaceCategory) continue;
             Json entry = Json::parse(text, nullptr, false);
             if (!entry.is_object()) continue;
-            if (!Chance(random, kCrownChance)) continue;
+            if (!newLevel || !Chance(random, kCrownChance)) continue;
             const char* counter = "crown";
             entry[counter] = entry.value(counter, 0) + 1;
             context.db.Run("UPDATE group_members SET data = ? WHERE group_id = ? AND user_id = ?",

@@ -1,4 +1,5 @@
 #include "backend_test.h"
+#include "engine/assets/content.h"
 #include "engine/net/backend_settings.h"
 #include "server/users.h"
 
@@ -104,6 +105,31 @@ TEST_F(BotsTest, CrownRivalsGoByTheirPlainNamesAndGainCrownsAtAPlayersPace) {
     EXPECT_GT(crowns, 0) << "the rivals move";
     // A round is 5 s; a player wins a new level every few minutes.
     EXPECT_LT(crowns, rivals * kRounds / 10) << "but not at every round";
+}
+
+TEST_F(BotsTest, RivalsStopAtTheLastLevelThatTheGameShipsAndItsStars) {
+    EXPECT_EQ(engine::Content::Files("levels/main", ".yaml").size(), size_t{engine::backend::kLevelsShipped});
+    Player player = NewPlayer();
+    const auto ranked = [&] {
+        std::vector<std::pair<int, int>> levelsAndStars;
+        const auto top = player.Call<sdk::Res_TopInfo>("v4/queryTopInfo", player.projectId, player.userId, 2,
+                                                       engine::List<int>{1});
+        for (const auto& row : top->topInfoDictionary.At(1)) {
+            const Json data = Json::parse(*row.topData);
+            if (data.contains("HeadName")) levelsAndStars.emplace_back(data["PlayerLevel"], data["PlayerStars"]);
+        }
+        return levelsAndStars;
+    };
+    // Long enough for the rivals in the upper quarter to win every level that is left.
+    constexpr int kRounds = 800;
+    for (int round = 0; round < kRounds; ++round) server->PlayBots();
+    int atTheTop = 0;
+    for (const auto& [level, stars] : ranked()) {
+        EXPECT_LE(level, engine::backend::kLevelsShipped);
+        EXPECT_LE(stars, 3 * level);
+        atTheTop += level == engine::backend::kLevelsShipped;
+    }
+    EXPECT_GT(atTheTop, 0);
 }
 
 TEST_F(BotsTest, TheFirstBotsAreEveryLocalPlayersSocialFriends) {

@@ -18,5 +18,7 @@ inline constexpr std::string_view kPathPrefix = "/ossiluneServer/";
 /// the prefix and the bot's number from 1.
 inline constexpr std::string_view kBotSocialIdPrefix = "bot-friend-";
 inline constexpr int kBotSocialFriends = 12;
+/// The levels that the game ships: the backend's bots, like its players, go no further than the last.
+inline constexpr int kLevelsShipped = 100;
 
 }  // namespace engine::backend
