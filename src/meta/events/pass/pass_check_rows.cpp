@@ -310,8 +310,14 @@ void PassCheckBox::Claimed(Side side) {
 
 void PassCheckBox::GuideClaim() {
     // The first run's guide taps this row's free claim button, reached or not: the lesson's reward. One already
-    // taken, as when the guide runs a second time, is not paid again.
-    if (SideState(Side::L) == ItemState::None) return;
+    // taken, as when the guide runs a second time, is not paid again; a row not reached shows no tick, so the
+    // record says whether it was.
+    PassCheckServices* service = pass_screens::Service();
+    if (!service) return;
+    const std::vector<bool>& claims = service->GetPassCheckServicesData().claim;
+    const int index = Index();
+    const bool taken = index >= 0 && index < static_cast<int>(claims.size()) && claims[index];
+    if (taken || SideState(Side::L) == ItemState::None) return;
     app::ui_links::PlayUISound(pass_looks::kButtonSound);
     Pay(Side::L);
 }
