@@ -1,5 +1,5 @@
 // The pass in the whole game under the driver, against the backend inside it: a player past level 8 signs in, meets
-// the run's tutorial, buys the VIP track and is paid at the end.
+// the run's tutorial, buys the VIP track and is paid at the end before the next run is announced.
 
 #include <unistd.h>
 
@@ -57,10 +57,15 @@ TEST(PassGame, APlayerPastLevelEightMeetsTheRunBuysVipAndIsPaidAtItsEnd) {
     driver.Execute("step 270");
     EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 1) << "the guide points at a reward and waits for a tap";
     if (shots) driver.Execute(fmt::format("shot {}/pass_game_tutorial_claim.png", shots));
+    const int coins = Json::parse(driver.Execute("save GameDataGold"))["value"].get<int>();
     driver.Execute("click Guide10/claim/step");
-    driver.Execute("step 30");
+    driver.Execute("step 60");  // the claimed reward pops up under the click blocker
+    if (shots) driver.Execute(fmt::format("shot {}/pass_game_tutorial_claimed.png", shots));
     EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 2) << "the guide ended the tutorial";
     EXPECT_EQ(PassSaved(driver)["first"], false);
+    // The guide's tap claims the free reward that it points at, the second stage's, as the lesson shows.
+    EXPECT_EQ(PassSaved(driver)["claim"][1], true);
+    EXPECT_EQ(Json::parse(driver.Execute("save GameDataGold"))["value"].get<int>(), coins + 70);
 
     // The VIP track, bought from the pass screen's button.
     driver.Execute("store approve");
@@ -80,6 +85,16 @@ TEST(PassGame, APlayerPastLevelEightMeetsTheRunBuysVipAndIsPaidAtItsEnd) {
     driver.Execute("restart");
     ASSERT_TRUE(StepUntil(driver, [&] { return PassFormShown(driver, "PassCheckEndUIForm"); }));
     if (shots) driver.Execute(fmt::format("shot {}/pass_game_end.png", shots));
+    EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 0);
+    // The next run is on by now, but the player first learns that the last one is over: nothing opens over its end,
+    // and the new run waits for a later queue.
+    for (int frame = 0; frame < 120; ++frame) {
+        driver.Execute("step 1");
+        usleep(2000);
+    }
+    EXPECT_FALSE(PassFormShown(driver, "LoagingUIForm"));
+    EXPECT_EQ(Json::parse(driver.Execute("forms"))["forms"][0].get<std::string>(), "PassCheckEndUIForm");
+    EXPECT_FALSE(PassFormShown(driver, "PassCheckStartUIForm"));
     EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 0);
     EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());
     std::filesystem::remove_all(data);

@@ -45,6 +45,8 @@ constexpr std::string_view kMysteryBoxMessage = "Message_Mystery_Box";
 constexpr std::string_view kCollectCloseMessage = "Data_Collect_Close";
 constexpr std::string_view kCollectInitMessage = "Message_Main_Collect_Init";
 constexpr std::string_view kLanguageChangedMessage = "Update_Lauguage";
+/// The start-up screen, which lies under the main screen for its last half second.
+constexpr std::string_view kLoadingForm = "LoagingUIForm";
 
 Ref<engine::RectTransform> RectOf(const Ref<engine::Node>& node) {
     return node ? node->GetComponent<engine::RectTransform>() : nullptr;
@@ -432,6 +434,10 @@ void MainUIForm::Update() {
     const Ref<app::UIMgr> forms = app::UIMgr::GetInstance();
     PopUpServices* popUps = OptionalService<PopUpServices>();
     if (!popUps || forms->CurrentShowUIFormsTopName() != FormName() || popUps->GetPrepareList() != 0) return;
+    // Until the start-up screen has gone the start's own queue is still to come, and it holds every popup of this
+    // one: shown now, such a popup would have the start's first one open over it, as a new pass over the end of the
+    // last.
+    if (forms->GetCurrentShowUIForm(kLoadingForm)) return;
     popUps->InitPopUp(std::string(kUpdateLongMap));
     if (popUps->GetPrepareList() != 0) popUps->NextPopUp();
 }

@@ -111,7 +111,7 @@ TEST_F(PassScreen, AReachedRewardIsPaidOnceAndSurvivesAKill) {
     EXPECT_TRUE(Row(1)->m_TickL->ActiveSelf());
 }
 
-TEST_F(PassScreen, TheFirstRunScrollsThroughTheWholeListAndTheGuidesTapGrantsNothing) {
+TEST_F(PassScreen, TheFirstRunScrollsThroughTheWholeListAndTheGuidesTapClaimsTheRewardItPointsAt) {
     Offer();
     int guideNext = 0;
     app::MessageCenter::AddMsgListener("Message_Guide_Next",
@@ -143,8 +143,12 @@ TEST_F(PassScreen, TheFirstRunScrollsThroughTheWholeListAndTheGuidesTapGrantsNot
     Play(0.5);
     EXPECT_TRUE(guideDone);
     EXPECT_FALSE(app::UIMgr::GetInstance()->GetCurrentShowUIForm("Guide10"));
-    EXPECT_EQ(Coins(), before) << "no stage is reached yet";
-    EXPECT_EQ(std::count(Data().claim.begin(), Data().claim.end(), true), 0) << "nor is a claim written";
+    EXPECT_EQ(Coins(), before + 70) << "the lesson's reward, the free one of the row pointed at, before it is reached";
+    EXPECT_EQ(std::count(Data().claim.begin(), Data().claim.end(), true), 1);
+    EXPECT_TRUE(Data().claim[row->StageId() - 1]);
+    Play(1);
+    row->GuideClaim();
+    EXPECT_EQ(Coins(), before + 70) << "a guide that runs again pays nothing twice";
 }
 
 TEST_F(PassScreen, ClosedDuringTheFirstRunsScrollItLeavesNothingOverTheHomeScreen) {

@@ -192,6 +192,8 @@ public:
     void LogOff() override;
     /// Claims a side's reward; only a side whose reward waits (Claimed) pays.
     void Claimed(PassCheckBoxEnum side);
+    /// The pass guide's tap on the free claim button: pays the free reward unless it was taken.
+    void GuideClaim();
     PassCheckBoxItemEnum SideState(PassCheckBoxEnum side) const {
         return side == PassCheckBoxEnum::L ? passCheckBoxItemEnumL : passCheckBoxItemEnumR;
     }
@@ -253,6 +255,8 @@ private:
     void ItemTap(PassCheckBoxEnum side);
     void BoxTap(PassCheckBoxEnum side);
     void Tip(engine::Ref<engine::Node> anchor, int text);
+    /// Grants a side's gift, marks it claimed and pops it.
+    void Pay(PassCheckBoxEnum side);
     void PopReward(PassCheckBoxEnum side, const app::GiftData& gift);
     int Index() const { return m_PassCheckData.Sheet1.id - 1; }
     int GiftOf(PassCheckBoxEnum side) const;

@@ -302,9 +302,27 @@ void PassCheckBox::BoxTap(Side side) {
 }
 
 void PassCheckBox::Claimed(Side side) {
-    // Only a reward that waits is paid: a tap that reaches a reward not yet reached, or one already taken, such as
-    // the guide's, changes nothing.
+    // Only a reward that waits is paid: a tap that reaches a reward not yet reached, or one already taken, changes
+    // nothing.
     if (SideState(side) != ItemState::Claimed) return;
+    Pay(side);
+}
+
+void PassCheckBox::GuideClaim() {
+    // The first run's guide taps this row's free claim button, reached or not: the lesson's reward. One already
+    // taken, as when the guide runs a second time, is not paid again; a row not reached shows no tick, so the
+    // record says whether it was.
+    PassCheckServices* service = pass_screens::Service();
+    if (!service) return;
+    const std::vector<bool>& claims = service->GetPassCheckServicesData().claim;
+    const int index = Index();
+    const bool taken = index >= 0 && index < static_cast<int>(claims.size()) && claims[index];
+    if (taken || SideState(Side::L) == ItemState::None) return;
+    app::ui_links::PlayUISound(pass_looks::kButtonSound);
+    Pay(Side::L);
+}
+
+void PassCheckBox::Pay(Side side) {
     PassCheckServices* service = pass_screens::Service();
     const app::GiftData* gift = PassGift(GiftOf(side));
     if (!service || !gift) return;

@@ -264,7 +264,7 @@ engine::Ref<PassCheckBox> PassCheckUIForm::TutorialRow() const {
 
 void PassCheckUIForm::TriggerTutorialClaim() {
     tutorialGuiding = false;
-    if (const engine::Ref<PassCheckBox> row = TutorialRow()) row->Claimed(PassCheckBox::PassCheckBoxEnum::L);
+    if (const engine::Ref<PassCheckBox> row = TutorialRow()) row->GuideClaim();
 }
 
 void PassCheckUIForm::FinishGuide() {
