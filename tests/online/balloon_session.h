@@ -205,13 +205,8 @@ protected:
                                         meta::levelflow::EliminateFailData{.Level = 20, .ClearanceNewLevel = true});
         Settle();
     }
-    /// Lets the requests in flight answer.
-    static void Settle() {
-        for (int frame = 0; frame < 40; ++frame) {
-            engine::World::Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
+    /// Lets the requests in flight answer, and those that their answers send.
+    static void Settle() { ASSERT_TRUE(StepFramesUntilAnswered()); }
 
     static int Coins() { return Inventory().GetData(app::GameDataEnum::CION); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "engine/net/backend_settings.h"
 #include "engine/scene/world.h"
+#include "sdk/client.h"
 #include "sdk/ossilune_sdk.h"
 #include "server/server.h"
 
@@ -37,16 +39,28 @@ inline void ConnectGameClient(const server::Server& backend) {
     sdk::OssiluneSdk::Init(config);
 }
 
-/// Frames, a little apart so that the loopback requests move between them, until `done` or 30 s of real time.
+/// Frames, a little apart so that the loopback requests move between them, until `done` or 30 s of real time. The
+/// frames keep within a quarter second of the real time waited, as on a phone: a time-out of the game's own clock
+/// then allows the answer the real time that it says, however slowly a loaded machine gives it.
 template <class F>
 bool StepFramesUntil(F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
+    using Clock = std::chrono::steady_clock;
+    constexpr double kLeadSeconds = 0.25;
+    const auto begun = Clock::now();
+    const auto end = begun + std::chrono::seconds(30);
+    for (int frames = 1; !done(); ++frames) {
+        if (Clock::now() > end) return false;
         engine::World::Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto due = begun + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(frames * engine::Time::kStep - kLeadSeconds));
+        std::this_thread::sleep_until(std::max(due, Clock::now() + std::chrono::milliseconds(1)));
     }
     return true;
+}
+
+/// Frames until every request of the game's backend client has been answered, and whatever the answers sent in turn.
+inline bool StepFramesUntilAnswered() {
+    return StepFramesUntil([] { return sdk::Client::Current().http.Unanswered() == 0; });
 }
 
 /// Registers a new player with the backend that the game's client reaches; its user id, empty when that failed.

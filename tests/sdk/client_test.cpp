@@ -363,5 +363,24 @@ TEST_F(ClientTest, ADownloadCanResumeFromAnOffset) {
     EXPECT_EQ(response.Header("CONTENT-RANGE"), "bytes 7-9/10");
 }
 
+TEST_F(ClientTest, ARequestIsUnansweredUntilItsCompletionHasRunAndOneSentThereIsCountedAtOnce) {
+    config->RefreshRequestUrl();
+    AnswerWith(200, "ok");
+    engine::HttpClient http;
+    const auto send = [&](std::function<void()> then) {
+        http.Send({.url = config->requestUrl}, engine::Action<engine::HttpResponse>::Unowned([then](auto) { then(); }));
+    };
+    bool last = false;
+    send([&] { send([&] { last = true; }); });
+    std::vector<std::size_t> betweenFrames;
+    RunUntil([&] {
+        if (!last) betweenFrames.push_back(http.Unanswered());
+        return last;
+    });
+    ASSERT_GE(betweenFrames.size(), 2u) << "two answers, each a frame or more away";
+    EXPECT_THAT(betweenFrames, testing::Each(1u));
+    EXPECT_EQ(http.Unanswered(), 0u);
+}
+
 }  // namespace
 }  // namespace sdk

@@ -131,4 +131,9 @@ void HttpClient::Send(HttpRequest request, Action<HttpResponse> done) {
     worker->Enqueue(std::move(request), std::move(done));
 }
 
+std::size_t HttpClient::Unanswered() const {
+    const std::lock_guard lock(worker->mutex);
+    return worker->callbacks.size();
+}
+
 }  // namespace engine

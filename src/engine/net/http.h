@@ -62,6 +62,9 @@ public:
 
     /// May be called from any thread. `done` is called once, on the main thread.
     void Send(HttpRequest request, Action<HttpResponse> done);
+    /// The requests sent whose `done` has not been called. Read on the main thread between frames, it counts already
+    /// a request that a `done` sent in its turn.
+    std::size_t Unanswered() const;
 
 private:
     struct Worker;
