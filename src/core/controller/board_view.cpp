@@ -163,6 +163,10 @@ void BoardView::CloseAdvance() {
     SetGridMask(engine::Texture::White());
     backgroundGridMaskRenderTexture.reset();
     backgroundMergeRenderTexture.reset();
+    // The baked quad stays for the next level, which bakes its own picture before it shows it.
+    if (backgroundStaticGO) {
+        backgroundStaticGO->GetComponentInChildren<engine::MeshRenderer>(true)->OwnMaterial()->SetMainTexture({});
+    }
     if (backgroundGO) backgroundGO->SetActive(false);
     if (camera) camera->GetNode()->SetActive(false);
 }

@@ -75,6 +75,21 @@ TEST_F(LevelLifeTest, AClosedLevelLetsGoOfTheMaskThatItsTutorialDrew) {
     EXPECT_TRUE(mask.expired()) << "nothing of the closed level's mask is kept";
 }
 
+TEST_F(LevelLifeTest, AClosedLevelLetsGoOfTheBoardThatItBaked) {
+    Play(fmt::format("moves: 9\ngoals: {{red: 3}}\n{}board: [rrgr-, bgyby]", kStill));
+    std::vector<std::weak_ptr<engine::RenderTexture>> baked;
+    for (const auto& renderer : game.Manager()->GetNode()->GetComponentsInChildren<engine::Renderer>(true)) {
+        const engine::MaterialPtr& material = renderer->SharedMaterial();
+        if (material && material->MainTexture().rendered) baked.push_back(material->MainTexture().rendered);
+    }
+    ASSERT_FALSE(baked.empty()) << "the board's tiles are shown from a picture of them";
+    facade.Close();
+    game.Step();
+    // The baked quad stays with the board's camera for the next level, which bakes its own.
+    EXPECT_TRUE(std::ranges::all_of(baked, &std::weak_ptr<engine::RenderTexture>::expired))
+        << "nothing that the closed level baked is kept";
+}
+
 TEST_F(LevelLifeTest, ALossIsReportedAfterAMomentAndAContinueResumesPlay) {
     int reportedAt = -1;
     int frame = 0;
