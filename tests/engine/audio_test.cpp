@@ -1,3 +1,8 @@
+#include <functional>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include "engine/audio/audio_source.h"
 #include "engine/audio/recipe.h"
 #include "engine/audio/speaker.h"
@@ -43,6 +48,51 @@ TEST_F(AudioTest, ASourceKeepsTimeWithoutADevice) {
     EXPECT_TRUE(source->IsPlaying());
     Step(1);
     EXPECT_FALSE(source->IsPlaying());
+}
+
+// A tune is rendered aside and starts once it is ready, and a voice stopped before that never starts; a tune that no
+// voice has played for five seconds, as a closed level's, is let go of, and the effects stay.
+TEST_F(AudioTest, ASpeakerRendersATuneAsideAndLetsGoOfItOnceItIsNoLongerHeard) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::unique_ptr<Speaker> speaker = Speaker::Open();
+    if (!speaker) GTEST_SKIP() << "no sound device, not even one that plays to nothing";
+    const auto recipe = [](std::string_view text) {
+        Recipe made;
+        LoadValue(made, Value::Parse(text, "test.yaml"));
+        return made;
+    };
+    const Recipe tune = recipe("voices: [{notes: A3 C4, step: 4}]");
+    const Recipe other = recipe("loop: true\nvoices: [{notes: E3, step: 8}]");
+    const Recipe effect = recipe("voices: [{notes: A5, step: 0.2}]");
+    const auto bytesOf = [](const Recipe& sound) { return sound.Render().size() * 2 * sizeof(std::int16_t); };
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        for (int waited = 0; waited < 1000 && !done(); ++waited) {
+            SDL_Delay(10);
+            speaker->Update(0);
+        }
+        return done();
+    };
+
+    speaker->Play(effect, 1, 1, false);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "an effect at once";
+    ASSERT_TRUE(waitFor([] { return Mix_Playing(-1) == 0; }));
+    const int voice = speaker->Play(tune, 1, 1, false);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "a tune once it is rendered";
+    ASSERT_TRUE(waitFor([] { return Mix_Playing(-1) == 1; }));
+    speaker->Stop(speaker->Play(other, 1, 1, true));
+    ASSERT_TRUE(waitFor([&] { return speaker->RenderedBytes() == bytesOf(effect) + bytesOf(tune) + bytesOf(other); }));
+    speaker->Stop(voice);
+    ASSERT_TRUE(waitFor([] { return Mix_Playing(-1) == 0; })) << "the voice stopped while it waited never started";
+
+    // Sweeps a second apart: the tune was last heard at the one at 1, and the other was new to it.
+    const std::size_t all = speaker->RenderedBytes();
+    speaker->Update(1);
+    speaker->Update(5.9);
+    EXPECT_EQ(speaker->RenderedBytes(), all) << "4.9 s unheard";
+    speaker->Update(7);
+    EXPECT_EQ(speaker->RenderedBytes(), bytesOf(effect)) << "6 s unheard; the effect stays";
+    speaker->Play(tune, 1, 1, false);
+    ASSERT_TRUE(waitFor([] { return Mix_Playing(-1) == 1; })) << "played again, and rendered again";
 }
 
 TEST(LimiterTest, RestoresQuietSoundAndNeverClipsLoudSound) {

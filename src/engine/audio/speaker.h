@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -32,14 +33,23 @@ public:
     static Ref<Speaker> Current();
     ~Speaker() override;
 
-    /// Returns a number for the voice that is never used again.
+    /// Returns a number for the voice that is never used again. A long sound, as a tune, is rendered on a thread of
+    /// its own the first time, and its voice starts at the first `Update` after that is done.
     int Play(const Recipe& recipe, float volume, float pitch, bool loop);
     /// Does nothing when the voice has ended.
     void Stop(int voice);
+    /// Once a frame: starts the voices whose sounds have been rendered since, and once a second lets go of the long
+    /// sounds, as a closed level's tune, that no voice has played for five seconds up to `now` (seconds, on any clock
+    /// that the caller keeps to). A sound played again is rendered again; the short ones, the effects, are kept.
+    void Update(double now);
+    /// The bytes of the sounds rendered and kept.
+    std::size_t RenderedBytes() const;
 
 private:
     struct State;
+    struct Rendering;
     Speaker();
+    void Start(int voice, Rendering& rendering, float volume, bool loop);
 
     std::unique_ptr<State> state;
 };

@@ -211,6 +211,7 @@ void Window::Run(const std::function<void()>& onDrawn) {
         desktop->Poll();
         if (desktop->closed) return;
         desktop->WatchMemory(Now());
+        if (speaker) speaker->Update(Now());
         const int due = pacer.StepsDue(Now());
         Time::AddPausedTime(pacer.TakeForgottenSeconds());
         if (due > 0) Time::SetHostSeconds(Now());
