@@ -276,8 +276,8 @@ subject:
 // What stays the same beneath what moves is kept as drawn, and each redrawn rectangle starts from it: that must look as
 // a whole frame does while the top moves, when something beneath starts to move too, when it moves but holds still for
 // a frame now and then, and when the order changes.
-TEST_F(DisplayTest, ARectangleDrawnFromWhatStaysBeneathLooksAsIfWhole) {
-    const Ref<Node> scene = Spawn(R"(
+/// A piece that moves over one drawn with a shader of its own, over a third.
+constexpr const char* kMovingOverStill = R"(
 subject:
   children:
     ground: {scale: [6, 6, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
@@ -285,7 +285,10 @@ subject:
       position: [-1, 0]
       SpriteRenderer: {sprite: pieces/match1, material: {shader: adjust_color, _MultiRed: 1}, sortingOrder: 1}
     moving: {position: [1, 0], SpriteRenderer: {sprite: pieces/match2, sortingOrder: 2}}
-)");
+)";
+
+TEST_F(DisplayTest, ARectangleDrawnFromWhatStaysBeneathLooksAsIfWhole) {
+    const Ref<Node> scene = Spawn(kMovingOverStill);
     const Ref<Node> still = scene->Find("still");
     const Ref<Node> moving = scene->Find("moving");
     const auto bob = [&](Ref<Node> node) {
@@ -465,16 +468,8 @@ subject:
 // A window's device lets go of the programs that no frame has drawn with in a while, as a closed level's, and makes
 // them again when they are wanted: frames drawn in part over the kept pixels then still look as frames drawn whole.
 TEST_F(DisplayTest, AWindowsDeviceLetsGoOfProgramsThatNoFrameUsesAndDrawsWithThemAgainAsBefore) {
-    const Ref<Node> scene = Spawn(R"(
-subject:
-  children:
-    ground: {scale: [6, 10, 1], SpriteRenderer: {sprite: pieces/match3}}
-    tinted:
-      position: [-1, 0]
-      SpriteRenderer: {sprite: pieces/match1, material: {shader: adjust_color, _MultiRed: 1}, sortingOrder: 1}
-    moving: {position: [1, 0], SpriteRenderer: {sprite: pieces/match2, sortingOrder: 2}}
-)");
-    const Ref<Node> tinted = scene->Find("tinted");
+    const Ref<Node> scene = Spawn(kMovingOverStill);
+    const Ref<Node> tinted = scene->Find("still");
     const Ref<Node> moving = scene->Find("moving");
     WindowsDevice window;
     const gl::Target whole{glm::ivec2{540, 960}};
