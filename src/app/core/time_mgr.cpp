@@ -109,7 +109,10 @@ void TimeMgr::Seed() {
         DateTime = UnbiasedTime::Instance()->Now();
         UtcDateTime = UnbiasedTime::Instance()->UtcNow();
     }
-    ServerTime.Time = DateTime;
+    // Until the server tells its clock, its UTC+8 wall time is the game's UTC time moved by those eight hours; the
+    // local time would be it only on a device in that zone.
+    ServerTime.Time = (UtcDateTime + TimeSpan::FromSeconds(kServerZoneHours * kSecondsPerHour))
+                          .WithKind(app::DateTime::Kind::Unspecified);
     engine::Log::Info("本地时间 = {}", DateTime.ToString());
     realtimeSinceStartup = engine::Time::RealNow();
 }
