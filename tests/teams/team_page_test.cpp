@@ -9,6 +9,8 @@
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/slide_list.h"
 #include "engine/ui/rect_transform.h"
+#include "meta/online/server_service.h"
+#include "meta/teams/details/team_info.h"
 #include "meta/teams/screens/enter_name_ui_form.h"
 #include "meta/teams/screens/select_badge_ui_form.h"
 #include "meta/teams/screens/team_dialogs.h"
@@ -266,6 +268,47 @@ TEST_F(TeamPage, TheForcedNicknameStaysUntilANameIsSavedAndAFailedSaveEndsTheFlo
     Team().Join([&] { went = true; });
     EXPECT_TRUE(went) << "a name already changed lets the flow on at once";
     EXPECT_FALSE(IsShown("EnterNameUIForm"));
+}
+
+TEST_F(TeamPage, JoiningAFirstTeamAsksForTheNicknameFirstAndTheTeamShowsIt) {
+    OpenPage("ann");
+    ReachLevel(60);
+    Team().Unlocked();
+    std::optional<int> signedIn;
+    app::GetService<meta::online::ServerService>()->LoginWithUserId(
+        current->userId.value(), [&](int code, const auto&) { signedIn = code; });
+    ASSERT_TRUE(StepUntil([&] { return signedIn.has_value(); }));
+    ASSERT_EQ(*signedIn, 200);
+    Suggestions();
+    const std::string teamId = Team().GetTeamQuery()->teamBaseInfoList.at(0).id.value_or("");
+    const auto details = Await<std::optional<sdk::Res_TeamQueryInfo>>(
+        [&](auto done) { Team().TeamQueryInfo(teamId, false, done); });
+    ASSERT_TRUE(details && *details);
+    const auto info = Forms()->ShowUIForms<meta::teams::TeamInfoUIForm>();
+    info->JoinInit(**details, {});
+    Frames(60);
+
+    Tap(info->GetNode()->Find("window/content/buttons/join"));
+    const auto name = Shown<meta::teams::EnterNameUIForm>("EnterNameUIForm");
+    ASSERT_TRUE(name) << "the nickname comes before the join";
+    Frames(30);
+    EXPECT_FALSE(name->_Close->ActiveSelf());
+    EXPECT_TRUE(Team().GetTeamID().empty()) << "nothing is sent yet";
+    name->_InputField->SetText("Jolly Jo");
+    Tap(name->_Btn);
+    ASSERT_TRUE(StepUntil([] { return !Team().GetTeamID().empty(); }));
+    EXPECT_EQ(Team().GetTeamID(), teamId);
+    ASSERT_TRUE(StepUntil([] { return !IsShown("TeamInfoUIForm"); }));
+
+    const auto joined = Await<std::optional<sdk::Res_TeamQueryInfo>>(
+        [&](auto done) { Team().TeamQueryInfo(teamId, false, done); });
+    const auto member = (*joined)->team.memberDictionary->Find(KeyOf("ann"));
+    ASSERT_TRUE(member);
+    const auto record = app::json::Parse<meta::teams::TeamQueryInfoData>(member->value_or(""));
+    EXPECT_EQ(meta::online::Base64Helper::Base64Decode(record.UserNickName), "Jolly Jo");
+
+    // Once named, the next team is joined without asking again.
+    EXPECT_EQ(Team().GetTeam().name, "Jolly Jo");
 }
 
 TEST_F(TeamPage, TheLeadersEditKeepsAClosedTeamClosedAndTakesThePickedLogo) {

@@ -334,8 +334,15 @@ void TeamInfoUIForm::JoinCheck() {
     if (MemberCount(shownTeam) == shownTeam.maxMemberCount) return details::Toast(kFullText);
     if (app::LevelFlow().CurrentMaxLevel() < shownTeam.minJoinLevel) return details::Toast(kLevelTooLowText);
     if (shownTeam.status != kOpenStatus) return details::Toast(kClosedTeamText);
-    if (team->GetTeamID().empty()) return JoinTeam(*shown, joinAction);
     const engine::Ref<TeamInfoUIForm> self(this);
+    if (team->GetTeamID().empty()) {
+        // A first team is joined as creating one is: under a nickname that the player chose, not the one made up
+        // at the first start.
+        details::Team()->Join([self, reply = *shown, action = joinAction] {
+            if (self) self->JoinTeam(reply, action);
+        });
+        return;
+    }
     OpenChangingClubs(*shown, [self, action = joinAction] {
         if (action) action();
         if (self) self->CloseUIForm(nullptr);
