@@ -50,16 +50,20 @@ protected:
 
 TEST_F(TeamPage, LockedBelowLevelTwentyThenTheUnlockButtonOpensTheTabs) {
     OpenPage("ann");
+    const engine::Ref<engine::Node> padlock = page->_UnlockedInterface->Find("panel/waiting/lock");
+    ASSERT_TRUE(padlock);
     ReachLevel(19);
     page->Display();
     EXPECT_TRUE(page->_UnlockedInterface->ActiveSelf());
     EXPECT_TRUE(page->_UnlockedInterfaceText->ActiveSelf());
+    EXPECT_TRUE(padlock->ActiveInHierarchy());
     EXPECT_FALSE(page->_UnlockedInterfacePlay->ActiveSelf());
     EXPECT_FALSE(page->_Btn->ActiveSelf());
 
     ReachLevel(20);
     page->Display();
     EXPECT_FALSE(page->_UnlockedInterfaceText->ActiveSelf());
+    EXPECT_FALSE(padlock->ActiveInHierarchy()) << "the level is reached: the button opens the teams";
     ASSERT_TRUE(page->_UnlockedInterfacePlay->ActiveSelf());
     Tap(page->_UnlockedInterfacePlay);
     EXPECT_EQ(Team().GetTeamUnlockEnum(), TeamUnlockEnum::Unlocked);
