@@ -38,6 +38,11 @@ TEST_P(TeamPageLook, EveryViewAndPopupFitsThePhone) {
 
     ReachLevel(137);
     Team().Unlocked();
+    backend->SetListening(false);
+    Suggestions();
+    page->Display();
+    Look("offline");
+    backend->SetListening(true);
     Suggestions();
     page->Display();
     Look("join");

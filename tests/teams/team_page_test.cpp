@@ -145,6 +145,29 @@ TEST_F(TeamPage, ASearchShowsItsTeamsUntilThePlayerTurnsToAnotherPage) {
     EXPECT_EQ(Team().GetSearchList().front().id, suggested.front().id);
 }
 
+TEST_F(TeamPage, WithoutTheSuggestionsTheJoinTabSaysTheGameIsOfflineUntilTheyCome) {
+    Founder("ann", 30, 0);
+    backend->SetListening(false);
+    Suggestions();
+    page->Display();
+    EXPECT_EQ(page->_SearchContent->Count(), 0);
+    EXPECT_TRUE(page->_EnterOffline->ActiveInHierarchy());
+
+    backend->SetListening(true);
+    Suggestions();
+    page->Display();
+    EXPECT_GT(page->_SearchContent->Count(), 0);
+    EXPECT_FALSE(page->_EnterOffline->ActiveInHierarchy());
+
+    // A later failed query keeps the teams shown, and the note stays away.
+    backend->SetListening(false);
+    Suggestions();
+    page->Display();
+    EXPECT_GT(page->_SearchContent->Count(), 0);
+    EXPECT_FALSE(page->_EnterOffline->ActiveInHierarchy());
+    backend->SetListening(true);
+}
+
 TEST_F(TeamPage, CreatingCostsAHundredCoinsOnlyOnceTheTeamIsMade) {
     Founder("ann", 60, 99);
     CreateTab();

@@ -226,9 +226,13 @@ void TeamUIForm::ShowSuggestions() {
     TeamServices* service = PageService();
     if (!service) return;
     const auto& query = service->GetTeamQuery();
-    if (!query || query->code != sdk::Constants::code_200) return;
-    service->SetSearchList(query->teamBaseInfoList);
-    if (_SearchContent) _SearchContent->SetCount(static_cast<unsigned>(query->teamBaseInfoList.size()));
+    const bool answered = query && query->code == sdk::Constants::code_200;
+    if (answered) {
+        service->SetSearchList(query->teamBaseInfoList);
+        if (_SearchContent) _SearchContent->SetCount(static_cast<unsigned>(query->teamBaseInfoList.size()));
+    }
+    // An empty list that no reply stands behind would read as a game without teams: the note says it is offline.
+    PageShown(_EnterOffline, !answered && (!_SearchContent || _SearchContent->Count() == 0));
 }
 
 void TeamUIForm::ChatHeader() {
@@ -300,6 +304,7 @@ void TeamUIForm::SearchTeam() {
         PageShown(self->_ShowBtn, false);
         PageService()->SetSearchList(reply->teamBaseInfoList);
         if (self->_SearchContent) self->_SearchContent->SetCount(static_cast<unsigned>(reply->teamBaseInfoList.size()));
+        PageShown(self->_EnterOffline, false);
     });
 }
 

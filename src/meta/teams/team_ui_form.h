@@ -104,6 +104,7 @@ public:
         field("_SearchText", _SearchText);
         field("_SearchInputField", _SearchInputField);
         field("_SearchContent", _SearchContent);
+        field("_EnterOffline", _EnterOffline);
         field("_Chat", _Chat);
         field("_ChatLogo", _ChatLogo);
         field("_ChatName", _ChatName);
@@ -131,6 +132,8 @@ public:
     engine::Ref<engine::Text> _SearchText;
     engine::Ref<engine::InputField> _SearchInputField;
     engine::Ref<app::SlideItemBase> _SearchContent;
+    /// The note in the join panel's list that the suggestions could not be fetched.
+    engine::Ref<engine::Node> _EnterOffline;
     engine::Ref<engine::Node> _Chat;
     engine::Ref<engine::Image> _ChatLogo;
     engine::Ref<engine::Text> _ChatName;
