@@ -222,6 +222,30 @@ TEST_F(TeamPage, TheChatShowsTheBotsLinesOldestFirstAndAKickTakesThePlayerOut) {
     EXPECT_FALSE(page->_Chat->ActiveSelf());
 }
 
+TEST_F(TeamPage, AQuietChatOnScreenShowsItsLinesAgesAgainEverySecond) {
+    OpenWithTheBotsChat();
+    ASSERT_TRUE(StepUntil([this] { return ChatTexts().size() >= 3; }));
+    const auto lines = std::ranges::count_if(page->Rows(), [](const auto& row) {
+        return row.second.teamMsg.category == static_cast<int>(meta::teams::TeamMsgCategory::Chat);
+    });
+    ASSERT_GT(lines, 0);
+    std::map<std::string, int> refreshed;
+    meta::teams::ChatRows().upDateTiem = [&](engine::Node&, const sdk::TeamMsg& message) {
+        ++refreshed[message.id.value_or("")];
+    };
+    Heard diffs({TeamServices::kChatMessage.data()});
+    Seconds(4);
+    EXPECT_THAT(diffs.Names(), testing::IsEmpty()) << "nobody wrote";
+    EXPECT_EQ(std::ssize(refreshed), lines);
+    for (const auto& [id, times] : refreshed) EXPECT_GE(times, 3) << id;
+
+    // Off screen the chat waits for the next look at it.
+    page->_Chat->SetActive(false);
+    refreshed.clear();
+    Seconds(3);
+    EXPECT_THAT(refreshed, testing::IsEmpty());
+}
+
 TEST_F(TeamPage, APageBuiltAfterTheSoftRestartsFirstDiffStillShowsTheChat) {
     OpenWithTheBotsChat();
     ASSERT_TRUE(StepUntil([this] { return ChatTexts().size() >= 3; }));

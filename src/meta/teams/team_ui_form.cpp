@@ -405,6 +405,21 @@ void TeamUIForm::EndDragItem(const app::Payload& payload) {
     ShowSuggestions();
 }
 
+void TeamUIForm::RefreshChatAges() {
+    for (const auto& [id, data] : _TeamObjDataDic)
+        if (data.teamMsg.category == static_cast<int>(TeamMsgCategory::Chat) && data.row && ChatRows().upDateTiem)
+            ChatRows().upDateTiem(*data.row, data.teamMsg);
+}
+
+void TeamUIForm::Update() {
+    // A quiet chat brings no diffs: while it is on screen its lines' ages go on all the same.
+    if (!_Chat || !_Chat->ActiveInHierarchy()) return;
+    const double now = engine::Time::RealNow();
+    if (now < nextAgeRefresh) return;
+    nextAgeRefresh = now + kAgeRefreshSeconds;
+    RefreshChatAges();
+}
+
 void TeamUIForm::ChatDiff(const app::Payload& payload) {
     if (const auto* diff = std::any_cast<TeamChatData>(&payload)) ApplyDiff(*diff, true);
 }
@@ -425,9 +440,7 @@ void TeamUIForm::ApplyDiff(const TeamChatData& changes, bool followMembership) {
         pool->SavePrefab(row->second.objName, row->second.row);
         _TeamObjDataDic.erase(row);
     }
-    for (const auto& [id, data] : _TeamObjDataDic)
-        if (data.teamMsg.category == static_cast<int>(TeamMsgCategory::Chat) && data.row && ChatRows().upDateTiem)
-            ChatRows().upDateTiem(*data.row, data.teamMsg);
+    RefreshChatAges();
     for (const auto& [id, message] : diff->Modify) {
         const auto row = _TeamObjDataDic.find(id);
         if (row == _TeamObjDataDic.end()) continue;

@@ -62,6 +62,8 @@ class TeamUIForm : public app::BaseItem {
 public:
     static constexpr int kNavigationID = 3;
     static constexpr int kAskLivesMostGifts = 10;
+    /// How often the chat on screen shows its lines' ages again.
+    static constexpr double kAgeRefreshSeconds = 1;
 
     static constexpr std::string_view kSelectBadgeMessage = "Message_Update_Team_Select_Badge";
     static constexpr std::string_view kInfoInitMessage = "Message_Update_Team_Info_Init";
@@ -148,6 +150,7 @@ public:
 protected:
     void OnCreate() override;
     void OnFirstFrame() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -178,12 +181,14 @@ private:
     /// Applies a diff to the chat rows; a diff of messages already acted on does not follow the player's removal.
     void ApplyDiff(const TeamChatData& diff, bool followMembership);
     void ShowKnownMessages();
+    void RefreshChatAges();
     void AskLivesTimeBtn();
     void EndDragItem(const app::Payload& payload);
 
     std::map<std::string, TeamObjData> _TeamObjDataDic;
     TeamBtnType _TeamBtnType = TeamBtnType::Join;
     int countdownId = 0;
+    double nextAgeRefresh = 0;
     TeamTypeEnum _teamTypeEnum = TeamTypeEnum::OPEN;
 };
 
