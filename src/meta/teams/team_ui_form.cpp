@@ -9,6 +9,7 @@
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/slide_list.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/visual_helpers.h"
@@ -51,10 +52,6 @@ TeamServices* PageService() {
 int PageHighestLevel() {
     auto* levels = app::GetService<levelflow::AllLevelData>();
     return levels ? levels->CurrentMaxLevel() : 0;
-}
-
-void PageShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
 }
 
 /// The pool of a message's row; empty for a kind that has none.
@@ -163,22 +160,22 @@ void TeamUIForm::Display() {
     if (!service) return;
     switch (service->GetTeamUnlockEnum()) {
         case TeamUnlockEnum::NotUnlocked:
-            PageShown(_UnlockedInterface, true);
-            PageShown(_UnlockedInterfaceText, true);
-            PageShown(_UnlockedInterfacePlay, false);
-            PageShown(_Btn, false);
+            app::SetShown(_UnlockedInterface, true);
+            app::SetShown(_UnlockedInterfaceText, true);
+            app::SetShown(_UnlockedInterfacePlay, false);
+            app::SetShown(_Btn, false);
             break;
         case TeamUnlockEnum::Unlock:
-            PageShown(_UnlockedInterface, true);
-            PageShown(_UnlockedInterfaceText, false);
-            PageShown(_UnlockedInterfacePlay, true);
-            PageShown(_Btn, false);
+            app::SetShown(_UnlockedInterface, true);
+            app::SetShown(_UnlockedInterfaceText, false);
+            app::SetShown(_UnlockedInterfacePlay, true);
+            app::SetShown(_Btn, false);
             break;
         case TeamUnlockEnum::Unlocked:
-            PageShown(_UnlockedInterface, false);
-            PageShown(_UnlockedInterfaceText, false);
-            PageShown(_UnlockedInterfacePlay, false);
-            PageShown(_Btn, true);
+            app::SetShown(_UnlockedInterface, false);
+            app::SetShown(_UnlockedInterfaceText, false);
+            app::SetShown(_UnlockedInterfacePlay, false);
+            app::SetShown(_Btn, true);
             Init();
             break;
     }
@@ -195,30 +192,30 @@ void TeamUIForm::Init() {
     SetTabLook(_JoinBtn, false);
     SetTabLook(_CreateBtn, false);
     if (!service->GetTeamID().empty()) {
-        PageShown(_Btn, false);
-        PageShown(_Create, false);
-        PageShown(_Enter, false);
-        PageShown(_Chat, true);
+        app::SetShown(_Btn, false);
+        app::SetShown(_Create, false);
+        app::SetShown(_Enter, false);
+        app::SetShown(_Chat, true);
         ChatHeader();
         service->TeamQueryMsg([](const auto&) {});
         return;
     }
     if (_TeamBtnType == TeamBtnType::Create) {
         SetTabLook(_CreateBtn, true);
-        PageShown(_Btn, true);
-        PageShown(_Create, true);
-        PageShown(_Enter, false);
-        PageShown(_Chat, false);
+        app::SetShown(_Btn, true);
+        app::SetShown(_Create, true);
+        app::SetShown(_Enter, false);
+        app::SetShown(_Chat, false);
         _teamTypeEnum = TeamTypeEnum::OPEN;
         ShowType(_CreateTeamType, _teamTypeEnum);
         if (_CreateLevel) _CreateLevel->text = std::to_string(PageHighestLevel() / kLevelStep * kLevelStep);
         return;
     }
     SetTabLook(_JoinBtn, true);
-    PageShown(_Btn, true);
-    PageShown(_Enter, true);
-    PageShown(_Create, false);
-    PageShown(_Chat, false);
+    app::SetShown(_Btn, true);
+    app::SetShown(_Enter, true);
+    app::SetShown(_Create, false);
+    app::SetShown(_Chat, false);
     ShowSuggestions();
 }
 
@@ -301,7 +298,7 @@ void TeamUIForm::SearchTeam() {
         if (!reply || reply->code != sdk::Constants::code_200) return Toast(kRequestFailedText);
         if (reply->teamBaseInfoList.empty()) return Toast(kNoTeamFoundText);
         if (!self) return;
-        PageShown(self->_ShowBtn, false);
+        app::SetShown(self->_ShowBtn, false);
         PageService()->SetSearchList(reply->teamBaseInfoList);
         if (self->_SearchContent) self->_SearchContent->SetCount(static_cast<unsigned>(reply->teamBaseInfoList.size()));
         PageShown(self->_EnterOffline, false);
@@ -309,7 +306,7 @@ void TeamUIForm::SearchTeam() {
 }
 
 void TeamUIForm::ShowClick() {
-    PageShown(_ShowBtn, false);
+    app::SetShown(_ShowBtn, false);
     ShowSuggestions();
 }
 
@@ -347,11 +344,11 @@ void TeamUIForm::AskLivesTimeBtn() {
     const int seconds = service ? service->IsChatAskLivesDateTime() : 0;
     if (seconds <= 0) {
         if (_ChatAskLivesBtn) app::PutGrey::SetImagesToNormal(_ChatAskLivesBtn, true);
-        PageShown(_ChatAskLivesTimeObj, false);
+        app::SetShown(_ChatAskLivesTimeObj, false);
         return;
     }
     if (_ChatAskLivesBtn) app::PutGrey::SetImagesToGray(app::PutGrey::kButtonStrength, _ChatAskLivesBtn, true);
-    PageShown(_ChatAskLivesTimeObj, true);
+    app::SetShown(_ChatAskLivesTimeObj, true);
     countdownId = app::TimeMgr::GetInstance()->SetCountdown(
         static_cast<float>(seconds), _ChatAskLivesTime, app::CountdownEnum::UpperLimitDay,
         [](int) { app::MessageCenter::SendMessage(TeamServices::kAskLivesTimeMessage); });
@@ -399,7 +396,7 @@ void TeamUIForm::JoinMessage() {
 void TeamUIForm::EndDragItem(const app::Payload& payload) {
     const auto* page = std::any_cast<int>(&payload);
     if (!page || *page == kNavigationID) return;
-    PageShown(_ShowBtn, false);
+    app::SetShown(_ShowBtn, false);
     if (_SearchContent) _SearchContent->SetCount(0);
     if (_SearchInputField) _SearchInputField->SetText("");
     ShowSuggestions();
