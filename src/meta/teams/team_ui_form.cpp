@@ -229,7 +229,7 @@ void TeamUIForm::ShowSuggestions() {
         if (_SearchContent) _SearchContent->SetCount(static_cast<unsigned>(query->teamBaseInfoList.size()));
     }
     // An empty list that no reply stands behind would read as a game without teams: the note says it is offline.
-    PageShown(_EnterOffline, !answered && (!_SearchContent || _SearchContent->Count() == 0));
+    app::SetShown(_EnterOffline, !answered && (!_SearchContent || _SearchContent->Count() == 0));
 }
 
 void TeamUIForm::ChatHeader() {
@@ -301,7 +301,7 @@ void TeamUIForm::SearchTeam() {
         app::SetShown(self->_ShowBtn, false);
         PageService()->SetSearchList(reply->teamBaseInfoList);
         if (self->_SearchContent) self->_SearchContent->SetCount(static_cast<unsigned>(reply->teamBaseInfoList.size()));
-        PageShown(self->_EnterOffline, false);
+        app::SetShown(self->_EnterOffline, false);
     });
 }
 
