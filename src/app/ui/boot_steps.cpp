@@ -1,6 +1,9 @@
 // What the boot asks of the forms, the pools, the animations, the screen and the word filter, by the names of its
 // steps.
 
+#include <fmt/format.h>
+
+#include "app/core/boot/boot_fault.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/ui/animation.h"
 #include "app/ui/dfa_algorithm.h"
@@ -8,9 +11,12 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
+#include "engine/assets/templates.h"
 
 namespace app {
 namespace {
+
+constexpr std::string_view kLoadingForm = "LoagingUIForm";
 
 [[maybe_unused]] const bool kWordFilterService = detail::AddServiceFactory<DFAAlgorithm>("DFAAlgorithm");
 
@@ -24,6 +30,17 @@ APP_BOOT_STEP("PlexiScreen.Create", [] { PlexiScreen::GetInstance(); });
 APP_BOOT_STEP("UIMgr.InitUIFormsPathData", [] {
     const std::vector<ui_links::FormPathRow> rows = ui_links::FormPaths();
     UIMgr::GetInstance()->InitUIFormsPathData(&rows);
+});
+// Every form that the table names must have its template, and the loading screen, which leads to all the others,
+// must build: a damaged or missing template file would otherwise leave a screen with nothing on it.
+APP_BOOT_STEP("UIMgr.RequireFormTemplates", [] {
+    for (const ui_links::FormPathRow& row : ui_links::FormPaths())
+        if (!row.files.empty() && !engine::Templates::Exists(row.files))
+            throw BootFault(fmt::format("templates: nothing defines \"{}\", the template of the form {} (a file of "
+                                        "content/templates is damaged or missing)",
+                                        row.files, row.id));
+    for (const ui_links::FormPathRow& row : ui_links::FormPaths())
+        if (row.id == kLoadingForm) engine::Templates::Require(row.files);
 });
 // The soft restart keeps shown forms that ask to be deleted on close, as closing everything does.
 APP_BOOT_STEP("UIMgr.CloseAndDestroyAllForms", [] {
