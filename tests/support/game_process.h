@@ -14,12 +14,13 @@ struct GameProcessOptions {
     std::filesystem::path data;
     /// The content folder that the game reads instead of the shipped one (`ZODOZ_CONTENT`); empty for the shipped.
     std::filesystem::path content;
-    /// The driver's commands, one a line; the game ends once it has answered the last.
-    std::vector<std::string> commands = {"step 400", "forms", "board"};
+    /// The driver's commands, one a line; the game ends once it has answered the last. The loading screen waits for
+    /// the backend by the watch, which frames do not, so the screen is asked for again after more of them.
+    std::vector<std::string> commands = {"step 400", "forms", "step 800", "forms", "step 800", "forms", "board"};
     /// More of its environment, as NAME=VALUE.
     std::vector<std::string> environment;
-    /// Seconds by the watch before it is killed.
-    double timeLimit = 5;
+    /// Seconds by the watch before it is killed. A start takes one or two under the sanitizers, beside other games.
+    double timeLimit = 8;
 };
 
 /// What a game process did.

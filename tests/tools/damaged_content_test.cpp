@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_process.h"
+#include "support/game_process.h"
 
 namespace {
 
@@ -97,6 +97,7 @@ protected:
     /// Starts the game on a copy with the case's damage and checks what it did.
     static std::string Run(const Case& c, int index) {
         const fs::path folder = root / ("case" + std::to_string(index));
+        fs::create_directories(folder);
         fs::copy(root / "shipped", folder / "content", fs::copy_options::recursive | fs::copy_options::create_hard_links);
         const fs::path other = root / "shipped" / (c.file.ends_with(".csv") ? "texts/ko.csv" : "tables/Shop/Sheet1.csv");
         Apply(c.damage, folder / "content" / c.file, other, static_cast<std::uint32_t>(index));

@@ -1,6 +1,8 @@
 // What the boot asks of the forms, the pools, the animations, the screen and the word filter, by the names of its
 // steps.
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "app/core/boot/boot_fault.h"
@@ -16,7 +18,7 @@
 namespace app {
 namespace {
 
-constexpr std::string_view kLoadingForm = "LoagingUIForm";
+constexpr std::string_view kFirstForms[] = {"LoagingUIForm", "MainUIForm"};
 
 [[maybe_unused]] const bool kWordFilterService = detail::AddServiceFactory<DFAAlgorithm>("DFAAlgorithm");
 
@@ -31,16 +33,19 @@ APP_BOOT_STEP("UIMgr.InitUIFormsPathData", [] {
     const std::vector<ui_links::FormPathRow> rows = ui_links::FormPaths();
     UIMgr::GetInstance()->InitUIFormsPathData(&rows);
 });
-// Every form that the table names must have its template, and the loading screen, which leads to all the others,
-// must build: a damaged or missing template file would otherwise leave a screen with nothing on it.
+// The forms that every start shows, the loading screen and the home screen, which lead to all the others, must
+// build: a damaged or missing template file would otherwise leave a screen with nothing on it.
 APP_BOOT_STEP("UIMgr.RequireFormTemplates", [] {
-    for (const ui_links::FormPathRow& row : ui_links::FormPaths())
-        if (!row.files.empty() && !engine::Templates::Exists(row.files))
+    const std::vector<ui_links::FormPathRow> rows = ui_links::FormPaths();
+    for (const std::string_view form : kFirstForms) {
+        const auto row = std::ranges::find(rows, form, &ui_links::FormPathRow::id);
+        if (row == rows.end()) throw BootFault(fmt::format("the form table names no template for {}", form));
+        if (!engine::Templates::Exists(row->files))
             throw BootFault(fmt::format("templates: nothing defines \"{}\", the template of the form {} (a file of "
                                         "content/templates is damaged or missing)",
-                                        row.files, row.id));
-    for (const ui_links::FormPathRow& row : ui_links::FormPaths())
-        if (row.id == kLoadingForm) engine::Templates::Require(row.files);
+                                        row->files, form));
+        engine::Templates::Require(row->files);
+    }
 });
 // The soft restart keeps shown forms that ask to be deleted on close, as closing everything does.
 APP_BOOT_STEP("UIMgr.CloseAndDestroyAllForms", [] {
