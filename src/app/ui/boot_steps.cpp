@@ -19,6 +19,7 @@ namespace app {
 namespace {
 
 constexpr std::string_view kFirstForms[] = {"LoagingUIForm", "MainUIForm"};
+constexpr std::string_view kShowLoadingStep = "UIMgr.ShowLoagingUIForm";
 
 [[maybe_unused]] const bool kWordFilterService = detail::AddServiceFactory<DFAAlgorithm>("DFAAlgorithm");
 
@@ -36,6 +37,8 @@ APP_BOOT_STEP("UIMgr.InitUIFormsPathData", [] {
 // The forms that every start shows, the loading screen and the home screen, which lead to all the others, must
 // build: a damaged or missing template file would otherwise leave a screen with nothing on it.
 APP_BOOT_STEP("UIMgr.RequireFormTemplates", [] {
+    // A program without the screens of the meta game, as the application core's tests, shows none of them.
+    if (!ServiceCatalogue::Has(kShowLoadingStep)) return;
     const std::vector<ui_links::FormPathRow> rows = ui_links::FormPaths();
     for (const std::string_view form : kFirstForms) {
         const auto row = std::ranges::find(rows, form, &ui_links::FormPathRow::id);
