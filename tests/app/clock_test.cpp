@@ -249,6 +249,24 @@ TEST_F(ClockSession, ACallbackMayClearItsOwnTimerAndAddAnother) {
     EXPECT_TRUE(clock.components.empty());
 }
 
+TEST_F(ClockSession, ATimeoutOfNoTimeThatSetsItselfAgainFiresOncePerPassRatherThanForEver) {
+    TimeMgr& clock = StartClock();
+    for (const float delay : {0.0f, -3.0f}) {
+        int fired = 0;
+        std::function<void()> again;
+        again = [&] {
+            if (++fired < 1000) clock.SetTimeout(delay, again);
+        };
+        clock.SetTimeout(delay, again);
+        Play(1.5);
+        EXPECT_LE(fired, 3) << delay;
+        EXPECT_GE(fired, 1) << delay;
+        Play(3);
+        EXPECT_GE(fired, 3) << "it goes on at the next passes: " << delay;
+        clock.ClearTimers();
+    }
+}
+
 TEST_F(ClockSession, ACountdownShowsTheSecondsLeftOnEveryPassAndEndsOnce) {
     TimeMgr& clock = StartClock();
     const engine::Ref<engine::Text> text = engine::Node::Create("countdown")->AddComponent<engine::Text>();

@@ -168,10 +168,11 @@ engine::Routine TimeMgr::FiringRoutine() {
 
 void TimeMgr::FireDueTimers() {
     // By index, as callbacks may add and clear timers: one added behind the walk is visited in this pass.
+    firing = true;
     for (std::size_t index = 0; index < components.size();) {
         TimerComponent& component = components[index];
         if (component.text) ShowTime(component.text, SecondsLeft(component), component.textEnum);
-        if (component.tm < component.life) {
+        if (component.tm < component.life || component.nextPass) {
             ++index;
             continue;
         }
@@ -186,6 +187,8 @@ void TimeMgr::FireDueTimers() {
         }
         if (func) func(left);
     }
+    firing = false;
+    for (TimerComponent& component : components) component.nextPass = false;
 }
 
 int TimeMgr::SetInterval(float interval, std::function<void(int)> func, int times, engine::Ref<engine::Text> text,
@@ -198,6 +201,7 @@ int TimeMgr::SetInterval(float interval, std::function<void(int)> func, int time
     component.realtimeSinceStartup = engine::Time::RealNow();
     component.text = text;
     component.textEnum = countdownEnum;
+    component.nextPass = firing && interval <= 0;
     if (text) ShowTime(text, SecondsLeft(component), countdownEnum);
     return component.tag;
 }
