@@ -185,6 +185,38 @@ TEST_F(RewardSession, BoostersLandFirstThenCoinsThenLivesAndTheCallbackComesLast
     EXPECT_TRUE(closedBeforeCallback);
 }
 
+TEST_F(RewardSession, BoostersAndLivesWaitInAColumnCentredOnItsWholeLength) {
+    app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
+    Play(0.1);
+    struct Case {
+        GameDataEnum kind;
+        int count;
+        std::vector<engine::Vec3> places;  // left and right of the middle in turn, 80 apart
+    };
+    const std::vector<Case> cases{
+        {GameDataEnum::BOMB, 1, {{-35, -40, 0}}},
+        {GameDataEnum::BOMB, 2, {{-35, -80, 0}, {35, 0, 0}}},
+        {GameDataEnum::BOMB, 3, {{-35, -120, 0}, {35, -40, 0}, {-35, 40, 0}}},
+        {GameDataEnum::LIFE, 3, {{-35, -120, 0}, {35, -40, 0}, {-35, 40, 0}}},
+        {GameDataEnum::BOMB, 5, {{-35, -200, 0}, {35, -120, 0}, {-35, -40, 0}, {35, 40, 0}, {-35, 120, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " x" << c.count);
+        const auto flights = app::UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm>();
+        ASSERT_TRUE(flights);
+        const int kind = static_cast<int>(c.kind);
+        const std::vector<GiftItemType> items(c.count, GiftItemType{kind, "Texture/Items/coin", "Texture/Rewards/coin", 1});
+        if (c.kind == GameDataEnum::LIFE) flights->InitLife(items, nullptr);
+        else flights->InitPorp(items, nullptr);
+        std::vector<engine::Vec3> places;
+        for (const auto& child : flights->GetNode()->Find("layer")->Children())
+            if (child->Name() == app::ProConst::Reward_Item) places.push_back(child->LocalPosition());
+        EXPECT_EQ(places, c.places);
+        Play(8);
+        EXPECT_FALSE(Shown("RewardAnimationUIForm"));
+    }
+}
+
 TEST_F(RewardSession, WatchingTheAdvertDoublesTheGiftAndGrantsItOnceMore) {
     app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
     std::function<void()> watched;

@@ -39,7 +39,7 @@ void Announce(int kind) {
 
 /// A column of item views, alternating left and right of the middle.
 constexpr float kColumnSide = 35;
-constexpr float kColumnStep = 80;
+constexpr int kColumnStep = 80;
 constexpr float kViewStartScale = 0.8f;
 constexpr float kViewArrivalScale = 0.4f;
 constexpr float kLiftBeforeFlight = 100;
@@ -112,7 +112,8 @@ Vec3 RewardAnimationUIForm::PositionOf(const engine::Node& target) const {
 
 engine::Ref<engine::Node> RewardAnimationUIForm::ColumnView(const GiftItemType& item, int index, int count) {
     const float x = index % 2 == 0 ? -kColumnSide : kColumnSide;
-    const float y = kColumnStep * static_cast<float>(index) - kColumnStep * static_cast<float>(count / 2);
+    // The column is centred on its whole length: three views stand at -120, -40 and 40.
+    const float y = static_cast<float>(kColumnStep * index - kColumnStep * count / 2);
     const engine::Ref<engine::Node> view = ObjectPoolMgr::GetInstance()->TakePrefab(ProConst::Reward_Item, _BG, {x, y, 0});
     if (!view) return nullptr;
     view->SetLocalScale(Vec3(kViewStartScale));
