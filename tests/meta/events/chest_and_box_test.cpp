@@ -72,15 +72,19 @@ TEST_F(TreasureSession, TheLevelChestNeverGivesOneRewardThreeTimesInARowUnlessNo
 TEST_F(TreasureSession, AnOpenedChestIsPaidOnceAndItsFormDoublesTheRewardForAVideo) {
     app::DataMgr::SaveObjectData(LevelChestServices::kSaveKey, ChestData{.num = 12});
     RestartTreasure();
+    // Whichever reward is drawn, it is the gift of a bomb and 100 coins.
+    CommonRows("LevelChestReward1,,9,163\nLevelChestReward2,,9,163\nLevelChestReward3,,9,163\n"
+               "LevelChestReward4,,9,163\nLevelChestReward5,,9,163\n");
     Script("advert", "watch");
     Play(2.5);
     const int coins = Coins();
+    const int bombs = Inventory().GetData(app::GameDataEnum::BOMB);
     LevelChest().ReceiveReward();
     const ChestData saved = app::DataMgr::GetObjectData<ChestData>(LevelChestServices::kSaveKey);
     EXPECT_EQ(saved.num, 2);
     EXPECT_EQ(saved.recordReward1, LevelChest().Record().recordReward1);
-    EXPECT_GT(Coins() + Inventory().GetData(app::GameDataEnum::HAMMER) + Inventory().GetData(app::GameDataEnum::BOMB),
-              coins);
+    EXPECT_EQ(Coins(), coins + 100);
+    EXPECT_EQ(Inventory().GetData(app::GameDataEnum::BOMB), bombs + 1);
 
     const auto form = Shown<RewardChestUIForm>("RewardChestUIForm");
     ASSERT_TRUE(form);
@@ -90,18 +94,36 @@ TEST_F(TreasureSession, AnOpenedChestIsPaidOnceAndItsFormDoublesTheRewardForAVid
     ASSERT_TRUE(form->Continues());
     ASSERT_TRUE(form->_ADBtn->ActiveSelf());
     const std::vector<app::GiftItemType> single = form->GiftItemTypeList();
-    const int before = Coins();
     Tap(form->_ADBtn);
     Play(8);
     ASSERT_EQ(form->GiftItemTypeList().size(), single.size());
     for (std::size_t i = 0; i < single.size(); ++i) EXPECT_EQ(form->GiftItemTypeList()[i].num, 2 * single[i].num);
-    EXPECT_GE(Coins(), before);
+    EXPECT_EQ(Coins(), coins + 200) << "the video paid the gift once more";
+    EXPECT_EQ(Inventory().GetData(app::GameDataEnum::BOMB), bombs + 2);
     EXPECT_FALSE(form->_ADBtn->ActiveSelf());
     const auto* gift = app::GetService<app::GiftConfigureData>()->GetShopExcelData(
         meta::events::chest_draw::GiftOf(LevelChestServices::kRewardRow, LevelChest().Record().recordReward1));
     EXPECT_EQ(gift->Content->begin()->second.num, single.front().num) << "the gift table keeps its amounts";
     Tap(form->_BG);
     EXPECT_FALSE(IsShown("RewardChestUIForm"));
+}
+
+TEST_F(TreasureSession, AChestWhoseGiftIsMissingStillLetsThePlayerLeave) {
+    const auto form = app::UIMgr::GetInstance()->ShowUIForms<RewardChestUIForm>();
+    ASSERT_TRUE(form);
+    int ran = 0;
+    const int coins = Coins();
+    form->Giftbox(999'999, "levelrewards", [&ran] { ++ran; });
+    Play(3);
+    ASSERT_TRUE(form->Continues());
+    EXPECT_TRUE(form->_CloseText->ActiveSelf()) << "the invitation to tap shows";
+    EXPECT_FALSE(form->_ADBtn->ActiveSelf()) << "nothing to double";
+    EXPECT_TRUE(form->GiftItemTypeList().empty());
+    Tap(form->_BG);
+    Play(0.5);
+    EXPECT_FALSE(IsShown("RewardChestUIForm"));
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(Coins(), coins);
 }
 
 // ---- the mystery box ----

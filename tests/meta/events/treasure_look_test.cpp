@@ -57,6 +57,11 @@ const TreasurePicture kTreasurePictures[] = {
          if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::events::RewardChestUIForm>())
              form->Starbox(175, "starrewards", nullptr);
      }},
+    {"chest_reward_missing_gift", "RewardChestUIForm",
+     [] {
+         if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::events::RewardChestUIForm>())
+             form->Giftbox(999'999, "levelrewards", nullptr);
+     }},
 };
 
 /// Every screen of the trail, the box and the chest on a phone of each size, in the languages with the longest lines

@@ -68,6 +68,7 @@ void RewardChestUIForm::Open(engine::Ref<engine::Animator> chest, engine::Ref<en
         const auto* gifts = app::GetService<app::GiftConfigureData>();
         const app::GiftData* gift = gifts ? gifts->GetShopExcelData(id) : nullptr;
         if (gift) self->ShowReward(*gift, ad, action);
+        else self->ArmLeave(action);  // a gift that the table lacks: nothing to show, but the way out stays
     });
     unsubscribes.push_back([weak = std::weak_ptr<app::SequenceAnimation>(opening)] {
         if (const auto running = weak.lock()) running->Kill();
@@ -91,10 +92,7 @@ void RewardChestUIForm::ShowReward(const app::GiftData& giftData, const std::str
         app::SetShown(_RewardList[static_cast<std::size_t>(k)], k == n - 1);
     if (n == 0 || static_cast<int>(_RewardList.size()) < n) {
         // No layout holds this many rewards: nothing flies, and a tap still leaves, so that the form never traps.
-        RigisterButtonObjectEvent(_BG, app::HandleAs(this, "chest leave", [self, action](engine::Ref<engine::Node>) {
-            if (self) self->Continue(action);
-        }));
-        tapArmed = true;
+        ArmLeave(std::move(action));
         return;
     }
     const engine::Ref<engine::Node> layout = _RewardList[static_cast<std::size_t>(n - 1)];
@@ -144,6 +142,15 @@ void RewardChestUIForm::ShowReward(const app::GiftData& giftData, const std::str
     unsubscribes.push_back([weak = std::weak_ptr<app::SequenceAnimation>(arming)] {
         if (const auto running = weak.lock()) running->Kill();
     });
+}
+
+void RewardChestUIForm::ArmLeave(Action action) {
+    const engine::Ref<RewardChestUIForm> self(this);
+    RigisterButtonObjectEvent(_BG, app::HandleAs(this, "chest leave", [self, action](engine::Ref<engine::Node>) {
+        if (self) self->Continue(action);
+    }));
+    app::SetShown(_CloseText, true);
+    tapArmed = true;
 }
 
 void RewardChestUIForm::Double(const app::GiftData& giftData) {

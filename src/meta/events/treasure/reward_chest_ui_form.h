@@ -61,6 +61,8 @@ public:
 private:
     void Open(engine::Ref<engine::Animator> chest, engine::Ref<engine::Animator> other, int id, const std::string& ad,
               Action action);
+    /// Arms only the tap on the background, with its invitation shown: for a chest that has nothing to lay out.
+    void ArmLeave(Action action);
     void Double(const app::GiftData& giftData);
     void Continue(Action action);
     void ReturnViews();
