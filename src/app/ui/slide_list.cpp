@@ -106,7 +106,9 @@ float SlideWindow::ViewPosition() const {
     switch (Dir) {
         case Direction::Left: return std::abs(content.x + (view.x - itemSize.x)) / mInterval;
         case Direction::Right: return std::abs(content.x) / mInterval;
-        case Direction::Up: return std::abs(content.y + (view.y - itemSize.y)) / mInterval;
+        // An upward list stands on the view's foot, so its position counts from there, one item short of the row
+        // that sits on the foot.
+        case Direction::Up: return std::abs(content.y - itemSize.y) / mInterval;
         case Direction::Down: return std::abs(content.y) / mInterval;
     }
     return 0;

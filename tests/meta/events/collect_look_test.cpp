@@ -22,6 +22,17 @@ const CollectPicture kCollectPictures[] = {
      [] {
          if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::events::CollectUIForm>()) form->Init();
      }},
+    {"collect_list_midway", "CollectUIForm",
+     [] {
+         // A long run with the player at its seventh stage: the list opens with that stage in the middle.
+         auto* service = app::GetService<meta::events::CollectActivityServices>();
+         meta::events::CollectActivityDate run = service->GetCollectActivityDate();
+         run.tabulation = {81, 82, 83, 84, 85, 81, 82, 83, 84, 85, 81, 82};
+         run.index = 6;
+         app::DataMgr::SaveObjectData(meta::events::CollectActivityServices::kSaveKey, run);
+         service->Init();
+         if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::events::CollectUIForm>()) form->Init();
+     }},
     {"collect_introduction", "CollectIntroduceUIForm", [] { meta::events::CollectIntroduceUIForm::Open(true); }},
     {"collect_reward", "CollectRewardUIForm",
      [] {

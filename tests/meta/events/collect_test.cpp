@@ -16,6 +16,7 @@
 #include "engine/assets/templates.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text.h"
+#include "engine/ui/pointer.h"
 #include "app/core/time_mgr.h"
 #include "support/log_capture.h"
 
@@ -331,6 +332,69 @@ TEST_F(CollectPanelSession, AWinThatFillsOneStageShowsItsRewardThenDropsInTheNex
     EXPECT_NEAR(panel->_progress->GetValue(), 5.0f / 80, 1e-4f);
     EXPECT_TRUE(panel->_rewardParent->GetNode()->ActiveSelf());
     EXPECT_TRUE(panel->GetNode()->ActiveSelf());
+}
+
+/// The stage numbers whose rows have their middle in the list's view, from the foot of the view up.
+std::vector<std::string> StagesInView(const meta::events::CollectUIForm& list) {
+    const engine::Rect view = engine::Pointer::ScreenRect(*list._SlideList->Parent());
+    std::vector<std::pair<float, std::string>> rows;
+    for (const auto& row : list._SlideList->GetComponentsInChildren<meta::events::CollectItem>()) {
+        if (!row->GetNode()->ActiveInHierarchy()) continue;
+        const engine::Vec2 middle = engine::Pointer::ScreenRect(*row->GetNode()).Center();
+        if (view.Contains(middle)) rows.emplace_back(middle.y, row->_text->text);
+    }
+    std::ranges::sort(rows);
+    std::vector<std::string> stages;
+    for (const auto& [y, stage] : rows) stages.push_back(stage);
+    return stages;
+}
+
+TEST_F(CollectPanelSession, TheListOpensWithTheCurrentStageInTheMiddleAndNeverPastItsEnds) {
+    // Twelve stages of 130 each under a view of 660: five rows in view, the current stage in the middle. Near either
+    // end the list stops at its first or last row instead of showing empty space beyond it.
+    struct Case {
+        int index;
+        std::vector<std::string> inView;
+    };
+    const std::vector<Case> cases{
+        {0, {"1", "2", "3", "4", "5"}},
+        {2, {"1", "2", "3", "4", "5"}},
+        {3, {"2", "3", "4", "5", "6"}},
+        {7, {"6", "7", "8", "9", "10"}},
+        {10, {"8", "9", "10", "11", "12"}},
+        {11, {"8", "9", "10", "11", "12"}},
+    };
+    const auto open = [this](int index) {
+        app::DataMgr::SaveObjectData(
+            CollectActivityServices::kSaveKey,
+            meta::events::CollectActivityDate{.id = 3, .collectActivityEnum = CollectActivityEnum::Open, .index = index,
+                                              .EndTime = Now() + TimeSpan::FromSeconds(3600),
+                                              .tabulation = std::vector<int>(12, 31)});
+        Collect().Init();
+        const auto list = app::UIMgr::GetInstance()->ShowUIForms<meta::events::CollectUIForm>();
+        list->Init();
+        Play(0.5);
+        return list;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        const auto list = open(c.index);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(StagesInView(*list), c.inView);
+        list->CloseUIForm(nullptr);
+        Play(0.5);
+    }
+
+    // Scrolled by hand from the first stage to the last and back, the rows follow the view.
+    const auto list = open(0);
+    ASSERT_TRUE(list);
+    const engine::Vec3 foot = list->_SlideList->LocalPosition();
+    list->_SlideList->SetLocalPosition({foot.x, foot.y - 900, 0});
+    Play(0.5);
+    EXPECT_EQ(StagesInView(*list), (std::vector<std::string>{"8", "9", "10", "11", "12"}));
+    list->_SlideList->SetLocalPosition(foot);
+    Play(0.5);
+    EXPECT_EQ(StagesInView(*list), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 }
 
 TEST_F(CollectPanelSession, AListOfOneStageShowsOnlyTheFirstRoad) {

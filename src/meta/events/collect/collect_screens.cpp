@@ -95,11 +95,13 @@ void CollectUIForm::SpecifiedLevelLocation() {
     const float H = areaRect->Size().y;
     const float s = static_cast<float>(service->StageCount());
     const float i = static_cast<float>(service->GetCollectActivityDate().index);
-    // Measured from the middle of the visible area, as the list runs up from its foot; the list lays its rows out
-    // from the view's corner, half the area lower, and never further than it can scroll.
-    const float fromMiddle = -(h / s * (i + 1) + (H * 0.5f - h / s));
-    const float lowest = std::min(0.0f, viewRect->Size().y - h);
-    const float y = std::clamp(fromMiddle + H * 0.5f, lowest, 0.0f);
+    // The current stage stands just above the middle of the visible area. The offset counts down from the view's
+    // top, while the list stands on the view's foot, a view's height lower; and it never scrolls past either end,
+    // so that the first stages sit on the foot and the last ones reach the top with no empty rows beyond them.
+    const float viewHeight = viewRect->Size().y;
+    const float fromTop = -(h / s * (i + 1) + (H * 0.5f - h / s));
+    const float lowest = std::min(0.0f, viewHeight - h);
+    const float y = std::clamp(fromTop + viewHeight, lowest, 0.0f);
     const engine::Vec3 at = _SlideList->LocalPosition();
     _SlideList->SetLocalPosition({at.x, y, 0});
     if (const auto list = _SlideList->GetComponent<app::SlideList>()) list->UpdateSlideList();
