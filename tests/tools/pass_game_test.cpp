@@ -59,7 +59,9 @@ TEST(PassGame, APlayerPastLevelEightMeetsTheRunBuysVipAndIsPaidAtItsEnd) {
     if (shots) driver.Execute(fmt::format("shot {}/pass_game_tutorial_claim.png", shots));
     const int coins = Json::parse(driver.Execute("save GameDataGold"))["value"].get<int>();
     driver.Execute("click Guide10/claim/step");
-    driver.Execute("step 60");  // the claimed reward pops up under the click blocker
+    driver.Execute("step 20");  // the claimed reward pops up under the click blocker
+    if (shots) driver.Execute(fmt::format("shot {}/pass_game_tutorial_pop.png", shots));
+    driver.Execute("step 40");
     if (shots) driver.Execute(fmt::format("shot {}/pass_game_tutorial_claimed.png", shots));
     EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 2) << "the guide ended the tutorial";
     EXPECT_EQ(PassSaved(driver)["first"], false);

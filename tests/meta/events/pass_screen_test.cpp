@@ -146,9 +146,23 @@ TEST_F(PassScreen, TheFirstRunScrollsThroughTheWholeListAndTheGuidesTapClaimsThe
     EXPECT_EQ(Coins(), before + 70) << "the lesson's reward, the free one of the row pointed at, before it is reached";
     EXPECT_EQ(std::count(Data().claim.begin(), Data().claim.end(), true), 1);
     EXPECT_TRUE(Data().claim[row->StageId() - 1]);
+    // The reward reads as taken although its stage is still ahead: a tick, and nothing left to claim.
+    EXPECT_EQ(row->SideState(Side::L), ItemState::None);
+    EXPECT_TRUE(row->m_TickL->ActiveSelf());
+    EXPECT_FALSE(row->m_BtnL->ActiveSelf());
+    EXPECT_EQ(row->SideState(Side::R), ItemState::Unlocked) << "its VIP side still waits for the stage";
     Play(1);
     row->GuideClaim();
     EXPECT_EQ(Coins(), before + 70) << "a guide that runs again pays nothing twice";
+
+    const int stage = row->StageId();  // the row goes back to the pool with the screen
+    Screen()->Close();
+    Play(0.5);
+    meta::events::pass_screens::OpenPassScreen();
+    Play(1);
+    const auto reopened = Row(stage);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->m_TickL->ActiveSelf()) << "and so it stays";
 }
 
 TEST_F(PassScreen, ClosedDuringTheFirstRunsScrollItLeavesNothingOverTheHomeScreen) {

@@ -150,6 +150,10 @@ void PassCheckBox::RefreshData() {
         if (m_Schedule) m_Schedule->sprite = app::ui_links::LoadSprite(_scheduleBG2);
         passCheckBoxItemEnumL = passCheckBoxItemEnumR = ItemState::Unlocked;
     }
+    // A reward taken before its stage was reached (the first run's guide hands one out) shows as taken, not as one
+    // still to be earned.
+    if (claimed(record.claim)) passCheckBoxItemEnumL = ItemState::None;
+    if (claimed(record.claimVIP)) passCheckBoxItemEnumR = ItemState::None;
     if (m_Slider) m_Slider->SetValue(track);
     ShowReward(Side::L, GiftOf(Side::L));
     ShowReward(Side::R, GiftOf(Side::R));
@@ -311,14 +315,8 @@ void PassCheckBox::Claimed(Side side) {
 
 void PassCheckBox::GuideClaim() {
     // The first run's guide taps this row's free claim button, reached or not: the lesson's reward. One already
-    // taken, as when the guide runs a second time, is not paid again; a row not reached shows no tick, so the
-    // record says whether it was.
-    PassCheckServices* service = pass_screens::Service();
-    if (!service) return;
-    const std::vector<bool>& claims = service->GetPassCheckServicesData().claim;
-    const int index = Index();
-    const bool taken = index >= 0 && index < static_cast<int>(claims.size()) && claims[index];
-    if (taken || SideState(Side::L) == ItemState::None) return;
+    // taken, as when the guide runs a second time, is not paid again.
+    if (SideState(Side::L) == ItemState::None) return;
     app::ui_links::PlayUISound(pass_looks::kButtonSound);
     Pay(Side::L);
 }
