@@ -4,6 +4,8 @@
 
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/item_show.h"
+#include "app/ui/screen_utils.h"
+#include "engine/ui/image.h"
 #include "support/form_look.h"
 #include "racing_session.h"
 
@@ -69,6 +71,35 @@ TEST_F(RaceChest, TheChestOpensOnATapAndItsItemsComeInTheirSlotsOrder) {
     // Every item view went back to its pool, and the flights carried the items on.
     for (const auto& shown : views) EXPECT_FALSE(shown.itemShow->ActiveSelf());
     ASSERT_TRUE(StepUntil([&] { return done; }));
+
+    // Three items: the k-th of the gift goes to the k-th slot, but the slots of this layout take their turns as
+    // middle, left, right, and hand the items on to the fly-out as left, middle, right.
+    const auto three = app::UIMgr::GetInstance()->ShowUIForms<RewardRacingChestUIForm>();
+    const app::GiftData gift = GiftOf(3);
+    three->Giftbox(RewardRacingChestEnum::Gold, gift, "", nullptr);
+    Frames(2);
+    Tap(three->_BG);
+    ASSERT_TRUE(StepUntil([&] { return three->Shown().size() == 3u; }));
+    std::vector<int> appeared;
+    for (int frame = 0; frame < 60 && appeared.size() < 3; ++frame) {
+        for (int k = 0; k < 3; ++k) {
+            const auto image = three->Shown()[k].itemShow->GetComponentInChildren<engine::Image>();
+            if (image && image->color.a > 0 && std::ranges::find(appeared, k) == appeared.end()) appeared.push_back(k);
+        }
+        Frames(1);
+    }
+    EXPECT_EQ(appeared, (std::vector<int>{1, 0, 2}));
+    Seconds(1);
+    const engine::Ref<engine::Node> slots = three->_RewardList[2];
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const app::RewardAnimationData& shown = three->Shown()[k];
+        EXPECT_EQ(shown.giftItemType.num, 10 * (k + 1)) << "in the gift's own order";
+        EXPECT_EQ(shown.sequence, slots->Child(k)->GetComponent<app::RewardItemData>()->FlyOutInSequence());
+        const engine::Vec2 slot = app::CoordinateTransformation::CalPositionAt(*slots->Child(k), *three->_Item);
+        EXPECT_NEAR(shown.itemShow->LocalPosition().x, slot.x, 1);
+        EXPECT_NEAR(shown.itemShow->LocalPosition().y, slot.y, 1);
+    }
 }
 
 TEST_F(RaceChest, AGiftWithMoreItemsThanLayoutsStillLetsThePlayerOn) {
