@@ -5,6 +5,7 @@
 
 #include "app/core/analytics/analytics_hooks.h"
 #include "app/core/analytics/game_track_data.h"
+#include "app/core/boot/service_catalogue.h"
 #include "app/core/gift_configure_data.h"
 #include "app/core/temporary_data.h"
 #include "app/ui/text_effects.h"
@@ -203,10 +204,17 @@ TEST_F(ShopSession, PaymentsOfExactlyThreeNinetyNineEarnNothingAndAnyMoreEndAdve
 
 TEST_F(ShopSession, TheOfferComesBackAfterFiveInterstitialsAfterWonLevelsNotFour) {
     ReachLevel(12);
+    app::ServiceCatalogue::Create("PopUpServices");
+    app::ServiceCatalogue::Run("PopUpServices.Init");
     const auto& queue = meta::levelflow::Neighbours().homeQueue;
-    const auto due = [&queue] {
-        return (queue.removeAdsState() == int(RemoveAdsEnum::Show) && queue.removeAdsNum() > 4) ||
-               queue.removeAdsIsTurnOn();
+    // Whether the queue after a won level, built as the home screen builds it, holds the offer.
+    const auto due = [] {
+        constexpr int kRemoveAdsPriority = 7;
+        auto* popups = app::GetService<meta::home::PopUpServices>();
+        popups->InitPopUp(std::string(meta::home::kLongMap));
+        return std::ranges::any_of(popups->PrepareList(), [](const meta::home::PopUpData& entry) {
+            return entry.Priority == kRemoveAdsPriority;
+        });
     };
     EXPECT_TRUE(due());
     queue.removeAdsPopUp();
