@@ -17,6 +17,7 @@
 #include "app_session.h"
 #include "support/log_capture.h"
 #include "engine/assets/templates.h"
+#include "engine/render/display.h"
 #include "engine/host/input.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/text.h"
@@ -212,6 +213,11 @@ TEST_F(RewardSession, BoostersAndLivesWaitInAColumnCentredOnItsWholeLength) {
         for (const auto& child : flights->GetNode()->Find("layer")->Children())
             if (child->Name() == app::ProConst::Reward_Item) places.push_back(child->LocalPosition());
         EXPECT_EQ(places, c.places);
+        if (const char* folder = std::getenv("ZODOZ_SHOTS"); folder && c.count == 3) {
+            Play(0.6);  // every view shown at its full size, none gone yet
+            engine::Display::OpenOffScreen()->Capture().SavePng(
+                fmt::format("{}/reward_column_{}.png", folder, static_cast<int>(c.kind)));
+        }
         Play(8);
         EXPECT_FALSE(Shown("RewardAnimationUIForm"));
     }
