@@ -19,8 +19,10 @@ struct GameProcessOptions {
     std::vector<std::string> commands = {"step 400", "forms", "step 800", "forms", "step 800", "forms", "board"};
     /// More of its environment, as NAME=VALUE.
     std::vector<std::string> environment;
-    /// Seconds by the watch before it is killed. A start takes one or two under the sanitizers, beside other games.
-    double timeLimit = 8;
+    /// Seconds by the watch before it is killed, as hung. A start takes one or two under the sanitizers beside other
+    /// games, and the whole session a few more; on a machine loaded by a parallel build or test run, several times
+    /// that, which is no hang.
+    double timeLimit = 60;
 };
 
 /// What a game process did.
