@@ -22,6 +22,7 @@
 #include "engine/assets/templates.h"
 #include "engine/host/out_of_memory.h"
 #include "engine/host/window.h"
+#include "engine/net/address.h"
 #include "engine/scene/world.h"
 #include "platform/data_folder.h"
 #include "platform/desktop.h"
@@ -83,6 +84,13 @@ int main(int argc, char** argv) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return cli.exit(error);
+    }
+    if (!options.server.empty() && !engine::ParseServerUrl(options.server)) {
+        std::fprintf(stderr,
+                     "zodoz-ivid: --server %s is refused: it needs http://HOST:PORT or https://HOST:PORT, "
+                     "the port from 1 to 65535\n",
+                     options.server.c_str());
+        return 2;
     }
 
     try {

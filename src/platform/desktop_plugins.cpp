@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/bounded_json.h"
 #include "engine/host/device.h"
 #include "engine/host/input.h"
 #include "engine/host/log.h"
@@ -207,7 +208,7 @@ void DefineDevice() {
 
 /// A JSON text as a value, or the text itself when it is none.
 Json ParsedOrText(const std::string& text) {
-    Json parsed = Json::parse(text, nullptr, false);
+    Json parsed = engine::ParseBoundedJson<Json>(text);
     return parsed.is_discarded() ? Json(text) : parsed;
 }
 
@@ -257,7 +258,9 @@ void DefineTrackers() {
 Json detail::ReadJsonFile(const fs::path& file) {
     std::ifstream stream(file);
     if (!stream) return Json::object();
-    const Json read = Json::parse(stream, nullptr, false);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    const Json read = engine::ParseBoundedJson<Json>(text.str());
     if (read.is_object()) return read;
     engine::Log::Warning("desktop plug-ins: {} is not a JSON object, and is ignored", file.string());
     return Json::object();

@@ -52,7 +52,7 @@ std::string UploadArchive(Backend& backend, const ArchiveUpload& upload) {
 }
 
 ArchiveDownload DownloadArchive(Backend& backend, std::string_view request) {
-    const Json asked = Json::parse(request, nullptr, false);
+    const Json asked = ParseJson(request);
     if (!asked.is_object() || !asked.value("projectId", Json()).is_string() || !asked.value("userId", Json()).is_string())
         return {Code::kBadRequest};
     const std::string userId = asked["userId"];

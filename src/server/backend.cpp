@@ -49,6 +49,8 @@ Backend::Backend(Settings given)
     : settings(std::move(given)),
       schedule(settings.scheduleFile.empty() ? Schedule::BuiltIn() : Schedule::FromFile(settings.scheduleFile)),
       db(settings.databasePath, Database::Access::kWriteSyncedByOwner) {
+    // A damaged page would otherwise show only when some request reads it, and then as a refusal of that request.
+    db.CheckPages();
     CreateSchema(db);
     log.emplace(settings.databasePath);
     // A connection handed back is kept without allocating, so that handing back never fails.

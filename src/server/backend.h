@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/bounded_json.h"
 #include "server/database.h"
 #include "server/schedule.h"
 #include "server/server.h"
@@ -22,6 +23,12 @@
 namespace server {
 
 using Json = nlohmann::ordered_json;
+
+/// A JSON text that a client sent, now or before it was stored: discarded when it is no JSON or nests deeper than
+/// `deepest`, so that nothing of the server recurses as deep as a client likes.
+inline Json ParseJson(std::string_view text, int deepest = engine::kDeepestJson) {
+    return engine::ParseBoundedJson<Json>(text, deepest);
+}
 
 /// A request refused with a code. Whatever it wrote is rolled back.
 struct Refusal {

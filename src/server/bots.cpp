@@ -257,7 +257,7 @@ void Bots::PlayOne(Context& context, const std::string& botId) {
         for (const auto& [groupId, category, text] : entries) {
             // The balloon races go at their own pace.
             if (category == kRaceCategory) continue;
-            Json entry = Json::parse(text, nullptr, false);
+            Json entry = ParseJson(text);
             if (!entry.is_object()) continue;
             if (!newLevel || !Chance(random, kCrownChance)) continue;
             const char* counter = "crown";
@@ -314,7 +314,7 @@ void Bots::PlayRaces(Context& context, const std::string& botId) {
     if (draw >= kRaceWinChance + kRaceFallChance) return;
     const bool won = draw < kRaceWinChance;
     for (const auto& [groupId, text] : races) {
-        Json entry = Json::parse(text, nullptr, false);
+        Json entry = ParseJson(text);
         if (!entry.is_object()) continue;
         const int level = won ? entry.value("HotAirBalloonLevel", 0) + 1 : 0;
         const Json progress = RaceProgress(level, context.now);

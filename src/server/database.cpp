@@ -11,6 +11,7 @@
 #include <fmt/core.h>
 
 #include "engine/host/log.h"
+#include "engine/host/sqlite_file.h"
 
 namespace server {
 namespace {
@@ -44,22 +45,28 @@ bool Statement::IsNull(int column) const {
     return sqlite3_column_type(statement, column) == SQLITE_NULL;
 }
 
-Database::Database(const std::string& path, Access access) {
-    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const std::string why = connection ? sqlite3_errmsg(connection) : "out of memory";
-        sqlite3_close(connection);
-        throw DatabaseError("cannot open the database " + path + ": " + why);
-    }
+Database::Database(const std::string& path, Access access)
+    : path(path),
+      connection(engine::OpenSqliteFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX)) {
     sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
-    if (access == Access::kReadOnly) {
-        Execute("PRAGMA query_only=ON");
-        return;
+    try {
+        if (access == Access::kReadOnly) {
+            Execute("PRAGMA query_only=ON");
+            return;
+        }
+        Execute("PRAGMA journal_mode=WAL");
+        // Without the sync on commit, the log is still synced before each checkpoint and the database file after it.
+        Execute(access == Access::kWriteSyncedByOwner ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+        Execute("PRAGMA foreign_keys=ON");
+    } catch (const DatabaseError&) {
+        const engine::SqliteFileError error = engine::SqliteFileFailure(path, connection);
+        sqlite3_close(connection);
+        throw error;
     }
-    Execute("PRAGMA journal_mode=WAL");
-    // Without the sync on commit, the log is still synced before each checkpoint and the database file after it.
-    Execute(access == Access::kWriteSyncedByOwner ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
-    Execute("PRAGMA foreign_keys=ON");
+}
+
+void Database::CheckPages() {
+    engine::CheckSqlitePages(connection, path);
 }
 
 void Database::OnLogGrowth(std::function<void(int pages)> grown) {

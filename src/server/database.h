@@ -56,6 +56,8 @@ public:
         kReadOnly,
     };
 
+    /// Throws `engine::SqliteFileError`, which names the file and what is wrong with it, for a file that cannot be
+    /// opened or holds no database or a damaged schema.
     explicit Database(const std::string& path, Access access = Access::kReadWrite);
     ~Database();
     Database(const Database&) = delete;
@@ -81,10 +83,13 @@ public:
     void OnLogGrowth(std::function<void(int pages)> grown);
     /// Copies what it can of the log into the database file, beside the readers and the writer.
     void Checkpoint();
+    /// Reads every page, and throws `engine::SqliteFileError` for a damaged one.
+    void CheckPages();
 
 private:
     [[noreturn]] void Fail(std::string_view what) const;
 
+    std::string path;
     sqlite3* connection = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> prepared;
     std::function<void(int)> logGrown;

@@ -2,14 +2,16 @@
 // clients at once. It runs until it is interrupted. Without --packs it serves the level packs that ship with the game,
 // as the backend inside the game does.
 
-#include <csignal>
+#include <charconv>
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <thread>
 
 #include <fmt/core.h>
 
 #include "engine/host/out_of_memory.h"
+#include "engine/net/address.h"
 #include "server/embedded.h"
 #include "server/server.h"
 
@@ -29,6 +31,21 @@ int Usage(std::string_view problem) {
     return 2;
 }
 
+/// A value that the option cannot take, in one line.
+int Refuse(std::string_view option, std::string_view value, std::string_view wanted) {
+    std::cerr << fmt::format("zodoz-server: {} {} is refused: it needs {}\n", option, value, wanted);
+    return 2;
+}
+
+/// A count written in full: digits only, no sign, no space.
+std::optional<int> ParseCount(std::string_view text) {
+    int count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (text.empty() || text.front() == '-' || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,22 +60,22 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) return Usage(fmt::format("{} needs a value", option));
         const std::string value = argv[++i];
-        try {
-            if (option == "--port") {
-                settings.port = std::stoi(value);
-            } else if (option == "--db") {
-                settings.databasePath = value;
-            } else if (option == "--bots") {
-                settings.bots = std::stoi(value);
-            } else if (option == "--packs") {
-                settings.packsFolder = value;
-            } else if (option == "--schedule") {
-                settings.scheduleFile = value;
-            } else {
-                return Usage(fmt::format("unknown option {}", option));
-            }
-        } catch (const std::logic_error&) {
-            return Usage(fmt::format("{} needs a number", option));
+        if (option == "--port") {
+            const std::optional<int> port = engine::ParsePort(value);
+            if (!port) return Refuse(option, value, "a port from 0 to 65535 (0 takes a free one)");
+            settings.port = *port;
+        } else if (option == "--db") {
+            settings.databasePath = value;
+        } else if (option == "--bots") {
+            const std::optional<int> bots = ParseCount(value);
+            if (!bots) return Refuse(option, value, "a count of 0 or more");
+            settings.bots = *bots;
+        } else if (option == "--packs") {
+            settings.packsFolder = value;
+        } else if (option == "--schedule") {
+            settings.scheduleFile = value;
+        } else {
+            return Usage(fmt::format("unknown option {}", option));
         }
     }
     try {

@@ -1,6 +1,9 @@
 #include "server/schedule.h"
 
 #include <fstream>
+#include <sstream>
+
+#include "engine/base/bounded_json.h"
 
 namespace server {
 namespace {
@@ -70,8 +73,10 @@ Schedule Schedule::BuiltIn() {
 Schedule Schedule::FromFile(const std::string& path) {
     std::ifstream file(path);
     if (!file) throw std::runtime_error("cannot read the schedule " + path);
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(file, nullptr, false);
-    if (json.is_discarded()) throw std::runtime_error("the schedule " + path + " is not JSON");
+    std::ostringstream text;
+    text << file.rdbuf();
+    const auto json = engine::ParseBoundedJson<nlohmann::ordered_json>(text.str());
+    if (json.is_discarded()) throw std::runtime_error("the schedule " + path + " is not JSON, or nests too deep");
     return FromJson(json);
 }
 

@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include "engine/host/log.h"
+#include "engine/net/address.h"
 #include "server/archives.h"
 #include "server/backend.h"
 #include "server/bots.h"
@@ -33,6 +34,15 @@ constexpr std::size_t kConnectionThreads = 128;
 
 /// How often the bots play a round.
 constexpr auto kBotRound = std::chrono::seconds(5);
+
+/// Refuses a port outside the range before anything is opened: the listener would take the number modulo 65536 and
+/// listen somewhere else than asked.
+Settings WithPortInRange(Settings settings) {
+    if (settings.port < 0 || settings.port > engine::kHighestPort)
+        throw std::runtime_error(
+            fmt::format("cannot listen on port {}: a port is from 0 to {}", settings.port, engine::kHighestPort));
+    return settings;
+}
 
 }  // namespace
 
@@ -84,7 +94,7 @@ struct Server::Http {
     }
 };
 
-Server::Server(Settings settings) : backend(std::make_unique<Backend>(std::move(settings))) {
+Server::Server(Settings settings) : backend(std::make_unique<Backend>(WithPortInRange(std::move(settings)))) {
     const Settings& set = backend->GetSettings();
     Listen(set.port);
     if (set.bots > 0) rivals = std::make_unique<Rivals>(*backend, set);

@@ -38,8 +38,8 @@ std::int64_t NumberOf(const Json& value) {
     return 0;
 }
 
-Json ParseObject(std::string_view text) {
-    Json parsed = Json::parse(text, nullptr, false);
+Json ParseObject(std::string_view text, int deepest = engine::kDeepestJson) {
+    Json parsed = ParseJson(text, deepest);
     if (parsed.is_discarded() || !parsed.is_object()) throw Refusal{Code::kBadRequest};
     return parsed;
 }
@@ -66,7 +66,7 @@ void RequireProject(Context& context, std::string_view projectId) {
 std::optional<UserRow> FindUser(Database& db, std::string_view userId) {
     Statement row = db.Query("SELECT record, version, writer FROM users WHERE id = ?", {userId});
     if (!row.Step()) return std::nullopt;
-    Json record = Json::parse(row.Text(0), nullptr, false);
+    Json record = ParseJson(row.Text(0));
     if (!record.is_object()) record = Json::object();
     return UserRow{std::string(userId), std::move(record), row.Int(1), row.Text(2)};
 }
@@ -128,8 +128,10 @@ Deltas MergeWrite(Json& record, std::string_view write, bool override) {
             record[key] = value;
             continue;
         }
-        // The user data comes as an object, or wrapped once more as the text of one.
-        const Json data = value.is_string() ? ParseObject(value.get_ref<const std::string&>()) : value;
+        // The user data comes as an object, or wrapped once more as the text of one, which becomes the record's
+        // member: the record that holds it must still be readable.
+        const Json data =
+            value.is_string() ? ParseObject(value.get_ref<const std::string&>(), engine::kDeepestJson - 1) : value;
         if (!data.is_object()) throw Refusal{Code::kBadRequest};
         Json& stored = record[kUserData];
         if (override || !stored.is_object()) stored = Json::object();

@@ -1,5 +1,7 @@
 #include "server/wire.h"
 
+#include "engine/base/bounded_json.h"
+
 namespace server {
 namespace {
 
@@ -62,6 +64,12 @@ msgpack::object_handle RequestReader::Next() {
 
 std::string RequestReader::Text() {
     return TextOf(Next().get());
+}
+
+std::string RequestReader::JsonText() {
+    std::string text = Text();
+    if (!engine::NestsWithin(text)) throw BadRequest("a JSON text nests too deep");
+    return text;
 }
 
 std::int32_t RequestReader::Int32() {

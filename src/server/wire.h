@@ -37,6 +37,9 @@ public:
     explicit RequestReader(std::string_view bytes) : bytes(bytes) {}
 
     std::string Text();
+    /// A text that holds JSON. One that nests deeper than any record is refused, as no reader could copy it safely;
+    /// whether it is JSON at all is for the operation to say.
+    std::string JsonText();
     std::int32_t Int32();
     std::int64_t Int64();
     std::vector<std::string> Texts();

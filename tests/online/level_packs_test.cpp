@@ -120,6 +120,8 @@ TEST_F(LevelPacks, APackThatCannotBeAppliedIsAnErrorTheLoadingGoesOnAndNothingLe
     auto entry = [](std::string name, const std::string& text) {
         return engine::PackedFile{std::move(name), engine::Crc32Hex(text), static_cast<std::int64_t>(text.size())};
     };
+    // Small beside any limit of size, and deep enough to end a reader that recursed into it.
+    const std::string deepManifest = R"({"levelInfos":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
     struct Case {
         const char* what;
         std::vector<engine::PackedFile> entries;
@@ -135,6 +137,8 @@ TEST_F(LevelPacks, APackThatCannotBeAppliedIsAnErrorTheLoadingGoesOnAndNothingLe
         {"no manifest", {entry("/main/5.txt", "five")}, "five", "ERROR_ADD_VERSION_FAIL"},
         {"a folder for a manifest", {entry("/LevelManifest.json/x", "x")}, "x", "ERROR_ADD_VERSION_FAIL"},
         {"a manifest that is no manifest", {entry("/LevelManifest.json", "[1, 2")}, "[1, 2", "ERROR_ADD_VERSION_FAIL"},
+        {"a manifest nested beyond reason", {entry("/LevelManifest.json", deepManifest)}, deepManifest,
+         "ERROR_ADD_VERSION_FAIL"},
     };
     // A pack applied before leaves its manifest in the folder; it must not stand in for a missing one.
     Publish("1.0.0.1", {{"main/4.txt", "four"}});

@@ -27,7 +27,7 @@ std::vector<std::pair<int, int>> ReadAmounts(std::string_view str) {
     std::vector<std::pair<int, int>> amounts;
     if (str.empty()) return amounts;
     try {
-        const json::Json content = json::Json::parse(str);
+        const json::Json content = json::ParseText(str);
         if (!content.is_object()) throw json::ReadError("not an object");
         for (const auto& [item, amount] : content.items()) {
             std::size_t used = 0;

@@ -11,9 +11,11 @@
 #include <type_traits>
 #include <vector>
 
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include "app/core/date_time.h"
+#include "engine/base/bounded_json.h"
 #include "engine/base/containers.h"
 
 // Records that are saved, sent or read from tables list their fields once:
@@ -315,15 +317,21 @@ void Read(const Json& json, T& out) {
     }
 }
 
-/// Parses a JSON text into a new T. Throws `ReadError` for a text that is not JSON or does not fit.
-template <class T>
-T Parse(std::string_view text) {
-    Json json;
+/// Parses a JSON text, which may come from outside. Throws `ReadError` for a text that is not JSON or that nests
+/// deeper than any record does.
+inline Json ParseText(std::string_view text) {
+    if (!engine::NestsWithin(text)) throw ReadError(fmt::format("nested more than {} deep", engine::kDeepestJson));
     try {
-        json = Json::parse(text);
+        return Json::parse(text);
     } catch (const nlohmann::json::exception& error) {
         throw ReadError(error.what());
     }
+}
+
+/// Parses a JSON text into a new T. Throws `ReadError` for a text that is not JSON or does not fit.
+template <class T>
+T Parse(std::string_view text) {
+    const Json json = ParseText(text);
     T value{};
     Read(json, value);
     return value;

@@ -20,6 +20,7 @@
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/ui_mgr.h"
 #include "core/controller/eliminate.h"
+#include "engine/base/bounded_json.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
 #include "meta/home/home_messages.h"
@@ -113,13 +114,12 @@ void SendBus(std::string_view name, const app::Payload& payload = {}) {
 /// Whether the server's user data names the player's category. A text that is no JSON object is logged and read
 /// as one without it: a damaged record must not stop the start.
 bool NamesUserCategory(const std::string& userData) {
-    try {
-        const nlohmann::json data = nlohmann::json::parse(userData);
-        return data.is_object() && data.contains(kUserCategoryKey);
-    } catch (const nlohmann::json::exception& error) {
-        engine::Log::Warning("UserData 解析失败->{}", error.what());
+    const auto data = engine::ParseBoundedJson<nlohmann::json>(userData);
+    if (data.is_discarded()) {
+        engine::Log::Warning("UserData 解析失败->{}", "no JSON, or nested too deep");
         return false;
     }
+    return data.is_object() && data.contains(kUserCategoryKey);
 }
 
 }  // namespace

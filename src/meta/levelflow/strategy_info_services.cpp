@@ -4,6 +4,7 @@
 
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/json_record.h"
+#include "engine/base/bounded_json.h"
 #include "engine/host/log.h"
 
 namespace meta::levelflow {
@@ -51,7 +52,7 @@ void StrategyInfoServices::SendUserStrategies() {
 
 void StrategyInfoServices::Send(const UserStrategyDate& strategy) {
     for (const std::string& text : strategy.userStrategy.strategyInfoList) {
-        const app::json::Json entry = app::json::Json::parse(text, nullptr, false);
+        const app::json::Json entry = engine::ParseBoundedJson<app::json::Json>(text);
         const auto id = entry.is_object() ? entry.find("_id") : entry.end();
         if (!entry.is_object() || id == entry.end() || !id->is_string()) {
             engine::Log::Warning("用户策略条目无法解析，已跳过：{}", text);

@@ -157,7 +157,7 @@ void AdSdkListener::OnAdEvent(std::string jsonString) {
     if (IsBlank(jsonString)) return;
     AdSdkData adData;
     try {
-        app::json::Read(app::json::Json::parse(jsonString), adData);
+        app::json::Read(app::json::ParseText(jsonString), adData);
     } catch (const std::exception& failure) {
         engine::Log::Error("json转换AdData失败，{}", failure.what());
         return;

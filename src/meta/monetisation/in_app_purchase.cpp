@@ -34,7 +34,7 @@ struct StoreBridgeSlot {
 /// The agent's record of a purchase; throws when the text is not one.
 PurchaseDetail ReadPurchaseDetail(const std::string& dataString) {
     PurchaseDetail detail;
-    app::json::Read(app::json::Json::parse(dataString), detail);
+    app::json::Read(app::json::ParseText(dataString), detail);
     return detail;
 }
 

@@ -13,6 +13,7 @@
 #include "app/core/message_center.h"
 #include "app/core/sdk_utils.h"
 #include "app/core/store/preferences.h"
+#include "engine/base/bounded_json.h"
 #include "engine/base/random.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
@@ -443,7 +444,7 @@ void MakeSureOfNickName() {
 /// The record that a sign-in left in the user record, as a dictionary of save keys, or nothing.
 std::optional<app::json::Json> CloudSave(const std::optional<std::string>& userData) {
     if (!userData || userData->empty()) return std::nullopt;
-    const app::json::Json record = app::json::Json::parse(*userData, nullptr, false);
+    const app::json::Json record = engine::ParseBoundedJson<app::json::Json>(*userData);
     if (!record.is_object()) {
         engine::Log::Warning("用户数据不是JSON对象，不读取云存档");
         return std::nullopt;
@@ -451,8 +452,8 @@ std::optional<app::json::Json> CloudSave(const std::optional<std::string>& userD
     const auto member = record.find("userData");
     if (member == record.end() || member->is_null()) return std::nullopt;
     // The wrapped writes keep the dictionary as a text; a server that stores them as sent gives that text back.
-    app::json::Json dictionary = member->is_string() ? app::json::Json::parse(member->get<std::string>(), nullptr, false)
-                                                     : *member;
+    app::json::Json dictionary =
+        member->is_string() ? engine::ParseBoundedJson<app::json::Json>(member->get<std::string>()) : *member;
     if (!dictionary.is_object()) {
         engine::Log::Warning("云存档不是字典，不读取");
         return std::nullopt;

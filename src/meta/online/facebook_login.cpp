@@ -37,12 +37,7 @@ std::optional<std::string> CallPlugin(std::string_view method) {
 /// A JSON text read as a record; nothing for the JSON null; throws `ReadError` for anything unreadable.
 template <class Record>
 std::optional<Record> ReadRecord(std::string_view text) {
-    app::json::Json json;
-    try {
-        json = app::json::Json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw app::json::ReadError(error.what());
-    }
+    const app::json::Json json = app::json::ParseText(text);
     if (json.is_null()) return std::nullopt;
     Record record;
     app::json::Read(json, record);

@@ -1,7 +1,6 @@
 #include "meta/online/server_service.h"
 
 #include <array>
-#include <charconv>
 #include <utility>
 
 #include "app/core/analytics/abcd_tag_services.h"
@@ -15,6 +14,7 @@
 #include "app/core/time_mgr.h"
 #include "engine/assets/content.h"
 #include "engine/host/log.h"
+#include "engine/net/address.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/levelflow/strategy_info_services.h"
 #include "meta/online/account.h"
@@ -33,8 +33,6 @@ namespace serving {
 
 constexpr int kOk = sdk::Constants::code_200;
 constexpr int kStale = sdk::Constants::code_100;
-constexpr std::string_view kHttps = "https://";
-constexpr std::string_view kHttp = "http://";
 /// The server's wall clock runs in a fixed zone of UTC+8 without daylight saving.
 constexpr int kServerZoneSeconds = 8 * 3600;
 constexpr std::string_view kLaunchSucceeded = "server_resource_success";
@@ -77,29 +75,22 @@ OUSdkSettings LoadSdkSettings() {
         settings = app::json::Parse<OUSdkSettings>(*text);
     } catch (const app::json::ReadError& error) {
         engine::Log::Error("the backend's settings {} cannot be read: {}", OUSdkSettings::kResourcePath, error.what());
+        return OUSdkSettings{};
+    }
+    for (const IPAddresses* address : {&settings.Addresses, &settings.TestAddresses}) {
+        if (engine::IsReachablePort(address->Port)) continue;
+        engine::Log::Error("the backend's settings {} name port {}, which is no port from 1 to 65535",
+                           OUSdkSettings::kResourcePath, address->Port);
+        return OUSdkSettings{};
     }
     return settings;
 }
 
 /// "http://host:port" or "https://host:port", as the game's options name the backend; nothing for another form.
 std::optional<IPAddresses> AddressFromUrl(std::string_view url) {
-    IPAddresses address;
-    if (url.starts_with(kHttps)) {
-        address.UseHttpsProtocol = true;
-        url.remove_prefix(kHttps.size());
-    } else if (url.starts_with(kHttp)) {
-        url.remove_prefix(kHttp.size());
-    } else {
-        return std::nullopt;
-    }
-    if (const std::size_t path = url.find('/'); path != std::string_view::npos) url = url.substr(0, path);
-    const std::size_t colon = url.rfind(':');
-    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-    address.Host = std::string(url.substr(0, colon));
-    const std::string_view digits = url.substr(colon + 1);
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), address.Port);
-    if (error != std::errc() || end != digits.data() + digits.size() || address.Port <= 0) return std::nullopt;
-    return address;
+    const std::optional<engine::ServerAddress> parsed = engine::ParseServerUrl(url);
+    if (!parsed) return std::nullopt;
+    return IPAddresses{parsed->host, parsed->port, parsed->https};
 }
 
 /// The address that this run talks to. A run given a backend of its own (the one inside the game, or one named when
@@ -112,7 +103,8 @@ IPAddresses ChosenAddress(const OUSdkSettings& settings, bool useTestServer) {
         if (const std::optional<IPAddresses> given = AddressFromUrl(*url))
             address = *given;
         else
-            engine::Log::Error("the backend's address {} is no http or https address with a port", *url);
+            engine::Log::Error("the backend's address {} is no http or https address with a port from 1 to 65535",
+                               *url);
     }
     return address;
 }

@@ -121,7 +121,7 @@ Reply SignInById(Context& context) {
 Reply Write(Context& context, bool override) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
-    const std::string data = context.in.Text();
+    const std::string data = context.in.JsonText();
     const std::string client = Backend::ClientOf(context.in.Int32());
     UserRow user = RequireProjectUser(context, project, userId);
     const std::optional<std::int64_t> seen = context.backend.SeenVersion(client, user.id);

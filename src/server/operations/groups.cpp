@@ -23,7 +23,7 @@ bool IsGroupCategory(int category) {
 
 /// A member's text as the group shows it: what the member stored, with its name, avatar and VIP end.
 std::string ShownMember(const UserRow& user, const std::string& stored) {
-    Json data = Json::parse(stored, nullptr, false);
+    Json data = ParseJson(stored);
     if (!data.is_object()) return stored;
     for (const std::string_view member : kShownIdentity) {
         const Json& value = UserDataMember(user, member);
@@ -93,7 +93,7 @@ Reply JoinGroup(Context& context) {
     const std::string userId = context.in.Text();
     const std::int64_t start = context.in.Int64();
     const std::int64_t end = context.in.Int64();
-    const std::string data = context.in.Text();
+    const std::string data = context.in.JsonText();
     const int category = context.in.Int32();
     const int level = context.in.Int32();
     const UserRow user = RequireProjectUser(context, project, userId);
@@ -150,7 +150,7 @@ Reply SaveToGroup(Context& context) {
     context.in.Int32();  // the platform
     const std::string userId = context.in.Text();
     const std::string groupId = context.in.Text();
-    const std::string data = context.in.Text();
+    const std::string data = context.in.JsonText();
     context.in.Int32();  // the category
     const UserRow user = RequireProjectUser(context, project, userId);
     if (context.db.Run("UPDATE group_members SET data = ? WHERE group_id = ? AND user_id = ?",

@@ -136,6 +136,8 @@ Reply DataEvents(Context& context) {
             const msgpack::object& field = event.via.array.ptr[i];
             if (field.type != msgpack::type::STR || field.via.str.size > kLongestEvent) throw Refusal{Code::kBadRequest};
             fields[i] = std::string_view(field.via.str.ptr, field.via.str.size);
+            // The labels and the event are JSON texts, which whoever studies them reads.
+            if (!engine::NestsWithin(fields[i])) throw Refusal{Code::kBadRequest};
         }
         RequireProject(context, fields[0]);
         context.db.Run("INSERT INTO data_events(project, user_id, base, event, received) VALUES(?, ?, ?, ?, ?)",

@@ -53,7 +53,7 @@ Reply Complete(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const std::string id = context.in.Text();
-    context.in.Text();  // what the client took from it
+    context.in.JsonText();  // what the client took from it
     RequireProject(context, project);
     SetStatus(context, RequireUser(context, userId), {id}, kCompleted);
     return Reply(Code::kOk);
@@ -63,7 +63,7 @@ Reply CompleteSeveral(Context& context) {
     const std::string project = context.in.Text();
     const std::string userId = context.in.Text();
     const std::vector<std::string> ids = context.in.Texts();
-    context.in.Text();  // what the client took from them
+    context.in.JsonText();  // what the client took from them
     RequireProject(context, project);
     SetStatus(context, RequireUser(context, userId), ids, kCompleted);
     return Reply(Code::kOk);

@@ -45,7 +45,7 @@ std::vector<SeniorMember> Ranked(Context& context, std::string_view groupId) {
     for (Statement row = context.db.Query(
              "SELECT user_id, data, awarded FROM senior_members WHERE group_id = ? ORDER BY joined, user_id", {groupId});
          row.Step();) {
-        const Json data = Json::parse(row.Text(1), nullptr, false);
+        const Json data = ParseJson(row.Text(1));
         const Json score = data.is_object() ? data.value("score", Json(0)) : Json(0);
         members.emplace_back(score.is_number() ? score.get<std::int64_t>() : 0,
                              SeniorMember{row.Text(0), row.Text(1), row.Int(2) != 0});
@@ -95,7 +95,7 @@ SeniorRequest ReadSeniorRequest(Context& context, bool withGroup, bool withData)
     SeniorRequest request;
     const std::string userId = context.in.Text();
     if (withGroup) request.groupId = context.in.Text();
-    if (withData) request.data = context.in.Text();
+    if (withData) request.data = context.in.JsonText();
     request.category = context.in.Int32();
     RequireProject(context, project);
     request.user = RequireUser(context, userId);

@@ -139,7 +139,7 @@ Reply Create(Context& context) {
     const std::string description = CheckedTeamText(context.in.Text());
     const int status = context.in.Int32();
     const int minLevel = context.in.Int32();
-    const std::string data = CheckedTeamText(context.in.Text());
+    const std::string data = CheckedTeamText(context.in.JsonText());
     const UserRow user = RequireProjectUser(context, project, userId);
     if (name.empty() || (status != kOpen && status != kClosed)) throw Refusal{Code::kBadRequest};
     if (const std::optional<std::string> team = TeamOf(context.db, user.id))
@@ -388,7 +388,7 @@ void GiveLifeTo(Context& context, const UserRow& user, std::string_view teamId, 
         {id, teamId, std::int64_t{kHelp}});
     if (!row.Step()) throw Refusal{Code::kNoSuchRecord};
     const std::string askerMd5 = row.Text(0);
-    Json content = Json::parse(row.Text(1), nullptr, false);
+    Json content = ParseJson(row.Text(1));
     const std::string giverMd5 = Md5Hex(user.id);
     if (!content.is_object() || !content["curProgress"].is_array()) throw Refusal{Code::kNoSuchRecord};
     Json& givers = content["curProgress"];

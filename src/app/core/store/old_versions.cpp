@@ -25,7 +25,7 @@ std::optional<json::Json> ReadArchiveFile(const fs::path& file) {
     rest << stream.rdbuf();
     try {
         if (header != ArchivePreferences::kHeader) throw std::runtime_error("no archive header");
-        json::Json values = json::Json::parse(rest.str());
+        json::Json values = json::ParseText(rest.str());
         if (!values.is_object()) throw std::runtime_error("not an object of keyed values");
         return values;
     } catch (const std::exception& error) {
@@ -187,8 +187,8 @@ std::optional<json::Json> BareKeyOldVersion::TryGetObjectData(std::string_view k
     const std::optional<std::string> text = store::Database().GetBare(key);
     if (!text || text->empty() || userId != DataMgr::LocalUserId) return std::nullopt;
     try {
-        return json::Json::parse(*text);
-    } catch (const nlohmann::json::exception& error) {
+        return json::ParseText(*text);
+    } catch (const json::ReadError& error) {
         engine::Log::Error("旧存档模块存在该值发生异常->{}", error.what());
         return std::nullopt;
     }

@@ -59,12 +59,7 @@ StorePreferences::StorePreferences(std::string_view name, store::SaveDatabase& d
 json::Json StorePreferences::GetObject(std::string_view key, const json::Json& defaultValue) {
     const std::optional<std::string> text = database.Get(Name(), key);
     if (!text || text->empty()) return defaultValue;
-    json::Json value;
-    try {
-        value = json::Json::parse(*text);
-    } catch (const nlohmann::json::exception& error) {
-        throw json::ReadError(error.what());
-    }
+    const json::Json value = json::ParseText(*text);
     return value.is_null() ? defaultValue : value;
 }
 

@@ -81,7 +81,7 @@ RacingTeamBattleMemberInfo RacingMemberOf(const sdk::TeamTreasureMemberInfo& row
     RacingTeamBattleMemberInfo member;
     if (row.userData && !row.userData->empty()) {
         try {
-            const app::json::Json data = app::json::Json::parse(*row.userData);
+            const app::json::Json data = app::json::ParseText(*row.userData);
             if (data.is_object()) app::json::Read(data, member);
         } catch (const std::exception& error) {
             engine::Log::Warning("俱乐部竞赛 成员数据无法读取: {}", error.what());

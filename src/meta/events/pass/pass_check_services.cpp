@@ -12,6 +12,7 @@
 #include "app/core/tables/excel_mgr.h"
 #include "app/core/temporary_data.h"
 #include "app/core/time_mgr.h"
+#include "engine/base/bounded_json.h"
 #include "engine/host/log.h"
 #include "meta/home/guide_mrg.h"
 #include "meta/levelflow/level_messages.h"
@@ -100,7 +101,7 @@ void PassCheckServices::FitClaimLists() {
 void PassCheckServices::StrategyInfoAction(const std::string& content, app::DateTime end) {
     engine::Log::Info("通行证  {}", content);
     // What the server sends is checked before it is kept: a strategy that does not read leaves the pass as it was.
-    const auto parsed = nlohmann::json::parse(content, nullptr, false);
+    const auto parsed = engine::ParseBoundedJson<nlohmann::json>(content);
     if (!parsed.is_object()) {
         engine::Log::Warning("通行证 策略无法读取，忽略: {}", content);
         return;

@@ -88,7 +88,7 @@ std::optional<std::vector<LeaderboardRow>> LeaderboardServices::SetCategory(Cate
         for (const TopInfo& info : *list) {
             auto row = std::make_shared<LeaderboardData>();
             try {
-                app::json::Read(app::json::Json::parse(info.topData), *row);
+                app::json::Read(app::json::ParseText(info.topData), *row);
             } catch (const std::exception& error) {
                 // One rival's unreadable record costs only that rival's row.
                 engine::Log::Error("Leaderboard: the row of {} is skipped: {}", info.encryptUserId, error.what());

@@ -9,6 +9,7 @@
 #include "app/core/host_hooks.h"
 #include "app/core/sdk_utils.h"
 #include "app/core/tables/excel_mgr.h"
+#include "engine/base/bounded_json.h"
 #include "engine/host/log.h"
 #include "engine/host/native.h"
 #include "meta/levelflow/neighbour_hooks.h"
@@ -175,7 +176,7 @@ std::optional<EmailDetails> EmailServices::ToEmailDetails(const sdk::UserEmail& 
     details.Status = userEmail.status;
     details.Category = userEmail.category;
     details.RawData = userEmail.content.value_or("");
-    const Json content = Json::parse(details.RawData, nullptr, false);
+    const Json content = engine::ParseBoundedJson<Json>(details.RawData);
     if (content.is_discarded()) {
         // An empty content is a mail without anything; only a text that is not JSON is unreadable.
         if (details.RawData.find_first_not_of(" \t\r\n") == std::string::npos) return details;
@@ -189,7 +190,7 @@ std::optional<EmailDetails> EmailServices::ToEmailDetails(const sdk::UserEmail& 
         if (const std::optional<int> value = EmailParseInt(EmailValueText(*category))) details.Category = *value;
     if (const auto items = content.find("itemInfo"); items != content.end()) details.ItemInfoJson = EmailValueText(*items);
     if (const auto strategy = content.find("strategyInfo"); strategy != content.end()) {
-        Json parsed = Json::parse(EmailValueText(*strategy), nullptr, false);
+        Json parsed = engine::ParseBoundedJson<Json>(EmailValueText(*strategy));
         if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
         details.StrategyInfoDict = std::move(parsed);
     }

@@ -17,6 +17,7 @@
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/unit.h"
+#include "engine/base/bounded_json.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
 #include "meta/home/pop_up_services.h"
@@ -60,7 +61,7 @@ T* MailOptionalService() {
 
 /// An object given as itself or as its JSON text; nothing when it is neither.
 std::optional<Json> MailObject(const Json& value) {
-    Json parsed = value.is_string() ? Json::parse(value.get<std::string>(), nullptr, false) : value;
+    Json parsed = value.is_string() ? engine::ParseBoundedJson<Json>(value.get<std::string>()) : value;
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
 }

@@ -11,6 +11,7 @@
 #include "app/core/json_record.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/core/time_mgr.h"
+#include "engine/base/bounded_json.h"
 #include "engine/host/log.h"
 #include "meta/home/guide_mrg.h"
 #include "meta/home/home_services.h"
@@ -57,7 +58,7 @@ const WarfareCommon* BattleCommonRow(std::string_view id) {
 /// A JSON text of another player's game as an object; nothing for a text that is missing or no object.
 std::optional<app::json::Json> BattleObjectOf(const sdk::Text& text) {
     if (!text) return std::nullopt;
-    app::json::Json json = app::json::Json::parse(*text, nullptr, false);
+    app::json::Json json = engine::ParseBoundedJson<app::json::Json>(*text);
     if (!json.is_object()) return std::nullopt;
     return json;
 }

@@ -37,7 +37,7 @@ std::string GiverOf(const sdk::UserEmail& mail) {
     try {
         const auto content = app::json::Parse<FreeLivesItem::EmailteamGiveLifeDate>(mail.content.value_or(""));
         if (!content.nickname.empty()) return content.nickname;
-        const app::json::Json record = app::json::Json::parse(mail.content.value_or(""));
+        const app::json::Json record = app::json::ParseText(mail.content.value_or(""));
         const auto sender = record.find("strategyInfo");
         if (sender != record.end() && sender->is_object()) return sender->value("senderNickname", std::string());
     } catch (const std::exception&) {
