@@ -1,9 +1,19 @@
 #include "server/embedded.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <optional>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
 
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
+#include "server/database.h"
 
 /// Where the content lies in the source tree; the build defines it.
 extern const char kContentFolder[];
@@ -24,6 +34,69 @@ void TakeCalendarEachFrame(std::weak_ptr<int> following, std::weak_ptr<std::atom
     engine::World::MainThread()->Post([following = std::move(following), calendar = std::move(calendar)]() mutable {
         TakeCalendarEachFrame(std::move(following), std::move(calendar));
     });
+}
+
+/// What is wrong with the database file, when something is: it cannot be read, is no database, or fails its check.
+/// Nothing for a sound file, or none at all.
+std::optional<std::string> DamageOf(const fs::path& file) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(file, error);
+    if (!fs::exists(status)) return std::nullopt;
+    if (fs::is_directory(status)) return "it is a folder, not a file";
+    if (!fs::is_regular_file(fs::status(file, error))) return "it is not a plain file";
+    if (::access(file.c_str(), R_OK) != 0) return fmt::format("it cannot be read: {}", std::strerror(errno));
+    sqlite3* connection = nullptr;
+    std::string answer;
+    const auto collect = [](void* into, int, char** values, char**) {
+        auto& text = *static_cast<std::string*>(into);
+        text += (text.empty() ? "" : "; ") + std::string(values[0] ? values[0] : "");
+        return 0;
+    };
+    // Only what the file holds counts: one that merely cannot be written here is met when the backend opens it.
+    const auto damaged = [&] {
+        const int code = sqlite3_errcode(connection) & 0xff;
+        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT;
+    };
+    std::optional<std::string> damage;
+    if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (damaged()) damage = sqlite3_errmsg(connection);
+    } else if (sqlite3_exec(connection, "PRAGMA quick_check", collect, &answer, nullptr) != SQLITE_OK) {
+        if (damaged()) damage = sqlite3_errmsg(connection);
+    } else if (answer != "ok") {
+        damage = "its integrity check failed: " + answer.substr(0, 200);
+    }
+    sqlite3_close(connection);
+    return damage;
+}
+
+/// Moves the database aside, next to it with the date in its name, with its log; false when it cannot be moved.
+bool MoveAside(const fs::path& file, std::string_view why) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d-%H%M%S", &local);
+    std::error_code error;
+    fs::path aside;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        aside = file.parent_path() / fmt::format("{}.{}{}.damaged{}", file.stem().string(), date,
+                                                 attempt ? fmt::format("-{}", attempt) : "", file.extension().string());
+        if (!fs::exists(fs::symlink_status(aside, error))) break;
+    }
+    fs::rename(file, aside, error);
+    if (error) {
+        engine::Log::Error("the backend's database {} cannot be used ({}) nor moved aside: {}", file.string(),
+                           why, error.message());
+        return false;
+    }
+    for (const std::string_view journal : {"-wal", "-shm"}) {
+        const fs::path companion = file.string() + std::string(journal);
+        if (fs::exists(fs::symlink_status(companion, error)))
+            fs::rename(companion, aside.string() + std::string(journal), error);
+    }
+    engine::Log::Error("the backend's database {} cannot be used ({}); it is moved aside to {} and a fresh one is started",
+                       file.string(), why, aside.string());
+    return true;
 }
 
 }  // namespace
@@ -49,10 +122,38 @@ EmbeddedBackend::EmbeddedBackend(const fs::path& dataFolder, std::int64_t unixMi
     settings.packsFolder = ShippedPacksFolder();
     if (settings.packsFolder.empty()) engine::Log::Warning("the backend has no level packs to serve");
     settings.clock = [calendar = calendar] { return calendar->load(); };
+    // The players on this device sign in again to a fresh backend when its database cannot be used; the game keeps
+    // its own save.
+    const fs::path file = settings.databasePath;
+    if (const std::optional<std::string> damage = DamageOf(file)) MoveAside(file, *damage);
+    try {
+        server = std::make_unique<Server>(settings);
+        return;
+    } catch (const DatabaseError& error) {
+        const bool folderWritable = ::access(file.parent_path().c_str(), W_OK | X_OK) == 0;
+        if (!folderWritable || !fs::exists(fs::symlink_status(file)) || !MoveAside(file, error.what())) {
+            // A data folder that cannot be written: the backend works on a copy of its records for this run only.
+            temporaryFolder = fs::temp_directory_path() / fmt::format("zodoz-ivid-backend-{}", ::getpid());
+            const fs::path elsewhere = temporaryFolder / kDatabaseName;
+            std::error_code copying;
+            fs::create_directories(temporaryFolder, copying);
+            for (const std::string_view part : {"", "-wal"})
+                if (fs::exists(file.string() + std::string(part), copying))
+                    fs::copy_file(file.string() + std::string(part), elsewhere.string() + std::string(part),
+                                  fs::copy_options::overwrite_existing, copying);
+            engine::Log::Error("the backend's database {} cannot be written ({}); this run works on a copy in {}",
+                               file.string(), error.what(), elsewhere.string());
+            settings.databasePath = elsewhere.string();
+        }
+    }
     server = std::make_unique<Server>(std::move(settings));
 }
 
-EmbeddedBackend::~EmbeddedBackend() = default;
+EmbeddedBackend::~EmbeddedBackend() {
+    server.reset();
+    std::error_code ignored;
+    if (!temporaryFolder.empty()) fs::remove_all(temporaryFolder, ignored);
+}
 
 void EmbeddedBackend::FollowCalendar() {
     following = std::make_shared<int>();

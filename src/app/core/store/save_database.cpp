@@ -42,18 +42,22 @@ std::string Why(sqlite3* connection, int result) {
     const int code = result & 0xff;
     const int system = sqlite3_system_errno(connection);
     if (code == SQLITE_FULL || system == ENOSPC || system == EDQUOT) return "the disk is full";
-    if (code == SQLITE_READONLY || system == EROFS) return "it cannot be written (read-only)";
+    if (code == SQLITE_READONLY || system == EROFS) return "the file or its folder is read-only";
     return sqlite3_errmsg(connection);
 }
 
 /// A write that SQLite refused; `SaveError` for whoever is told.
 class WriteFailure : public SaveError {
 public:
-    using SaveError::SaveError;
+    WriteFailure(std::string_view doing, std::string why)
+        : SaveError(fmt::format("save store: {} failed: {}", doing, why)), why(std::move(why)) {}
+
+    /// Why, without what was being done.
+    const std::string why;
 };
 
 [[noreturn]] void FailSaving(sqlite3* connection, int result, std::string_view doing) {
-    throw WriteFailure(fmt::format("save store: {} failed: {}", doing, Why(connection, result)));
+    throw WriteFailure(doing, Why(connection, result));
 }
 
 /// Runs SQL on a connection; false, with the reason, when it fails.
@@ -429,7 +433,7 @@ void SaveDatabase::HoldInMemory(const std::vector<Row>& rows, std::string_view w
 SaveDatabase::~SaveDatabase() {
     try {
         if (inMemory && !file.empty() && !WriteBack())
-            engine::Log::Error("save store: the saves made since {} could no longer be written are lost", file.string());
+            engine::Log::Error("save store: {} still cannot be written; the saves held in memory are lost", file.string());
     } catch (...) {
         // The log itself failed; nothing is left to tell.
     }
@@ -507,7 +511,7 @@ SaveDatabase::Statement& SaveDatabase::Prepare(std::string_view sql) {
 
 void SaveDatabase::Execute(std::string_view sql) {
     std::string why;
-    if (!RunSql(connection, sql, &why)) throw WriteFailure(fmt::format("save store: {} failed: {}", sql, why));
+    if (!RunSql(connection, sql, &why)) throw WriteFailure(sql, why);
 }
 
 void SaveDatabase::Apply(const Change& change) {
@@ -541,7 +545,7 @@ void SaveDatabase::Write(const Change& change) {
         Apply(change);
     } catch (const WriteFailure& failure) {
         if (inMemory || file.empty()) throw;
-        GoToMemory(failure.what());
+        GoToMemory(failure.why);
         // Made again in memory with the transaction, or on its own.
         if (transactionDepth == 0) Apply(change);
     }
@@ -599,7 +603,7 @@ void SaveDatabase::Begin(int depth) {
         if (inMemory || file.empty()) throw;
         // The transaction is not counted yet, so that the move replays only those open around it.
         --transactionDepth;
-        GoToMemory(failure.what());
+        GoToMemory(failure.why);
         ++transactionDepth;
         Execute(sql);
     }
@@ -614,7 +618,7 @@ void SaveDatabase::End(int depth, bool commit) {
             Execute(sql);
         } catch (const WriteFailure& failure) {
             if (inMemory || file.empty()) throw;
-            GoToMemory(failure.what());
+            GoToMemory(failure.why);
             Execute(sql);
         }
     } else {
