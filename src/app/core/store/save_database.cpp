@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -29,6 +31,8 @@ constexpr int kBusyMilliseconds = 5000;
 constexpr std::chrono::seconds kWriteBackPause{10};
 /// How many row ids past the last one read are tried one by one when a damaged page stops reading.
 constexpr std::int64_t kRowIdsTriedPastDamage = 4096;
+/// A damaged file larger than this is not read page by page: no save grows so large.
+constexpr std::uintmax_t kLargestFileReadByPages = std::uintmax_t(256) << 20;
 
 constexpr std::string_view kSchema = R"(
     CREATE TABLE IF NOT EXISTS save_rows(
@@ -201,6 +205,14 @@ std::vector<SaveDatabase::Row> ReadWhatCanBeRead(const fs::path& file, bool immu
         ++stops;
     }
     sqlite3_close(connection);
+    // Where SQLite could not get past the damage, the pages are read one by one; what it read stands first, so that
+    // a row found on both ways keeps SQLite's reading.
+    if (stops > 0 && fs::file_size(file, error) <= kLargestFileReadByPages) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        std::vector<SaveDatabase::Row> found = ReadRowsFromPages(bytes);
+        rows.insert(rows.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    }
     return rows;
 }
 
@@ -442,7 +454,7 @@ SaveDatabase::~SaveDatabase() {
 }
 
 bool SaveDatabase::WriteBack() {
-    if (!inMemory || file.empty() || transactionDepth > 0) return !inMemory;
+    if (!inMemory || file.empty() || !openTransactions.empty()) return !inMemory;
     nextWriteBack = std::chrono::steady_clock::now() + kWriteBackPause;
     std::error_code error;
     if (fs::is_directory(fs::symlink_status(file, error))) return false;
@@ -472,7 +484,7 @@ bool SaveDatabase::WriteBack() {
 }
 
 void SaveDatabase::WriteBackWhenDue() {
-    if (inMemory && !file.empty() && transactionDepth == 0 && std::chrono::steady_clock::now() >= nextWriteBack)
+    if (inMemory && !file.empty() && openTransactions.empty() && std::chrono::steady_clock::now() >= nextWriteBack)
         WriteBack();
 }
 
@@ -495,11 +507,12 @@ void SaveDatabase::GoToMemory(std::string_view why) {
                        file.string(), why);
     Raise(SaveNotice::CannotSave, false);
     // The open transaction goes on where it stood.
-    for (int depth = 1; depth <= transactionDepth; ++depth) {
-        Execute(depth == 1 ? std::string("BEGIN IMMEDIATE") : fmt::format("SAVEPOINT nested{}", depth));
-        const std::size_t from = savepointStarts[std::size_t(depth - 1)];
-        const std::size_t to = depth < transactionDepth ? savepointStarts[std::size_t(depth)] : changes.size();
-        for (std::size_t index = from; index < to; ++index) Apply(changes[index]);
+    for (std::size_t index = 0; index < openTransactions.size(); ++index) {
+        const OpenTransaction& open = openTransactions[index];
+        Execute(index == 0 ? std::string("BEGIN IMMEDIATE") : fmt::format("SAVEPOINT nested{}", open.depth));
+        const std::size_t to =
+            index + 1 < openTransactions.size() ? openTransactions[index + 1].firstChange : changes.size();
+        for (std::size_t change = open.firstChange; change < to; ++change) Apply(changes[change]);
     }
 }
 
@@ -540,16 +553,17 @@ void SaveDatabase::Apply(const Change& change) {
 }
 
 void SaveDatabase::Write(const Change& change) {
-    if (transactionDepth > 0) changes.push_back(change);
+    const bool inTransaction = !openTransactions.empty();
+    if (inTransaction) changes.push_back(change);
     try {
         Apply(change);
     } catch (const WriteFailure& failure) {
         if (inMemory || file.empty()) throw;
         GoToMemory(failure.why);
         // Made again in memory with the transaction, or on its own.
-        if (transactionDepth == 0) Apply(change);
+        if (!inTransaction) Apply(change);
     }
-    if (transactionDepth == 0) WriteBackWhenDue();
+    if (!inTransaction) WriteBackWhenDue();
 }
 
 std::optional<std::string> SaveDatabase::Get(std::string_view store, std::string_view key) {
@@ -601,13 +615,11 @@ void SaveDatabase::Begin(int depth) {
         Execute(sql);
     } catch (const WriteFailure& failure) {
         if (inMemory || file.empty()) throw;
-        // The transaction is not counted yet, so that the move replays only those open around it.
-        --transactionDepth;
+        // Not open yet, so that the move replays only those open around it.
         GoToMemory(failure.why);
-        ++transactionDepth;
         Execute(sql);
     }
-    savepointStarts.push_back(changes.size());
+    openTransactions.push_back({depth, changes.size()});
 }
 
 void SaveDatabase::End(int depth, bool commit) {
@@ -624,9 +636,9 @@ void SaveDatabase::End(int depth, bool commit) {
     } else {
         const std::string undo = depth == 1 ? std::string("ROLLBACK") : "ROLLBACK TO " + name + "; RELEASE " + name;
         sqlite3_exec(connection, undo.c_str(), nullptr, nullptr, nullptr);
-        changes.resize(savepointStarts.back());
+        changes.resize(openTransactions.back().firstChange);
     }
-    savepointStarts.pop_back();
+    openTransactions.pop_back();
     if (depth == 1) changes.clear();
 }
 

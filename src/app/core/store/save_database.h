@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/store/page_reader.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -88,11 +90,7 @@ public:
         std::string store, key, text;
     };
     /// A row of the file as it was read, for carrying it over.
-    struct Row {
-        bool bare = false;
-        std::int64_t id = 0;
-        std::string store, key, value;
-    };
+    using Row = FoundRow;
 
 private:
     class Statement;
@@ -120,9 +118,14 @@ private:
     std::vector<std::unique_ptr<Statement>> statements;
     /// Transactions open now, the outermost first.
     int transactionDepth = 0;
-    /// The writes of the open transaction, and where each of its nested ones began among them.
+    /// The writes of the open transaction, and for it and each nested one still open, its depth and where its writes
+    /// begin among them.
     std::vector<Change> changes;
-    std::vector<std::size_t> savepointStarts;
+    struct OpenTransaction {
+        int depth;
+        std::size_t firstChange;
+    };
+    std::vector<OpenTransaction> openTransactions;
     bool inMemory = false;
     bool lostSome = false;
     std::chrono::steady_clock::time_point nextWriteBack{};
