@@ -52,14 +52,20 @@ Database::Database(const std::string& path, Access access) {
         throw DatabaseError("cannot open the database " + path + ": " + why);
     }
     sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
-    if (access == Access::kReadOnly) {
-        Execute("PRAGMA query_only=ON");
-        return;
+    try {
+        if (access == Access::kReadOnly) {
+            Execute("PRAGMA query_only=ON");
+            return;
+        }
+        Execute("PRAGMA journal_mode=WAL");
+        // Without the sync on commit, the log is still synced before each checkpoint and the database file after it.
+        Execute(access == Access::kWriteSyncedByOwner ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+        Execute("PRAGMA foreign_keys=ON");
+    } catch (...) {
+        // A constructor that throws has no destructor to close the connection.
+        sqlite3_close(connection);
+        throw;
     }
-    Execute("PRAGMA journal_mode=WAL");
-    // Without the sync on commit, the log is still synced before each checkpoint and the database file after it.
-    Execute(access == Access::kWriteSyncedByOwner ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
-    Execute("PRAGMA foreign_keys=ON");
 }
 
 void Database::OnLogGrowth(std::function<void(int pages)> grown) {

@@ -44,6 +44,7 @@ std::optional<std::string> DamageOf(const fs::path& file) {
     if (!fs::exists(status)) return std::nullopt;
     if (fs::is_directory(status)) return "it is a folder, not a file";
     if (!fs::is_regular_file(fs::status(file, error))) return "it is not a plain file";
+    if (fs::file_size(file, error) == 0 && !fs::exists(file.string() + "-wal", error)) return "it is empty";
     if (::access(file.c_str(), R_OK) != 0) return fmt::format("it cannot be read: {}", std::strerror(errno));
     sqlite3* connection = nullptr;
     std::string answer;
@@ -69,8 +70,9 @@ std::optional<std::string> DamageOf(const fs::path& file) {
     return damage;
 }
 
-/// Moves the database aside, next to it with the date in its name, with its log; false when it cannot be moved.
-bool MoveAside(const fs::path& file, std::string_view why) {
+/// Moves the database aside, next to it with the date in its name, with its log; the new name, or empty when it
+/// cannot be moved (said in the log).
+fs::path PutAside(const fs::path& file, std::string_view tag) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -79,21 +81,28 @@ bool MoveAside(const fs::path& file, std::string_view why) {
     std::error_code error;
     fs::path aside;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        aside = file.parent_path() / fmt::format("{}.{}{}.damaged{}", file.stem().string(), date,
-                                                 attempt ? fmt::format("-{}", attempt) : "", file.extension().string());
+        aside = file.parent_path() / fmt::format("{}.{}{}.{}{}", file.stem().string(), date,
+                                                 attempt ? fmt::format("-{}", attempt) : "", tag,
+                                                 file.extension().string());
         if (!fs::exists(fs::symlink_status(aside, error))) break;
     }
     fs::rename(file, aside, error);
     if (error) {
-        engine::Log::Error("the backend's database {} cannot be used ({}) nor moved aside: {}", file.string(),
-                           why, error.message());
-        return false;
+        engine::Log::Error("the backend's database {} cannot be moved aside: {}", file.string(), error.message());
+        return {};
     }
     for (const std::string_view journal : {"-wal", "-shm"}) {
         const fs::path companion = file.string() + std::string(journal);
         if (fs::exists(fs::symlink_status(companion, error)))
             fs::rename(companion, aside.string() + std::string(journal), error);
     }
+    return aside;
+}
+
+/// Moves a database that cannot be used aside, so that a fresh one starts in its place; false when it cannot be moved.
+bool MoveAside(const fs::path& file, std::string_view why) {
+    const fs::path aside = PutAside(file, "damaged");
+    if (aside.empty()) return false;
     engine::Log::Error("the backend's database {} cannot be used ({}); it is moved aside to {} and a fresh one is started",
                        file.string(), why, aside.string());
     return true;
@@ -125,12 +134,26 @@ EmbeddedBackend::EmbeddedBackend(const fs::path& dataFolder, std::int64_t unixMi
     // The players on this device sign in again to a fresh backend when its database cannot be used; the game keeps
     // its own save.
     const fs::path file = settings.databasePath;
-    if (const std::optional<std::string> damage = DamageOf(file)) MoveAside(file, *damage);
+    const bool folderWritable = ::access(file.parent_path().c_str(), W_OK | X_OK) == 0;
+    if (const std::optional<std::string> damage = DamageOf(file)) {
+        MoveAside(file, *damage);
+    } else if (folderWritable && fs::exists(file) && ::access(file.c_str(), W_OK) != 0) {
+        // A sound file that may not be written: its records go on in a copy that may.
+        if (const fs::path aside = PutAside(file, "read-only"); !aside.empty()) {
+            std::error_code copying;
+            for (const std::string_view part : {"", "-wal"})
+                if (fs::exists(aside.string() + std::string(part), copying))
+                    fs::copy_file(aside.string() + std::string(part), file.string() + std::string(part), copying);
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, copying);
+            engine::Log::Warning("the backend's database {} could not be written; it goes on in a copy, and the file "
+                                 "itself is moved aside to {}",
+                                 file.string(), aside.string());
+        }
+    }
     try {
         server = std::make_unique<Server>(settings);
         return;
     } catch (const DatabaseError& error) {
-        const bool folderWritable = ::access(file.parent_path().c_str(), W_OK | X_OK) == 0;
         if (!folderWritable || !fs::exists(fs::symlink_status(file)) || !MoveAside(file, error.what())) {
             // A data folder that cannot be written: the backend works on a copy of its records for this run only.
             temporaryFolder = fs::temp_directory_path() / fmt::format("zodoz-ivid-backend-{}", ::getpid());
