@@ -161,6 +161,22 @@ TEST_F(SaveDamageTest, RowsErasedBeforeTheDamageStayErased) {
     EXPECT_EQ(database.Get("__local__", fmt::format("key{}", kRows)), Value(kRows));
 }
 
+TEST_F(SaveDamageTest, BehindADamagedHeaderOnlyTheNewestValuesComeBack) {
+    {
+        // Longer values move the rows to new pages; the old ones stay in the file, free.
+        SaveDatabase database(folder);
+        for (int row = 1; row <= kRows; ++row)
+            database.Put("__local__", fmt::format("key{}", row), Value(row) + std::string(300, ' '));
+    }
+    Rewrite([](std::string& bytes) { for (int i = 0; i < 100; ++i) bytes[std::size_t(i)] ^= 0x5a; });
+    const LogCapture log;
+    SaveDatabase database(folder);
+    EXPECT_TRUE(database.LostSome());
+    ASSERT_EQ(database.Keys("__local__").size(), std::size_t(kRows));
+    for (int row = 1; row <= kRows; ++row)
+        EXPECT_EQ(database.Get("__local__", fmt::format("key{}", row)), Value(row) + std::string(300, ' '));
+}
+
 TEST_F(SaveDamageTest, AFullDiskKeepsEverySaveInMemoryAndWritesThemOnceItCan) {
     const LogCapture log;
     {
