@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,21 @@ namespace {
 /// How long a statement waits for a lock that another process holds before it fails.
 constexpr int kBusyTimeoutMilliseconds = 5'000;
 
+/// Why SQLite refused: a full disk is said as one, whatever part of SQLite met it; an input or output error on a disk
+/// without room left is one too.
+std::string Why(sqlite3* connection) {
+    if (!connection) return "out of memory";
+    const int code = sqlite3_errcode(connection) & 0xff;
+    const int system = sqlite3_system_errno(connection);
+    if (code == SQLITE_FULL || system == ENOSPC || system == EDQUOT) return "the disk is full";
+    if (const char* file = sqlite3_db_filename(connection, "main"); code == SQLITE_IOERR && file && *file) {
+        struct statvfs disk {};
+        const std::string folder = std::filesystem::path(file).parent_path().string();
+        if (statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 && disk.f_bavail == 0) return "the disk is full";
+    }
+    return sqlite3_errmsg(connection);
+}
+
 }  // namespace
 
 Statement::~Statement() {
@@ -28,7 +44,7 @@ bool Statement::Step() {
     const int result = sqlite3_step(statement);
     if (result == SQLITE_ROW) return true;
     if (result == SQLITE_DONE) return false;
-    throw DatabaseError(sqlite3_errmsg(sqlite3_db_handle(statement)));
+    throw DatabaseError(Why(sqlite3_db_handle(statement)));
 }
 
 std::int64_t Statement::Int(int column) const {
@@ -47,7 +63,7 @@ bool Statement::IsNull(int column) const {
 Database::Database(const std::string& path, Access access) {
     if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-        const std::string why = connection ? sqlite3_errmsg(connection) : "out of memory";
+        const std::string why = Why(connection);
         sqlite3_close(connection);
         throw DatabaseError("cannot open the database " + path + ": " + why);
     }
@@ -121,13 +137,14 @@ Database::~Database() {
 }
 
 void Database::Fail(std::string_view what) const {
-    throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(connection));
+    throw DatabaseError(std::string(what) + ": " + Why(connection));
 }
 
 void Database::Execute(std::string_view sql) {
     char* error = nullptr;
     if (sqlite3_exec(connection, std::string(sql).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string why = error ? error : "unknown";
+        const int code = sqlite3_errcode(connection) & 0xff;
+        const std::string why = code == SQLITE_FULL || code == SQLITE_IOERR || !error ? Why(connection) : error;
         sqlite3_free(error);
         throw DatabaseError(why);
     }

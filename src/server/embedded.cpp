@@ -154,8 +154,13 @@ EmbeddedBackend::EmbeddedBackend(const fs::path& dataFolder, std::int64_t unixMi
         server = std::make_unique<Server>(settings);
         return;
     } catch (const DatabaseError& error) {
-        if (!folderWritable || !fs::exists(fs::symlink_status(file)) || !MoveAside(file, error.what())) {
-            // A data folder that cannot be written: the backend works on a copy of its records for this run only.
+        // The file read as sound: what failed is writing, on a full disk or in a folder that cannot be written, unless
+        // the file is a database of something else.
+        const std::string why = error.what();
+        const bool writing = why.find("disk") != std::string::npos || why.find("readonly") != std::string::npos ||
+                             why.find("unable to open") != std::string::npos;
+        if (writing || !folderWritable || !fs::exists(fs::symlink_status(file)) || !MoveAside(file, why)) {
+            // The backend works on a copy of its records, for this run only.
             temporaryFolder = fs::temp_directory_path() / fmt::format("zodoz-ivid-backend-{}", ::getpid());
             const fs::path elsewhere = temporaryFolder / kDatabaseName;
             std::error_code copying;
@@ -165,11 +170,15 @@ EmbeddedBackend::EmbeddedBackend(const fs::path& dataFolder, std::int64_t unixMi
                     fs::copy_file(file.string() + std::string(part), elsewhere.string() + std::string(part),
                                   fs::copy_options::overwrite_existing, copying);
             engine::Log::Error("the backend's database {} cannot be written ({}); this run works on a copy in {}",
-                               file.string(), error.what(), elsewhere.string());
+                               file.string(), why, elsewhere.string());
             settings.databasePath = elsewhere.string();
         }
     }
-    server = std::make_unique<Server>(std::move(settings));
+    try {
+        server = std::make_unique<Server>(std::move(settings));
+    } catch (const DatabaseError& error) {
+        throw DatabaseError(fmt::format("the backend's database {} cannot be used: {}", file.string(), error.what()));
+    }
 }
 
 EmbeddedBackend::~EmbeddedBackend() {

@@ -1,5 +1,6 @@
 #include "app/core/store/save_database.h"
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,12 @@ std::string Why(sqlite3* connection, int result) {
     const int code = result & 0xff;
     const int system = sqlite3_system_errno(connection);
     if (code == SQLITE_FULL || system == ENOSPC || system == EDQUOT) return "the disk is full";
+    // SQLite meets a full disk as an input or output error in some of its files.
+    if (const char* file = sqlite3_db_filename(connection, "main"); code == SQLITE_IOERR && file && *file) {
+        struct statvfs disk {};
+        const std::string folder = fs::path(file).parent_path().string();
+        if (statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 && disk.f_bavail == 0) return "the disk is full";
+    }
     if (code == SQLITE_READONLY || system == EROFS) return "the file or its folder is read-only";
     return sqlite3_errmsg(connection);
 }
@@ -68,7 +75,8 @@ public:
 bool RunSql(sqlite3* connection, std::string_view sql, std::string* why = nullptr) {
     char* message = nullptr;
     const int result = sqlite3_exec(connection, std::string(sql).c_str(), nullptr, nullptr, &message);
-    if (result != SQLITE_OK && why) *why = message && (result & 0xff) != SQLITE_FULL ? message : Why(connection, result);
+    const int code = result & 0xff;
+    if (result != SQLITE_OK && why) *why = message && code != SQLITE_FULL && code != SQLITE_IOERR ? message : Why(connection, result);
     sqlite3_free(message);
     return result == SQLITE_OK;
 }
