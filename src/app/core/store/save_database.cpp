@@ -225,7 +225,7 @@ std::vector<SaveDatabase::Row> ReadWhatCanBeRead(const fs::path& file, bool immu
 }
 
 /// What opening a file found.
-enum class Verdict { Sound, Damaged, Unwritable };
+enum class Verdict { Sound, Damaged, ReadOnly, Unwritable };
 
 struct Opening {
     Verdict verdict = Verdict::Sound;
@@ -275,7 +275,7 @@ Opening OpenSaveFile(const fs::path& file) {
                  nullptr);
     if (!tables.empty() && tables.find("save_rows") == std::string::npos)
         return refuse(Verdict::Damaged, fmt::format("it holds no save, but the tables {}", tables));
-    if (sqlite3_db_readonly(connection, "main") == 1) return refuse(Verdict::Unwritable, "the file is read-only");
+    if (sqlite3_db_readonly(connection, "main") == 1) return refuse(Verdict::ReadOnly, "the file is read-only");
     if (!RunSql(connection, "PRAGMA journal_mode=WAL", &why) || !RunSql(connection, "PRAGMA synchronous=FULL", &why) ||
         !RunSql(connection, kSchema, &why))
         return failed(why);
@@ -399,8 +399,7 @@ void SaveDatabase::Open(const fs::path& folder) {
         Raise(SaveNotice::SomeProgressUnreadable, true);
         const fs::path aside = MoveAside(file, "damaged");
         std::vector<Row> rows = ReadWhatCanBeRead(aside.empty() ? file : aside, aside.empty(), stops);
-        engine::Log::Info("save store: {} rows read from {}{}", rows.size(), (aside.empty() ? file : aside).string(),
-                          stops ? fmt::format(", reading broke off {} times at damaged parts", stops) : "");
+        engine::Log::Info("save store: {} rows read from {}", rows.size(), (aside.empty() ? file : aside).string());
         if (aside.empty()) return HoldInMemory(rows, "the damaged file cannot be moved aside");
         return Replace(std::move(rows), aside, opening.why);
     }
@@ -408,7 +407,7 @@ void SaveDatabase::Open(const fs::path& folder) {
     // the saves go on in a file of their own; kept in memory otherwise.
     const bool folderWritable = ::access(folder.c_str(), W_OK | X_OK) == 0;
     const bool exists = fs::exists(file, error);
-    if (exists && folderWritable && opening.why == "the file is read-only") {
+    if (opening.verdict == Verdict::ReadOnly && exists && folderWritable) {
         const fs::path aside = MoveAside(file, "read-only");
         if (!aside.empty()) {
             std::vector<Row> rows = ReadWhatCanBeRead(aside, false, stops);

@@ -64,8 +64,8 @@ public:
     /// Tries at once to write what memory holds to the file; true when the saves are on the disk again.
     bool WriteBack();
 
-    /// From now on, every write to a save file fails as on a full disk once `bytes` more have been written; nothing
-    /// lifts the limit. For tests of a full disk, in this process.
+    /// From now on, every write to a save file of this process fails as on a full disk once `bytes` more have been
+    /// written, until it is called with nothing. For tests of a full disk.
     static void LimitDisk(std::optional<std::int64_t> bytes);
 
     /// Writes made while it lives commit together in `Commit`; destroyed without one, they are rolled back. One made
