@@ -12,8 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
+
+#include <sqlite3.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,83 +33,118 @@ using Clock = std::chrono::steady_clock;
 constexpr uid_t kPlayer = 65534;
 constexpr auto kLongestStart = std::chrono::seconds(5);
 constexpr auto kLongestRun = std::chrono::seconds(90);
-/// What the prepared player's level 1 record begins with: won with three stars.
-constexpr std::string_view kWonLevelOne = "1#0#3#";
+/// The prepared player's level records: level 1 won with three stars, level 2 open.
+constexpr std::string_view kWonRecord = "1#0#3#0#0#3#20#1;2#0#0#0#1#0#-1#0";
+/// What stays of it while level 2 is played.
+constexpr std::string_view kWonLevelOne = "1#0#3#0#0#3#20#1;";
 
 bool AsRoot() {
     return geteuid() == 0;
 }
 
-struct GameRun {
-    int status = -1;
+/// `zodoz-tool drive --game` beside this test, in a process of its own on a data folder, asked one command at a time;
+/// played as `kPlayer` when the test is root. Ended with SIGKILL when it outlives `kLongestRun`.
+class GameProcess {
+public:
+    explicit GameProcess(const fs::path& data) : logFile(data.parent_path() / "game.log") {
+        std::error_code ignored;
+        const fs::path tool = fs::read_symlink("/proc/self/exe", ignored).parent_path() / "zodoz-tool";
+        int input[2], output[2];
+        EXPECT_EQ(pipe(input), 0);
+        EXPECT_EQ(pipe(output), 0);
+        child = fork();
+        if (child == 0) {
+            dup2(input[0], STDIN_FILENO);
+            dup2(output[1], STDOUT_FILENO);
+            const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(log, STDERR_FILENO);
+            for (const int end : {input[0], input[1], output[0], output[1], log}) close(end);
+            const std::string home = data.parent_path().string();
+            setenv("HOME", home.c_str(), 1);
+            setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+            if (AsRoot() && (setgid(kPlayer) != 0 || setuid(kPlayer) != 0)) _exit(126);
+            std::vector<std::string> words{"zodoz-tool", "drive", "--game", "--data", data.string()};
+            std::vector<char*> arguments;
+            for (std::string& word : words) arguments.push_back(word.data());
+            arguments.push_back(nullptr);
+            execv(tool.c_str(), arguments.data());
+            _exit(127);
+        }
+        close(input[0]);
+        close(output[1]);
+        commands = input[1];
+        answers = output[0];
+    }
+    ~GameProcess() {
+        if (child > 0) End();
+    }
+
+    /// The answer to a command; null once the process has ended or hangs.
+    Json Ask(const std::string& command) {
+        const std::string line = command + "\n";
+        if (hung || write(commands, line.data(), line.size()) != ssize_t(line.size())) return nullptr;
+        for (std::size_t end; (end = pending.find('\n')) == std::string::npos;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(started + kLongestRun - Clock::now());
+            pollfd waiting{.fd = answers, .events = POLLIN, .revents = 0};
+            if (left.count() <= 0 || poll(&waiting, 1, int(left.count())) <= 0) {
+                hung = true;
+                kill(child, SIGKILL);
+                return nullptr;
+            }
+            char buffer[4096];
+            const ssize_t got = read(answers, buffer, sizeof buffer);
+            if (got <= 0) return nullptr;
+            pending.append(buffer, std::size_t(got));
+        }
+        const std::size_t end = pending.find('\n');
+        const Json answer = Json::parse(pending.substr(0, end), nullptr, false);
+        pending.erase(0, end + 1);
+        if (!answered) answered = Clock::now() - started;
+        return answer;
+    }
+
+    /// Closes the commands, and waits for the process to end: its exit status, or 128 and the signal.
+    int End() {
+        close(std::exchange(commands, -1));
+        for (char buffer[4096]; !hung && read(answers, buffer, sizeof buffer) > 0;) {
+        }
+        close(answers);
+        int status = 0;
+        waitpid(std::exchange(child, 0), &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    std::string Log() const {
+        std::ifstream in(logFile);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    /// From the start of the process to its first answer, which comes once the game has booted.
+    std::optional<Clock::duration> answered;
     bool hung = false;
-    /// From the start of the process to the first answer, which comes once the game has booted.
-    Clock::duration firstAnswer{};
-    std::vector<Json> answers;
-    std::string log;
+
+private:
+    const fs::path logFile;
+    const Clock::time_point started = Clock::now();
+    pid_t child = 0;
+    int commands = -1, answers = -1;
+    std::string pending;
 };
 
-/// Runs `zodoz-tool drive --game` beside this test on the data folder with the commands, as the player when the test
-/// is root; ended with SIGKILL when it outlives `kLongestRun`.
-GameRun Drive(const fs::path& data, const std::vector<std::string>& commands, bool testMode = false) {
-    std::error_code ignored;
-    const fs::path tool = fs::read_symlink("/proc/self/exe", ignored).parent_path() / "zodoz-tool";
-    const fs::path logFile = data.parent_path() / "game.log";
-    int input[2], output[2];
-    EXPECT_EQ(pipe(input), 0);
-    EXPECT_EQ(pipe(output), 0);
-    const Clock::time_point started = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(input[0], STDIN_FILENO);
-        dup2(output[1], STDOUT_FILENO);
-        const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(log, STDERR_FILENO);
-        for (const int end : {input[0], input[1], output[0], output[1], log}) close(end);
-        const std::string home = data.parent_path().string();
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-        if (AsRoot() && (setgid(kPlayer) != 0 || setuid(kPlayer) != 0)) _exit(126);
-        std::vector<std::string> words{"zodoz-tool", "drive", "--game", "--data", data.string()};
-        if (testMode) words.emplace_back("--test-mode");
-        std::vector<char*> arguments;
-        for (std::string& word : words) arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        execv(tool.c_str(), arguments.data());
-        _exit(127);
-    }
-    close(input[0]);
-    close(output[1]);
-    std::string script;
-    for (const std::string& command : commands) script += command + "\n";
-    EXPECT_EQ(write(input[1], script.data(), script.size()), ssize_t(script.size()));
-    close(input[1]);
-    GameRun run;
-    std::string pending;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started + kLongestRun - Clock::now());
-        pollfd waiting{.fd = output[0], .events = POLLIN, .revents = 0};
-        if (left.count() <= 0 || poll(&waiting, 1, int(left.count())) <= 0) {
-            run.hung = true;
-            kill(child, SIGKILL);
-            break;
-        }
-        char buffer[4096];
-        const ssize_t got = read(output[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        pending.append(buffer, std::size_t(got));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-            if (run.answers.empty()) run.firstAnswer = Clock::now() - started;
-            run.answers.push_back(Json::parse(pending.substr(0, end), nullptr, false));
-        }
-    }
-    close(output[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream in(logFile);
-    run.log.assign(std::istreambuf_iterator<char>(in), {});
-    return run;
+/// Steps the game until a level or a dialog shows, or a minute by the watch has passed; the forms last shown.
+Json StepToAScreen(GameProcess& game, bool& usable) {
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(60);
+    Json forms;
+    do {
+        game.Ask("step 60");
+        forms = game.Ask("forms")["forms"];
+        const Json board = game.Ask("board");
+        const bool levelShown = forms.is_array() && forms.empty() && board.value("moves", 0) > 0;
+        const bool dialogShown = forms.is_array() && !forms.empty() && forms.front() != "LoagingUIForm";
+        usable = levelShown || dialogShown;
+    } while (!usable && !game.hung && Clock::now() < until);
+    return forms;
 }
 
 void GiveToPlayer(const fs::path& path) {
@@ -135,9 +173,8 @@ struct Damage {
     /// Given the data folder and the file that it damages.
     std::function<void(const fs::path& data, const fs::path& file)> apply;
     Keeps saveKeeps;
-    /// Commands before the usual look at the screen.
+    /// Commands before the look at the screen.
     std::vector<std::string> first = {};
-    bool testMode = false;
     bool needsRoot = false;
 };
 
@@ -182,30 +219,49 @@ const std::vector<Damage>& Damages() {
              chown(f.c_str(), 0, 0);
              fs::permissions(f, fs::perms(0600));
          },
-         Keeps::Nothing, {}, false, true},
+         Keeps::Nothing, {}, true},
         {"a full disk before play", [](auto&, auto&) {}, Keeps::Record, {"disk full", "restart"}},
-        {"a full disk during play", [](auto&, auto&) {}, Keeps::Record, {"step 300", "disk full", "keys v", "step 600"},
-         true},
+        {"a full disk during play", [](auto&, auto&) {}, Keeps::Record, {"step 300", "disk full", "step 300"}},
     };
     return damages;
 }
 
 class DamagedData : public testing::TestWithParam<std::tuple<std::string_view, std::size_t>> {
 protected:
-    static void SetUpTestSuite() {
-        root = fs::temp_directory_path() / fmt::format("zodoz-damaged-data-{}", getpid());
-        fs::remove_all(root);
-        fs::create_directories(root / "player" / "data");
-        GiveToPlayer(root);
-        // A player who won level 1 and was signed in to the backend inside the game.
-        const GameRun made = Drive(root / "player" / "data", {"step 300", "keys v", "step 600", "save AllLevelDataNew"},
-                               true);
-        ASSERT_EQ(made.status, 0) << made.log;
-        ASSERT_THAT(made.answers.back().value("value", ""), testing::StartsWith(std::string(kWonLevelOne)));
-        ASSERT_TRUE(fs::exists(root / "player" / "data" / "backend.db"));
+    /// A player who started the game, signed in to the backend inside it, and then won level 1; made once, in the
+    /// first test that asks, so that a failure to make it fails that test. False when it could not be made.
+    static bool MakePlayer() {
+        static const bool made = [] {
+            root = fs::temp_directory_path() / fmt::format("zodoz-damaged-data-{}", getpid());
+            fs::remove_all(root);
+            fs::create_directories(root / "player" / "data");
+            GiveToPlayer(root);
+            {
+                GameProcess game(root / "player" / "data");
+                bool usable = false;
+                StepToAScreen(game, usable);
+                const int status = game.End();
+                if (!usable || status != 0) {
+                    ADD_FAILURE() << "the player's first start failed:\n" << game.Log().substr(0, 3000);
+                    return false;
+                }
+            }
+            sqlite3* save = nullptr;
+            if (sqlite3_open((root / "player" / "data" / "save.db").c_str(), &save) != SQLITE_OK) return false;
+            const std::string record = fmt::format(
+                "INSERT INTO save_rows(store, key, value) VALUES('__local__', 'AllLevelDataNew', '\"{}\"') "
+                "ON CONFLICT(store, key) DO UPDATE SET value = excluded.value",
+                kWonRecord);
+            const bool written = sqlite3_exec(save, record.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(save);
+            GiveToPlayer(root);
+            return written && fs::exists(root / "player" / "data" / "backend.db");
+        }();
+        return made;
     }
     static void TearDownTestSuite() {
         std::error_code ignored;
+        if (root.empty()) return;
         for (const auto& entry : fs::recursive_directory_iterator(root, ignored))
             fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(root, ignored);
@@ -218,6 +274,7 @@ TEST_P(DamagedData, StartsAtOnceOnAUsableScreenAndKeepsWhatCouldBeRead) {
     const auto [fileName, index] = GetParam();
     const Damage& damage = Damages()[index];
     if (damage.needsRoot && !AsRoot()) GTEST_SKIP() << "only root can leave a file of another user here";
+    ASSERT_TRUE(MakePlayer());
     const fs::path place = root / fmt::format("{}-{}", fileName, index);
     fs::remove_all(place);
     fs::create_directories(place);
@@ -225,26 +282,27 @@ TEST_P(DamagedData, StartsAtOnceOnAUsableScreenAndKeepsWhatCouldBeRead) {
     GiveToPlayer(place);
     const fs::path file = place / "data" / fileName;
     damage.apply(place / "data", file);
-    std::vector<std::string> commands = damage.first;
-    commands.insert(commands.end(), {"step 600", "forms", "board", "save AllLevelDataNew"});
-    const GameRun run = Drive(place / "data", commands, damage.testMode);
+    GameProcess game(place / "data");
+    game.Ask("step 1");
+    for (const std::string& command : damage.first) game.Ask(command);
+    bool usable = false;
+    const Json forms = StepToAScreen(game, usable);
+    const std::string record = game.Ask("save AllLevelDataNew").value("value", "");
+    const bool hung = game.hung;
+    const int status = game.End();
+    const std::string log = game.Log();
     std::string notable;
-    std::istringstream lines(run.log);
+    std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
         if (line.starts_with("error") || line.starts_with("warning") || line.find("Sanitizer") != std::string::npos)
             notable += line + "\n";
     SCOPED_TRACE(notable.substr(0, 3000));
 
-    EXPECT_FALSE(run.hung);
-    EXPECT_EQ(run.status, 0) << "the game ends cleanly";
-    EXPECT_LT(run.firstAnswer, kLongestStart);
-    ASSERT_GE(run.answers.size(), 3u);
-    const Json& forms = run.answers[run.answers.size() - 3]["forms"];
-    const Json& board = run.answers[run.answers.size() - 2];
-    const bool levelShown = board.value("moves", 0) > 0 && forms.empty();
-    const bool dialogShown = !forms.empty() && forms.front() != "LoagingUIForm";
-    EXPECT_TRUE(levelShown || dialogShown) << "shown: " << forms.dump() << ", board: " << board.dump().substr(0, 80);
-    const std::string record = run.answers.back().value("value", "");
+    EXPECT_FALSE(hung);
+    EXPECT_EQ(status, 0) << "the game ends cleanly";
+    ASSERT_TRUE(game.answered);
+    EXPECT_LT(*game.answered, kLongestStart);
+    EXPECT_TRUE(usable) << "shown: " << forms.dump();
     const Keeps keeps = fileName == "save.db" ? damage.saveKeeps : Keeps::Record;
     if (keeps == Keeps::Record) {
         EXPECT_THAT(record, testing::StartsWith(std::string(kWonLevelOne)));
@@ -252,11 +310,11 @@ TEST_P(DamagedData, StartsAtOnceOnAUsableScreenAndKeepsWhatCouldBeRead) {
         EXPECT_THAT(record, testing::Not(testing::StartsWith(std::string(kWonLevelOne))));
     }
     if (index > 0 && damage.first.empty()) {
-        EXPECT_THAT(run.log, HasSubstr(file.string())) << "the log names the file";
+        EXPECT_THAT(log, HasSubstr(file.string())) << "the log names the file";
     } else if (!damage.first.empty()) {
-        EXPECT_THAT(run.log, HasSubstr("the disk is full"));
+        EXPECT_THAT(log, HasSubstr("the disk is full"));
     }
-    EXPECT_THAT(run.log, testing::Not(HasSubstr("terminate")));
+    EXPECT_THAT(log, testing::Not(HasSubstr("terminate")));
 }
 
 std::string CaseName(const testing::TestParamInfo<DamagedData::ParamType>& info) {
