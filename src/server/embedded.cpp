@@ -103,8 +103,9 @@ fs::path PutAside(const fs::path& file, std::string_view tag) {
 bool MoveAside(const fs::path& file, std::string_view why) {
     const fs::path aside = PutAside(file, "damaged");
     if (aside.empty()) return false;
-    engine::Log::Error("the backend's database {} cannot be used ({}); it is moved aside to {} and a fresh one is started",
-                       file.string(), why, aside.string());
+    engine::Log::Error(
+        "the backend's database {} cannot be used ({}); it is moved aside to {} and a fresh one is started",
+        file.string(), why, aside.string());
     return true;
 }
 
@@ -145,9 +146,10 @@ EmbeddedBackend::EmbeddedBackend(const fs::path& dataFolder, std::int64_t unixMi
                 if (fs::exists(aside.string() + std::string(part), copying))
                     fs::copy_file(aside.string() + std::string(part), file.string() + std::string(part), copying);
             fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, copying);
-            engine::Log::Warning("the backend's database {} could not be written; it goes on in a copy, and the file "
-                                 "itself is moved aside to {}",
-                                 file.string(), aside.string());
+            engine::Log::Warning(
+                "the backend's database {} could not be written; it goes on in a copy, and the file itself is moved "
+                "aside to {}",
+                file.string(), aside.string());
         }
     }
     try {

@@ -86,17 +86,36 @@ TEST_F(SaveDamageTest, ADamagedFileIsMovedAsideAndEveryRowThatCanBeReadIsCarried
         {"truncated to nothing", [this] { fs::resize_file(File(), 0); }, Case::None},
         {"truncated to 100 bytes", [this] { fs::resize_file(File(), 100); }, Case::None},
         {"truncated to half", [this] { fs::resize_file(File(), fs::file_size(File()) / 2); }, Case::FirstHalf},
-        {"header flipped", [this] { Rewrite([](std::string& b) { for (int i = 0; i < 100; ++i) b[i] ^= 0x5a; }); }, Case::All},
-        {"random bytes", [this] { Rewrite([](std::string& b) { for (char& c : b) c = char(std::rand()); }); }, Case::None},
+        {"header flipped",
+         [this] {
+             Rewrite([](std::string& b) {
+                 for (int i = 0; i < 100; ++i) b[i] ^= 0x5a;
+             });
+         },
+         Case::All},
+        {"random bytes",
+         [this] {
+             Rewrite([](std::string& b) {
+                 for (char& c : b) c = char(std::rand());
+             });
+         },
+         Case::None},
         {"another file", [this] { std::ofstream(File(), std::ios::trunc) << "PNG, not a save\n"; }, Case::None},
-        {"a folder", [this] { fs::remove(File()); fs::create_directory(File()); }, Case::None},
-        {"pages flipped", [this] {
+        {"a folder",
+         [this] {
+             fs::remove(File());
+             fs::create_directory(File());
+         },
+         Case::None},
+        {"pages flipped",
+         [this] {
              // The page that holds the middle row, and the one after it.
              Rewrite([](std::string& b) {
                  const std::size_t page = b.find("\"row\":200,") / kPage * kPage;
                  for (std::size_t i = page; i < page + 2 * kPage; ++i) b[i] ^= 0x5a;
              });
-         }, Case::BothEnds},
+         },
+         Case::BothEnds},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -117,12 +136,8 @@ TEST_F(SaveDamageTest, ADamagedFileIsMovedAsideAndEveryRowThatCanBeReadIsCarried
             EXPECT_EQ(database.Get("__local__", key), Value(std::stoi(key.substr(3)))) << "nothing damaged is kept";
         const auto has = [&](int row) { return database.Get("__local__", fmt::format("key{}", row)) == Value(row); };
         switch (each.kept) {
-            case Case::None:
-                EXPECT_TRUE(keys.empty());
-                break;
-            case Case::All:
-                EXPECT_EQ(keys.size(), std::size_t(kRows)) << "the header's page holds no rows";
-                break;
+            case Case::None: EXPECT_TRUE(keys.empty()); break;
+            case Case::All: EXPECT_EQ(keys.size(), std::size_t(kRows)) << "the header's page holds no rows"; break;
             case Case::BothEnds:
                 EXPECT_TRUE(has(1));
                 EXPECT_TRUE(has(kRows)) << "rows past the damage";
@@ -168,7 +183,9 @@ TEST_F(SaveDamageTest, BehindADamagedHeaderOnlyTheNewestValuesComeBack) {
         for (int row = 1; row <= kRows; ++row)
             database.Put("__local__", fmt::format("key{}", row), Value(row) + std::string(300, ' '));
     }
-    Rewrite([](std::string& bytes) { for (int i = 0; i < 100; ++i) bytes[std::size_t(i)] ^= 0x5a; });
+    Rewrite([](std::string& bytes) {
+        for (int i = 0; i < 100; ++i) bytes[std::size_t(i)] ^= 0x5a;
+    });
     const LogCapture log;
     SaveDatabase database(folder);
     EXPECT_TRUE(database.LostSome());

@@ -152,7 +152,8 @@ void GiveToPlayer(const fs::path& path) {
     std::error_code ignored;
     chown(path.c_str(), kPlayer, kPlayer);
     if (fs::is_directory(path))
-        for (const auto& entry : fs::recursive_directory_iterator(path, ignored)) chown(entry.path().c_str(), kPlayer, kPlayer);
+        for (const auto& entry : fs::recursive_directory_iterator(path, ignored))
+            chown(entry.path().c_str(), kPlayer, kPlayer);
 }
 
 void Rewrite(const fs::path& file, const std::function<void(std::string&)>& damage) {
@@ -185,9 +186,14 @@ const std::vector<Damage>& Damages() {
         {"sound", [](auto&, auto&) {}, Keeps::Record},
         {"truncated to nothing", [](auto&, const fs::path& f) { fs::resize_file(f, 0); }, Keeps::Nothing},
         {"truncated to 100 bytes", [](auto&, const fs::path& f) { fs::resize_file(f, 100); }, Keeps::Nothing},
-        {"truncated to half", [](auto&, const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }, Keeps::Whatever},
+        {"truncated to half", [](auto&, const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); },
+         Keeps::Whatever},
         {"header flipped",
-         [](auto&, const fs::path& f) { Rewrite(f, [](std::string& b) { for (int i = 0; i < 100; ++i) b[i] ^= 0x5a; }); },
+         [](auto&, const fs::path& f) {
+             Rewrite(f, [](std::string& b) {
+                 for (int i = 0; i < 100; ++i) b[i] ^= 0x5a;
+             });
+         },
          Keeps::Record},
         {"pages flipped",
          [](auto&, const fs::path& f) {
@@ -200,10 +206,13 @@ const std::vector<Damage>& Damages() {
         {"random bytes",
          [](auto&, const fs::path& f) {
              std::mt19937 random(7);
-             Rewrite(f, [&](std::string& b) { for (char& c : b) c = char(random()); });
+             Rewrite(f, [&](std::string& b) {
+                 for (char& c : b) c = char(random());
+             });
          },
          Keeps::Nothing},
-        {"another file", [](auto&, const fs::path& f) { std::ofstream(f, std::ios::trunc) << "id,text\n1,not a database\n"; },
+        {"another file",
+         [](auto&, const fs::path& f) { std::ofstream(f, std::ios::trunc) << "id,text\n1,not a database\n"; },
          Keeps::Nothing},
         {"a folder",
          [](auto&, const fs::path& f) {
@@ -213,13 +222,16 @@ const std::vector<Damage>& Damages() {
          },
          Keeps::Nothing},
         {"read-only file", [](auto&, const fs::path& f) { fs::permissions(f, fs::perms(0444)); }, Keeps::Record},
-        {"read-only folder", [](const fs::path& data, auto&) { fs::permissions(data, fs::perms(0555)); }, Keeps::Record},
+        {"read-only folder", [](const fs::path& data, auto&) { fs::permissions(data, fs::perms(0555)); },
+         Keeps::Record},
         {"owned by another user",
          [](auto&, const fs::path& f) {
              chown(f.c_str(), 0, 0);
              fs::permissions(f, fs::perms(0600));
          },
-         Keeps::Nothing, {}, true},
+         Keeps::Nothing,
+         {},
+         true},
         {"a full disk before play", [](auto&, auto&) {}, Keeps::Record, {"disk full", "restart"}},
         {"a full disk during play", [](auto&, auto&) {}, Keeps::Record, {"step 300", "disk full", "step 300"}},
     };

@@ -43,7 +43,7 @@ int LimitedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64
 }
 
 // The rest passes the call through.
-#define ZODOZ_PASS(name, ...) \
+#define ZODOZ_PASS(name, ...)                   \
     sqlite3_file* real = Limited(file)->real(); \
     return real->pMethods->name(real, ##__VA_ARGS__)
 
@@ -53,27 +53,55 @@ int LimitedClose(sqlite3_file* file) {
     file->pMethods = nullptr;
     return result;
 }
-int LimitedRead(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) { ZODOZ_PASS(xRead, data, amount, offset); }
-int LimitedTruncate(sqlite3_file* file, sqlite3_int64 size) { ZODOZ_PASS(xTruncate, size); }
-int LimitedSync(sqlite3_file* file, int flags) { ZODOZ_PASS(xSync, flags); }
-int LimitedFileSize(sqlite3_file* file, sqlite3_int64* size) { ZODOZ_PASS(xFileSize, size); }
-int LimitedLock(sqlite3_file* file, int lock) { ZODOZ_PASS(xLock, lock); }
-int LimitedUnlock(sqlite3_file* file, int lock) { ZODOZ_PASS(xUnlock, lock); }
-int LimitedCheckReservedLock(sqlite3_file* file, int* out) { ZODOZ_PASS(xCheckReservedLock, out); }
-int LimitedFileControl(sqlite3_file* file, int op, void* argument) { ZODOZ_PASS(xFileControl, op, argument); }
-int LimitedSectorSize(sqlite3_file* file) { ZODOZ_PASS(xSectorSize); }
-int LimitedDeviceCharacteristics(sqlite3_file* file) { ZODOZ_PASS(xDeviceCharacteristics); }
+int LimitedRead(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
+    ZODOZ_PASS(xRead, data, amount, offset);
+}
+int LimitedTruncate(sqlite3_file* file, sqlite3_int64 size) {
+    ZODOZ_PASS(xTruncate, size);
+}
+int LimitedSync(sqlite3_file* file, int flags) {
+    ZODOZ_PASS(xSync, flags);
+}
+int LimitedFileSize(sqlite3_file* file, sqlite3_int64* size) {
+    ZODOZ_PASS(xFileSize, size);
+}
+int LimitedLock(sqlite3_file* file, int lock) {
+    ZODOZ_PASS(xLock, lock);
+}
+int LimitedUnlock(sqlite3_file* file, int lock) {
+    ZODOZ_PASS(xUnlock, lock);
+}
+int LimitedCheckReservedLock(sqlite3_file* file, int* out) {
+    ZODOZ_PASS(xCheckReservedLock, out);
+}
+int LimitedFileControl(sqlite3_file* file, int op, void* argument) {
+    ZODOZ_PASS(xFileControl, op, argument);
+}
+int LimitedSectorSize(sqlite3_file* file) {
+    ZODOZ_PASS(xSectorSize);
+}
+int LimitedDeviceCharacteristics(sqlite3_file* file) {
+    ZODOZ_PASS(xDeviceCharacteristics);
+}
 int LimitedShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** out) {
     ZODOZ_PASS(xShmMap, region, size, extend, out);
 }
-int LimitedShmLock(sqlite3_file* file, int offset, int n, int flags) { ZODOZ_PASS(xShmLock, offset, n, flags); }
+int LimitedShmLock(sqlite3_file* file, int offset, int n, int flags) {
+    ZODOZ_PASS(xShmLock, offset, n, flags);
+}
 void LimitedShmBarrier(sqlite3_file* file) {
     sqlite3_file* real = Limited(file)->real();
     real->pMethods->xShmBarrier(real);
 }
-int LimitedShmUnmap(sqlite3_file* file, int deleteFlag) { ZODOZ_PASS(xShmUnmap, deleteFlag); }
-int LimitedFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out) { ZODOZ_PASS(xFetch, offset, amount, out); }
-int LimitedUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* page) { ZODOZ_PASS(xUnfetch, offset, page); }
+int LimitedShmUnmap(sqlite3_file* file, int deleteFlag) {
+    ZODOZ_PASS(xShmUnmap, deleteFlag);
+}
+int LimitedFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out) {
+    ZODOZ_PASS(xFetch, offset, amount, out);
+}
+int LimitedUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* page) {
+    ZODOZ_PASS(xUnfetch, offset, page);
+}
 
 #undef ZODOZ_PASS
 

@@ -222,7 +222,8 @@ std::pair<std::uint32_t, std::uint32_t> TableRoots(const Pages& pages) {
         if (pointer + 2 > page.size()) break;
         std::size_t at = BigEndian(page, pointer, 2);
         const auto payloadSize = Varint(page, at);
-        if (!payloadSize || !Varint(page, at) || at + std::size_t(std::max<std::int64_t>(*payloadSize, 0)) > page.size())
+        if (!payloadSize || !Varint(page, at) ||
+            at + std::size_t(std::max<std::int64_t>(*payloadSize, 0)) > page.size())
             continue;
         // type, name, table, root page, SQL; the root page is an integer, which the text-only reader cannot take.
         const std::string_view record = page.substr(at, std::size_t(*payloadSize));
@@ -230,7 +231,10 @@ std::pair<std::uint32_t, std::uint32_t> TableRoots(const Pages& pages) {
         const auto headerSize = Varint(record, field);
         std::vector<std::int64_t> types;
         while (headerSize && field < std::size_t(*headerSize) && field < record.size())
-            if (const auto type = Varint(record, field)) types.push_back(*type); else break;
+            if (const auto type = Varint(record, field))
+                types.push_back(*type);
+            else
+                break;
         if (!headerSize || types.size() != 5 || types[3] < 1 || types[3] > 4) continue;
         std::size_t data = std::size_t(*headerSize);
         std::string texts[3];

@@ -76,7 +76,8 @@ bool RunSql(sqlite3* connection, std::string_view sql, std::string* why = nullpt
     char* message = nullptr;
     const int result = sqlite3_exec(connection, std::string(sql).c_str(), nullptr, nullptr, &message);
     const int code = result & 0xff;
-    if (result != SQLITE_OK && why) *why = message && code != SQLITE_FULL && code != SQLITE_IOERR ? message : Why(connection, result);
+    if (result != SQLITE_OK && why)
+        *why = message && code != SQLITE_FULL && code != SQLITE_IOERR ? message : Why(connection, result);
     sqlite3_free(message);
     return result == SQLITE_OK;
 }
@@ -97,8 +98,7 @@ void Raise(SaveNotice notice, bool atOpening) {
     for (const DueSaveNotice& due : notices.due)
         if (due.notice == notice) return;
     notices.due.push_back({notice, atOpening});
-    if (const auto queue = engine::World::MainThread())
-        queue->Post([] { ServiceCatalogue::Run("SaveNotices.Show"); });
+    if (const auto queue = engine::World::MainThread()) queue->Post([] { ServiceCatalogue::Run("SaveNotices.Show"); });
 }
 
 /// The name of a file put aside on `at`: "save.db" becomes "save.2026-12-30-160312.damaged.db".
@@ -129,14 +129,16 @@ fs::path MoveAside(const fs::path& file, std::string_view tag) {
     }
     for (const std::string_view journal : {"-wal", "-shm", "-journal"}) {
         const fs::path companion = file.string() + std::string(journal);
-        if (fs::exists(fs::symlink_status(companion, error))) fs::rename(companion, aside.string() + std::string(journal), error);
+        if (fs::exists(fs::symlink_status(companion, error)))
+            fs::rename(companion, aside.string() + std::string(journal), error);
     }
     return aside;
 }
 
 /// Reads a table's rows one by one through the row ids, so that a damaged page costs only the rows on it.
 void ReadRows(sqlite3* connection, bool bare, std::vector<SaveDatabase::Row>& rows, int& stops) {
-    const std::string_view columns = bare ? "rowid, '', key, value FROM bare_prefs" : "id, store, key, value FROM save_rows";
+    const std::string_view columns =
+        bare ? "rowid, '', key, value FROM bare_prefs" : "id, store, key, value FROM save_rows";
     sqlite3_stmt* scan = nullptr;
     sqlite3_stmt* one = nullptr;
     const std::string scanSql = fmt::format("SELECT {} WHERE rowid >= ?1 ORDER BY rowid", columns);
@@ -202,7 +204,8 @@ std::vector<SaveDatabase::Row> ReadWhatCanBeRead(const fs::path& file, bool immu
     if (immutable) {
         std::string escaped;
         for (const char letter : name)
-            escaped += letter == '%' || letter == '?' || letter == '#' ? fmt::format("%{:02X}", int(letter)) : std::string(1, letter);
+            escaped += letter == '%' || letter == '?' || letter == '#' ? fmt::format("%{:02X}", int(letter))
+                                                                       : std::string(1, letter);
         name = "file:" + escaped + "?immutable=1";
     }
     if (sqlite3_open_v2(name.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, LimitedDiskName()) ==
@@ -245,7 +248,8 @@ Opening OpenSaveFile(const fs::path& file) {
     const fs::file_status status = fs::symlink_status(file, error);
     const bool exists = fs::exists(status);
     if (exists && fs::is_directory(status)) return refuse(Verdict::Damaged, "it is a folder, not a file");
-    if (exists && !fs::is_regular_file(fs::status(file, error))) return refuse(Verdict::Damaged, "it is not a plain file");
+    if (exists && !fs::is_regular_file(fs::status(file, error)))
+        return refuse(Verdict::Damaged, "it is not a plain file");
     if (exists && fs::file_size(file, error) == 0 && !fs::exists(file.string() + "-wal", error))
         return refuse(Verdict::Damaged, "it is empty");
     if (exists && ::access(file.c_str(), R_OK) != 0)
@@ -285,8 +289,8 @@ Opening OpenSaveFile(const fs::path& file) {
 void CopyRows(sqlite3* connection, const std::vector<SaveDatabase::Row>& rows) {
     sqlite3_stmt* save = nullptr;
     sqlite3_stmt* bare = nullptr;
-    sqlite3_prepare_v2(connection, "INSERT OR IGNORE INTO save_rows(id, store, key, value) VALUES(?1, ?2, ?3, ?4)",
-                       -1, &save, nullptr);
+    sqlite3_prepare_v2(connection, "INSERT OR IGNORE INTO save_rows(id, store, key, value) VALUES(?1, ?2, ?3, ?4)", -1,
+                       &save, nullptr);
     sqlite3_prepare_v2(connection, "INSERT OR IGNORE INTO bare_prefs(rowid, key, value) VALUES(?1, ?3, ?4)", -1, &bare,
                        nullptr);
     int result = save && bare ? SQLITE_OK : SQLITE_ERROR;
@@ -385,7 +389,8 @@ void SaveDatabase::Open(const fs::path& folder) {
     file = folder / kFileName;
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error) return HoldInMemory({}, fmt::format("the data folder {} cannot be made: {}", folder.string(), error.message()));
+    if (error)
+        return HoldInMemory({}, fmt::format("the data folder {} cannot be made: {}", folder.string(), error.message()));
     Opening opening = OpenSaveFile(file);
     if (opening.verdict == Verdict::Sound) {
         connection = opening.connection;
@@ -411,9 +416,10 @@ void SaveDatabase::Open(const fs::path& folder) {
         const fs::path aside = MoveAside(file, "read-only");
         if (!aside.empty()) {
             std::vector<Row> rows = ReadWhatCanBeRead(aside, false, stops);
-            engine::Log::Warning("save store: {} cannot be written ({}); it is moved aside to {} and its {} rows are "
-                                 "carried over",
-                                 file.string(), opening.why, aside.string(), rows.size());
+            engine::Log::Warning(
+                "save store: {} cannot be written ({}); it is moved aside to {} and its {} rows are "
+                "carried over",
+                file.string(), opening.why, aside.string(), rows.size());
             return Replace(std::move(rows), aside, opening.why);
         }
     }
@@ -452,7 +458,8 @@ void SaveDatabase::HoldInMemory(const std::vector<Row>& rows, std::string_view w
 SaveDatabase::~SaveDatabase() {
     try {
         if (inMemory && !file.empty() && !WriteBack())
-            engine::Log::Error("save store: {} still cannot be written; the saves held in memory are lost", file.string());
+            engine::Log::Error("save store: {} still cannot be written; the saves held in memory are lost",
+                               file.string());
     } catch (...) {
         // The log itself failed; nothing is left to tell.
     }
@@ -510,8 +517,8 @@ void SaveDatabase::GoToMemory(std::string_view why) {
     sqlite3_close(std::exchange(connection, memory));
     inMemory = true;
     nextWriteBack = std::chrono::steady_clock::now() + kWriteBackPause;
-    engine::Log::Error("save store: {} cannot be written ({}); the game saves in memory until it can be",
-                       file.string(), why);
+    engine::Log::Error("save store: {} cannot be written ({}); the game saves in memory until it can be", file.string(),
+                       why);
     Raise(SaveNotice::CannotSave, false);
     // The open transaction goes on where it stood.
     for (std::size_t index = 0; index < openTransactions.size(); ++index) {

@@ -43,8 +43,9 @@ void ShowSaveNotice() {
     store::NoticeShown(due->notice);
     const bool unreadable = due->notice == store::SaveNotice::SomeProgressUnreadable;
     // The next notice, if one is due too, follows this one.
-    confirm->SetInfo(unreadable ? kUnreadableTitle : kCannotSaveTitle, unreadable ? kUnreadableText : kCannotSaveText,
-                     true, [] { ShowSaveNoticeLater(); }, "");
+    confirm->SetInfo(
+        unreadable ? kUnreadableTitle : kCannotSaveTitle, unreadable ? kUnreadableText : kCannotSaveText, true,
+        [] { ShowSaveNoticeLater(); }, "");
     confirm->SetBlueButton(kOkButton, nullptr);
 }
 
