@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,21 @@ namespace {
 /// How long a statement waits for a lock that another process holds before it fails.
 constexpr int kBusyTimeoutMilliseconds = 5'000;
 
+/// Why SQLite refused: a full disk is said as one, whatever part of SQLite met it; an input or output error on a disk
+/// without room left is one too.
+std::string Why(sqlite3* connection) {
+    if (!connection) return "out of memory";
+    const int code = sqlite3_errcode(connection) & 0xff;
+    const int system = sqlite3_system_errno(connection);
+    if (code == SQLITE_FULL || system == ENOSPC || system == EDQUOT) return "the disk is full";
+    if (const char* file = sqlite3_db_filename(connection, "main"); code == SQLITE_IOERR && file && *file) {
+        struct statvfs disk {};
+        const std::string folder = std::filesystem::path(file).parent_path().string();
+        if (statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 && disk.f_bavail == 0) return "the disk is full";
+    }
+    return sqlite3_errmsg(connection);
+}
+
 }  // namespace
 
 Statement::~Statement() {
@@ -29,7 +45,7 @@ bool Statement::Step() {
     const int result = sqlite3_step(statement);
     if (result == SQLITE_ROW) return true;
     if (result == SQLITE_DONE) return false;
-    throw DatabaseError(sqlite3_errmsg(sqlite3_db_handle(statement)));
+    throw DatabaseError(Why(sqlite3_db_handle(statement)));
 }
 
 std::int64_t Statement::Int(int column) const {
@@ -62,6 +78,10 @@ Database::Database(const std::string& path, Access access)
         const engine::SqliteFileError error = engine::SqliteFileFailure(path, connection);
         sqlite3_close(connection);
         throw error;
+    } catch (...) {
+        // A constructor that throws has no destructor to close the connection.
+        sqlite3_close(connection);
+        throw;
     }
 }
 
@@ -122,13 +142,14 @@ Database::~Database() {
 }
 
 void Database::Fail(std::string_view what) const {
-    throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(connection));
+    throw DatabaseError(std::string(what) + ": " + Why(connection));
 }
 
 void Database::Execute(std::string_view sql) {
     char* error = nullptr;
     if (sqlite3_exec(connection, std::string(sql).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string why = error ? error : "unknown";
+        const int code = sqlite3_errcode(connection) & 0xff;
+        const std::string why = code == SQLITE_FULL || code == SQLITE_IOERR || !error ? Why(connection) : error;
         sqlite3_free(error);
         throw DatabaseError(why);
     }

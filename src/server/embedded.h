@@ -25,7 +25,8 @@ public:
     static constexpr std::string_view kDatabaseName = "backend.db";
 
     /// Starts listening; throws `std::runtime_error` as `Server` does. Its clock stands at `unixMilliseconds` until
-    /// `FollowCalendar`.
+    /// `FollowCalendar`. A database that cannot be used is moved aside, next to it with the date in its name, and a
+    /// fresh one started; where the data folder cannot be written, a fresh one in the temporary folder serves this run.
     EmbeddedBackend(const std::filesystem::path& dataFolder, std::int64_t unixMilliseconds);
     ~EmbeddedBackend();
     EmbeddedBackend(const EmbeddedBackend&) = delete;
@@ -54,6 +55,8 @@ private:
     /// Held by the frame work that takes the calendar; a new `FollowCalendar` ends the old one.
     std::shared_ptr<int> following;
     std::unique_ptr<Server> server;
+    /// Where the database lies for this run only, when the data folder cannot hold it; removed at the end.
+    std::filesystem::path temporaryFolder;
 };
 
 }  // namespace server

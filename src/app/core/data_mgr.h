@@ -17,8 +17,8 @@ namespace prefs {
 class Preferences;
 }
 
-/// A save that did not happen: the disk refused it, or the value is one that JSON cannot hold (a text that is not
-/// UTF-8). Nothing of it was written.
+/// A save that did not happen: the value is one that JSON cannot hold (a text that is not UTF-8). Nothing of it was
+/// written. A disk that refuses a save throws nothing: the save is held in memory until it can be written.
 class SaveError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -29,7 +29,8 @@ public:
 /// layouts and copied forward. Reads parse the stored text again each time: callers read a record once and hold it.
 ///
 /// A value that cannot be read as the type asked for is logged once and answers the default; nothing is thrown.
-/// A save that cannot be written throws `SaveError`.
+/// A value that JSON cannot hold throws `SaveError`; a save that the disk refuses stays in memory until it can be
+/// written (`store::SaveDatabase`).
 ///
 /// The store's state belongs to the world; the world's settings name the data folder (`Settings().dataFolder`), which
 /// must be set before the store is first used. A world whose settings name none keeps its save in memory.

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/data_mgr.h"
+#include "app/core/store/save_database.h"
 #include "app/core/date_time.h"
 #include "app/ui/ui_mgr.h"
 #include "meta/levelflow/neighbour_hooks.h"
@@ -90,6 +91,7 @@ struct Driver::Commands {
             {"advert", "watch|close|none|play", 1, 1, &Commands::Advert},
             {"social", "NAME|cancel|error|sheet", 1, 9, &Commands::Social},
             {"online", "on|off", 1, 1, &Commands::Online},
+            {"disk", "full|free", 1, 1, &Commands::Disk},
             {"keys", "KEY...", 1, 9, &Commands::Keys},
             {"draw", "X Y [X Y]...", 2, 400, &Commands::Draw},
             {"type", "TEXT", 1, 9, &Commands::Type},
@@ -101,7 +103,7 @@ struct Driver::Commands {
             return (this->*command.run)();
         }
         throw std::runtime_error(
-            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot, keys, draw, type or, with --game, restart, save, clock, forms, back, store, advert, social or online");
+            "unknown command; try level, step, settle, swap, tap, click, board, tree, shot, keys, draw, type or, with --game, restart, save, clock, forms, back, store, advert, social, online or disk");
     }
 
     int Number(int word, int least, int most) const {
@@ -317,6 +319,15 @@ struct Driver::Commands {
         if (words[1] != "on" && words[1] != "off") throw std::runtime_error("usage: online on|off");
         session.SetOnline(words[1] == "on");
         return {{"online", session.IsOnline()}};
+    }
+
+    /// Fills the disk under the save file, or frees it: from now on every write to the save file fails as on a full
+    /// disk, or none does. Answers whether the saves are held in memory.
+    Json Disk() {
+        Session();
+        if (words[1] != "full" && words[1] != "free") throw std::runtime_error("usage: disk full|free");
+        app::store::SaveDatabase::LimitDisk(words[1] == "full" ? std::optional<std::int64_t>(0) : std::nullopt);
+        return {{"disk", words[1]}, {"inMemory", app::store::Database().HoldsInMemory()}};
     }
 
     /// The current user's stored value of a key, as JSON; null when the store has none.

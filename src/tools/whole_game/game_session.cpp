@@ -6,6 +6,7 @@
 #include "app/core/boot/start_game.h"
 #include "app/core/device_time_plugin.h"
 #include "app/core/sdk_utils.h"
+#include "engine/host/log.h"
 #include "engine/host/out_of_memory.h"
 #include "engine/scene/world.h"
 #include "meta/online/downloader.h"
@@ -34,7 +35,11 @@ GameSession::GameSession(GameOptions options) : options(std::move(options)) {
 }
 
 GameSession::~GameSession() {
-    End();
+    try {
+        End();
+    } catch (const std::exception& failure) {
+        engine::Log::Error("the game did not end cleanly: {}", failure.what());
+    }
 }
 
 void GameSession::End() {

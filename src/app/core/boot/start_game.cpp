@@ -305,8 +305,18 @@ void StartGame::ApplicationQuit() {
 
 void StartGame::SayQuit() {
     if (std::exchange(quitSaid, true)) return;
-    MessageCenter::SendMessage("Message_Update_End_Game");
-    UnbiasedTime::ApplicationQuit();
+    // Said from the boot's destruction too, where nothing may be thrown: a listener that fails is logged, and quitting
+    // goes on.
+    try {
+        MessageCenter::SendMessage("Message_Update_End_Game");
+    } catch (const std::exception& failure) {
+        engine::Log::Error("quitting: a listener of the end of the game failed: {}", failure.what());
+    }
+    try {
+        UnbiasedTime::ApplicationQuit();
+    } catch (const std::exception& failure) {
+        engine::Log::Error("quitting: the trusted clock could not save its state: {}", failure.what());
+    }
 }
 
 void StartGame::OnDestroy() {
