@@ -118,10 +118,10 @@ struct Display::State {
         if (!offScreen) device->ForgetUnusedPictures();
     }
 
-    bool DrawScene(GLuint framebuffer, gl::Viewport viewport, gl::FrameHistory* history) {
+    bool DrawScene(GLuint framebuffer, gl::Viewport viewport, FrameHistory* history) {
         DrawFrame(list);
         [[maybe_unused]] const DriverCall driverCall;
-        const gl::Device::Drawn drawn = device->DrawFrame(list, framebuffer, viewport, Time::Now(), history);
+        const Drawn drawn = device->DrawFrame(list, framebuffer, viewport, Time::Now(), history);
         drawCalls = drawn.calls;
         damaged = drawn.rects;
         list.Clear({});  // Lets go of this world's materials.
@@ -148,7 +148,7 @@ struct Display::State {
     void Present(bool onlyDamaged = false) {
         if (keepsBackBuffer && subBuffer && onlyDamaged && !damaged.empty()) {
             [[maybe_unused]] const DriverCall driverCall;
-            for (const gl::PixelRect& rect : damaged) {
+            for (const PixelRect& rect : damaged) {
                 subBuffer->Copy(rect.low.x, rect.low.y, rect.high.x - rect.low.x, rect.high.y - rect.low.y);
             }
             return;
@@ -180,13 +180,13 @@ struct Display::State {
     std::optional<gl::Target> target;
     /// What the window shows, or what `Draw` drew off screen.
     std::optional<gl::Target> shown;
-    gl::FrameHistory history;
+    FrameHistory history;
     glm::ivec2 shownSize{0, 0};
     bool keepsBackBuffer = false;
     /// Where the window shows parts of its back buffer on their own.
     std::unique_ptr<x11::SubBufferCopy> subBuffer;
     /// Where the last frame drawn changed the shown one; empty when it changed it all.
-    std::vector<gl::PixelRect> damaged;
+    std::vector<PixelRect> damaged;
     DrawList list;
     int drawCalls = 0;
 };

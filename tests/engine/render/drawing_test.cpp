@@ -376,7 +376,6 @@ subject:
 // and the button's letters are drawn after the hammer. The letters belong to the button's rectangle: they must not
 // pull the hammer's rectangle over the button, which joined all three places into one of nearly twice their pixels.
 TEST(RedrawnRectangles, PlacesApartStayApartWhateverOrderTheirPartsComeIn) {
-    using gl::PixelRect;
     const PixelRect button{{134, 49}, {384, 237}};
     const PixelRect fountain{{175, 333}, {358, 515}};
     const PixelRect hammer{{365, 264}, {478, 377}};
@@ -384,14 +383,14 @@ TEST(RedrawnRectangles, PlacesApartStayApartWhateverOrderTheirPartsComeIn) {
                                          {{177, 130}, {341, 173}}, {{135, 170}, {180, 189}}};
     const auto join = [&](std::vector<PixelRect> first) {
         first.insert(first.end(), letters.begin(), letters.end());
-        return gl::JoinRects(std::move(first), gl::FrameHistory::kMostRects);
+        return JoinRects(std::move(first), FrameHistory::kMostRects);
     };
     for (const auto& order : std::vector<std::vector<PixelRect>>{
              {button, fountain, hammer}, {fountain, button, hammer}, {hammer, fountain, button}}) {
         EXPECT_THAT(join(order), testing::UnorderedElementsAre(button, fountain, hammer));
     }
     // Parts that overlap, or one inside another, still become one.
-    EXPECT_THAT(gl::JoinRects({hammer, {{370, 270}, {470, 370}}, {{470, 300}, {490, 320}}}, 4),
+    EXPECT_THAT(JoinRects({hammer, {{370, 270}, {470, 370}}, {{470, 300}, {490, 320}}}, 4),
                 testing::ElementsAre(PixelRect{{365, 264}, {490, 377}}));
 }
 
@@ -447,7 +446,7 @@ subject:
     const glm::ivec2 size(Screen::Width(), Screen::Height());
     gl::Device device;
     const gl::Target target(size);
-    gl::FrameHistory history;
+    FrameHistory history;
     const auto redrawn = [&](int at) {
         fade(at);
         DrawList list;
@@ -455,7 +454,7 @@ subject:
         return device.DrawFrame(list, target.framebuffer, {{0, 0}, size}, 0, &history).rects;
     };
     redrawn(0);
-    const std::vector<gl::PixelRect> rects = redrawn(1);
+    const std::vector<PixelRect> rects = redrawn(1);
     ASSERT_EQ(rects.size(), 1u);
     // The disc reaches 46 of the square's 50 from its middle; a pixel about it is kept for filtering.
     constexpr int kInside = 3;
@@ -473,7 +472,7 @@ TEST_F(DisplayTest, AWindowsDeviceLetsGoOfProgramsThatNoFrameUsesAndDrawsWithThe
     const Ref<Node> moving = scene->Find("moving");
     WindowsDevice window;
     const gl::Target whole{glm::ivec2{540, 960}};
-    gl::FrameHistory history;
+    FrameHistory history;
     // The frame drawn in part over the last one, and the same drawn whole by the same device.
     const auto draw = [&](int at) {
         moving->SetPosition({1, 0.05f * static_cast<float>(at % 7), 0});
@@ -631,7 +630,7 @@ TEST_F(DisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinItsRect
     glEnable(GL_SCISSOR_TEST);
     glViewport(0, 0, size.x, size.y);
     glScissor(0, 0, size.x, size.y);
-    const gl::PixelRect whole{{0, 0}, size};
+    const PixelRect whole{{0, 0}, size};
     glBindFramebuffer(GL_FRAMEBUFFER, windowLike.framebuffer);
     copy.Draw(picture.id, std::span(&whole, 1), whole, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, back.framebuffer);
@@ -642,7 +641,7 @@ TEST_F(DisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinItsRect
 
     // More rectangles than one draw takes, side by side and one pixel wide, on a viewport that leaves a margin, in a
     // scissor that cuts the last ones.
-    std::vector<gl::PixelRect> rects;
+    std::vector<PixelRect> rects;
     for (int x = 3; x < 3 + 2 * 20; x += 2) rects.push_back({{x, 1}, {x + 1, 3}});
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport(2, 0, 248, size.y);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/render/gl/objects.h"
+#include "engine/render/picture_scale.h"
 
 namespace engine::gl {
 
@@ -22,9 +23,6 @@ struct Region {
     /// clear pixels only: where its pixels are not clear, and a pixel about that for filtering.
     Vec4 ink{0, 0, 1, 1};
 };
-
-/// Where a picture is not clear, widened by a pixel on each side for filtering, as `Region::ink` has it.
-Vec4 InkOf(const Bitmap& bitmap);
 
 /// Rasterises pictures when they are first drawn, at the resolution they are drawn at. Small ones share pages so that
 /// they are drawn together; large ones get a texture each.
@@ -89,12 +87,9 @@ private:
     };
 
     /// A picture at a scale, waiting to be rasterised.
-    struct Job {
-        const Picture* picture = nullptr;
-        float scale = 0;
+    struct Job : Rasterisation {
         /// The level of a picture that shares pages; a large one has none.
         std::optional<int> level{};
-        Bitmap bitmap{};
     };
 
     Region Pack(const Bitmap& bitmap);
@@ -103,7 +98,7 @@ private:
     void Grow(Page& page, int height);
     /// Notes a picture that the frame lacks, and stands in for it.
     Region Note(Job job);
-    Region FindLarge(const Picture& picture, float density);
+    Region FindLarge(const Picture& picture, float scale);
     Bitmap Rasterise(const Picture& picture, float scale) const;
 
     /// Makes the driver let go of the pages deleted since the last frame: see the definition.
