@@ -509,8 +509,57 @@ struct TutoralMaskShader {
     }
 };
 
-/// Draws the batch's triangles as GL would with the shader: each covered pixel shaded, then masked and made to add
+/// Draws one triangle of the batch as GL would with the shader: each covered pixel shaded, then masked and made to add
 /// as the prelude's main() does, then blended.
+template <class Shader>
+void DrawTriangle(const TriangleJob& job, const Shader& shader, Fragment& fragment, const FrameVertex* corner,
+                  const TriangleSetup& triangle) {
+    // What each corner carries, as common.vert hands it on.
+    struct Varyings {
+        Vec2 uv, atlasUv, screenUv;
+        Vec4 tint, uv1, uv3;
+        Vec3 normal;
+    };
+    Varyings at[3];
+    for (int k = 0; k < 3; k++) {
+        const FrameVertex& vertex = corner[k];
+        const Vec2 uv(vertex.positionAndUv.z, vertex.positionAndUv.w);
+        at[k] = {uv,
+                 glm::mix(Vec2(vertex.region.x, vertex.region.y), Vec2(vertex.region.z, vertex.region.w), uv),
+                 Vec2(vertex.positionAndUv.x, vertex.positionAndUv.y),
+                 vertex.color,
+                 vertex.uv1,
+                 vertex.uv3,
+                 vertex.normal};
+    }
+    // Flat outputs come from the last corner, as GL ES takes them.
+    fragment.region = corner[2].region;
+    fragment.flags = corner[2].flags;
+    const auto lerp = [](const auto& a, const auto& b, const auto& c, Vec2 w) {
+        return a + (b - a) * w.x + (c - a) * w.y;
+    };
+    const auto change = [&](Vec2 w) { return (at[1].uv - at[0].uv) * w.x + (at[2].uv - at[0].uv) * w.y; };
+    fragment.uvDx = change(triangle.WeightsDx());
+    fragment.uvDy = change(triangle.WeightsDy());
+
+    ForEachPixel(triangle, job.clip, [&](int x, int y) {
+        const Vec2 w = triangle.Weights(x, y);
+        fragment.pixel = {x, y};
+        fragment.uv = lerp(at[0].uv, at[1].uv, at[2].uv, w);
+        fragment.atlasUv = lerp(at[0].atlasUv, at[1].atlasUv, at[2].atlasUv, w);
+        fragment.screenUv = lerp(at[0].screenUv, at[1].screenUv, at[2].screenUv, w);
+        fragment.tint = lerp(at[0].tint, at[1].tint, at[2].tint, w);
+        fragment.uv1 = lerp(at[0].uv1, at[1].uv1, at[2].uv1, w);
+        fragment.uv3 = lerp(at[0].uv3, at[1].uv3, at[2].uv3, w);
+        fragment.normal = lerp(at[0].normal, at[1].normal, at[2].normal, w);
+        Vec4 color = shader.Shade(fragment);
+        if (job.masked) color *= std::lerp(1.f, fragment.GridMask(), fragment.flags.y);
+        color.a *= 1.f - fragment.flags.x;
+        Pixel& pixel = job.target->Row(y)[x];
+        pixel = Over(pixel, PixelOf(color));
+    });
+}
+
 template <class Shader>
 void DrawWith(const TriangleJob& job) {
     const Globals globals(job.inputs);
@@ -521,51 +570,157 @@ void DrawWith(const TriangleJob& job) {
         const FrameVertex* corner = &job.vertices[first];
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+        DrawTriangle(job, shader, fragment, corner, triangle);
+    }
+}
 
-        // What each corner carries, as common.vert hands it on.
-        struct Varyings {
-            Vec2 uv, atlasUv, screenUv;
-            Vec4 tint, uv1, uv3;
-            Vec3 normal;
-        };
-        Varyings at[3];
-        for (int k = 0; k < 3; k++) {
-            const FrameVertex& vertex = corner[k];
-            const Vec2 uv(vertex.positionAndUv.z, vertex.positionAndUv.w);
-            at[k] = {uv,
-                     glm::mix(Vec2(vertex.region.x, vertex.region.y), Vec2(vertex.region.z, vertex.region.w), uv),
-                     Vec2(vertex.positionAndUv.x, vertex.positionAndUv.y),
-                     vertex.color,
-                     vertex.uv1,
-                     vertex.uv3,
-                     vertex.normal};
+constexpr std::uint32_t MulShare(std::uint32_t value, std::uint32_t share) {
+    return (value * share + 128) >> 8;
+}
+
+/// The grid mask's share out of 256 for each alpha of its texture: smoothstep(0.4, 0.8, alpha).
+const std::array<std::uint32_t, 256>& GridMaskShares() {
+    static const std::array<std::uint32_t, 256> shares = [] {
+        std::array<std::uint32_t, 256> made{};
+        for (int alpha = 0; alpha < 256; alpha++) {
+            made[alpha] = static_cast<std::uint32_t>(std::lround(Smoothstep(0.4f, 0.8f, alpha / 255.f) * 256.f));
         }
-        // Flat outputs come from the last corner, as GL ES takes them.
-        fragment.region = corner[2].region;
-        fragment.flags = corner[2].flags;
-        const auto lerp = [](const auto& a, const auto& b, const auto& c, Vec2 w) {
-            return a + (b - a) * w.x + (c - a) * w.y;
-        };
-        const auto change = [&](Vec2 w) { return (at[1].uv - at[0].uv) * w.x + (at[2].uv - at[0].uv) * w.y; };
-        fragment.uvDx = change(triangle.WeightsDx());
-        fragment.uvDy = change(triangle.WeightsDy());
+        return made;
+    }();
+    return shares;
+}
 
-        ForEachPixel(triangle, job.clip, [&](int x, int y) {
-            const Vec2 w = triangle.Weights(x, y);
-            fragment.pixel = {x, y};
-            fragment.uv = lerp(at[0].uv, at[1].uv, at[2].uv, w);
-            fragment.atlasUv = lerp(at[0].atlasUv, at[1].atlasUv, at[2].atlasUv, w);
-            fragment.screenUv = lerp(at[0].screenUv, at[1].screenUv, at[2].screenUv, w);
-            fragment.tint = lerp(at[0].tint, at[1].tint, at[2].tint, w);
-            fragment.uv1 = lerp(at[0].uv1, at[1].uv1, at[2].uv1, w);
-            fragment.uv3 = lerp(at[0].uv3, at[1].uv3, at[2].uv3, w);
-            fragment.normal = lerp(at[0].normal, at[1].normal, at[2].normal, w);
-            Vec4 color = shader.Shade(fragment);
-            if (job.masked) color *= std::lerp(1.f, fragment.GridMask(), fragment.flags.y);
-            color.a *= 1.f - fragment.flags.x;
-            Pixel& pixel = job.target->Row(y)[x];
-            pixel = Over(pixel, PixelOf(color));
-        });
+/// Where a masked triangle reads the grid mask: a render texture of the frame's size, read pixel for pixel, so that
+/// the pixel's own place gives it; or a single pixel, as while drawing into a render texture, where it is white.
+struct MaskReading {
+    const Image* mask = nullptr;
+    glm::ivec2 origin{0, 0};
+
+    static std::optional<MaskReading> Of(const TextureImage& texture, const PixelRect& viewport) {
+        const glm::ivec2 size = texture.image.Size();
+        const bool single = size == glm::ivec2(1, 1);
+        if (single || (texture.filter == TextureImage::Filter::Nearest && size == viewport.high - viewport.low)) {
+            return MaskReading{&texture.image, single ? glm::ivec2(0) : viewport.low};
+        }
+        return std::nullopt;
+    }
+};
+
+/// The sprite shader shades most of every frame: a picture, tinted. Its pixels are found in whole numbers, as
+/// eight-bit textures are filtered, a row at a time.
+template <bool kRepeats, TextureImage::Filter kFilter>
+void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, const FrameVertex* corner,
+                       const TriangleSetup& triangle, MaskReading masking) {
+    const Image& image = texture.image;
+    const glm::ivec2 size = image.Size();
+    // The texel coordinates of the pixel centres.
+    const auto texelsAt = [&](const FrameVertex& vertex) {
+        const Vec2 uv(vertex.positionAndUv.z, vertex.positionAndUv.w);
+        return glm::mix(Vec2(vertex.region.x, vertex.region.y), Vec2(vertex.region.z, vertex.region.w), uv) * Vec2(size);
+    };
+    const Vec2 t0 = texelsAt(corner[0]);
+    const Vec2 t1 = texelsAt(corner[1]) - t0;
+    const Vec2 t2 = texelsAt(corner[2]) - t0;
+    const Vec2 stepX = t1 * triangle.WeightsDx().x + t2 * triangle.WeightsDx().y;
+    // Tints out of 256; an additive triangle keeps no alpha.
+    const Vec4 keepsAlpha(1, 1, 1, 1.f - corner[2].flags.x);
+    const auto factorOf = [&](Vec4 tint) {
+        return glm::uvec4(glm::round(glm::clamp(tint, 0.f, 1.f) * 256.f) * keepsAlpha);
+    };
+    const bool evenTint = corner[0].color == corner[1].color && corner[0].color == corner[2].color;
+    const Vec4 c0 = corner[0].color;
+    const Vec4 c1 = corner[1].color - c0;
+    const Vec4 c2 = corner[2].color - c0;
+    const Vec4 tintStepX = c1 * triangle.WeightsDx().x + c2 * triangle.WeightsDx().y;
+    const auto wrap = [&](int at, int extent) {
+        if constexpr (kRepeats) {
+            const int wrapped = at % extent;
+            return wrapped < 0 ? wrapped + extent : wrapped;
+        } else {
+            return std::clamp(at, 0, extent - 1);
+        }
+    };
+    constexpr float kFar = 1 << 22;
+    constexpr float kCentre = kFilter == TextureImage::Filter::Linear ? 0.5f : 0.f;
+    glm::uvec4 factor = factorOf(c0);
+    const bool single = masking.mask && masking.mask->Size() == glm::ivec2(1, 1);
+    const PixelRect within = triangle.Bounds().Within(job.clip);
+    for (int y = within.low.y; y < within.high.y; y++) {
+        const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
+        if (first >= end) continue;
+        const Vec2 w = triangle.Weights(first, y);
+        Vec2 at = t0 + t1 * w.x + t2 * w.y - kCentre;
+        Vec4 tint = c0 + c1 * w.x + c2 * w.y;
+        Pixel* row = job.target->Row(y);
+        const Pixel* maskRow = !masking.mask ? nullptr
+                               : single      ? masking.mask->Row(0)
+                                             : masking.mask->Row(y - masking.origin.y) - masking.origin.x;
+        for (int x = first; x < end; x++, at += stepX, tint += tintStepX) {
+            if (!evenTint) factor = factorOf(tint);
+            const Vec2 clamped = glm::clamp(at, -kFar, kFar);
+            const float fx = std::floor(clamped.x);
+            const float fy = std::floor(clamped.y);
+            const int x0 = static_cast<int>(fx);
+            const int y0 = static_cast<int>(fy);
+            Pixel source;
+            if constexpr (kFilter == TextureImage::Filter::Nearest) {
+                const Pixel texel = image.Row(wrap(y0, size.y))[wrap(x0, size.x)];
+                const auto channel = [&](int shift, std::uint32_t tintFactor) {
+                    return std::min<std::uint32_t>((((texel >> shift) & 0xff) * tintFactor + 128) >> 8, 255);
+                };
+                source = PackPixel(channel(16, factor.r), channel(8, factor.g), channel(0, factor.b),
+                                   channel(24, factor.a));
+            } else {
+                const auto wx = static_cast<std::uint32_t>((clamped.x - fx) * 256.f);
+                const auto wy = static_cast<std::uint32_t>((clamped.y - fy) * 256.f);
+                const Pixel* lower = image.Row(wrap(y0, size.y));
+                const Pixel* upper = image.Row(wrap(y0 + 1, size.y));
+                const int left = wrap(x0, size.x);
+                const int right = wrap(x0 + 1, size.x);
+                const Pixel a = lower[left], b = lower[right], c = upper[left], d = upper[right];
+                // Each channel filtered to sixteen bits, then tinted.
+                const auto channel = [&](int shift, std::uint32_t tintFactor) {
+                    const std::uint32_t bottom = ((a >> shift) & 0xff) * (256 - wx) + ((b >> shift) & 0xff) * wx;
+                    const std::uint32_t top = ((c >> shift) & 0xff) * (256 - wx) + ((d >> shift) & 0xff) * wx;
+                    const std::uint32_t filtered = (bottom * (256 - wy) + top * wy + 128) >> 8;
+                    return std::min<std::uint32_t>((filtered * tintFactor + (1u << 15)) >> 16, 255);
+                };
+                source = PackPixel(channel(16, factor.r), channel(8, factor.g), channel(0, factor.b),
+                                   channel(24, factor.a));
+            }
+            if (maskRow) {
+                const std::uint32_t share = GridMaskShares()[AlphaOf(maskRow[single ? 0 : x])];
+                source = PackPixel(MulShare(RedOf(source), share), MulShare(GreenOf(source), share),
+                                   MulShare(BlueOf(source), share), MulShare(AlphaOf(source), share));
+            }
+            if (source != 0) row[x] = Over(row[x], source);
+        }
+    }
+}
+
+void DrawSprites(const TriangleJob& job) {
+    const Globals globals(job.inputs);
+    const SpriteShader shader(job.inputs);
+    Fragment fragment;
+    fragment.globals = &globals;
+    const TextureImage& texture = *globals.mainTexture;
+    using Filter = TextureImage::Filter;
+    const std::optional<MaskReading> mask = MaskReading::Of(*globals.gridMask, job.viewport);
+    const auto draw = !texture.image || (job.masked && !mask)           ? nullptr
+                      : texture.filter == Filter::Nearest && texture.repeats ? &DrawTintedPicture<true, Filter::Nearest>
+                      : texture.filter == Filter::Nearest                  ? &DrawTintedPicture<false, Filter::Nearest>
+                      : texture.repeats                                    ? &DrawTintedPicture<true, Filter::Linear>
+                                                                           : &DrawTintedPicture<false, Filter::Linear>;
+    for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+        const FrameVertex* corner = &job.vertices[first];
+        const TriangleSetup triangle(corner, job.viewport);
+        if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+        if (draw) {
+            const bool masked = job.masked && corner[2].flags.y > 0.5f;
+            draw(job, texture, corner, triangle, masked ? *mask : MaskReading{});
+        } else {
+            DrawTriangle(job, shader, fragment, corner, triangle);
+        }
     }
 }
 
@@ -582,14 +737,14 @@ ShaderFace FaceOf(std::vector<Uniform> own, bool masked) {
 }
 
 template <class Shader>
-Counterpart CounterpartFor() {
-    return {Shader::kName, {FaceOf(Shader::Own(), false), FaceOf(Shader::Own(), true)}, &DrawWith<Shader>};
+Counterpart CounterpartFor(void (*draw)(const TriangleJob&) = &DrawWith<Shader>) {
+    return {Shader::kName, {FaceOf(Shader::Own(), false), FaceOf(Shader::Own(), true)}, draw};
 }
 
 const std::array<Counterpart, 17>& Table() {
     static std::array<Counterpart, 17> table = [] {
         std::array<Counterpart, 17> made{
-            CounterpartFor<SpriteShader>(),        CounterpartFor<AdjustColorShader>(),
+            CounterpartFor<SpriteShader>(&DrawSprites),        CounterpartFor<AdjustColorShader>(),
             CounterpartFor<CoveredShader>(),       CounterpartFor<CurtainShader>(),
             CounterpartFor<CutOutShader>(),        CounterpartFor<FlowLightShader>(),
             CounterpartFor<GoldNameShader>(),      CounterpartFor<GreyShader>(),
