@@ -606,11 +606,19 @@ struct MaskReading {
     }
 };
 
+/// What adjust_color does to each channel of the picture before it is tinted: multiplies it, then adds an offset in
+/// proportion to its alpha.
+struct ChannelAdjustment {
+    Vec3 multi{1, 1, 1};
+    Vec3 offset{0, 0, 0};
+};
+
 /// The sprite shader shades most of every frame: a picture, tinted. Its pixels are found in whole numbers, as
-/// eight-bit textures are filtered, a row at a time.
-template <bool kRepeats, TextureImage::Filter kFilter>
+/// eight-bit textures are filtered, a row at a time. With `kAdjusts`, the channels are adjusted first, as
+/// adjust_color does.
+template <bool kRepeats, TextureImage::Filter kFilter, bool kAdjusts = false>
 void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, const FrameVertex* corner,
-                       const TriangleSetup& triangle, MaskReading masking) {
+                       const TriangleSetup& triangle, MaskReading masking, const ChannelAdjustment& adjustment = {}) {
     const Image& image = texture.image;
     const glm::ivec2 size = image.Size();
     // The texel coordinates of the pixel centres.
@@ -679,14 +687,28 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
                 const int right = wrap(x0 + 1, size.x);
                 const Pixel a = lower[left], b = lower[right], c = upper[left], d = upper[right];
                 // Each channel filtered to sixteen bits, then tinted.
-                const auto channel = [&](int shift, std::uint32_t tintFactor) {
+                const auto filtered = [&](int shift) {
                     const std::uint32_t bottom = ((a >> shift) & 0xff) * (256 - wx) + ((b >> shift) & 0xff) * wx;
                     const std::uint32_t top = ((c >> shift) & 0xff) * (256 - wx) + ((d >> shift) & 0xff) * wx;
-                    const std::uint32_t filtered = (bottom * (256 - wy) + top * wy + 128) >> 8;
-                    return std::min<std::uint32_t>((filtered * tintFactor + (1u << 15)) >> 16, 255);
+                    return (bottom * (256 - wy) + top * wy + 128) >> 8;
                 };
-                source = PackPixel(channel(16, factor.r), channel(8, factor.g), channel(0, factor.b),
-                                   channel(24, factor.a));
+                const auto tinted = [](std::uint32_t value, std::uint32_t tintFactor) {
+                    return std::min<std::uint32_t>((value * tintFactor + (1u << 15)) >> 16, 255);
+                };
+                const std::uint32_t alpha = filtered(24);
+                if constexpr (kAdjusts) {
+                    constexpr float kMost = 255.f * 256.f;
+                    const auto adjusted = [&](int shift, int k) {
+                        const float value = static_cast<float>(filtered(shift)) * adjustment.multi[k] +
+                                            adjustment.offset[k] * static_cast<float>(alpha);
+                        return static_cast<std::uint32_t>(std::clamp(value, 0.f, kMost) + 0.5f);
+                    };
+                    source = PackPixel(tinted(adjusted(16, 0), factor.r), tinted(adjusted(8, 1), factor.g),
+                                       tinted(adjusted(0, 2), factor.b), tinted(alpha, factor.a));
+                } else {
+                    source = PackPixel(tinted(filtered(16), factor.r), tinted(filtered(8), factor.g),
+                                       tinted(filtered(0), factor.b), tinted(alpha, factor.a));
+                }
             }
             if (maskRow) {
                 const std::uint32_t share = GridMaskShares()[AlphaOf(maskRow[single ? 0 : x])];
@@ -717,9 +739,32 @@ void DrawSprites(const TriangleJob& job) {
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
         if (draw) {
             const bool masked = job.masked && corner[2].flags.y > 0.5f;
-            draw(job, texture, corner, triangle, masked ? *mask : MaskReading{});
+            draw(job, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
         } else {
             DrawTriangle(job, shader, fragment, corner, triangle);
+        }
+    }
+}
+
+/// adjust_color over a filtered picture whose tint is even is drawn as a picture is, with its channels adjusted.
+void DrawAdjustedColors(const TriangleJob& job) {
+    const Globals globals(job.inputs);
+    const AdjustColorShader shader(job.inputs);
+    Fragment fragment;
+    fragment.globals = &globals;
+    const TextureImage& texture = *globals.mainTexture;
+    const ChannelAdjustment adjustment{shader.multi, shader.offset};
+    const bool fast = texture.image && !job.masked && texture.filter == TextureImage::Filter::Linear;
+    for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+        const FrameVertex* corner = &job.vertices[first];
+        const TriangleSetup triangle(corner, job.viewport);
+        if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+        if (!fast) {
+            DrawTriangle(job, shader, fragment, corner, triangle);
+        } else if (texture.repeats) {
+            DrawTintedPicture<true, TextureImage::Filter::Linear, true>(job, texture, corner, triangle, {}, adjustment);
+        } else {
+            DrawTintedPicture<false, TextureImage::Filter::Linear, true>(job, texture, corner, triangle, {}, adjustment);
         }
     }
 }
@@ -744,7 +789,7 @@ Counterpart CounterpartFor(void (*draw)(const TriangleJob&) = &DrawWith<Shader>)
 const std::array<Counterpart, 17>& Table() {
     static std::array<Counterpart, 17> table = [] {
         std::array<Counterpart, 17> made{
-            CounterpartFor<SpriteShader>(&DrawSprites),        CounterpartFor<AdjustColorShader>(),
+            CounterpartFor<SpriteShader>(&DrawSprites),        CounterpartFor<AdjustColorShader>(&DrawAdjustedColors),
             CounterpartFor<CoveredShader>(),       CounterpartFor<CurtainShader>(),
             CounterpartFor<CutOutShader>(),        CounterpartFor<FlowLightShader>(),
             CounterpartFor<GoldNameShader>(),      CounterpartFor<GreyShader>(),
