@@ -62,12 +62,30 @@ constexpr std::uint32_t MulByte(std::uint32_t a, std::uint32_t b) {
     return (t + (t >> 8)) >> 8;
 }
 
+// Two channels at a time: red and blue, or alpha and green, each in sixteen bits of a word.
+constexpr std::uint32_t kEvenChannels = 0x00ff00ff;
+
+/// Both channels of `pair` times `factor` / 255, rounded as `MulByte` rounds.
+constexpr std::uint32_t MulBytePair(std::uint32_t pair, std::uint32_t factor) {
+    const std::uint32_t t = pair * factor + 0x00800080;
+    return ((t + ((t >> 8) & kEvenChannels)) >> 8) & kEvenChannels;
+}
+
+/// Both channels of `a` and `b` added, each held at 255.
+constexpr std::uint32_t AddPairHeld(std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t sum = a + b;
+    const std::uint32_t over = (sum >> 8) & 0x00010001;
+    return (sum | (over * 0xff)) & kEvenChannels;
+}
+
 /// Premultiplied source over the destination, as GL blends with ONE and ONE_MINUS_SRC_ALPHA into eight bits.
 constexpr Pixel Over(Pixel destination, Pixel source) {
     const std::uint32_t keep = 255 - AlphaOf(source);
-    const auto channel = [&](std::uint32_t s, std::uint32_t d) { return std::min<std::uint32_t>(s + MulByte(d, keep), 255); };
-    return PackPixel(channel(RedOf(source), RedOf(destination)), channel(GreenOf(source), GreenOf(destination)),
-                     channel(BlueOf(source), BlueOf(destination)), channel(AlphaOf(source), AlphaOf(destination)));
+    if (keep == 0) return source;
+    const std::uint32_t redBlue = AddPairHeld(source & kEvenChannels, MulBytePair(destination & kEvenChannels, keep));
+    const std::uint32_t alphaGreen =
+        AddPairHeld((source >> 8) & kEvenChannels, MulBytePair((destination >> 8) & kEvenChannels, keep));
+    return redBlue | alphaGreen << 8;
 }
 
 }  // namespace engine::cpu

@@ -630,6 +630,15 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
     const Vec2 t1 = texelsAt(corner[1]) - t0;
     const Vec2 t2 = texelsAt(corner[2]) - t0;
     const Vec2 stepX = t1 * triangle.WeightsDx().x + t2 * triangle.WeightsDx().y;
+    // Along a row the texel coordinates advance in sixteenths of sixteen bits, which keeps them exact to a hundredth
+    // of a texel across the widest row; their eight highest fraction bits are the filter's weights.
+    constexpr int kFraction = 16;
+    static constexpr double kUnit = 1 << kFraction;
+    static constexpr double kFar = 1 << 22;
+    const auto fixed = [](float value) {
+        return static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(value), -kFar, kFar) * kUnit));
+    };
+    const glm::i64vec2 step(fixed(stepX.x), fixed(stepX.y));
     // Tints out of 256; an additive triangle keeps no alpha.
     const Vec4 keepsAlpha(1, 1, 1, 1.f - corner[2].flags.x);
     const auto factorOf = [&](Vec4 tint) {
@@ -648,73 +657,72 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
             return std::clamp(at, 0, extent - 1);
         }
     };
-    constexpr float kFar = 1 << 22;
     constexpr float kCentre = kFilter == TextureImage::Filter::Linear ? 0.5f : 0.f;
     glm::uvec4 factor = factorOf(c0);
     const bool single = masking.mask && masking.mask->Size() == glm::ivec2(1, 1);
+    // Both halves of a pixel times a factor out of 256.
+    const auto scaled = [](Pixel pixel, std::uint32_t share) {
+        return (((pixel & kEvenChannels) * share >> 8) & kEvenChannels) |
+               ((((pixel >> 8) & kEvenChannels) * share) & ~kEvenChannels);
+    };
+    const auto tinted = [](std::uint32_t value, std::uint32_t tintFactor) {
+        return std::min<std::uint32_t>((value * tintFactor + 128) >> 8, 255);
+    };
     const PixelRect within = triangle.Bounds().Within(job.clip);
     for (int y = within.low.y; y < within.high.y; y++) {
         const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
         if (first >= end) continue;
         const Vec2 w = triangle.Weights(first, y);
-        Vec2 at = t0 + t1 * w.x + t2 * w.y - kCentre;
+        const Vec2 start = t0 + t1 * w.x + t2 * w.y - kCentre;
+        glm::i64vec2 at(fixed(start.x), fixed(start.y));
         Vec4 tint = c0 + c1 * w.x + c2 * w.y;
         Pixel* row = job.target->Row(y);
         const Pixel* maskRow = !masking.mask ? nullptr
                                : single      ? masking.mask->Row(0)
                                              : masking.mask->Row(y - masking.origin.y) - masking.origin.x;
-        for (int x = first; x < end; x++, at += stepX, tint += tintStepX) {
+        for (int x = first; x < end; x++, at += step, tint += tintStepX) {
             if (!evenTint) factor = factorOf(tint);
-            const Vec2 clamped = glm::clamp(at, -kFar, kFar);
-            const float fx = std::floor(clamped.x);
-            const float fy = std::floor(clamped.y);
-            const int x0 = static_cast<int>(fx);
-            const int y0 = static_cast<int>(fy);
-            Pixel source;
+            const int x0 = static_cast<int>(at.x >> kFraction);
+            const int y0 = static_cast<int>(at.y >> kFraction);
+            Pixel texel;
             if constexpr (kFilter == TextureImage::Filter::Nearest) {
-                const Pixel texel = image.Row(wrap(y0, size.y))[wrap(x0, size.x)];
-                const auto channel = [&](int shift, std::uint32_t tintFactor) {
-                    return std::min<std::uint32_t>((((texel >> shift) & 0xff) * tintFactor + 128) >> 8, 255);
-                };
-                source = PackPixel(channel(16, factor.r), channel(8, factor.g), channel(0, factor.b),
-                                   channel(24, factor.a));
+                texel = image.Row(wrap(y0, size.y))[wrap(x0, size.x)];
             } else {
-                const auto wx = static_cast<std::uint32_t>((clamped.x - fx) * 256.f);
-                const auto wy = static_cast<std::uint32_t>((clamped.y - fy) * 256.f);
+                const auto wx = static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff);
+                const auto wy = static_cast<std::uint32_t>((at.y >> (kFraction - 8)) & 0xff);
                 const Pixel* lower = image.Row(wrap(y0, size.y));
                 const Pixel* upper = image.Row(wrap(y0 + 1, size.y));
                 const int left = wrap(x0, size.x);
                 const int right = wrap(x0 + 1, size.x);
-                const Pixel a = lower[left], b = lower[right], c = upper[left], d = upper[right];
-                // Each channel filtered to sixteen bits, then tinted.
-                const auto filtered = [&](int shift) {
-                    const std::uint32_t bottom = ((a >> shift) & 0xff) * (256 - wx) + ((b >> shift) & 0xff) * wx;
-                    const std::uint32_t top = ((c >> shift) & 0xff) * (256 - wx) + ((d >> shift) & 0xff) * wx;
-                    return (bottom * (256 - wy) + top * wy + 128) >> 8;
+                // Both halves of each texel filtered at once, across and then up.
+                const auto across = [&](const Pixel* texels, std::uint32_t half) {
+                    const std::uint32_t l = (texels[left] >> half) & kEvenChannels;
+                    const std::uint32_t r = (texels[right] >> half) & kEvenChannels;
+                    return ((l * (256 - wx) + r * wx) >> 8) & kEvenChannels;
                 };
-                const auto tinted = [](std::uint32_t value, std::uint32_t tintFactor) {
-                    return std::min<std::uint32_t>((value * tintFactor + (1u << 15)) >> 16, 255);
+                const auto filtered = [&](std::uint32_t half) {
+                    return ((across(lower, half) * (256 - wy) + across(upper, half) * wy + 0x00800080) >> 8) &
+                           kEvenChannels;
                 };
-                const std::uint32_t alpha = filtered(24);
-                if constexpr (kAdjusts) {
-                    constexpr float kMost = 255.f * 256.f;
-                    const auto adjusted = [&](int shift, int k) {
-                        const float value = static_cast<float>(filtered(shift)) * adjustment.multi[k] +
-                                            adjustment.offset[k] * static_cast<float>(alpha);
-                        return static_cast<std::uint32_t>(std::clamp(value, 0.f, kMost) + 0.5f);
-                    };
-                    source = PackPixel(tinted(adjusted(16, 0), factor.r), tinted(adjusted(8, 1), factor.g),
-                                       tinted(adjusted(0, 2), factor.b), tinted(alpha, factor.a));
-                } else {
-                    source = PackPixel(tinted(filtered(16), factor.r), tinted(filtered(8), factor.g),
-                                       tinted(filtered(0), factor.b), tinted(alpha, factor.a));
-                }
+                texel = filtered(0) | filtered(8) << 8;
             }
-            if (maskRow) {
-                const std::uint32_t share = GridMaskShares()[AlphaOf(maskRow[single ? 0 : x])];
-                source = PackPixel(MulShare(RedOf(source), share), MulShare(GreenOf(source), share),
-                                   MulShare(BlueOf(source), share), MulShare(AlphaOf(source), share));
+            if (texel == 0) continue;
+            Pixel source;
+            if constexpr (kAdjusts) {
+                const float alpha = static_cast<float>(AlphaOf(texel));
+                const auto adjusted = [&](std::uint32_t value, int k) {
+                    const float channel = static_cast<float>(value) * adjustment.multi[k] + adjustment.offset[k] * alpha;
+                    return static_cast<std::uint32_t>(std::clamp(channel, 0.f, 255.f) + 0.5f);
+                };
+                source = PackPixel(tinted(adjusted(RedOf(texel), 0), factor.r), tinted(adjusted(GreenOf(texel), 1), factor.g),
+                                   tinted(adjusted(BlueOf(texel), 2), factor.b), tinted(AlphaOf(texel), factor.a));
+            } else if (factor.r == factor.a && factor.g == factor.a && factor.b == factor.a) {
+                source = factor.a >= 256 ? texel : scaled(texel, factor.a);
+            } else {
+                source = PackPixel(tinted(RedOf(texel), factor.r), tinted(GreenOf(texel), factor.g),
+                                   tinted(BlueOf(texel), factor.b), tinted(AlphaOf(texel), factor.a));
             }
+            if (maskRow) source = scaled(source, GridMaskShares()[AlphaOf(maskRow[single ? 0 : x])]);
             if (source != 0) row[x] = Over(row[x], source);
         }
     }
