@@ -607,10 +607,13 @@ struct MaskReading {
 };
 
 /// What adjust_color does to each channel of the picture before it is tinted: multiplies it, then adds an offset in
-/// proportion to its alpha.
+/// proportion to its alpha, each in 256ths.
 struct ChannelAdjustment {
-    Vec3 multi{1, 1, 1};
-    Vec3 offset{0, 0, 0};
+    ChannelAdjustment() = default;
+    ChannelAdjustment(Vec3 multiplied, Vec3 offsets) : multi(glm::round(multiplied * 256.f)), offset(glm::round(offsets * 256.f)) {}
+
+    glm::ivec3 multi{256, 256, 256};
+    glm::ivec3 offset{0, 0, 0};
 };
 
 /// The sprite shader shades most of every frame: a picture, tinted. Its pixels are found in whole numbers, as
@@ -709,10 +712,12 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
             if (texel == 0) continue;
             Pixel source;
             if constexpr (kAdjusts) {
-                const float alpha = static_cast<float>(AlphaOf(texel));
+                // Multiplied and offset in 256ths; only the tinted result is held within a byte, as GL holds only
+                // what the shader returns.
                 const auto adjusted = [&](std::uint32_t value, int k) {
-                    const float channel = static_cast<float>(value) * adjustment.multi[k] + adjustment.offset[k] * alpha;
-                    return static_cast<std::uint32_t>(std::clamp(channel, 0.f, 255.f) + 0.5f);
+                    const std::int32_t channel = static_cast<std::int32_t>(value) * adjustment.multi[k] +
+                                                 adjustment.offset[k] * static_cast<std::int32_t>(AlphaOf(texel)) + 128;
+                    return static_cast<std::uint32_t>(std::max(channel, 0) >> 8);
                 };
                 source = PackPixel(tinted(adjusted(RedOf(texel), 0), factor.r), tinted(adjusted(GreenOf(texel), 1), factor.g),
                                    tinted(adjusted(BlueOf(texel), 2), factor.b), tinted(AlphaOf(texel), factor.a));
