@@ -28,7 +28,8 @@ board: |
 )"));
     ASSERT_TRUE(game.Settle().settled);
     game.Step(120);
-    const auto display = engine::Display::OpenOffScreen();
+    // Draw calls are what GL pays for each batch; the CPU renderer has none to save.
+    const auto display = engine::Display::OpenOffScreen(engine::RendererKind::Gl);
     display->Draw();
     EXPECT_LE(display->DrawCalls(), 40);
 }

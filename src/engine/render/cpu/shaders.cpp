@@ -651,7 +651,6 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
     const Vec4 c0 = corner[0].color;
     const Vec4 c1 = corner[1].color - c0;
     const Vec4 c2 = corner[2].color - c0;
-    const Vec4 tintStepX = c1 * triangle.WeightsDx().x + c2 * triangle.WeightsDx().y;
     const auto wrap = [&](int at, int extent) {
         if constexpr (kRepeats) {
             const int wrapped = at % extent;
@@ -663,28 +662,33 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
     constexpr float kCentre = kFilter == TextureImage::Filter::Linear ? 0.5f : 0.f;
     glm::uvec4 factor = factorOf(c0);
     const bool single = masking.mask && masking.mask->Size() == glm::ivec2(1, 1);
-    // Both halves of a pixel times a factor out of 256.
+    // Both halves of a pixel times a factor out of 256, rounded as `tinted` rounds.
     const auto scaled = [](Pixel pixel, std::uint32_t share) {
-        return (((pixel & kEvenChannels) * share >> 8) & kEvenChannels) |
-               ((((pixel >> 8) & kEvenChannels) * share) & ~kEvenChannels);
+        return ((((pixel & kEvenChannels) * share + 0x00800080) >> 8) & kEvenChannels) |
+               ((((pixel >> 8) & kEvenChannels) * share + 0x00800080) & ~kEvenChannels);
     };
     const auto tinted = [](std::uint32_t value, std::uint32_t tintFactor) {
         return std::min<std::uint32_t>((value * tintFactor + 128) >> 8, 255);
     };
     const PixelRect within = triangle.Bounds().Within(job.clip);
+    // Each row starts from the triangle's own left edge, whatever part of it is drawn, so that a pixel drawn in a
+    // rectangle of the frame comes out exactly as it does in the whole frame.
+    const int rowStart = triangle.Bounds().low.x;
     for (int y = within.low.y; y < within.high.y; y++) {
         const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
         if (first >= end) continue;
-        const Vec2 w = triangle.Weights(first, y);
+        const Vec2 w = triangle.Weights(rowStart, y);
         const Vec2 start = t0 + t1 * w.x + t2 * w.y - kCentre;
-        glm::i64vec2 at(fixed(start.x), fixed(start.y));
-        Vec4 tint = c0 + c1 * w.x + c2 * w.y;
+        glm::i64vec2 at = glm::i64vec2(fixed(start.x), fixed(start.y)) + step * static_cast<std::int64_t>(first - rowStart);
         Pixel* row = job.target->Row(y);
         const Pixel* maskRow = !masking.mask ? nullptr
                                : single      ? masking.mask->Row(0)
                                              : masking.mask->Row(y - masking.origin.y) - masking.origin.x;
-        for (int x = first; x < end; x++, at += step, tint += tintStepX) {
-            if (!evenTint) factor = factorOf(tint);
+        for (int x = first; x < end; x++, at += step) {
+            if (!evenTint) {
+                const Vec2 own = triangle.Weights(x, y);
+                factor = factorOf(c0 + c1 * own.x + c2 * own.y);
+            }
             const int x0 = static_cast<int>(at.x >> kFraction);
             const int y0 = static_cast<int>(at.y >> kFraction);
             Pixel texel;
