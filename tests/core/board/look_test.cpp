@@ -2,6 +2,7 @@
 
 #include "engine/render/display.h"
 #include "engine/scene/world.h"
+#include "support/renderers.h"
 #include "tools/driver/game.h"
 
 namespace core {
@@ -28,11 +29,30 @@ board: |
 )"));
     ASSERT_TRUE(game.Settle().settled);
     game.Step(120);
-    // Draw calls are what GL pays for each batch; the CPU renderer has none to save.
-    const auto display = engine::Display::OpenOffScreen(engine::RendererKind::Gl);
-    display->Draw();
-    EXPECT_LE(display->DrawCalls(), 40);
+    {
+        // Draw calls are what GL pays for each batch; the CPU renderer has none to save.
+        const auto display = engine::Display::OpenOffScreen(engine::RendererKind::Gl);
+        display->Draw();
+        EXPECT_LE(display->DrawCalls(), 40);
+    }
+    ExpectRenderersAgree("full_board");
 }
+
+/// Ten of the shipped levels, from the first of them on.
+class LevelLook : public testing::TestWithParam<int> {};
+
+// The first frame of every shipped level in which the board takes a move, tutorials and all.
+TEST_P(LevelLook, BothRenderersDrawTheFirstFrameOfEachLevelAlike) {
+    const engine::World world;
+    tools::Game game;
+    for (int level = GetParam(); level < GetParam() + 10; level++) {
+        ASSERT_EQ(game.Show(tools::LevelChoice::Parse(std::to_string(level))), LoadingState::OK) << "level " << level;
+        ASSERT_TRUE(game.Settle().settled) << "level " << level;
+        ExpectRenderersAgree(fmt::format("level{}", level));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelLook, testing::Range(1, 101, 10));
 
 }  // namespace
 }  // namespace core
