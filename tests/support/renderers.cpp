@@ -74,6 +74,10 @@ void ExpectFramesAgree(std::string_view name, const engine::Bitmap& gl, const en
     const char* folder = std::getenv("ZODOZ_SHOTS");
     if (!folder) return;
     if (largest >= kVisibleStep) difference.picture.SavePng(fmt::format("{}/{}_renderers.png", folder, name));
+    if (largest > kMostRendererDifference) {
+        gl.SavePng(fmt::format("{}/{}_gl.png", folder, name));
+        cpu.SavePng(fmt::format("{}/{}_cpu.png", folder, name));
+    }
     // One line at a time, so that tests that run side by side can share the file.
     const std::string line = fmt::format("{}\t{}\t{} {} {} {}\t{:.4f} {:.4f} {:.4f} {:.4f}\t{}\n", name, largest,
                                          difference.largest.r, difference.largest.g, difference.largest.b,

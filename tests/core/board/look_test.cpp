@@ -2,6 +2,7 @@
 
 #include "engine/render/display.h"
 #include "engine/scene/world.h"
+#include "support/level_test.h"
 #include "support/renderers.h"
 #include "tools/driver/game.h"
 
@@ -53,6 +54,52 @@ TEST_P(LevelLook, BothRenderersDrawTheFirstFrameOfEachLevelAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelLook, testing::Range(1, 101, 10));
+
+// Effects caught mid-way: a tutorial's mask over the board and its guide, a rocket's blast and the pieces that fly to
+// the goal, a bomb going off, and the slime's shimmer beside a collector's curtain.
+TEST(EffectLook, BothRenderersDrawEffectsCaughtMidWayAlike) {
+    const engine::World world;
+    tools::Game game;
+    ASSERT_EQ(game.Show(tools::LevelChoice::FromSketch(kTaughtSketch)), LoadingState::OK);
+    ASSERT_TRUE(game.Settle().settled);
+    ExpectRenderersAgree("tutorial");
+    game.Swap(Spot("c3"), Spot("c2"));
+    game.Step(10);
+    ExpectRenderersAgree("rocket_made");
+    game.Step(20);
+    ExpectRenderersAgree("pieces_flying");
+
+    ASSERT_EQ(game.Show(tools::LevelChoice::FromSketch(R"(
+moves: 30
+goals: {Cookie1: 4}
+colours: 4
+legend:
+  K: {piece: Collector, collects: red, count: 6}
+board: |
+  . . . . . . .
+  . . . * . . .
+  . . . . . . .
+  v v v . . . .
+  v v . . . . .
+  c c . . . c c
+over: |
+  . . . . . . .
+  . . . . . . .
+  . . . . . . .
+  . . . . . . .
+  . . . . K K K
+  . . . . K K K
+)")), LoadingState::OK);
+    ASSERT_TRUE(game.Settle().settled);
+    ExpectRenderersAgree("slime_and_curtain");
+    game.Step(45);
+    ExpectRenderersAgree("slime_shimmer");
+    game.Tap(Spot("d5"));
+    game.Step(6);
+    ExpectRenderersAgree("bomb_blast");
+    game.Step(14);
+    ExpectRenderersAgree("bomb_blast_later");
+}
 
 }  // namespace
 }  // namespace core

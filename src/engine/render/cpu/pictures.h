@@ -31,8 +31,15 @@ public:
     /// picture that is not there yet is only noted, and found as the white spot.
     PictureRegion Find(Sprite sprite, Vec2 density);
     PictureRegion White() const { return {reinterpret_cast<std::uintptr_t>(&white), {0, 0, 1, 1}, {0, 0, 1, 1}}; }
-    void Defer() { deferring = true; }
-    /// Rasterises what was noted since `Defer` and stops deferring; returns whether there was anything.
+    /// Deferrals nest: a frame that shows a render texture lays that texture's list out while it is itself still
+    /// noting what it lacks.
+    void Defer() {
+        deferrals++;
+        deferring = true;
+    }
+    /// Rasterises what was noted since `Defer`, and stops deferring once the outermost deferral ends. Returns whether
+    /// anything was rasterised meanwhile, by a nested deferral too: whatever was found as the white spot must then be
+    /// found again.
     bool RasteriseDeferred();
     /// The picture on its own, repeating.
     const TextureImage& Repeating(Sprite sprite);
@@ -64,6 +71,9 @@ private:
     int generation = 0;
     int releases = 0;
     bool deferring = false;
+    int deferrals = 0;
+    /// Whether a nested deferral rasterised what the outer ones may have found as the white spot.
+    bool rasterisedWhileNested = false;
     bool forgets = false;
     TextureImage white;
     /// By picture and level.
