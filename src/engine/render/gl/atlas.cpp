@@ -100,8 +100,15 @@ Region Atlas::Note(Job job) {
 }
 
 bool Atlas::RasteriseDeferred() {
-    deferring = false;
-    if (deferred.empty()) return false;
+    deferrals = std::max(deferrals - 1, 0);
+    deferring = deferrals > 0;
+    const bool any = !deferred.empty();
+    if (deferring) {
+        rasterisedWhileNested |= any;
+    } else if (std::exchange(rasterisedWhileNested, false)) {
+        if (!any) return true;
+    }
+    if (!any) return false;
     std::vector<Rasterisation*> jobs;
     for (Job& job : deferred) jobs.push_back(&job);
     RasteriseAll(jobs, pageSide - 2);

@@ -52,9 +52,15 @@ public:
     /// While deferring, a picture that is not there yet is only noted, and found as the white spot.
     Region Find(Sprite sprite, Vec2 density);
     /// Makes `Find` note the pictures that it lacks, so that a frame can learn all it needs before any is rasterised.
-    void Defer() { deferring = true; }
-    /// Rasterises what was noted since `Defer`, on several threads where the pictures allow it, and stops deferring.
-    /// Returns whether there was anything, and so whether what was found meanwhile must be found again.
+    /// Deferrals nest: a frame that shows a render texture lays that texture's list out while it is itself still
+    /// noting what it lacks.
+    void Defer() {
+        deferrals++;
+        deferring = true;
+    }
+    /// Rasterises what was noted since `Defer`, on several threads where the pictures allow it, and stops deferring
+    /// once the outermost deferral ends. Returns whether anything was rasterised meanwhile, by a nested deferral too,
+    /// and so whether what was found meanwhile must be found again.
     bool RasteriseDeferred();
     /// A white spot, on the same page as the first sprites.
     Region White() const { return white; }
@@ -129,6 +135,9 @@ private:
     /// Cleared by `LetGoOfDeletedPages`.
     std::optional<Target> scratch;
     bool deferring = false;
+    int deferrals = 0;
+    /// Whether a nested deferral rasterised what the outer ones may have found as the white spot.
+    bool rasterisedWhileNested = false;
     bool forgets = false;
     bool deletedPages = false;
     int frame = 0;
