@@ -21,10 +21,12 @@ RendererDifference DifferenceOf(const engine::Bitmap& gl, const engine::Bitmap& 
 /// the other, and compares the frames. No display may be open.
 RendererDifference CompareRenderers();
 
-/// The most that a channel of a pixel may differ between the renderers, and the most that it may differ on average,
-/// where a person cannot see it.
-inline constexpr int kMostRendererDifference = 16;
-inline constexpr double kMostMeanRendererDifference = 0.5;
+/// The most that a channel of a pixel may differ between the renderers, and the most that it may differ on average:
+/// well below what a person can see. The renderers round some blends and filters apart by a step or two, and a few
+/// pixels where a shader's edge falls between two pixel centres by a few steps more; a screen-wide veil that rounds
+/// one step apart everywhere moves the average by most of a step.
+inline constexpr int kMostRendererDifference = 8;
+inline constexpr double kMostMeanRendererDifference = 1;
 
 /// Both renderers draw the current world as a person sees it alike. When ZODOZ_SHOTS names a folder, the difference
 /// is added to renderer_differences.tsv there and, where some pixel differs by more than a step or two, its picture is

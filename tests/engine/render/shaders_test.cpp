@@ -1,6 +1,9 @@
 #include <sstream>
 
 #include <gmock/gmock.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "engine/assets/content.h"
 #include "engine/host/device.h"
@@ -15,6 +18,13 @@
 
 namespace engine {
 namespace {
+
+/// Mesa is unloaded without freeing what it sets up for drawing, which is not a leak of ours.
+#ifdef __SANITIZE_ADDRESS__
+using DriverCalls = __lsan::ScopedDisabler;
+#else
+struct DriverCalls {};
+#endif
 
 /// A shader drawn over a picture beneath, with values for each of its uniforms.
 struct ShaderCase {
@@ -107,6 +117,7 @@ std::pair<Bitmap, Bitmap> DrawnByBoth(const DrawList& list) {
     Bitmap gl;
     {
         const auto display = Display::OpenOffScreen(RendererKind::Gl);
+        [[maybe_unused]] const DriverCalls driverCalls;
         gl::Device device;
         const gl::Target target(size);
         device.DrawFrame(list, target.framebuffer, {{0, 0}, size}, kSeconds);
@@ -172,6 +183,7 @@ std::set<std::string> DeclaredUniforms(const std::string& shader) {
 TEST(ShaderFaces, EachCounterpartNamesTheUniformsOfItsGlProgram) {
     const World world;
     const auto display = Display::OpenOffScreen(RendererKind::Gl);
+    [[maybe_unused]] const DriverCalls driverCalls;
     for (const std::string& path : Content::Files("shaders", ".frag")) {
         const size_t start = path.find('/') + 1;
         const std::string shader = path.substr(start, path.rfind('.') - start);
