@@ -1,4 +1,5 @@
-// The game: `zodoz-ivid [--size WxH] [--data DIR] [--server URL] [--clock ISO] [--test-mode] [--language L]`.
+// The game: `zodoz-ivid [--size WxH] [--data DIR] [--server URL] [--clock ISO] [--test-mode] [--language L]
+// [--renderer gl|cpu|auto]`.
 
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "engine/host/out_of_memory.h"
 #include "engine/host/window.h"
 #include "engine/net/address.h"
+#include "engine/render/renderer_choice.h"
 #include "engine/scene/world.h"
 #include "platform/data_folder.h"
 #include "platform/desktop.h"
@@ -42,6 +44,7 @@ struct Options {
     std::string server;
     std::string clock;
     std::string language;
+    std::string renderer = "auto";
     bool testMode = false;
 };
 
@@ -80,6 +83,9 @@ int main(int argc, char** argv) {
     cli.add_option("--clock", options.clock, "Start the calendar at this moment (ISO 8601, UTC)");
     cli.add_flag("--test-mode", options.testMode, "Turn on the testers' panel and shortcuts");
     cli.add_option("--language", options.language, "Act as a device set to this language (fr, de, zh_TW, ...)");
+    cli.add_option("--renderer", options.renderer, "Draw with GL or on the CPU; by default on the CPU only where GL has no graphics card")
+        ->check(CLI::IsMember({"gl", "cpu", "auto"}))
+        ->type_name("gl|cpu|auto");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -93,6 +99,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    engine::ChooseRenderer(engine::RendererNamed(options.renderer).value_or(engine::RendererKind::Automatic));
     try {
         // Opening the window keeps the main thread waiting on the desktop and the renderer's libraries for most of the
         // time before the first frame; meanwhile a thread of its own reads the templates, which the boot needs first,

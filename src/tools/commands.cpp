@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/host/out_of_memory.h"
+#include "engine/render/renderer_choice.h"
 
 namespace tools {
 namespace {
@@ -70,6 +71,17 @@ void CommandLine::Add(const std::string& name, engine::Vec2& size, const std::st
     app.add_option_function<std::string>(name, store, help)->type_name("WxH");
 }
 
+/// Every command that draws takes the renderer to draw with.
+void AddRendererOption(CLI::App& command) {
+    const auto choose = [](const std::string& name) {
+        const std::optional<engine::RendererKind> renderer = engine::RendererNamed(name);
+        if (!renderer) throw CLI::ValidationError("--renderer", "expected gl, cpu or auto");
+        engine::ChooseRenderer(*renderer);
+    };
+    command.add_option_function<std::string>("--renderer", choose, "Draw with GL or on the CPU (gl, cpu, auto)")
+        ->type_name("gl|cpu|auto");
+}
+
 bool RegisterCommand(std::string name, std::string summary, Command& command) {
     return Commands().emplace(std::move(name), Entry{std::move(summary), &command}).second;
 }
@@ -78,8 +90,10 @@ int RunTool(int argc, char** argv) {
     CLI::App app("The developers' tools of Zodoz Ivid.", "zodoz-tool");
     app.require_subcommand(1);
     for (const auto& [name, entry] : Commands()) {
-        CommandLine line(*app.add_subcommand(name, entry.summary));
+        CLI::App& command = *app.add_subcommand(name, entry.summary);
+        CommandLine line(command);
         entry.command->Declare(line);
+        AddRendererOption(command);
     }
 
     try {

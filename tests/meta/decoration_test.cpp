@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "scene_session.h"
 #include "support/log_capture.h"
+#include "support/renderers.h"
 
 namespace {
 
@@ -175,9 +176,14 @@ TEST_F(SceneProgress, TheWipeClosesInASecondAndOpensInTheNext) {
     const auto opening = [this] { return Mask()->GetComponent<engine::Image>()->OwnMaterial()->GetFloat("_R"); };
     float closest = 1;
     bool sawNewScene = false;
+    bool compared = false;
     for (int frame = 0; frame < 60 * 6 && done == 0; ++frame) {
         engine::World::Step();
         if (Mask()->ActiveSelf()) closest = std::min(closest, opening());
+        if (!compared && Mask()->ActiveSelf() && opening() < 0.6f) {
+            ExpectRenderersAgree("scene_wipe");
+            compared = true;
+        }
         sawNewScene = sawNewScene || Scene()->Name() == "Playground";
     }
     EXPECT_EQ(done, 1);

@@ -27,6 +27,7 @@
 #include "meta/home/level_map.h"
 #include "meta/home/scenes/bg_item_base.h"
 #include "meta/home/settings_ui_form.h"
+#include "support/renderers.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ struct LookCase {
 };
 
 /// Each screen of the settings, the guides, the map and a finished scene's gift on a phone of each size, in the languages with the longest
-/// lines and in Japanese: every text inside the screen and above its smallest size. ZODOZ_SHOTS names a folder for
-/// the PNGs.
+/// lines and in Japanese: every text inside the screen and above its smallest size, and both renderers drawing it
+/// alike. ZODOZ_SHOTS names a folder for the PNGs.
 class HomeLook : public testing::TestWithParam<LookCase> {
 protected:
     struct Picture {
@@ -158,6 +159,8 @@ TEST_P(HomeLook, EveryScreenFitsThePhoneAndItsTexts) {
             const auto top = manager->CurrentShowUIFormsTop();
             ASSERT_TRUE(top);
             Check(*top->GetNode());
+            ExpectRenderersAgree(fmt::format("{}_{}_{}x{}", picture.name, app::NameOf(GetParam().language),
+                                             GetParam().screen.x, GetParam().screen.y));
             if (const char* shots = std::getenv("ZODOZ_SHOTS")) {
                 const auto display = engine::Display::OpenOffScreen();
                 display->Capture().SavePng(fmt::format("{}/{}_{}_{}x{}.png", shots, picture.name,

@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/render/renderer_choice.h"
 #include "support/log_capture.h"
+#include "support/renderers.h"
 #include "tools/level/sketch.h"
 #include "tools/whole_game/driver.h"
 
@@ -49,6 +52,52 @@ TEST(Driver, RefusesAFileTooLongForALevelWithoutReadingItAll) {
     // `zodoz-tool level` reads its sketch the same way.
     EXPECT_THAT([] { ReadLevelFile("/dev/zero"); },
                 testing::ThrowsMessage<std::runtime_error>(HasSubstr("/dev/zero is longer than a level can be")));
+}
+
+/// A picture that a shot saved.
+engine::Bitmap ReadPng(const std::string& path) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+    if (!pixbuf) return {};
+    if (!gdk_pixbuf_get_has_alpha(pixbuf)) {
+        GdkPixbuf* opaque = pixbuf;
+        pixbuf = gdk_pixbuf_add_alpha(opaque, false, 0, 0, 0);
+        g_object_unref(opaque);
+    }
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const std::uint8_t* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    engine::Bitmap bitmap{width, height, {}};
+    for (int y = height - 1; y >= 0; y--) {  // A bitmap's rows go from the bottom.
+        bitmap.bytes.insert(bitmap.bytes.end(), pixels + y * stride, pixels + y * stride + width * 4);
+    }
+    g_object_unref(pixbuf);
+    return bitmap;
+}
+
+// The same seeded session gives the same answers whichever renderer draws its shots, and shots alike to the eye.
+TEST(Driver, ASeededSessionAnswersAlikeWithEitherRenderer) {
+    const std::vector<std::string> session{"level 6",  "settle",  "board",   "shot {}_rest.png", "swap 4 3 4 4",
+                                           "step 12",  "shot {}_moving.png", "settle", "board", "shot {}_after.png"};
+    std::map<engine::RendererKind, std::vector<std::string>> answers;
+    for (const engine::RendererKind renderer : {engine::RendererKind::Gl, engine::RendererKind::Cpu}) {
+        engine::ChooseRenderer(renderer);
+        const engine::World world({.seed = 7});
+        Driver driver;
+        for (const std::string& command : session) {
+            const std::string named = fmt::format(fmt::runtime(command), TempPath(std::string(engine::NameOf(renderer))).string());
+            answers[renderer].push_back(driver.Execute(named));
+        }
+    }
+    engine::ChooseRenderer(engine::RendererKind::Automatic);
+    EXPECT_EQ(answers[engine::RendererKind::Gl], answers[engine::RendererKind::Cpu]);
+    for (const char* shot : {"rest", "moving", "after"}) {
+        const std::string gl = fmt::format("{}_{}.png", TempPath("gl").string(), shot);
+        const std::string cpu = fmt::format("{}_{}.png", TempPath("cpu").string(), shot);
+        ExpectFramesAgree(fmt::format("drive_{}", shot), ReadPng(gl), ReadPng(cpu));
+        std::filesystem::remove(gl);
+        std::filesystem::remove(cpu);
+    }
 }
 
 }  // namespace

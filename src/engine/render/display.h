@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/assets/picture.h"
+#include "engine/render/renderer_choice.h"
 
 struct SDL_Window;
 
@@ -11,15 +12,19 @@ namespace engine {
 
 struct DrawList;
 
-/// Turns the scene into pixels, in a window or off screen. It is the only owner of a graphics context, and there is one
-/// at a time.
+/// Turns the scene into pixels, in a window or off screen, with GL or on the CPU: both draw the same frames. It is the
+/// only owner of a graphics context, and there is one at a time.
 class Display {
 public:
     /// A resizable window of that many points. Throws when there is no desktop to put it on.
-    static std::unique_ptr<Display> OpenWindow(const std::string& title, int width, int height);
+    static std::unique_ptr<Display> OpenWindow(const std::string& title, int width, int height,
+                                               RendererKind renderer = RendererKind::Automatic);
     /// Needs no desktop. Its frames have the size of the Screen.
-    static std::unique_ptr<Display> OpenOffScreen();
+    static std::unique_ptr<Display> OpenOffScreen(RendererKind renderer = RendererKind::Automatic);
     ~Display();
+
+    /// The renderer that draws: GL or the CPU, never automatic.
+    RendererKind DrawsWith() const;
 
     /// Draws what the cameras of the current world see. A window shows it as large as fits, between bars when its shape
     /// is not the Screen's. Only what changed since the last frame is drawn again, and a frame that changes nothing is
@@ -36,15 +41,18 @@ public:
     /// The draw calls of the last frame, without those that filled render textures.
     int DrawCalls() const;
 
-    /// The PCI vendor of the graphics device as its driver names it (0x8086, 0x1002, 0x10de), or 0 when unknown.
+    /// The PCI vendor of the graphics device as its driver names it (0x8086, 0x1002, 0x10de), or 0 when unknown or
+    /// when the CPU draws.
     int GraphicsVendorId() const;
 
     SDL_Window* Window() const;
     /// From the coordinates of the window's pointer events to the Screen's pixels, whose origin is the bottom left.
     Vec2 WindowToScreen(Vec2 point) const;
 
-private:
+    /// How each renderer draws, behind the display.
     struct State;
+
+private:
     explicit Display(std::unique_ptr<State> state);
 
     std::unique_ptr<State> state;

@@ -6,6 +6,7 @@
 #include "engine/assets/content.h"
 #include "engine/host/device.h"
 #include "engine/render/camera.h"
+#include "engine/render/cpu/device.h"
 #include "engine/render/display.h"
 #include "engine/render/gl/atlas.h"
 #include "engine/render/gl/device.h"
@@ -92,8 +93,11 @@ TEST_F(DrawingTest, AnOwnMaterialIsNotSharedWithTheTemplateOrWithCopies) {
     EXPECT_EQ(Templates::Require("subject")->GetComponent<Renderer>()->SharedMaterial()->GetFloat("_Rate"), 1);
 }
 
-class DisplayTest : public DrawingTest {
+/// A display off screen that draws with one renderer.
+class DisplayTestBase : public DrawingTest {
 protected:
+    explicit DisplayTestBase(RendererKind renderer) : renderer(renderer), display(Display::OpenOffScreen(renderer)) {}
+
     /// Draws `frames` more frames, each after `change` with the frame's number, and asks each to look exactly as a
     /// whole redraw.
     void PlayAsIfWhole(int frames, const std::function<void(int)>& change) {
@@ -127,15 +131,50 @@ protected:
         if (const char* folder = std::getenv("ZODOZ_TEST_SHOTS")) frame.SavePng(fmt::format("{}/{}.png", folder, name));
     }
 
-    std::unique_ptr<Display> display = Display::OpenOffScreen();
+    const RendererKind renderer;
+    std::unique_ptr<Display> display;
     /// The frames that `PlayAsIfWhole` has drawn.
     int played = 0;
     Bitmap frame;
 };
 
+/// What both renderers must do alike, asked of each.
+class DisplayTest : public DisplayTestBase, public testing::WithParamInterface<RendererKind> {
+protected:
+    DisplayTest() : DisplayTestBase(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Renderers, DisplayTest, testing::Values(RendererKind::Gl, RendererKind::Cpu),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+
+/// What the GL renderer does of its own: its draw calls, programs, atlas and pixel copies, with its context current.
+class GlDisplayTest : public DisplayTestBase {
+protected:
+    GlDisplayTest() : DisplayTestBase(RendererKind::Gl) {}
+};
+
+/// A device that keeps its frames, as a window's does, of the given renderer: draws each list over the last and
+/// returns where it drew.
+std::function<std::vector<PixelRect>(const DrawList&)> KeptFrames(RendererKind renderer, glm::ivec2 size) {
+    const auto history = std::make_shared<FrameHistory>();
+    if (renderer == RendererKind::Gl) {
+        const auto device = std::make_shared<gl::Device>();
+        const auto target = std::make_shared<gl::Target>(size);
+        return [=](const DrawList& list) {
+            return device->DrawFrame(list, target->framebuffer, {{0, 0}, size}, 0, history.get()).rects;
+        };
+    }
+    const auto device = std::make_shared<cpu::Device>();
+    const auto target = std::make_shared<cpu::Image>(size);
+    return [=](const DrawList& list) {
+        return device->DrawFrame(list, *target, {{0, 0}, size}, 0, history.get()).rects;
+    };
+}
+
 constexpr glm::ivec3 kNothing{0, 0, 0};
 
-TEST_F(DisplayTest, SpritesTextAndBlendModesShareOneDrawCall) {
+// The CPU renderer draws each picture from an image of its own and has no calls to save: sharing them is GL's.
+TEST_F(GlDisplayTest, SpritesTextAndBlendModesShareOneDrawCall) {
     Spawn(R"(
 subject:
   children:
@@ -150,7 +189,7 @@ subject:
     EXPECT_EQ(display->DrawCalls(), 1);
 }
 
-TEST_F(DisplayTest, BlendsFadesAndClips) {
+TEST_P(DisplayTest, BlendsFadesAndClips) {
     Spawn(R"(
 subject:
   children:
@@ -176,7 +215,7 @@ subject:
     EXPECT_EQ(At(0.6f, 3), kNothing);
 }
 
-TEST_F(DisplayTest, ARenderTextureKeepsWhatWasThereWhenItWasRendered) {
+TEST_P(DisplayTest, ARenderTextureKeepsWhatWasThereWhenItWasRendered) {
     const Ref<Node> scene = Spawn(R"(
 subject:
   children:
@@ -201,7 +240,7 @@ subject:
     EXPECT_EQ(At(-1, -2), glm::ivec3(0, 0, 255));
 }
 
-TEST_F(DisplayTest, EveryKindOfPictureIsSharpOnSmallAndLargeScreens) {
+TEST_P(DisplayTest, EveryKindOfPictureIsSharpOnSmallAndLargeScreens) {
     const Ref<Node> scene = Spawn(R"(
 subject:
   children:
@@ -250,7 +289,7 @@ subject:
     }
 }
 
-TEST_F(DisplayTest, DrawsAFrameOnlyWhenSomethingChangedAndThenAsIfWhole) {
+TEST_P(DisplayTest, DrawsAFrameOnlyWhenSomethingChangedAndThenAsIfWhole) {
     const Ref<Node> scene = Spawn(R"(
 subject:
   children:
@@ -287,7 +326,7 @@ subject:
     moving: {position: [1, 0], SpriteRenderer: {sprite: pieces/match2, sortingOrder: 2}}
 )";
 
-TEST_F(DisplayTest, ARectangleDrawnFromWhatStaysBeneathLooksAsIfWhole) {
+TEST_P(DisplayTest, ARectangleDrawnFromWhatStaysBeneathLooksAsIfWhole) {
     const Ref<Node> scene = Spawn(kMovingOverStill);
     const Ref<Node> still = scene->Find("still");
     const Ref<Node> moving = scene->Find("moving");
@@ -312,7 +351,7 @@ TEST_F(DisplayTest, ARectangleDrawnFromWhatStaysBeneathLooksAsIfWhole) {
 // what is kept beneath each place ends at a different depth: each frame must look as a whole one while both move, when
 // the low one moves beneath the top one, when the top one wanders out of both places and back, and when a shade
 // beneath the top one fades now and then.
-TEST_F(DisplayTest, PlacesThatChangeAtDifferentDepthsEachStartFromWhatStaysBeneathThemAndLookAsIfWhole) {
+TEST_P(DisplayTest, PlacesThatChangeAtDifferentDepthsEachStartFromWhatStaysBeneathThemAndLookAsIfWhole) {
     const Ref<Node> scene = Spawn(R"(
 subject:
   children:
@@ -350,7 +389,7 @@ subject:
 // Two thin bars that cross change in every frame: their rectangles stay apart, as joining them would take in the
 // whole square about them, and so overlap where the bars cross. Each frame must look as a whole one, the crossing
 // included, while both glow over what stays beneath them and while one slides along the other.
-TEST_F(DisplayTest, CrossingPlacesThatChangeLookAsIfWhole) {
+TEST_P(DisplayTest, CrossingPlacesThatChangeLookAsIfWhole) {
     const Ref<Node> scene = Spawn(R"(
 subject:
   children:
@@ -376,7 +415,6 @@ subject:
 // and the button's letters are drawn after the hammer. The letters belong to the button's rectangle: they must not
 // pull the hammer's rectangle over the button, which joined all three places into one of nearly twice their pixels.
 TEST(RedrawnRectangles, PlacesApartStayApartWhateverOrderTheirPartsComeIn) {
-    using gl::PixelRect;
     const PixelRect button{{134, 49}, {384, 237}};
     const PixelRect fountain{{175, 333}, {358, 515}};
     const PixelRect hammer{{365, 264}, {478, 377}};
@@ -384,19 +422,19 @@ TEST(RedrawnRectangles, PlacesApartStayApartWhateverOrderTheirPartsComeIn) {
                                          {{177, 130}, {341, 173}}, {{135, 170}, {180, 189}}};
     const auto join = [&](std::vector<PixelRect> first) {
         first.insert(first.end(), letters.begin(), letters.end());
-        return gl::JoinRects(std::move(first), gl::FrameHistory::kMostRects);
+        return JoinRects(std::move(first), FrameHistory::kMostRects);
     };
     for (const auto& order : std::vector<std::vector<PixelRect>>{
              {button, fountain, hammer}, {fountain, button, hammer}, {hammer, fountain, button}}) {
         EXPECT_THAT(join(order), testing::UnorderedElementsAre(button, fountain, hammer));
     }
     // Parts that overlap, or one inside another, still become one.
-    EXPECT_THAT(gl::JoinRects({hammer, {{370, 270}, {470, 370}}, {{470, 300}, {490, 320}}}, 4),
+    EXPECT_THAT(JoinRects({hammer, {{370, 270}, {470, 370}}, {{470, 300}, {490, 320}}}, 4),
                 testing::ElementsAre(PixelRect{{365, 264}, {490, 377}}));
 }
 
 // The same three places in a frame: each frame drawn in the three rectangles must look as one drawn whole.
-TEST_F(DisplayTest, ThreePlacesThatChangeApartWithTheLettersOfOneDrawnLastLookAsIfWhole) {
+TEST_P(DisplayTest, ThreePlacesThatChangeApartWithTheLettersOfOneDrawnLastLookAsIfWhole) {
     const Ref<Node> scene = Spawn(R"(
 subject:
   children:
@@ -424,7 +462,7 @@ subject:
 // A picture whose edges are clear changes only where it is not: a dot that fades in and out is redrawn within its
 // disc, a few pixels inside its square, and each frame still looks as one drawn whole; one that moves is redrawn
 // where it was and where it is.
-TEST_F(DisplayTest, APictureThatChangesIsRedrawnOnlyWhereItIsNotClear) {
+TEST_P(DisplayTest, APictureThatChangesIsRedrawnOnlyWhereItIsNotClear) {
     const Ref<Node> scene = Spawn(R"(
 subject:
   children:
@@ -445,17 +483,15 @@ subject:
     const glm::ivec2 low = camera->WorldToScreenPoint({-half.x, -half.y, 0});
     const glm::ivec2 high = camera->WorldToScreenPoint({half.x, half.y, 0});
     const glm::ivec2 size(Screen::Width(), Screen::Height());
-    gl::Device device;
-    const gl::Target target(size);
-    gl::FrameHistory history;
+    const auto kept = KeptFrames(renderer, size);
     const auto redrawn = [&](int at) {
         fade(at);
         DrawList list;
         DrawFrame(list);
-        return device.DrawFrame(list, target.framebuffer, {{0, 0}, size}, 0, &history).rects;
+        return kept(list);
     };
     redrawn(0);
-    const std::vector<gl::PixelRect> rects = redrawn(1);
+    const std::vector<PixelRect> rects = redrawn(1);
     ASSERT_EQ(rects.size(), 1u);
     // The disc reaches 46 of the square's 50 from its middle; a pixel about it is kept for filtering.
     constexpr int kInside = 3;
@@ -467,13 +503,13 @@ subject:
 
 // A window's device lets go of the programs that no frame has drawn with in a while, as a closed level's, and makes
 // them again when they are wanted: frames drawn in part over the kept pixels then still look as frames drawn whole.
-TEST_F(DisplayTest, AWindowsDeviceLetsGoOfProgramsThatNoFrameUsesAndDrawsWithThemAgainAsBefore) {
+TEST_F(GlDisplayTest, AWindowsDeviceLetsGoOfProgramsThatNoFrameUsesAndDrawsWithThemAgainAsBefore) {
     const Ref<Node> scene = Spawn(kMovingOverStill);
     const Ref<Node> tinted = scene->Find("still");
     const Ref<Node> moving = scene->Find("moving");
     WindowsDevice window;
     const gl::Target whole{glm::ivec2{540, 960}};
-    gl::FrameHistory history;
+    FrameHistory history;
     // The frame drawn in part over the last one, and the same drawn whole by the same device.
     const auto draw = [&](int at) {
         moving->SetPosition({1, 0.05f * static_cast<float>(at % 7), 0});
@@ -508,7 +544,7 @@ std::vector<std::uint8_t> PixelsOf(const gl::Region& region) {
     return pixels;
 }
 
-TEST_F(DisplayTest, AnAtlasThatForgetsLetsGoOfWhatNoFrameHasAskedForInAWhileAndKeepsTheRestOnASmallerPage) {
+TEST_F(GlDisplayTest, AnAtlasThatForgetsLetsGoOfWhatNoFrameHasAskedForInAWhileAndKeepsTheRestOnASmallerPage) {
     gl::Atlas atlas;
     atlas.ForgetUnused();
     const Sprite drawn = Sprite::Load("pieces/match1");
@@ -538,7 +574,7 @@ TEST_F(DisplayTest, AnAtlasThatForgetsLetsGoOfWhatNoFrameHasAskedForInAWhileAndK
     EXPECT_LT(atlas.TexturePixels(), shrunk) << "once nothing is drawn, the white spot's page shrinks too";
 }
 
-TEST_F(DisplayTest, AWindowsAtlasMovesWhatItKeepsOntoAPageSizedToItAndTheFrameLooksTheSameToAStep) {
+TEST_F(GlDisplayTest, AWindowsAtlasMovesWhatItKeepsOntoAPageSizedToItAndTheFrameLooksTheSameToAStep) {
     const Color white{1, 1, 1, 1};
     // Pictures of many heights, as a screen has them: on a page 4,096 pixels wide each would take a shelf of its own.
     DrawList kept;
@@ -578,7 +614,7 @@ TEST_F(DisplayTest, AWindowsAtlasMovesWhatItKeepsOntoAPageSizedToItAndTheFrameLo
     }
 }
 
-TEST_F(DisplayTest, AWindowsAtlasRasterisesNoPictureThatCoversNoPixelAndTheFrameLooksTheSame) {
+TEST_F(GlDisplayTest, AWindowsAtlasRasterisesNoPictureThatCoversNoPixelAndTheFrameLooksTheSame) {
     const Color white{1, 1, 1, 1};
     const auto frameOf = [&](bool withUnseen) {
         DrawList list;
@@ -612,7 +648,7 @@ TEST_F(DisplayTest, AWindowsAtlasRasterisesNoPictureThatCoversNoPixelAndTheFrame
 // A rectangle redrawn over what stays beneath starts from the underlay's pixels, copied by a draw: every value of every
 // channel, alpha among them, must come through as it was, into the window's layout and back, and only within its
 // rectangles and the scissor.
-TEST_F(DisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinItsRectanglesAndTheScissor) {
+TEST_F(GlDisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinItsRectanglesAndTheScissor) {
 #ifdef __SANITIZE_ADDRESS__
     const __lsan::ScopedDisabler driverCall;
 #endif
@@ -631,7 +667,7 @@ TEST_F(DisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinItsRect
     glEnable(GL_SCISSOR_TEST);
     glViewport(0, 0, size.x, size.y);
     glScissor(0, 0, size.x, size.y);
-    const gl::PixelRect whole{{0, 0}, size};
+    const PixelRect whole{{0, 0}, size};
     glBindFramebuffer(GL_FRAMEBUFFER, windowLike.framebuffer);
     copy.Draw(picture.id, std::span(&whole, 1), whole, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, back.framebuffer);
@@ -642,7 +678,7 @@ TEST_F(DisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinItsRect
 
     // More rectangles than one draw takes, side by side and one pixel wide, on a viewport that leaves a margin, in a
     // scissor that cuts the last ones.
-    std::vector<gl::PixelRect> rects;
+    std::vector<PixelRect> rects;
     for (int x = 3; x < 3 + 2 * 20; x += 2) rects.push_back({{x, 1}, {x + 1, 3}});
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport(2, 0, 248, size.y);
@@ -657,7 +693,7 @@ TEST_F(DisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinItsRect
     }
 }
 
-TEST_F(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {
+TEST_P(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {
     const Ref<Renderer> quad = Spawn("subject: {MeshRenderer: {quad: true}}")->GetComponent<Renderer>();
     for (const std::string& path : Content::Files("shaders", ".frag")) {
         const size_t start = path.find('/') + 1;

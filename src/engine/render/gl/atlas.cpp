@@ -1,7 +1,5 @@
 #include "engine/render/gl/atlas.h"
 
-#include <atomic>
-#include <thread>
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -11,27 +9,12 @@
 namespace engine::gl {
 namespace {
 
-/// Sprites seldom lie on whole pixels; rasterising them finer than the screen keeps them crisp, and leaves room to
-/// swell.
-constexpr float kOversampling = 1.4f;
-constexpr int kLowestLevel = -2;
-constexpr int kHighestLevel = 2;
-/// In logical pixels: a picture of a greater area is large, and none is enlarged beyond this side.
-constexpr float kLargeSide = 400;
 constexpr int kLargestPage = 4096;
 /// A page's texture is only as tall as its shelves, in powers of two from this, since the software renderer keeps
 /// every texture in main memory and a full page is 64 MB.
 constexpr int kLeastPageHeight = 128;
 constexpr size_t kMostPages = 2;
 constexpr size_t kMostLargePictures = 16;
-/// Threads that rasterise a frame's new pictures side by side; more gain little, since the first frame holds a few
-/// dozen.
-constexpr unsigned kMostRasterisingThreads = 8;
-
-bool IsLarge(const Picture& picture) {
-    return picture.size.x * picture.size.y > kLargeSide * kLargeSide ||
-           std::max(picture.size.x, picture.size.y) > 2 * kLargeSide;
-}
 
 /// Repeats the outermost pixels once more, so that filtering neither fades an edge nor reaches a neighbour.
 Bitmap Extruded(const Bitmap& bitmap) {
@@ -77,33 +60,21 @@ void Atlas::BeginFrame(float scale) {
 
 Region Atlas::Find(Sprite sprite, Vec2 density) {
     const Picture& picture = sprite.Source();
-    // Stretching along one axis only, as in a beam or the side of a panel, asks for no more detail.
-    const auto [least, most] = std::minmax(density.x, density.y);
-    const float needed = std::max(least, std::min(most, screenScale));
-    if (IsLarge(picture)) return FindLarge(picture, needed);
+    if (IsLarge(picture)) return FindLarge(picture, LargeScaleFor(density, screenScale));
 
-    const float side = std::max(picture.size.x, picture.size.y);
-    const auto scaleOf = [this](int level) { return std::ldexp(screenScale * kOversampling, level); };
-    int level = kLowestLevel;
-    while (level < kHighestLevel && scaleOf(level) < needed &&
-           (level < 0 || std::ldexp(side, level + 1) <= kLargeSide)) {
-        level++;
-    }
+    const auto [level, scale] = LevelFor(picture, density, screenScale);
     if (const auto found = packed.find({&picture, level}); found != packed.end()) {
         found->second.used = frame;
         return found->second;
     }
-    if (deferring) return Note({&picture, scaleOf(level), level});
-    return packed.try_emplace({&picture, level}, Pack(Rasterise(picture, scaleOf(level)))).first->second;
+    if (deferring) return Note({{&picture, scale}, level});
+    return packed.try_emplace({&picture, level}, Pack(Rasterise(picture, scale))).first->second;
 }
 
-Region Atlas::FindLarge(const Picture& picture, float density) {
-    constexpr float kStep = 1.25f;
-    float scale = screenScale;
-    while (scale * 1.1f < density && scale < 1.5f * screenScale) scale *= kStep;
+Region Atlas::FindLarge(const Picture& picture, float scale) {
     auto entry = large.lower_bound({&picture, scale});
     if (entry == large.end() || entry->first.first != &picture) {
-        if (deferring) return Note({&picture, scale});
+        if (deferring) return Note({{&picture, scale}});
         entry = large.try_emplace({&picture, scale}, Rasterise(picture, scale), frame).first;
     }
     entry->second.used = frame;
@@ -114,8 +85,8 @@ GLuint Atlas::Repeating(Sprite sprite) {
     const Picture& picture = sprite.Source();
     auto entry = repeating.find(&picture);
     if (entry == repeating.end()) {
-        const float scale = screenScale * (IsLarge(picture) ? 1 : kOversampling);
-        entry = repeating.try_emplace(&picture, Rasterise(picture, scale), GL_REPEAT).first;
+        entry = repeating.try_emplace(&picture, Rasterise(picture, RepeatingScaleFor(picture, screenScale)), GL_REPEAT)
+                    .first;
     }
     return entry->second.id;
 }
@@ -129,26 +100,18 @@ Region Atlas::Note(Job job) {
 }
 
 bool Atlas::RasteriseDeferred() {
-    deferring = false;
-    if (deferred.empty()) return false;
-    // Those that may leave this thread are shared out; the rest are done here meanwhile.
-    std::vector<Job*> anywhere;
-    for (Job& job : deferred) {
-        if (job.picture->RasterisesOnAnyThread()) anywhere.push_back(&job);
+    deferrals = std::max(deferrals - 1, 0);
+    deferring = deferrals > 0;
+    const bool any = !deferred.empty();
+    if (deferring) {
+        rasterisedWhileNested |= any;
+    } else if (std::exchange(rasterisedWhileNested, false)) {
+        if (!any) return true;
     }
-    std::atomic<size_t> next = 0;
-    const auto work = [&] {
-        for (size_t k; (k = next++) < anywhere.size();) anywhere[k]->bitmap = Rasterise(*anywhere[k]->picture, anywhere[k]->scale);
-    };
-    std::vector<std::jthread> helpers;
-    const unsigned threads = std::min({std::max(std::thread::hardware_concurrency(), 1u), kMostRasterisingThreads,
-                                       static_cast<unsigned>(anywhere.size())});
-    for (unsigned k = 1; k < threads; k++) helpers.emplace_back(work);
-    for (Job& job : deferred) {
-        if (!job.picture->RasterisesOnAnyThread()) job.bitmap = Rasterise(*job.picture, job.scale);
-    }
-    work();
-    helpers.clear();
+    if (!any) return false;
+    std::vector<Rasterisation*> jobs;
+    for (Job& job : deferred) jobs.push_back(&job);
+    RasteriseAll(jobs, pageSide - 2);
     // In the order in which the frame first asks for them, as they would have been packed one by one; an atlas that
     // forgets moves its pictures anyway, and packs the tallest first, which fills its shelves better.
     if (forgets) {
@@ -166,31 +129,7 @@ bool Atlas::RasteriseDeferred() {
 }
 
 Bitmap Atlas::Rasterise(const Picture& picture, float scale) const {
-    const glm::ivec2 size = glm::clamp(glm::ivec2(glm::ceil(picture.size * scale)), 1, pageSide - 2);
-    try {
-        return picture.Rasterise(size.x, size.y);
-    } catch (const std::exception& error) {
-        Log::Error("{}: {}", picture.name, error.what());
-        return {1, 1, {255, 0, 255, 255}};
-    }
-}
-
-Vec4 InkOf(const Bitmap& bitmap) {
-    if (bitmap.bytes.size() < static_cast<size_t>(bitmap.width) * bitmap.height * 4) return {0, 0, 1, 1};
-    glm::ivec2 low(bitmap.width, bitmap.height);
-    glm::ivec2 high(0, 0);
-    const auto* texel = reinterpret_cast<const std::uint8_t*>(bitmap.bytes.data());
-    for (int y = 0; y < bitmap.height; y++) {
-        for (int x = 0; x < bitmap.width; x++, texel += 4) {
-            if ((texel[0] | texel[1] | texel[2] | texel[3]) == 0) continue;
-            low = glm::min(low, glm::ivec2(x, y));
-            high = glm::max(high, glm::ivec2(x + 1, y + 1));
-        }
-    }
-    if (high.x <= low.x) return Vec4(0);
-    // A sample within a pixel of the last texel that is not clear may still blend it in.
-    const Vec2 size(std::max(bitmap.width, 1), std::max(bitmap.height, 1));
-    return Vec4(Vec2(low - 1) / size, Vec2(high + 1) / size);
+    return RasteriseAt(picture, scale, pageSide - 2);
 }
 
 Region Atlas::Pack(const Bitmap& bitmap) {

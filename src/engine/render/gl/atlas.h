@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/render/gl/objects.h"
+#include "engine/render/picture_scale.h"
 
 namespace engine::gl {
 
@@ -22,9 +23,6 @@ struct Region {
     /// clear pixels only: where its pixels are not clear, and a pixel about that for filtering.
     Vec4 ink{0, 0, 1, 1};
 };
-
-/// Where a picture is not clear, widened by a pixel on each side for filtering, as `Region::ink` has it.
-Vec4 InkOf(const Bitmap& bitmap);
 
 /// Rasterises pictures when they are first drawn, at the resolution they are drawn at. Small ones share pages so that
 /// they are drawn together; large ones get a texture each.
@@ -54,9 +52,15 @@ public:
     /// While deferring, a picture that is not there yet is only noted, and found as the white spot.
     Region Find(Sprite sprite, Vec2 density);
     /// Makes `Find` note the pictures that it lacks, so that a frame can learn all it needs before any is rasterised.
-    void Defer() { deferring = true; }
-    /// Rasterises what was noted since `Defer`, on several threads where the pictures allow it, and stops deferring.
-    /// Returns whether there was anything, and so whether what was found meanwhile must be found again.
+    /// Deferrals nest: a frame that shows a render texture lays that texture's list out while it is itself still
+    /// noting what it lacks.
+    void Defer() {
+        deferrals++;
+        deferring = true;
+    }
+    /// Rasterises what was noted since `Defer`, on several threads where the pictures allow it, and stops deferring
+    /// once the outermost deferral ends. Returns whether anything was rasterised meanwhile, by a nested deferral too,
+    /// and so whether what was found meanwhile must be found again.
     bool RasteriseDeferred();
     /// A white spot, on the same page as the first sprites.
     Region White() const { return white; }
@@ -89,12 +93,9 @@ private:
     };
 
     /// A picture at a scale, waiting to be rasterised.
-    struct Job {
-        const Picture* picture = nullptr;
-        float scale = 0;
+    struct Job : Rasterisation {
         /// The level of a picture that shares pages; a large one has none.
         std::optional<int> level{};
-        Bitmap bitmap{};
     };
 
     Region Pack(const Bitmap& bitmap);
@@ -103,7 +104,7 @@ private:
     void Grow(Page& page, int height);
     /// Notes a picture that the frame lacks, and stands in for it.
     Region Note(Job job);
-    Region FindLarge(const Picture& picture, float density);
+    Region FindLarge(const Picture& picture, float scale);
     Bitmap Rasterise(const Picture& picture, float scale) const;
 
     /// Makes the driver let go of the pages deleted since the last frame: see the definition.
@@ -134,6 +135,9 @@ private:
     /// Cleared by `LetGoOfDeletedPages`.
     std::optional<Target> scratch;
     bool deferring = false;
+    int deferrals = 0;
+    /// Whether a nested deferral rasterised what the outer ones may have found as the white spot.
+    bool rasterisedWhileNested = false;
     bool forgets = false;
     bool deletedPages = false;
     int frame = 0;

@@ -2,7 +2,7 @@
 
 #include "engine/render/draw_list.h"
 #include "engine/render/gl/atlas.h"
-#include "engine/render/gl/damage.h"
+#include "engine/render/damage.h"
 #include "engine/render/material.h"
 
 namespace engine::gl {
@@ -14,19 +14,10 @@ struct Viewport {
 };
 
 /// Draws lists in as few calls as their textures, shaders and clips allow. Needs a current context all its life.
-class Device {
+class Device final : private FrameTextures {
 public:
     Device();
     ~Device();
-
-    struct Drawn {
-        /// The draw calls that the list takes when drawn whole, without those that filled render textures.
-        int calls = 0;
-        /// Whether any pixel may have changed.
-        bool changed = false;
-        /// Where they may have changed, when that is less than the whole framebuffer.
-        std::vector<PixelRect> rects{};
-    };
 
     /// Clears the framebuffer and draws the list. With a `history` the framebuffer keeps its pixels from frame to
     /// frame, and only what changed since the last frame is drawn again.
@@ -40,15 +31,6 @@ public:
     size_t ProgramsHeld() const { return programs.size(); }
 
 private:
-    struct Batch {
-        const DrawList::Command* command;
-        GLuint texture;
-        int first;
-        int count;
-        DrawList::Clip clip;
-        bool masked = false;  ///< Whether any of its vertices is; without a graphics card the mask is dear.
-        const Program* program = nullptr;
-    };
     struct Rendered {
         Rendered(std::weak_ptr<const DrawList> source, glm::ivec2 size) : source(std::move(source)), target(size) {}
 
@@ -108,12 +90,7 @@ private:
     };
 
     Drawn Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, bool withGlobals, FrameHistory* history);
-    void AppendBatches(const DrawList& list, const DrawList::Command& command, FrameRecord& record,
-                       std::vector<Batch>& batches);
-    /// What the batch's pixels depend on besides its vertices. Keeps the render textures that it samples in `sources`.
-    BatchLook LookOf(const Batch& batch, const PixelRect& viewport, bool withGlobals,
-                     std::vector<std::shared_ptr<const void>>& sources);
-    static void Apply(const BatchLook& look, const Program& program);
+    static void Apply(const BatchLook& look, const ShaderFace& program);
     void DrawBatches(const std::vector<Batch>& batches, const FrameRecord& frame, const Damage& damage,
                      GLuint framebuffer, const FrameHistory* history = nullptr);
     /// Where each area of the underlay still holds for the frame, the first of the frame's triangles that it lacks;
@@ -129,14 +106,22 @@ private:
     /// `rect`.
     void DrawWithin(const std::vector<Batch>& batches, const FrameRecord& frame, const Reach& reach,
                     const PixelRect& rect, size_t from, size_t to);
-    const Program& ProgramOf(const Batch& batch);
+    // What laying a frame out asks of the device.
+    PictureRegion Find(Sprite sprite, Vec2 density) override;
+    PictureRegion White() const override;
+    bool Forgets() const override { return atlas.Forgets(); }
+    void Defer() override { atlas.Defer(); }
+    bool RasteriseDeferred() override { return atlas.RasteriseDeferred(); }
+    int Generation() const override { return atlas.Generation() + programsLetGo; }
+    std::uintptr_t Resolve(const Texture& texture) override { return ResolveTexture(texture); }
+    const ShaderFace& ShaderOf(const std::string& shader, bool masked) override;
+
     /// A device that forgets pictures lets go as well of the programs that have not drawn for as long, as those of a
     /// level that was closed: the software renderer holds each one compiled for every way that it has drawn. Returns
     /// whether it let go of any.
     bool LetGoOfUnusedPrograms();
     /// Rasterises the texture first if it must, which disturbs the bound framebuffer and textures.
-    GLuint Resolve(const Texture& texture);
-    static Texture Sampled(const Material& material, const std::string& sampler, bool withGlobals);
+    GLuint ResolveTexture(const Texture& texture);
 
     Atlas atlas;
     Image white{Bitmap{1, 1, {255, 255, 255, 255}}, GL_REPEAT};

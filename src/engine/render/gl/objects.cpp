@@ -117,7 +117,20 @@ Bitmap Target::Read() const {
     return bitmap;
 }
 
-Program::Program(const std::string& shader, bool withMask) : id(glCreateProgram()) {
+/// How the frame carries a uniform of the type, if it carries it at all: the shaders use no other kinds.
+std::optional<UniformKind> KindOf(GLenum type) {
+    switch (type) {
+        case GL_FLOAT: return UniformKind::Float;
+        case GL_FLOAT_VEC2: return UniformKind::Vec2;
+        case GL_FLOAT_VEC3: return UniformKind::Vec3;
+        case GL_FLOAT_VEC4: return UniformKind::Vec4;
+        case GL_SAMPLER_2D: return UniformKind::Sampler;
+        default: return std::nullopt;
+    }
+}
+
+Program::Program(const std::string& shader, bool withMask) : ShaderFace{glCreateProgram(), {}} {
+    const GLuint id = Name();
     try {
         Attach(id, GL_VERTEX_SHADER, "", "common.vert");
         Attach(id, GL_FRAGMENT_SHADER, (withMask ? "#define MASKED\n" : "") + ShaderSource("prelude.glsl"),
@@ -135,7 +148,9 @@ Program::Program(const std::string& shader, bool withMask) : id(glCreateProgram(
         GLint length = 0;
         GLenum type = 0;
         glGetActiveUniform(id, i, sizeof name, nullptr, &length, &type, name);
-        uniforms.push_back({name, glGetUniformLocation(id, name), type});
+        if (const std::optional<UniformKind> kind = KindOf(type)) {
+            uniforms.push_back({name, *kind, glGetUniformLocation(id, name)});
+        }
     }
 }
 

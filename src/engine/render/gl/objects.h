@@ -4,7 +4,7 @@
 #include <GLES2/gl2ext.h>
 
 #include "engine/assets/picture.h"
-#include "engine/render/gl/damage.h"
+#include "engine/render/frame_building.h"
 
 namespace engine::gl {
 
@@ -52,23 +52,17 @@ public:
     GLuint framebuffer = 0;
 };
 
-/// A shader of content/shaders, joined with the prelude and linked.
-class Program {
+/// A shader of content/shaders, joined with the prelude and linked. Its face names it by the program's name and lists
+/// its active uniforms in the order in which OpenGL reports them.
+class Program : public ShaderFace {
 public:
-    struct Uniform {
-        std::string name;
-        GLint location;
-        GLenum type;
-    };
-
     /// Only a program `withMask` can draw masked vertices. Throws with the compiler's message.
     Program(const std::string& shader, bool withMask);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
-    ~Program() { glDeleteProgram(id); }
+    ~Program() { glDeleteProgram(Name()); }
 
-    GLuint id = 0;
-    std::vector<Uniform> uniforms;
+    GLuint Name() const { return static_cast<GLuint>(id); }
 };
 
 /// Copies rectangles of a texture's pixels, one for one, to the same places of the bound framebuffer, within the

@@ -1,17 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
-#include <GLES3/gl3.h>
-
 #include "engine/base/math.h"
 
-namespace engine::gl {
+namespace engine {
 
-/// The layout that content/shaders/common.vert reads. Positions come first, from (0, 0) to (1, 1) of the viewport.
-struct GpuVertex {
+/// A corner of a triangle as the shaders see it, in the layout that content/shaders/common.vert reads. Positions come
+/// first, from (0, 0) to (1, 1) of the viewport.
+struct FrameVertex {
     Vec4 positionAndUv;
     Vec4 region;
     Vec4 color;
@@ -37,14 +37,16 @@ struct PixelRect {
 /// Everything that the pixels of a batch's triangles depend on besides their vertices: its program, the values of
 /// its uniforms, the textures that it samples and where it may draw.
 struct BatchLook {
-    /// A texture as the pixels see it: a name that OpenGL may hand out again, with what it was made from.
+    /// A texture as the pixels see it: the renderer's name for it, which it may hand out again, with what it was made
+    /// from.
     struct Sampled {
-        GLuint texture = 0;
+        std::uintptr_t texture = 0;
         const void* source = nullptr;
         friend bool operator==(const Sampled&, const Sampled&) = default;
     };
 
-    GLuint program = 0;
+    /// The renderer's name for the shader.
+    std::uintptr_t program = 0;
     std::vector<Vec4> values{};
     std::vector<Sampled> textures{};
     PixelRect scissor{};
@@ -76,10 +78,10 @@ struct Damage {
 struct FrameRecord {
     PixelRect viewport{};
     Vec4 background{};
-    /// Changes whenever the atlas moves or forgets pictures, or the device lets go of programs, whose names OpenGL
-    /// may then give to others: frames of different generations are not compared.
+    /// Changes whenever the atlas moves or forgets pictures, or the device lets go of programs, whose names the
+    /// renderer may then give to others: frames of different generations are not compared.
     int generation = 0;
-    std::vector<GpuVertex> vertices{};
+    std::vector<FrameVertex> vertices{};
     std::vector<BatchLook> looks{};
     /// The batch of each triangle.
     std::vector<int> lookOfTriangle{};
@@ -129,7 +131,7 @@ PixelRect TriangleBounds(const FrameRecord& frame, size_t triangle);
 
 /// The pixels of the frame's viewport that the triangle with these three vertices can put pixels on, before its
 /// scissor; the whole viewport where a position is not a finite number.
-PixelRect PixelsOf(const FrameRecord& frame, const GpuVertex* triangle);
+PixelRect PixelsOf(const FrameRecord& frame, const FrameVertex* triangle);
 
 /// Whether the triangles of the two frames, each with its batch's look, put the same pixels.
 bool SameTriangle(const FrameRecord& a, size_t triangleOfA, const FrameRecord& b, size_t triangleOfB);
@@ -140,4 +142,4 @@ std::vector<PixelRect> Without(const PixelRect& rect, const PixelRect& hole);
 /// Joins rectangles that overlap or lie close, and then the pairs that waste least, until at most `most` remain.
 std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most);
 
-}  // namespace engine::gl
+}  // namespace engine

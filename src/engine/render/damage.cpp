@@ -1,9 +1,9 @@
-#include "engine/render/gl/damage.h"
+#include "engine/render/damage.h"
 
 #include <cstring>
 #include <unordered_map>
 
-namespace engine::gl {
+namespace engine {
 namespace {
 
 /// Rasterisation rounds, and filtering reaches half a pixel beyond a triangle's edge.
@@ -31,10 +31,10 @@ PixelRect PixelsCovering(const FrameRecord& frame, Vec2 low, Vec2 high) {
 
 }  // namespace
 
-PixelRect PixelsOf(const FrameRecord& frame, const GpuVertex* triangle) {
+PixelRect PixelsOf(const FrameRecord& frame, const FrameVertex* triangle) {
     Vec2 low(std::numeric_limits<float>::max());
     Vec2 high(std::numeric_limits<float>::lowest());
-    for (const GpuVertex& vertex : std::span(triangle, 3)) {
+    for (const FrameVertex& vertex : std::span(triangle, 3)) {
         const Vec2 position(vertex.positionAndUv);
         if (!std::isfinite(position.x) || !std::isfinite(position.y)) return frame.viewport;
         low = glm::min(low, position);
@@ -59,7 +59,7 @@ PixelRect InkWithin(const FrameRecord& frame, size_t triangle, const PixelRect& 
     const Vec4 ink = frame.inkOfTriangle[triangle];
     if (ink.x > ink.z || ink.y > ink.w) return box;
     // Positions are affine in the picture's coordinates across the triangle.
-    const GpuVertex* vertex = &frame.vertices[triangle * 3];
+    const FrameVertex* vertex = &frame.vertices[triangle * 3];
     const auto position = [&](int k) { return Vec2(vertex[k].positionAndUv.x, vertex[k].positionAndUv.y); };
     const auto uv = [&](int k) { return Vec2(vertex[k].positionAndUv.z, vertex[k].positionAndUv.w); };
     const Vec2 e1 = position(1) - position(0), e2 = position(2) - position(0);
@@ -84,7 +84,7 @@ std::uint64_t HashOf(const FrameRecord& frame, size_t triangle, int look) {
     std::uint64_t hash = 0xcbf29ce484222325ull ^ static_cast<std::uint64_t>(look);
     std::uint32_t word = 0;
     const auto* bytes = reinterpret_cast<const char*>(&frame.vertices[triangle * 3]);
-    for (size_t at = 0; at < 3 * sizeof(GpuVertex); at += sizeof word) {
+    for (size_t at = 0; at < 3 * sizeof(FrameVertex); at += sizeof word) {
         std::memcpy(&word, bytes + at, sizeof word);
         hash = (hash ^ word) * 0x100000001b3ull;
     }
@@ -141,7 +141,7 @@ public:
 private:
     bool Same(size_t i, size_t j) const {
         return afterLook[after.lookOfTriangle[j]] == beforeLook[before.lookOfTriangle[i]] &&
-               std::memcmp(&before.vertices[i * 3], &after.vertices[j * 3], 3 * sizeof(GpuVertex)) == 0;
+               std::memcmp(&before.vertices[i * 3], &after.vertices[j * 3], 3 * sizeof(FrameVertex)) == 0;
     }
 
     /// The fewest triangles to skip in each frame for them to agree again, when that is near.
@@ -266,7 +266,7 @@ std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most) {
 }
 
 bool SameTriangle(const FrameRecord& a, size_t triangleOfA, const FrameRecord& b, size_t triangleOfB) {
-    return std::memcmp(&a.vertices[triangleOfA * 3], &b.vertices[triangleOfB * 3], 3 * sizeof(GpuVertex)) == 0 &&
+    return std::memcmp(&a.vertices[triangleOfA * 3], &b.vertices[triangleOfB * 3], 3 * sizeof(FrameVertex)) == 0 &&
            a.looks[a.lookOfTriangle[triangleOfA]] == b.looks[b.lookOfTriangle[triangleOfB]];
 }
 
@@ -330,4 +330,4 @@ Damage FrameHistory::Compare(FrameRecord frame) {
     return damage;
 }
 
-}  // namespace engine::gl
+}  // namespace engine

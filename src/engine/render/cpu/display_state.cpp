@@ -1,0 +1,158 @@
+#include "engine/render/display_state.h"
+
+#include <SDL.h>
+
+#include "engine/render/cpu/device.h"
+#include "engine/render/scene_drawing.h"
+#include "engine/scene/world.h"
+
+namespace engine::cpu {
+namespace {
+
+/// Whether the surface's pixels are laid out as the CPU renderer draws them, so that it can draw into them directly.
+bool DrawsInto(const SDL_Surface& surface) {
+    const Uint32 format = surface.format->format;
+    return (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && surface.pitch % 4 == 0;
+}
+
+/// The rectangles in the window's coordinates, which count from its top.
+std::vector<SDL_Rect> WindowRects(const std::vector<PixelRect>& rects, int height) {
+    std::vector<SDL_Rect> windowRects;
+    for (const PixelRect& rect : rects) {
+        if (rect.IsEmpty()) continue;
+        windowRects.push_back({rect.low.x, height - rect.high.y, rect.high.x - rect.low.x, rect.high.y - rect.low.y});
+    }
+    return windowRects;
+}
+
+/// Draws on the CPU, into the window's own surface, and shows only what changed; or off screen into an image of its
+/// own. No GL is touched, so none of its libraries is loaded.
+class CpuState final : public Display::State {
+public:
+    explicit CpuState(const displays::Opening& opening) : offScreen(opening.offScreen), video(opening.offScreen) {
+        if (offScreen) return;
+        // Otherwise SDL would show the surface through a GL texture of its own.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        window.reset(SDL_CreateWindow(opening.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      opening.width, opening.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        if (!window) displays::Fail("cannot open a window");
+        device.ForgetUnusedPictures();
+    }
+
+    RendererKind DrawsWith() const override { return RendererKind::Cpu; }
+
+    bool Draw() override {
+        if (offScreen) {
+            const glm::ivec2 size = displays::ScreenSize();
+            if (shown.Size() != size) {
+                shown = Image(size);
+                history.Forget();
+            }
+            return DrawScene(shown, shown.Whole(), &history);
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(window.get());
+        if (!surface) return false;
+        Take(*surface);
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        const bool changed = DrawScene(frame, displays::Fit(frame.Size()), &history);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (changed) Show(*surface, damaged);
+        return changed;
+    }
+
+    void Present() override {
+        if (SDL_Surface* surface = window ? SDL_GetWindowSurface(window.get()) : nullptr; surface && frame) {
+            Show(*surface, {});
+        }
+    }
+
+    Bitmap Capture() override {
+        const glm::ivec2 size = displays::ScreenSize();
+        if (captured.Size() != size) captured = Image(size);
+        DrawScene(captured, captured.Whole(), nullptr);
+        return captured.ToBitmap();
+    }
+
+    Bitmap Shown() const override { return offScreen ? shown.ToBitmap() : frame.ToBitmap(); }
+
+    int DrawCalls() const override { return drawCalls; }
+
+    int GraphicsVendorId() const override { return 0; }
+
+    SDL_Window* Window() const override { return window.get(); }
+
+private:
+    bool DrawScene(Image& image, const PixelRect& viewport, FrameHistory* kept) {
+        DrawFrame(list);
+        const Drawn drawn = device.DrawFrame(list, image, viewport, Time::Now(), kept);
+        drawCalls = drawn.calls;
+        damaged = drawn.rects;
+        list.Clear({});  // Lets go of this world's materials.
+        return drawn.changed;
+    }
+
+    /// Makes `frame` the window's surface, or an image of its size that is copied there; a new surface, as after a
+    /// resize, holds nothing of the last frame, which is then drawn whole.
+    void Take(SDL_Surface& surface) {
+        const glm::ivec2 size(surface.w, surface.h);
+        const bool direct = DrawsInto(surface);
+        if (&surface == taken && size == frame.Size() && surface.pixels == takenPixels) return;
+        taken = &surface;
+        takenPixels = surface.pixels;
+        frame = direct ? Image(static_cast<Pixel*>(surface.pixels), size, surface.pitch / 4) : Image(size);
+        copied.reset(direct ? nullptr
+                            : SDL_CreateRGBSurfaceWithFormatFrom(&*frame.Row(size.y - 1), size.x, size.y, 32,
+                                                                 size.x * 4, SDL_PIXELFORMAT_ARGB8888));
+        history.Forget();
+    }
+
+    /// Shows the rectangles of the frame, or all of it when there are none.
+    void Show(SDL_Surface& surface, const std::vector<PixelRect>& rects) {
+        std::vector<SDL_Rect> windowRects = WindowRects(rects, surface.h);
+        if (copied) {
+            if (windowRects.empty()) {
+                SDL_BlitSurface(copied.get(), nullptr, &surface, nullptr);
+            } else {
+                for (SDL_Rect rect : windowRects) {
+                    SDL_Rect to = rect;
+                    SDL_BlitSurface(copied.get(), &rect, &surface, &to);
+                }
+            }
+        }
+        if (windowRects.empty()) {
+            SDL_UpdateWindowSurface(window.get());
+        } else {
+            SDL_UpdateWindowSurfaceRects(window.get(), windowRects.data(), static_cast<int>(windowRects.size()));
+        }
+    }
+
+    bool offScreen;
+    displays::Video video;
+    std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window{nullptr, SDL_DestroyWindow};
+    Device device;
+    /// What a window shows: its surface's pixels, or an image that is copied there.
+    Image frame;
+    SDL_Surface* taken = nullptr;
+    void* takenPixels = nullptr;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> copied{nullptr, SDL_FreeSurface};
+    /// What `Draw` drew off screen.
+    Image shown;
+    /// For captures, drawn whole each time.
+    Image captured;
+    FrameHistory history;
+    /// Where the last frame drawn changed the shown one; empty when it changed it all.
+    std::vector<PixelRect> damaged;
+    DrawList list;
+    int drawCalls = 0;
+};
+
+}  // namespace
+}  // namespace engine::cpu
+
+namespace engine::displays {
+
+std::unique_ptr<Display::State> OpenCpuState(const Opening& opening) {
+    return std::make_unique<cpu::CpuState>(opening);
+}
+
+}  // namespace engine::displays

@@ -1,0 +1,97 @@
+#include "engine/render/cpu/image.h"
+
+#include <cstring>
+
+#include <pixman.h>
+
+namespace engine::cpu {
+
+Pixel PixelOf(Vec4 color) {
+    const auto channel = [](float value) {
+        return static_cast<std::uint32_t>(std::clamp(value, 0.f, 1.f) * 255.f + 0.5f);
+    };
+    return PackPixel(channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+}
+
+Image::Image(glm::ivec2 size)
+    : owned(std::make_unique<Pixel[]>(static_cast<size_t>(std::max(size.x, 0)) * std::max(size.y, 0))),
+      pixels(owned.get()),
+      size(glm::max(size, 0)),
+      stride(std::max(size.x, 0)) {}
+
+Image::Image(Pixel* pixels, glm::ivec2 size, int stride) : pixels(pixels), size(size), stride(stride) {}
+
+Image Image::Of(const Bitmap& bitmap) {
+    Image image({bitmap.width, bitmap.height});
+    const std::uint8_t* texel = bitmap.bytes.data();
+    if (bitmap.bytes.size() < static_cast<size_t>(bitmap.width) * bitmap.height * 4) return image;
+    for (int y = 0; y < bitmap.height; y++) {
+        Pixel* row = image.Row(y);
+        for (int x = 0; x < bitmap.width; x++, texel += 4) row[x] = PackPixel(texel[0], texel[1], texel[2], texel[3]);
+    }
+    return image;
+}
+
+Image::Image(Image&& other) noexcept
+    : owned(std::move(other.owned)),
+      pixels(std::exchange(other.pixels, nullptr)),
+      size(std::exchange(other.size, {0, 0})),
+      stride(std::exchange(other.stride, 0)),
+      pixman(std::exchange(other.pixman, nullptr)) {}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
+    owned = std::move(other.owned);
+    pixels = std::exchange(other.pixels, nullptr);
+    size = std::exchange(other.size, {0, 0});
+    stride = std::exchange(other.stride, 0);
+    pixman = std::exchange(other.pixman, nullptr);
+    return *this;
+}
+
+Image::~Image() {
+    Release();
+}
+
+void Image::Release() {
+    if (pixman) pixman_image_unref(std::exchange(pixman, nullptr));
+    owned.reset();
+    pixels = nullptr;
+}
+
+void Image::Fill(const PixelRect& rect, Pixel pixel) {
+    const PixelRect within = rect.Within(Whole());
+    for (int y = within.low.y; y < within.high.y; y++) std::fill(Row(y) + within.low.x, Row(y) + within.high.x, pixel);
+}
+
+void Image::CopyFrom(const Image& source, const PixelRect& rect) {
+    const PixelRect within = rect.Within(Whole()).Within(source.Whole());
+    if (within.IsEmpty()) return;
+    const size_t bytes = sizeof(Pixel) * (within.high.x - within.low.x);
+    for (int y = within.low.y; y < within.high.y; y++) std::memcpy(Row(y) + within.low.x, source.Row(y) + within.low.x, bytes);
+}
+
+Bitmap Image::ToBitmap() const {
+    Bitmap bitmap{size.x, size.y, std::vector<std::uint8_t>(static_cast<size_t>(size.x) * size.y * 4)};
+    std::uint8_t* texel = bitmap.bytes.data();
+    for (int y = 0; y < size.y; y++) {
+        const Pixel* row = Row(y);
+        for (int x = 0; x < size.x; x++, texel += 4) {
+            texel[0] = static_cast<std::uint8_t>(RedOf(row[x]));
+            texel[1] = static_cast<std::uint8_t>(GreenOf(row[x]));
+            texel[2] = static_cast<std::uint8_t>(BlueOf(row[x]));
+            texel[3] = static_cast<std::uint8_t>(AlphaOf(row[x]));
+        }
+    }
+    return bitmap;
+}
+
+pixman_image_t* Image::Pixman() const {
+    if (!pixman && pixels) {
+        pixman = pixman_image_create_bits(PIXMAN_a8r8g8b8, size.x, size.y, pixels, stride * static_cast<int>(sizeof(Pixel)));
+    }
+    return pixman;
+}
+
+}  // namespace engine::cpu

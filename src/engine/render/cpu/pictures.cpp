@@ -1,0 +1,110 @@
+#include "engine/render/cpu/pictures.h"
+
+namespace engine::cpu {
+namespace {
+
+/// The GL atlas starts afresh beyond this many large pictures; so does this, so that both pick the same resolutions.
+constexpr size_t kMostLargePictures = 16;
+
+}  // namespace
+
+Pictures::Pictures() : white{Image::Of(Bitmap{1, 1, {255, 255, 255, 255}})} {}
+
+void Pictures::BeginFrame(float scale) {
+    ++frame;
+    Sweep();
+    if (scale == screenScale && large.size() <= kMostLargePictures) return;
+    screenScale = scale;
+    generation++;
+    levels.clear();
+    large.clear();
+    repeating.clear();
+}
+
+PictureRegion Pictures::RegionOf(Kept& kept) {
+    kept.used = frame;
+    return {reinterpret_cast<std::uintptr_t>(&kept.texture), {0, 0, 1, 1}, kept.ink};
+}
+
+PictureRegion Pictures::Find(Sprite sprite, Vec2 density) {
+    const Picture& picture = sprite.Source();
+    if (IsLarge(picture)) {
+        const float scale = LargeScaleFor(density, screenScale);
+        auto entry = large.lower_bound({&picture, scale});
+        if (entry == large.end() || entry->first.first != &picture) {
+            if (deferring) return Note({{&picture, scale}});
+            entry = large.try_emplace({&picture, scale}, RasteriseAt(picture, scale), frame).first;
+        }
+        return RegionOf(entry->second);
+    }
+    const auto [level, scale] = LevelFor(picture, density, screenScale);
+    auto entry = levels.find({&picture, level});
+    if (entry == levels.end()) {
+        if (deferring) return Note({{&picture, scale}, level});
+        entry = levels.try_emplace({&picture, level}, RasteriseAt(picture, scale), frame).first;
+    }
+    return RegionOf(entry->second);
+}
+
+PictureRegion Pictures::Note(Job job) {
+    const auto isSame = [&](const Job& other) {
+        return other.picture == job.picture && other.scale == job.scale && other.level == job.level;
+    };
+    if (std::ranges::none_of(deferred, isSame)) deferred.push_back(std::move(job));
+    return White();
+}
+
+bool Pictures::RasteriseDeferred() {
+    deferrals = std::max(deferrals - 1, 0);
+    deferring = deferrals > 0;
+    const bool any = !deferred.empty();
+    if (deferring) {
+        rasterisedWhileNested |= any;
+    } else if (std::exchange(rasterisedWhileNested, false)) {
+        if (!any) return true;
+    }
+    if (!any) return false;
+    std::vector<Rasterisation*> jobs;
+    for (Job& job : deferred) jobs.push_back(&job);
+    RasteriseAll(jobs);
+    for (Job& job : deferred) {
+        if (job.level) {
+            levels.try_emplace({job.picture, *job.level}, job.bitmap, frame);
+        } else {
+            large.try_emplace({job.picture, job.scale}, job.bitmap, frame);
+        }
+    }
+    deferred.clear();
+    return true;
+}
+
+const TextureImage& Pictures::Repeating(Sprite sprite) {
+    const Picture& picture = sprite.Source();
+    auto entry = repeating.find(&picture);
+    if (entry == repeating.end()) {
+        const Bitmap bitmap = RasteriseAt(picture, RepeatingScaleFor(picture, screenScale));
+        entry = repeating.try_emplace(&picture, TextureImage{Image::Of(bitmap), true}).first;
+    }
+    return entry->second;
+}
+
+void Pictures::Sweep() {
+    if (!forgets || frame % kFramesBetweenSweeps != 0) return;
+    const int stale = frame - kFramesUnused;
+    const auto isStale = [stale](const auto& entry) { return entry.second.used < stale; };
+    if (std::erase_if(large, isStale) + std::erase_if(levels, isStale) > 0) {
+        generation++;
+        releases++;
+    }
+}
+
+long Pictures::PixelsKept() const {
+    long pixels = 1;
+    const auto count = [&](const TextureImage& texture) { pixels += long{texture.image.Size().x} * texture.image.Size().y; };
+    for (const auto& [key, kept] : levels) count(kept.texture);
+    for (const auto& [key, kept] : large) count(kept.texture);
+    for (const auto& [key, texture] : repeating) count(texture);
+    return pixels;
+}
+
+}  // namespace engine::cpu

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/render/cpu/texture.h"
+#include "engine/render/frame_building.h"
+#include "engine/render/picture_scale.h"
+
+namespace engine::cpu {
+
+/// The CPU renderer's pictures, rasterised when first drawn at the resolutions that the GL renderer's atlas picks, so
+/// that both sample the same texels. Each lies in an image of its own: clamped at its edges, it samples as a picture on
+/// a GL page does within its extruded border.
+class Pictures {
+public:
+    /// As long as the GL atlas keeps them, and as often as it looks.
+    static constexpr int kFramesUnused = 300;
+    static constexpr int kFramesBetweenSweeps = 60;
+
+    Pictures();
+
+    /// `screenScale` is the number of pixels that a logical pixel of the UI covers. Forgets everything when that has
+    /// changed, or when too many large pictures have piled up, as the GL atlas does.
+    void BeginFrame(float screenScale);
+    /// From now on lets go, from time to time, of the pictures that no frame has asked for in a while.
+    void ForgetUnused() { forgets = true; }
+    bool Forgets() const { return forgets; }
+
+    /// Where the sprite's picture lies, for a sprite drawn at `density` pixels a logical pixel. While deferring, a
+    /// picture that is not there yet is only noted, and found as the white spot.
+    PictureRegion Find(Sprite sprite, Vec2 density);
+    PictureRegion White() const { return {reinterpret_cast<std::uintptr_t>(&white), {0, 0, 1, 1}, {0, 0, 1, 1}}; }
+    /// Deferrals nest: a frame that shows a render texture lays that texture's list out while it is itself still
+    /// noting what it lacks.
+    void Defer() {
+        deferrals++;
+        deferring = true;
+    }
+    /// Rasterises what was noted since `Defer`, and stops deferring once the outermost deferral ends. Returns whether
+    /// anything was rasterised meanwhile, by a nested deferral too: whatever was found as the white spot must then be
+    /// found again.
+    bool RasteriseDeferred();
+    /// The picture on its own, repeating.
+    const TextureImage& Repeating(Sprite sprite);
+    /// Changes whenever pictures are let go of.
+    int Generation() const { return generation; }
+    int Releases() const { return releases; }
+    /// The pixels of every picture that it keeps.
+    long PixelsKept() const;
+
+private:
+    struct Kept {
+        explicit Kept(const Bitmap& bitmap, int used) : texture{Image::Of(bitmap)}, ink(InkOf(bitmap)), used(used) {}
+        TextureImage texture;
+        Vec4 ink;
+        int used;
+    };
+    struct Job : Rasterisation {
+        /// The level of a picture that is not large.
+        std::optional<int> level{};
+    };
+
+    PictureRegion RegionOf(Kept& kept);
+    PictureRegion Note(Job job);
+    /// Lets go of what has not been drawn in a while, when it forgets.
+    void Sweep();
+
+    float screenScale = 0;
+    int frame = 0;
+    int generation = 0;
+    int releases = 0;
+    bool deferring = false;
+    int deferrals = 0;
+    /// Whether a nested deferral rasterised what the outer ones may have found as the white spot.
+    bool rasterisedWhileNested = false;
+    bool forgets = false;
+    TextureImage white;
+    /// By picture and level.
+    std::map<std::pair<const Picture*, int>, Kept> levels;
+    /// By picture and scale: one rasterised at a scale serves any that asks for less.
+    std::map<std::pair<const Picture*, float>, Kept> large;
+    std::map<const Picture*, TextureImage> repeating;
+    std::vector<Job> deferred;
+};
+
+}  // namespace engine::cpu

@@ -1,0 +1,865 @@
+#include "engine/render/cpu/shaders.h"
+
+#include <array>
+
+// Each shader of content/shaders once more, for the CPU: the same steps with the same names and constants, so that a
+// change to one is easily made to the other. The prelude's helpers are `Fragment`'s; GLSL's built-ins are glm's.
+
+namespace engine::cpu {
+namespace {
+
+const TextureImage& WhiteTexture() {
+    static const TextureImage white{Image::Of(Bitmap{1, 1, {255, 255, 255, 255}}), true};
+    return white;
+}
+
+float Smoothstep(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
+    return t * t * (3.f - 2.f * t);
+}
+
+float Fract(float x) {
+    return x - std::floor(x);
+}
+
+Vec4 Premultiply(Vec4 color) {
+    return {Vec3(color) * color.a, color.a};
+}
+
+/// What every shader of a batch shares: the prelude's uniforms.
+struct Globals {
+    explicit Globals(const ShadingInputs& in)
+        : time(in.Float("time")),
+          screenSize(in.Vector("screenSize")),
+          mainTextureOffset(in.Vector("mainTextureOffset")),
+          mainTexture(in.Sampler("_MainTex")),
+          gridMask(in.Sampler("_GridMaskTexture")) {}
+
+    float time;
+    Vec2 screenSize;
+    Vec2 mainTextureOffset;
+    const TextureImage* mainTexture;
+    const TextureImage* gridMask;
+};
+
+/// One fragment as the prelude declares it: the vertex shader's outputs at a pixel's centre.
+struct Fragment {
+    /// The sprite, or else the material's _MainTex, at this fragment.
+    Vec4 Main() const { return globals->mainTexture->Sample(atlasUv); }
+    /// The same at another point. A sprite is clear beyond its edges; a material's picture repeats.
+    Vec4 Main(Vec2 at) const {
+        const float outside = flags.z * static_cast<float>(at != glm::clamp(at, 0.f, 1.f));
+        return globals->mainTexture->Sample(glm::mix(Vec2(region.x, region.y), Vec2(region.z, region.w), at)) *
+               (1.f - outside);
+    }
+    /// 1 over the board's cells and frame, 0 elsewhere, the frame's shadow included.
+    float GridMask() const { return Smoothstep(0.4f, 0.8f, globals->gridMask->SampleAlpha(screenUv)); }
+    /// `uv` at another pixel, as a neighbour within the same two by two pixels sees it.
+    Vec2 UvAt(glm::ivec2 other) const {
+        const Vec2 step(other - pixel);
+        return uv + step.x * uvDx + step.y * uvDy;
+    }
+
+    Vec2 uv{};
+    Vec2 atlasUv{};
+    Vec2 screenUv{};
+    Vec4 tint{};
+    Vec4 uv1{};
+    Vec4 uv3{};
+    Vec3 normal{};
+    Vec4 region{};
+    Vec3 flags{};  ///< Additive, masked, is a sprite.
+    /// dFdx(uv) and dFdy(uv): the triangle is flat, so they are the same at every pixel.
+    Vec2 uvDx{};
+    Vec2 uvDy{};
+    glm::ivec2 pixel{};
+    const Globals* globals = nullptr;
+};
+
+/// What a value does from one pixel to the next along x and along y, as GL finds it: the difference across the two by
+/// two pixels that it shades together, on the pixel's own row and column.
+template <class Function>
+Vec2 Derivatives(const Fragment& fragment, Function&& at) {
+    const glm::ivec2 quad = fragment.pixel & ~1;
+    return {at(glm::ivec2(quad.x + 1, fragment.pixel.y)) - at(glm::ivec2(quad.x, fragment.pixel.y)),
+            at(glm::ivec2(fragment.pixel.x, quad.y + 1)) - at(glm::ivec2(fragment.pixel.x, quad.y))};
+}
+
+using Uniform = ShaderFace::Uniform;
+
+Uniform Sampler(const char* name) {
+    return {name, UniformKind::Sampler};
+}
+Uniform Number(const char* name, UniformKind kind = UniformKind::Float) {
+    return {name, kind};
+}
+
+// ---- sprite.frag: what is drawn without a material: the picture, tinted.
+struct SpriteShader {
+    static constexpr std::string_view kName = "sprite";
+    static std::vector<Uniform> Own() { return {}; }
+    explicit SpriteShader(const ShadingInputs&) {}
+    Vec4 Shade(const Fragment& f) const { return f.Main() * f.tint; }
+};
+
+// ---- adjust_color.frag: the picture with each channel multiplied and then offset.
+struct AdjustColorShader {
+    static constexpr std::string_view kName = "adjust_color";
+    static std::vector<Uniform> Own() {
+        return {Number("_MultiRed"), Number("_MultiGreen"), Number("_MultiBlue"),
+                Number("_OffsetRed"), Number("_OffsetGreen"), Number("_OffsetBlue")};
+    }
+    explicit AdjustColorShader(const ShadingInputs& in)
+        : multi(in.Float("_MultiRed"), in.Float("_MultiGreen"), in.Float("_MultiBlue")),
+          offset(in.Float("_OffsetRed"), in.Float("_OffsetGreen"), in.Float("_OffsetBlue")) {}
+    Vec4 Shade(const Fragment& f) const {
+        Vec4 color = f.Main();
+        color = Vec4(Vec3(color) * multi + offset * color.a, color.a);
+        return color * f.tint;
+    }
+    Vec3 multi;
+    Vec3 offset;
+};
+
+// ---- covered.frag: the picture with the render texture _CoverTex laid on it; with _Shimmer the cover swells and
+// fades in slow waves.
+struct CoveredShader {
+    static constexpr std::string_view kName = "covered";
+    static std::vector<Uniform> Own() { return {Sampler("_CoverTex"), Number("_Shimmer"), Number("time")}; }
+    explicit CoveredShader(const ShadingInputs& in) : cover(in.Sampler("_CoverTex")), shimmer(in.Float("_Shimmer")) {}
+    Vec4 Shade(const Fragment& f) const {
+        const Vec4 base = f.Main();
+        const float wave = 0.5f + 0.5f * std::sin(f.globals->time * 2.f + glm::dot(f.screenUv, Vec2(23.f, 37.f)));
+        const Vec4 coverColor = cover->Sample(f.screenUv) * (1.f - shimmer * wave);
+        return Vec4(Vec3(base) * (1.f - coverColor.a) + Vec3(coverColor) * base.a, base.a) * f.tint;
+    }
+    const TextureImage* cover;
+    float shimmer;
+};
+
+// ---- curtain.frag: a collector's curtain, its picture repeated _ScaleX times across under the print in _CoverTex,
+// and shaded towards both sides.
+struct CurtainShader {
+    static constexpr std::string_view kName = "curtain";
+    static std::vector<Uniform> Own() { return {Sampler("_CoverTex"), Number("_ScaleX")}; }
+    explicit CurtainShader(const ShadingInputs& in) : cover(in.Sampler("_CoverTex")), scaleX(in.Float("_ScaleX")) {}
+    Vec4 Shade(const Fragment& f) const {
+        // The picture is symmetrical, so going there and back over one half of it leaves no seam.
+        const float across = std::abs(Fract(f.uv.x * scaleX) - 0.5f);
+        const Vec4 cloth = f.Main(Vec2(0.5f + std::min(across, 0.48f), f.uv.y));
+        const Vec4 print = cover->Sample(f.screenUv);
+        const float toSide = std::min(f.uv.x, 1.f - f.uv.x) * scaleX;
+        const Vec3 color = (Vec3(cloth) * (1.f - print.a) + Vec3(print) * cloth.a) *
+                           std::lerp(0.55f, 1.f, Smoothstep(0.f, 0.08f, toSide));
+        return Vec4(color, cloth.a) * f.tint;
+    }
+    const TextureImage* cover;
+    float scaleX;
+};
+
+// ---- cut_out.frag: the picture, only where the render texture _MaskTex is opaque.
+struct CutOutShader {
+    static constexpr std::string_view kName = "cut_out";
+    static std::vector<Uniform> Own() { return {Sampler("_MaskTex")}; }
+    explicit CutOutShader(const ShadingInputs& in) : mask(in.Sampler("_MaskTex")) {}
+    Vec4 Shade(const Fragment& f) const { return f.Main() * mask->SampleAlpha(f.screenUv) * f.tint; }
+    const TextureImage* mask;
+};
+
+// ---- flow_light.frag: a band of light that sweeps across a picture.
+struct FlowLightShader {
+    static constexpr std::string_view kName = "flow_light";
+    static std::vector<Uniform> Own() {
+        return {Number("_FlowlightColor", UniformKind::Vec4), Number("_Power"), Number("_MoveSpeed"),
+                Number("_LargeWidth"), Number("_LittleWidth"), Number("_SkewRadio"), Number("_Lengthlitandlar"),
+                Number("_MoveTime"), Number("_WidthRate"), Number("_HeightRate"), Number("_XOffset"),
+                Number("_YOffset")};
+    }
+    explicit FlowLightShader(const ShadingInputs& in)
+        : color(in.Vector("_FlowlightColor")),
+          power(in.Float("_Power")),
+          moveSpeed(in.Float("_MoveSpeed")),
+          largeWidth(in.Float("_LargeWidth")),
+          littleWidth(in.Float("_LittleWidth")),
+          skew(in.Float("_SkewRadio")),
+          halfLength(in.Float("_Lengthlitandlar")),
+          moveTime(in.Float("_MoveTime")),
+          widthRate(in.Float("_WidthRate")),
+          heightRate(in.Float("_HeightRate")),
+          xOffset(in.Float("_XOffset")),
+          yOffset(in.Float("_YOffset")) {}
+    // One pass across takes ten seconds at speed 1.
+    static constexpr float kPassesPerSpeed = 0.1f;
+    static constexpr float kRimWeight = 0.5f;
+    Vec4 Shade(const Fragment& f) const {
+        const Vec4 base = f.Main() * f.tint;
+        const Vec2 at((f.uv.x - xOffset) / std::max(widthRate, 1e-4f), (f.uv.y - yOffset) / std::max(heightRate, 1e-4f));
+        const float travel = 1.f + 2.f * halfLength + skew;
+        const float centre = Fract(moveTime * moveSpeed * kPassesPerSpeed) * travel - halfLength - skew;
+        const float distance = std::abs(at.x - at.y * skew - centre);
+        const float band = 1.f - Smoothstep(0.f, std::max(halfLength, 1e-4f), distance);
+        const float rim = 1.f - Smoothstep(littleWidth, littleWidth + largeWidth * 100.f, std::abs(distance - halfLength));
+        const float light = std::clamp(band + rim * kRimWeight, 0.f, 1.f) * power * base.a;
+        const Vec3 lit = Vec3(base) + Vec3(color) * color.a * light;
+        return Vec4(glm::min(lit, Vec3(base.a)), base.a);
+    }
+    Vec4 color;
+    float power, moveSpeed, largeWidth, littleWidth, skew, halfLength, moveTime, widthRate, heightRate, xOffset, yOffset;
+};
+
+// ---- gold_name.frag: a VIP name in gold, with a gleam that crosses the written part of the line every few seconds.
+struct GoldNameShader {
+    static constexpr std::string_view kName = "gold_name";
+    static std::vector<Uniform> Own() {
+        return {Number("_Border", UniformKind::Vec4), Number("_Range"), Number("_ExtraRange"), Number("time")};
+    }
+    explicit GoldNameShader(const ShadingInputs& in)
+        : border(in.Vector("_Border")), range(in.Float("_Range")), extraRange(in.Float("_ExtraRange")) {}
+    static constexpr Vec3 kFoot{0.80f, 0.40f, 0.04f};
+    static constexpr Vec3 kMiddle{1.00f, 0.78f, 0.18f};
+    static constexpr Vec3 kTop{1.00f, 0.97f, 0.72f};
+    static constexpr float kGleamsPerSecond = 0.35f;
+    static constexpr float kGleamWidth = 0.08f;
+    static constexpr float kGleamSlant = 0.12f;
+    Vec4 Shade(const Fragment& f) const {
+        if (f.normal.z < 0.5f) return f.Main() * f.tint;
+        const float ink = f.Main().a * f.tint.a;
+        const Vec2 at(f.normal);
+        const float up = std::clamp((at.y - border.z) / std::max(border.w - border.z, 1.f), 0.f, 1.f);
+        const float across = std::clamp((at.x - border.x) / std::max(border.y - border.x, 1.f), 0.f, 1.f);
+        Vec3 gold = up < 0.5f ? glm::mix(kFoot, kMiddle, up * 2.f) : glm::mix(kMiddle, kTop, (up - 0.5f) * 2.f);
+        const float span = range + extraRange;
+        const float centre = Fract(f.globals->time * kGleamsPerSecond) * (span + 2.f * kGleamWidth) - kGleamWidth;
+        const float gleam = 1.f - Smoothstep(0.f, kGleamWidth, std::abs(across - centre - (up - 0.5f) * kGleamSlant));
+        gold = glm::mix(gold, Vec3(1.f), gleam * 0.75f);
+        return Vec4(gold * ink, ink);
+    }
+    Vec4 border;
+    float range, extraRange;
+};
+
+// ---- grey.frag: the picture without its colour, for a control that cannot be used.
+struct GreyShader {
+    static constexpr std::string_view kName = "grey";
+    static std::vector<Uniform> Own() { return {Number("_GreyStrength")}; }
+    explicit GreyShader(const ShadingInputs& in) : strength(in.Float("_GreyStrength")) {}
+    static constexpr Vec3 kLuminance{0.299f, 0.587f, 0.114f};
+    static constexpr float kMostDimming = 0.4f;
+    Vec4 Shade(const Fragment& f) const {
+        const Vec4 color = f.Main() * f.tint;
+        const float grey = glm::dot(Vec3(color), kLuminance) * (1.f - kMostDimming * std::clamp(strength, 0.f, 1.f));
+        return Vec4(Vec3(grey), color.a);
+    }
+    float strength;
+};
+
+// ---- guide_circle.frag: a guide's overlay with a round hole, with a soft rim.
+struct GuideCircleShader {
+    static constexpr std::string_view kName = "guide_circle";
+    static std::vector<Uniform> Own() {
+        return {Number("_Center", UniformKind::Vec4), Number("_CircleDiameter"), Number("_SliderBorder"),
+                Number("_Size", UniformKind::Vec4)};
+    }
+    explicit GuideCircleShader(const ShadingInputs& in)
+        : center(in.Vector("_Center")),
+          diameter(in.Float("_CircleDiameter")),
+          sliderBorder(in.Float("_SliderBorder")),
+          size(in.Vector("_Size")) {}
+    Vec4 Shade(const Fragment& f) const {
+        const Vec2 at = (f.uv - 0.5f) * size - center;
+        const float radius = diameter * 0.5f;
+        const float cover = Smoothstep(radius - std::max(sliderBorder, 0.5f), radius, glm::length(at));
+        return f.tint * cover;
+    }
+    Vec2 center;
+    float diameter, sliderBorder;
+    Vec2 size;
+};
+
+// ---- guide_rect.frag: a guide's overlay with a rounded rectangular hole whose edge fades outwards.
+struct GuideRectShader {
+    static constexpr std::string_view kName = "guide_rect";
+    static std::vector<Uniform> Own() {
+        return {Number("_Center", UniformKind::Vec4), Number("_RectWidth"), Number("_RectHeight"),
+                Number("_SliderBorder"), Number("_Size", UniformKind::Vec4)};
+    }
+    explicit GuideRectShader(const ShadingInputs& in)
+        : center(in.Vector("_Center")),
+          half(in.Float("_RectWidth"), in.Float("_RectHeight")),
+          sliderBorder(in.Float("_SliderBorder")),
+          size(in.Vector("_Size")) {}
+    Vec4 Shade(const Fragment& f) const {
+        const Vec2 at = glm::abs((f.uv - 0.5f) * size - center) - half;
+        const float outside = glm::length(glm::max(at, 0.f)) + std::min(std::max(at.x, at.y), 0.f);
+        const float cover = Smoothstep(0.f, std::max(sliderBorder, 0.5f), outside);
+        return f.tint * cover;
+    }
+    Vec2 center;
+    Vec2 half;
+    float sliderBorder;
+    Vec2 size;
+};
+
+// ---- region.frag: one tile of a surface that spreads over cells.
+struct RegionShader {
+    static constexpr std::string_view kName = "region";
+    static std::vector<Uniform> Own() {
+        return {Number("_Box", UniformKind::Vec4), Number("_Hollow"), Number("_Radius"),
+                Number("_Color", UniformKind::Vec4), Number("_Rim", UniformKind::Vec4), Number("_Bevel"),
+                Number("_Gloss"), Number("_Groove", UniformKind::Vec2), Number("_Band"), Number("_Slide")};
+    }
+    explicit RegionShader(const ShadingInputs& in)
+        : box(in.Vector("_Box")),
+          hollow(in.Float("_Hollow")),
+          radius(in.Float("_Radius")),
+          color(in.Vector("_Color")),
+          rimColor(in.Vector("_Rim")),
+          bevel(in.Float("_Bevel")),
+          gloss(in.Float("_Gloss")),
+          groove(in.Vector("_Groove")),
+          band(in.Float("_Band")),
+          slide(in.Float("_Slide")) {}
+    static constexpr float kRimWidth = 0.028f;
+    static constexpr Vec2 kToLight{-0.35f, 0.94f};
+
+    float Depth(Vec2 uv) const {
+        const Vec2 at = uv - 0.5f + Vec2(0.f, slide);
+        const Vec2 beyond = glm::max(Vec2(box.x, box.y) - at, at - Vec2(box.z, box.w)) + radius;
+        const float outside = glm::length(glm::max(beyond, 0.f)) + std::min(std::max(beyond.x, beyond.y), 0.f) - radius;
+        return std::lerp(-outside, outside, hollow);
+    }
+
+    Vec4 Shade(const Fragment& f) const {
+        const float depth = Depth(f.uv);
+
+        // Screen derivatives keep the light where it is, however the tile is turned.
+        const float pixel = glm::length(f.uvDx);
+        const Vec2 slopes = Derivatives(f, [&](glm::ivec2 at) { return Depth(f.UvAt(at)); });
+        const float facing = -glm::dot(slopes / pixel, kToLight);
+        const float slope = 1.f - Smoothstep(kRimWidth, kRimWidth + bevel, depth);
+        const float streak = Smoothstep(0.5f, 0.2f, std::abs((depth - kRimWidth) / bevel - 0.5f)) *
+                             Smoothstep(0.3f, 0.9f, facing);
+
+        const Vec4 pattern = f.Main();
+        Vec3 surfaceColor = Vec3(color) * (1.f - pattern.a) + Vec3(pattern);
+        surfaceColor = glm::mix(surfaceColor, Vec3(rimColor),
+                                slope * (0.25f + 0.45f * std::max(-facing, 0.f)) * (1.f - std::max(facing, 0.f)));
+        surfaceColor = glm::mix(surfaceColor, Vec3(1.f), slope * std::max(facing, 0.f) * 0.3f + streak * gloss);
+        const float grooveCover = std::clamp((groove.y - std::abs(depth - groove.x)) / pixel, 0.f, 1.f);
+        surfaceColor = glm::mix(surfaceColor, Vec3(rimColor), grooveCover * 0.8f);
+        const float rim = std::clamp((kRimWidth - depth) / pixel + 0.5f, 0.f, 1.f);
+        const Vec4 surface = glm::mix(Vec4(surfaceColor, color.a), rimColor, rim);
+
+        const float cover = std::clamp(depth / pixel + 0.5f, 0.f, 1.f) * static_cast<float>(band <= 0.f || depth < band);
+        return Premultiply(surface) * cover * f.tint;
+    }
+    Vec4 box;
+    float hollow, radius;
+    Vec4 color, rimColor;
+    float bevel, gloss;
+    Vec2 groove;
+    float band, slide;
+};
+
+// ---- scene_wipe.frag: the wipe between two decoration scenes, a round opening about the middle of the screen.
+struct SceneWipeShader {
+    static constexpr std::string_view kName = "scene_wipe";
+    static std::vector<Uniform> Own() { return {Number("_R"), Number("screenSize", UniformKind::Vec2)}; }
+    explicit SceneWipeShader(const ShadingInputs& in) : r(in.Float("_R")) {}
+    Vec4 Shade(const Fragment& f) const {
+        const Vec2 screenSize = f.globals->screenSize;
+        const Vec2 fromMiddle = (f.screenUv - 0.5f) * Vec2(screenSize.x / screenSize.y, 1.f);
+        // Half the diagonal of the tallest screen, and a little more, so that 1 leaves nothing covered.
+        const float radius = r * 0.75f;
+        const float covered = Smoothstep(radius - 0.012f, radius + 0.012f, glm::length(fromMiddle));
+        return f.Main() * f.tint * covered;
+    }
+    float r;
+};
+
+// ---- screen_masked.frag: a picture that shows only where a screen-sized mask is opaque.
+struct ScreenMaskedShader {
+    static constexpr std::string_view kName = "screen_masked";
+    static std::vector<Uniform> Own() { return {Sampler("_MaskTex")}; }
+    explicit ScreenMaskedShader(const ShadingInputs& in) : mask(in.Sampler("_MaskTex")) {}
+    Vec4 Shade(const Fragment& f) const { return f.Main() * f.tint * mask->SampleAlpha(f.screenUv); }
+    const TextureImage* mask;
+};
+
+// ---- strip.frag: the band of a line mesh, with round corners and an end cap.
+struct StripShader {
+    static constexpr std::string_view kName = "strip";
+    static std::vector<Uniform> Own() {
+        return {Sampler("_EndTex1"), Sampler("_EndTex2"), Number("_EndTexRate"), Number("_HeightThreshold"),
+                Number("_EndTexUVHeight"), Number("_FillUVHeight"), Number("_WidthScale"),
+                Number("mainTextureOffset", UniformKind::Vec2)};
+    }
+    explicit StripShader(const ShadingInputs& in)
+        : end1(in.Sampler("_EndTex1")),
+          end2(in.Sampler("_EndTex2")),
+          endRate(in.Float("_EndTexRate")),
+          heightThreshold(in.Float("_HeightThreshold")),
+          endUvHeight(in.Float("_EndTexUVHeight")),
+          fillUvHeight(in.Float("_FillUVHeight")),
+          widthScale(in.Float("_WidthScale")) {}
+
+    // In a corner, normal holds the picture's aspect, the V of the nearest straight edge, and which half of which
+    // turn it is.
+    Vec2 RoundCorner(const Fragment& f, Vec2 at) const {
+        if (f.normal.z < 0.5f) return at;
+        const bool turnsLeft = Fract(f.normal.z * 5.f) > 0.5f;
+        const float away = f.normal.z < 0.7f ? 1.f : -1.f;
+        const float side = widthScale / f.normal.x;
+        const float edge = f.normal.y + f.globals->mainTextureOffset.y;
+        const Vec2 fromInner(turnsLeft ? at.x : 1.f - at.x, (at.y - edge) * away / side);
+        const float radius = glm::length(fromInner);
+        const float swept = std::atan2(fromInner.y, std::max(fromInner.x, 1e-5f)) / 1.5707963f;
+        return {turnsLeft ? radius : 1.f - radius, edge + away * swept * side};
+    }
+
+    Vec4 Shade(const Fragment& f) const {
+        const Vec2 at = RoundCorner(f, f.uv);
+        const Vec2 cap(at.x, 1.f - (heightThreshold - at.y) / endUvHeight);
+        const Vec2 capInside = glm::clamp(cap, 0.01f, 0.99f);  // The pictures repeat, so their edges would bleed.
+        const Vec4 end = glm::mix(end1->Sample(capInside), end2->Sample(capInside), endRate);
+        const Vec4 body = f.Main(Vec2(at.x, at.y + fillUvHeight));
+        return (cap.y < 0.f ? body : end) * f.tint * static_cast<float>(at.x >= 0.f && at.x <= 1.f && cap.y <= 1.f);
+    }
+    const TextureImage* end1;
+    const TextureImage* end2;
+    float endRate, heightThreshold, endUvHeight, fillUvHeight, widthScale;
+};
+
+// ---- The outlines of text: around each glyph the most ink found in sixteen directions, at its width and half of it.
+constexpr int kOutlineDirections = 16;
+
+/// The glyph's own ink, and none beyond its picture, which shares a page with others.
+float GlyphInk(const Fragment& f, Vec2 at) {
+    return f.Main(at).a * static_cast<float>(at == glm::clamp(at, Vec2(f.uv1.x, f.uv1.y), Vec2(f.uv1.z, f.uv1.w)));
+}
+
+float Rim(const Fragment& f, float width) {
+    // mat2(dFdx(uv), dFdy(uv)) * width, column by column.
+    const Vec2 alongX = f.uvDx * width;
+    const Vec2 alongY = f.uvDy * width;
+    float rim = 0;
+    for (int i = 0; i < kOutlineDirections; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(kOutlineDirections);
+        const Vec2 offset = alongX * std::cos(angle) + alongY * std::sin(angle);
+        rim = std::max(rim, std::max(GlyphInk(f, f.uv + offset), GlyphInk(f, f.uv + offset * 0.5f)));
+    }
+    return rim;
+}
+
+// ---- text_outline.frag: a glyph with an even outline; normal.z is the width in pixels, uv3 the colour.
+struct TextOutlineShader {
+    static constexpr std::string_view kName = "text_outline";
+    static std::vector<Uniform> Own() { return {}; }
+    explicit TextOutlineShader(const ShadingInputs&) {}
+    Vec4 Shade(const Fragment& f) const {
+        const float rim = Rim(f, f.normal.z);
+        const Vec4 fill = f.tint * GlyphInk(f, f.uv);
+        return fill + Premultiply(f.uv3) * rim * f.tint.a * (1.f - fill.a);
+    }
+};
+
+// ---- TextEffect/Text2DOutline.frag: a glyph with an outline of _OutlineWidth, or, where uv3.x is -1, its shadow
+// with an outline of _ShadowOutlineWidth.
+struct Text2DOutlineShader {
+    static constexpr std::string_view kName = "TextEffect/Text2DOutline";
+    static std::vector<Uniform> Own() {
+        return {Number("_OutlineColor", UniformKind::Vec4), Number("_OutlineWidth"),
+                Number("_ShadowOutlineColor", UniformKind::Vec4), Number("_ShadowOutlineWidth")};
+    }
+    explicit Text2DOutlineShader(const ShadingInputs& in)
+        : outlineColor(in.Vector("_OutlineColor")),
+          outlineWidth(in.Float("_OutlineWidth")),
+          shadowColor(in.Vector("_ShadowOutlineColor")),
+          shadowWidth(in.Float("_ShadowOutlineWidth")) {}
+    Vec4 Shade(const Fragment& f) const {
+        const bool shadow = f.uv3.x < -0.5f;
+        const float width = shadow ? shadowWidth : outlineWidth;
+        const Vec4 rimColor = shadow ? shadowColor * Vec4(1.f, 1.f, 1.f, f.tint.a) : outlineColor;
+        const float rim = Rim(f, width);
+        const Vec4 fill = f.tint * GlyphInk(f, f.uv);
+        return fill + Premultiply(rimColor) * rim * f.tint.a * (1.f - fill.a);
+    }
+    Vec4 outlineColor;
+    float outlineWidth;
+    Vec4 shadowColor;
+    float shadowWidth;
+};
+
+// ---- tutoral_mask.frag: turns a picture of holes into a mask, opaque everywhere else, with a soft edge.
+struct TutoralMaskShader {
+    static constexpr std::string_view kName = "tutoral_mask";
+    static std::vector<Uniform> Own() { return {Number("screenSize", UniformKind::Vec2)}; }
+    explicit TutoralMaskShader(const ShadingInputs&) {}
+    static constexpr float kSoftness = 0.003f;  // Of the screen's height.
+    Vec4 Shade(const Fragment& f) const {
+        const Vec2 screenSize = f.globals->screenSize;
+        const Vec2 reach = kSoftness * Vec2(screenSize.y / screenSize.x, 1.f);
+        float hole = 0;
+        for (int y = -1; y <= 1; ++y) {
+            for (int x = -1; x <= 1; ++x) {
+                hole += f.Main(glm::clamp(f.uv + Vec2(x, y) * reach * 0.5f, 0.001f, 0.999f)).a;
+            }
+        }
+        return Vec4(1.f - hole / 9.f);
+    }
+};
+
+/// Draws one triangle of the batch as GL would with the shader: each covered pixel shaded, then masked and made to add
+/// as the prelude's main() does, then blended.
+template <class Shader>
+void DrawTriangle(const TriangleJob& job, const Shader& shader, Fragment& fragment, const FrameVertex* corner,
+                  const TriangleSetup& triangle) {
+    // What each corner carries, as common.vert hands it on.
+    struct Varyings {
+        Vec2 uv, atlasUv, screenUv;
+        Vec4 tint, uv1, uv3;
+        Vec3 normal;
+    };
+    Varyings at[3];
+    for (int k = 0; k < 3; k++) {
+        const FrameVertex& vertex = corner[k];
+        const Vec2 uv(vertex.positionAndUv.z, vertex.positionAndUv.w);
+        at[k] = {uv,
+                 glm::mix(Vec2(vertex.region.x, vertex.region.y), Vec2(vertex.region.z, vertex.region.w), uv),
+                 Vec2(vertex.positionAndUv.x, vertex.positionAndUv.y),
+                 vertex.color,
+                 vertex.uv1,
+                 vertex.uv3,
+                 vertex.normal};
+    }
+    // Flat outputs come from the last corner, as GL ES takes them.
+    fragment.region = corner[2].region;
+    fragment.flags = corner[2].flags;
+    const auto lerp = [](const auto& a, const auto& b, const auto& c, Vec2 w) {
+        return a + (b - a) * w.x + (c - a) * w.y;
+    };
+    const auto change = [&](Vec2 w) { return (at[1].uv - at[0].uv) * w.x + (at[2].uv - at[0].uv) * w.y; };
+    fragment.uvDx = change(triangle.WeightsDx());
+    fragment.uvDy = change(triangle.WeightsDy());
+
+    ForEachPixel(triangle, job.clip, [&](int x, int y) {
+        const Vec2 w = triangle.Weights(x, y);
+        fragment.pixel = {x, y};
+        fragment.uv = lerp(at[0].uv, at[1].uv, at[2].uv, w);
+        fragment.atlasUv = lerp(at[0].atlasUv, at[1].atlasUv, at[2].atlasUv, w);
+        fragment.screenUv = lerp(at[0].screenUv, at[1].screenUv, at[2].screenUv, w);
+        fragment.tint = lerp(at[0].tint, at[1].tint, at[2].tint, w);
+        fragment.uv1 = lerp(at[0].uv1, at[1].uv1, at[2].uv1, w);
+        fragment.uv3 = lerp(at[0].uv3, at[1].uv3, at[2].uv3, w);
+        fragment.normal = lerp(at[0].normal, at[1].normal, at[2].normal, w);
+        Vec4 color = shader.Shade(fragment);
+        if (job.masked) color *= std::lerp(1.f, fragment.GridMask(), fragment.flags.y);
+        color.a *= 1.f - fragment.flags.x;
+        Pixel& pixel = job.target->Row(y)[x];
+        pixel = Over(pixel, PixelOf(color));
+    });
+}
+
+template <class Shader>
+void DrawWith(const TriangleJob& job) {
+    const Globals globals(job.inputs);
+    const Shader shader(job.inputs);
+    Fragment fragment;
+    fragment.globals = &globals;
+    for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+        const FrameVertex* corner = &job.vertices[first];
+        const TriangleSetup triangle(corner, job.viewport);
+        if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+        DrawTriangle(job, shader, fragment, corner, triangle);
+    }
+}
+
+constexpr std::uint32_t MulShare(std::uint32_t value, std::uint32_t share) {
+    return (value * share + 128) >> 8;
+}
+
+/// The grid mask's share out of 256 for each alpha of its texture: smoothstep(0.4, 0.8, alpha).
+const std::array<std::uint32_t, 256>& GridMaskShares() {
+    static const std::array<std::uint32_t, 256> shares = [] {
+        std::array<std::uint32_t, 256> made{};
+        for (int alpha = 0; alpha < 256; alpha++) {
+            made[alpha] = static_cast<std::uint32_t>(std::lround(Smoothstep(0.4f, 0.8f, alpha / 255.f) * 256.f));
+        }
+        return made;
+    }();
+    return shares;
+}
+
+/// Where a masked triangle reads the grid mask: a render texture of the frame's size, read pixel for pixel, so that
+/// the pixel's own place gives it; or a single pixel, as while drawing into a render texture, where it is white.
+struct MaskReading {
+    const Image* mask = nullptr;
+    glm::ivec2 origin{0, 0};
+
+    static std::optional<MaskReading> Of(const TextureImage& texture, const PixelRect& viewport) {
+        const glm::ivec2 size = texture.image.Size();
+        const bool single = size == glm::ivec2(1, 1);
+        if (single || (texture.filter == TextureImage::Filter::Nearest && size == viewport.high - viewport.low)) {
+            return MaskReading{&texture.image, single ? glm::ivec2(0) : viewport.low};
+        }
+        return std::nullopt;
+    }
+};
+
+/// What adjust_color does to each channel of the picture before it is tinted: multiplies it, then adds an offset in
+/// proportion to its alpha, each in 256ths.
+struct ChannelAdjustment {
+    ChannelAdjustment() = default;
+    ChannelAdjustment(Vec3 multiplied, Vec3 offsets) : multi(glm::round(multiplied * 256.f)), offset(glm::round(offsets * 256.f)) {}
+
+    glm::ivec3 multi{256, 256, 256};
+    glm::ivec3 offset{0, 0, 0};
+};
+
+/// The sprite shader shades most of every frame: a picture, tinted. Its pixels are found in whole numbers, as
+/// eight-bit textures are filtered, a row at a time. With `kAdjusts`, the channels are adjusted first, as
+/// adjust_color does.
+template <bool kRepeats, TextureImage::Filter kFilter, bool kAdjusts = false>
+void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, const FrameVertex* corner,
+                       const TriangleSetup& triangle, MaskReading masking, const ChannelAdjustment& adjustment = {}) {
+    const Image& image = texture.image;
+    const glm::ivec2 size = image.Size();
+    // The texel coordinates of the pixel centres.
+    const auto texelsAt = [&](const FrameVertex& vertex) {
+        const Vec2 uv(vertex.positionAndUv.z, vertex.positionAndUv.w);
+        return glm::mix(Vec2(vertex.region.x, vertex.region.y), Vec2(vertex.region.z, vertex.region.w), uv) * Vec2(size);
+    };
+    const Vec2 t0 = texelsAt(corner[0]);
+    const Vec2 t1 = texelsAt(corner[1]) - t0;
+    const Vec2 t2 = texelsAt(corner[2]) - t0;
+    const Vec2 stepX = t1 * triangle.WeightsDx().x + t2 * triangle.WeightsDx().y;
+    // Along a row the texel coordinates advance in sixteenths of sixteen bits, which keeps them exact to a hundredth
+    // of a texel across the widest row; their eight highest fraction bits are the filter's weights.
+    constexpr int kFraction = 16;
+    static constexpr double kUnit = 1 << kFraction;
+    static constexpr double kFar = 1 << 22;
+    const auto fixed = [](float value) {
+        return static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(value), -kFar, kFar) * kUnit));
+    };
+    const glm::i64vec2 step(fixed(stepX.x), fixed(stepX.y));
+    // Tints out of 256; an additive triangle keeps no alpha.
+    const Vec4 keepsAlpha(1, 1, 1, 1.f - corner[2].flags.x);
+    const auto factorOf = [&](Vec4 tint) {
+        return glm::uvec4(glm::round(glm::clamp(tint, 0.f, 1.f) * 256.f) * keepsAlpha);
+    };
+    const bool evenTint = corner[0].color == corner[1].color && corner[0].color == corner[2].color;
+    const Vec4 c0 = corner[0].color;
+    const Vec4 c1 = corner[1].color - c0;
+    const Vec4 c2 = corner[2].color - c0;
+    const auto wrap = [&](int at, int extent) {
+        if constexpr (kRepeats) {
+            const int wrapped = at % extent;
+            return wrapped < 0 ? wrapped + extent : wrapped;
+        } else {
+            return std::clamp(at, 0, extent - 1);
+        }
+    };
+    constexpr float kCentre = kFilter == TextureImage::Filter::Linear ? 0.5f : 0.f;
+    glm::uvec4 factor = factorOf(c0);
+    const bool single = masking.mask && masking.mask->Size() == glm::ivec2(1, 1);
+    // Both halves of a pixel times a factor out of 256, rounded as `tinted` rounds.
+    const auto scaled = [](Pixel pixel, std::uint32_t share) {
+        return ((((pixel & kEvenChannels) * share + 0x00800080) >> 8) & kEvenChannels) |
+               ((((pixel >> 8) & kEvenChannels) * share + 0x00800080) & ~kEvenChannels);
+    };
+    const auto tinted = [](std::uint32_t value, std::uint32_t tintFactor) {
+        return std::min<std::uint32_t>((value * tintFactor + 128) >> 8, 255);
+    };
+    const PixelRect within = triangle.Bounds().Within(job.clip);
+    // Each row starts from the triangle's own left edge, whatever part of it is drawn, so that a pixel drawn in a
+    // rectangle of the frame comes out exactly as it does in the whole frame.
+    const int rowStart = triangle.Bounds().low.x;
+    for (int y = within.low.y; y < within.high.y; y++) {
+        const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
+        if (first >= end) continue;
+        const Vec2 w = triangle.Weights(rowStart, y);
+        const Vec2 start = t0 + t1 * w.x + t2 * w.y - kCentre;
+        glm::i64vec2 at = glm::i64vec2(fixed(start.x), fixed(start.y)) + step * static_cast<std::int64_t>(first - rowStart);
+        Pixel* row = job.target->Row(y);
+        const Pixel* maskRow = !masking.mask ? nullptr
+                               : single      ? masking.mask->Row(0)
+                                             : masking.mask->Row(y - masking.origin.y) - masking.origin.x;
+        for (int x = first; x < end; x++, at += step) {
+            if (!evenTint) {
+                const Vec2 own = triangle.Weights(x, y);
+                factor = factorOf(c0 + c1 * own.x + c2 * own.y);
+            }
+            const int x0 = static_cast<int>(at.x >> kFraction);
+            const int y0 = static_cast<int>(at.y >> kFraction);
+            Pixel texel;
+            if constexpr (kFilter == TextureImage::Filter::Nearest) {
+                texel = image.Row(wrap(y0, size.y))[wrap(x0, size.x)];
+            } else {
+                const auto wx = static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff);
+                const auto wy = static_cast<std::uint32_t>((at.y >> (kFraction - 8)) & 0xff);
+                const Pixel* lower = image.Row(wrap(y0, size.y));
+                const Pixel* upper = image.Row(wrap(y0 + 1, size.y));
+                const int left = wrap(x0, size.x);
+                const int right = wrap(x0 + 1, size.x);
+                // Both halves of each texel filtered at once, across and then up.
+                const auto across = [&](const Pixel* texels, std::uint32_t half) {
+                    const std::uint32_t l = (texels[left] >> half) & kEvenChannels;
+                    const std::uint32_t r = (texels[right] >> half) & kEvenChannels;
+                    return ((l * (256 - wx) + r * wx) >> 8) & kEvenChannels;
+                };
+                const auto filtered = [&](std::uint32_t half) {
+                    return ((across(lower, half) * (256 - wy) + across(upper, half) * wy + 0x00800080) >> 8) &
+                           kEvenChannels;
+                };
+                texel = filtered(0) | filtered(8) << 8;
+            }
+            if (texel == 0) continue;
+            Pixel source;
+            if constexpr (kAdjusts) {
+                // Multiplied and offset in 256ths; only the tinted result is held within a byte, as GL holds only
+                // what the shader returns.
+                const auto adjusted = [&](std::uint32_t value, int k) {
+                    const std::int32_t channel = static_cast<std::int32_t>(value) * adjustment.multi[k] +
+                                                 adjustment.offset[k] * static_cast<std::int32_t>(AlphaOf(texel)) + 128;
+                    return static_cast<std::uint32_t>(std::max(channel, 0) >> 8);
+                };
+                source = PackPixel(tinted(adjusted(RedOf(texel), 0), factor.r), tinted(adjusted(GreenOf(texel), 1), factor.g),
+                                   tinted(adjusted(BlueOf(texel), 2), factor.b), tinted(AlphaOf(texel), factor.a));
+            } else if (factor.r == factor.a && factor.g == factor.a && factor.b == factor.a) {
+                source = factor.a >= 256 ? texel : scaled(texel, factor.a);
+            } else {
+                source = PackPixel(tinted(RedOf(texel), factor.r), tinted(GreenOf(texel), factor.g),
+                                   tinted(BlueOf(texel), factor.b), tinted(AlphaOf(texel), factor.a));
+            }
+            if (maskRow) source = scaled(source, GridMaskShares()[AlphaOf(maskRow[single ? 0 : x])]);
+            if (source != 0) row[x] = Over(row[x], source);
+        }
+    }
+}
+
+void DrawSprites(const TriangleJob& job) {
+    const Globals globals(job.inputs);
+    const SpriteShader shader(job.inputs);
+    Fragment fragment;
+    fragment.globals = &globals;
+    const TextureImage& texture = *globals.mainTexture;
+    using Filter = TextureImage::Filter;
+    const std::optional<MaskReading> mask = MaskReading::Of(*globals.gridMask, job.viewport);
+    const auto draw = !texture.image || (job.masked && !mask)           ? nullptr
+                      : texture.filter == Filter::Nearest && texture.repeats ? &DrawTintedPicture<true, Filter::Nearest>
+                      : texture.filter == Filter::Nearest                  ? &DrawTintedPicture<false, Filter::Nearest>
+                      : texture.repeats                                    ? &DrawTintedPicture<true, Filter::Linear>
+                                                                           : &DrawTintedPicture<false, Filter::Linear>;
+    for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+        const FrameVertex* corner = &job.vertices[first];
+        const TriangleSetup triangle(corner, job.viewport);
+        if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+        if (draw) {
+            const bool masked = job.masked && corner[2].flags.y > 0.5f;
+            draw(job, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
+        } else {
+            DrawTriangle(job, shader, fragment, corner, triangle);
+        }
+    }
+}
+
+/// adjust_color over a filtered picture whose tint is even is drawn as a picture is, with its channels adjusted.
+void DrawAdjustedColors(const TriangleJob& job) {
+    const Globals globals(job.inputs);
+    const AdjustColorShader shader(job.inputs);
+    Fragment fragment;
+    fragment.globals = &globals;
+    const TextureImage& texture = *globals.mainTexture;
+    const ChannelAdjustment adjustment{shader.multi, shader.offset};
+    const bool fast = texture.image && !job.masked && texture.filter == TextureImage::Filter::Linear;
+    for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+        const FrameVertex* corner = &job.vertices[first];
+        const TriangleSetup triangle(corner, job.viewport);
+        if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+        if (!fast) {
+            DrawTriangle(job, shader, fragment, corner, triangle);
+        } else if (texture.repeats) {
+            DrawTintedPicture<true, TextureImage::Filter::Linear, true>(job, texture, corner, triangle, {}, adjustment);
+        } else {
+            DrawTintedPicture<false, TextureImage::Filter::Linear, true>(job, texture, corner, triangle, {}, adjustment);
+        }
+    }
+}
+
+/// The face of a counterpart: the prelude's uniforms, then the shader's own, as the frame hands in their values.
+ShaderFace FaceOf(std::vector<Uniform> own, bool masked) {
+    std::vector<Uniform> uniforms{Sampler("_MainTex")};
+    if (masked) uniforms.push_back(Sampler("_GridMaskTexture"));
+    for (Uniform& uniform : own) {
+        if (std::ranges::none_of(uniforms, [&](const Uniform& kept) { return kept.name == uniform.name; })) {
+            uniforms.push_back(std::move(uniform));
+        }
+    }
+    return {0, std::move(uniforms)};
+}
+
+template <class Shader>
+Counterpart CounterpartFor(void (*draw)(const TriangleJob&) = &DrawWith<Shader>) {
+    return {Shader::kName, {FaceOf(Shader::Own(), false), FaceOf(Shader::Own(), true)}, draw};
+}
+
+const std::array<Counterpart, 17>& Table() {
+    static std::array<Counterpart, 17> table = [] {
+        std::array<Counterpart, 17> made{
+            CounterpartFor<SpriteShader>(&DrawSprites),        CounterpartFor<AdjustColorShader>(&DrawAdjustedColors),
+            CounterpartFor<CoveredShader>(),       CounterpartFor<CurtainShader>(),
+            CounterpartFor<CutOutShader>(),        CounterpartFor<FlowLightShader>(),
+            CounterpartFor<GoldNameShader>(),      CounterpartFor<GreyShader>(),
+            CounterpartFor<GuideCircleShader>(),   CounterpartFor<GuideRectShader>(),
+            CounterpartFor<RegionShader>(),        CounterpartFor<SceneWipeShader>(),
+            CounterpartFor<ScreenMaskedShader>(),  CounterpartFor<StripShader>(),
+            CounterpartFor<TextOutlineShader>(),   CounterpartFor<Text2DOutlineShader>(),
+            CounterpartFor<TutoralMaskShader>(),
+        };
+        // Each face is named by where it lies, which lasts as long as the process.
+        for (Counterpart& counterpart : made) {
+            for (ShaderFace& face : counterpart.faces) face.id = reinterpret_cast<std::uintptr_t>(&face);
+        }
+        return made;
+    }();
+    return table;
+}
+
+}  // namespace
+
+Vec4 ShadingInputs::Vector(std::string_view name) const {
+    if (!face) return Vec4(0);
+    size_t value = 0;
+    for (const ShaderFace::Uniform& uniform : face->uniforms) {
+        if (uniform.kind == UniformKind::Sampler) continue;
+        if (uniform.name == name) return value < values.size() ? values[value] : Vec4(0);
+        value++;
+    }
+    return Vec4(0);
+}
+
+const TextureImage* ShadingInputs::Sampler(std::string_view name) const {
+    if (!face) return &WhiteTexture();
+    size_t unit = 0;
+    for (const ShaderFace::Uniform& uniform : face->uniforms) {
+        if (uniform.kind != UniformKind::Sampler) continue;
+        if (uniform.name == name && unit < textures.size() && textures[unit].texture) {
+            return reinterpret_cast<const TextureImage*>(textures[unit].texture);
+        }
+        unit++;
+    }
+    return &WhiteTexture();
+}
+
+const Counterpart* CounterpartOf(std::string_view shader) {
+    for (const Counterpart& counterpart : Table()) {
+        if (counterpart.name == shader) return &counterpart;
+    }
+    return nullptr;
+}
+
+std::span<const Counterpart> Counterparts() {
+    return Table();
+}
+
+}  // namespace engine::cpu

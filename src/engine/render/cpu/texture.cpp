@@ -1,0 +1,73 @@
+#include "engine/render/cpu/texture.h"
+
+namespace engine::cpu {
+namespace {
+
+constexpr float kByte = 1.f / 255.f;
+
+/// The texel along one axis of `size` texels, clamped or repeated.
+int Wrapped(int at, int size, bool repeats) {
+    if (!repeats) return std::clamp(at, 0, size - 1);
+    const int wrapped = at % size;
+    return wrapped < 0 ? wrapped + size : wrapped;
+}
+
+/// From a coordinate in texels to a whole texel, keeping far values and NaN within an int.
+int Floor(float texels) {
+    constexpr float kFar = 1 << 24;
+    return static_cast<int>(std::floor(std::isnan(texels) ? 0.f : std::clamp(texels, -kFar, kFar)));
+}
+
+Vec4 Unpacked(Pixel pixel) {
+    return Vec4(RedOf(pixel), GreenOf(pixel), BlueOf(pixel), AlphaOf(pixel)) * kByte;
+}
+
+struct Footprint {
+    int x0, x1, y0, y1;
+    float fx, fy;
+};
+
+Footprint Linear(const TextureImage& texture, Vec2 uv) {
+    const glm::ivec2 size = texture.image.Size();
+    const Vec2 at = uv * Vec2(size) - 0.5f;
+    const int x = Floor(at.x);
+    const int y = Floor(at.y);
+    return {Wrapped(x, size.x, texture.repeats), Wrapped(x + 1, size.x, texture.repeats),
+            Wrapped(y, size.y, texture.repeats), Wrapped(y + 1, size.y, texture.repeats),
+            std::isnan(at.x) ? 0.f : at.x - std::floor(at.x), std::isnan(at.y) ? 0.f : at.y - std::floor(at.y)};
+}
+
+glm::ivec2 Nearest(const TextureImage& texture, Vec2 uv) {
+    const glm::ivec2 size = texture.image.Size();
+    const Vec2 at = uv * Vec2(size);
+    return {Wrapped(Floor(at.x), size.x, texture.repeats), Wrapped(Floor(at.y), size.y, texture.repeats)};
+}
+
+}  // namespace
+
+Vec4 TextureImage::Sample(Vec2 uv) const {
+    if (!image) return Vec4(0);
+    if (filter == Filter::Nearest) {
+        const glm::ivec2 at = Nearest(*this, uv);
+        return Unpacked(image.At(at.x, at.y));
+    }
+    const Footprint f = Linear(*this, uv);
+    const Vec4 bottom = glm::mix(Unpacked(image.At(f.x0, f.y0)), Unpacked(image.At(f.x1, f.y0)), f.fx);
+    const Vec4 top = glm::mix(Unpacked(image.At(f.x0, f.y1)), Unpacked(image.At(f.x1, f.y1)), f.fx);
+    return glm::mix(bottom, top, f.fy);
+}
+
+float TextureImage::SampleAlpha(Vec2 uv) const {
+    if (!image) return 0;
+    if (filter == Filter::Nearest) {
+        const glm::ivec2 at = Nearest(*this, uv);
+        return static_cast<float>(AlphaOf(image.At(at.x, at.y))) * kByte;
+    }
+    const Footprint f = Linear(*this, uv);
+    const auto alpha = [&](int x, int y) { return static_cast<float>(AlphaOf(image.At(x, y))) * kByte; };
+    const float bottom = std::lerp(alpha(f.x0, f.y0), alpha(f.x1, f.y0), f.fx);
+    const float top = std::lerp(alpha(f.x0, f.y1), alpha(f.x1, f.y1), f.fx);
+    return std::lerp(bottom, top, f.fy);
+}
+
+}  // namespace engine::cpu

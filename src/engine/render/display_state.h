@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/render/damage.h"
+#include "engine/render/display.h"
+
+namespace engine {
+
+/// What a display does, as each renderer does it. Made by `OpenGlState` or `OpenCpuState`.
+struct Display::State {
+    virtual ~State() = default;
+
+    virtual RendererKind DrawsWith() const = 0;
+    /// As `Display::Draw`: draws what changed, and in a window shows it.
+    virtual bool Draw() = 0;
+    virtual void Present() = 0;
+    virtual Bitmap Capture() = 0;
+    virtual Bitmap Shown() const = 0;
+    virtual int DrawCalls() const = 0;
+    virtual int GraphicsVendorId() const = 0;
+    virtual SDL_Window* Window() const = 0;
+};
+
+namespace displays {
+
+/// A window or off screen, of that many points.
+struct Opening {
+    bool offScreen = false;
+    std::string title;
+    int width = 1;
+    int height = 1;
+    /// GL is not to be used where it draws in software: then no state is made.
+    bool onlyHardware = false;
+};
+
+/// The GL renderer's state, or null when it would draw in software and `onlyHardware` is asked. Throws when there is
+/// no display, or no GL ES 3.0 to draw with.
+std::unique_ptr<Display::State> OpenGlState(const Opening& opening);
+/// The CPU renderer's state. Throws when there is no display.
+std::unique_ptr<Display::State> OpenCpuState(const Opening& opening);
+
+/// SDL's video subsystem, for as long as this lives: off screen, or with the drivers that can show a window.
+class Video {
+public:
+    explicit Video(bool offScreen);
+    Video(const Video&) = delete;
+    ~Video();
+};
+
+/// Throws with what SDL says went wrong.
+[[noreturn]] void Fail(std::string_view what);
+
+/// The Screen's size in pixels.
+glm::ivec2 ScreenSize();
+
+/// The largest part of `area` that has the Screen's shape, in the middle of it.
+PixelRect Fit(glm::ivec2 area);
+
+}  // namespace displays
+}  // namespace engine

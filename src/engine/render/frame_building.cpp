@@ -1,0 +1,204 @@
+#include "engine/render/frame_building.h"
+
+namespace engine {
+namespace {
+
+const Material& MaterialOf(const DrawList::Command& command) {
+    static const Material plain;
+    return command.material ? *command.material : plain;
+}
+
+/// Blending and masking travel with the vertices, so they do not count.
+bool ShareState(const DrawList::Command& a, const DrawList::Command& b) {
+    const Material& first = MaterialOf(a);
+    const Material& second = MaterialOf(b);
+    if (a.clip != b.clip || first.shader != second.shader || first.trimmed || second.trimmed) return false;
+    return first.shader == Material::kSpriteShader ||
+           (first.properties == second.properties && first.mainTextureOffset == second.mainTextureOffset);
+}
+
+/// How many pixels of the target one logical pixel of the triangle's sprite covers, along each of the sprite's axes.
+Vec2 Density(const Vertex* triangle, Vec2 targetSize) {
+    const auto edge = [&](int to) { return Vec2(triangle[to].position - triangle[0].position) * targetSize; };
+    const auto uvEdge = [&](int to) { return (triangle[to].uv - triangle[0].uv) * triangle[0].sprite.Size(); };
+    const Vec2 u = uvEdge(1);
+    const Vec2 v = uvEdge(2);
+    const float area = std::abs(u.x * v.y - u.y * v.x);
+    if (area < 1e-6f) return {1, 1};
+    return Vec2(glm::length(edge(1) * v.y - edge(2) * u.y), glm::length(edge(2) * u.x - edge(1) * v.x)) / area;
+}
+
+/// The command's clip, narrowed for an upright quad of a trimmed material to where its texture has been drawn on.
+DrawList::Clip ClipOf(const DrawList& list, const DrawList::Command& command) {
+    const Material& material = MaterialOf(command);
+    const RenderTexturePtr texture = material.trimmed ? material.MainTexture().rendered : nullptr;
+    if (!texture || !texture->Contents() || command.count != 6) return command.clip;
+
+    constexpr float kMargin = 0.002f;
+    const Vec2 low = list.vertices[command.first].position;
+    const Vec2 size = Vec2(list.vertices[command.first + 2].position) - low;
+    const Rect drawn = texture->Contents()->Bounds();
+    return {glm::max(Vec2(command.clip.x, command.clip.y), low + drawn.min * size - kMargin),
+            glm::min(Vec2(command.clip.z, command.clip.w), low + drawn.max * size + kMargin)};
+}
+
+/// Whether the triangles from `first` to `end` lie wholly outside the target or the command's clip, so that they
+/// cover no pixel.
+bool Unseen(const DrawList& list, const DrawList::Command& command, size_t first, size_t end) {
+    Vec2 low(std::numeric_limits<float>::max());
+    Vec2 high(std::numeric_limits<float>::lowest());
+    for (size_t k = first; k < end; k++) {
+        low = glm::min(low, Vec2(list.vertices[k].position));
+        high = glm::max(high, Vec2(list.vertices[k].position));
+    }
+    const Vec2 clipLow = glm::max(Vec2(command.clip.x, command.clip.y), Vec2(0));
+    const Vec2 clipHigh = glm::min(Vec2(command.clip.z, command.clip.w), Vec2(1));
+    return high.x <= clipLow.x || high.y <= clipLow.y || low.x >= clipHigh.x || low.y >= clipHigh.y;
+}
+
+Vec4 Premultiplied(Color color) {
+    const float alpha = std::clamp(color.a, 0.f, 1.f);
+    return {color.r * alpha, color.g * alpha, color.b * alpha, alpha};
+}
+
+/// Appends the command's triangles to the record, in batches that each sample one texture.
+void AppendBatches(const DrawList& list, const DrawList::Command& command, FrameTextures& renderer,
+                   glm::ivec2 frameSize, FrameRecord& record, std::vector<Batch>& batches) {
+    std::vector<FrameVertex>& vertices = record.vertices;
+    const Material& material = MaterialOf(command);
+    const Texture mainTexture = material.MainTexture();
+    // The plain shader shows the picture tinted: where the picture is clear, it leaves the pixels beneath as they were.
+    const bool showsInk = material.shader == Material::kSpriteShader && !material.trimmed;
+    PictureRegion region;
+    bool seen = true;
+    for (size_t first = command.first; first < command.first + command.count; first += 3) {
+        const Vertex* triangle = &list.vertices[first];
+        const Sprite sprite = triangle->sprite;
+        // The two halves of a quad must agree on a resolution.
+        const bool startsQuad = (first - command.first) % 6 == 0;
+        if (startsQuad || sprite != list.vertices[first - 1].sprite) {
+            // The region serves the quad's second half too when it shows the same sprite.
+            const size_t end = command.first + command.count;
+            const size_t served = startsQuad && first + 3 < end && list.vertices[first + 3].sprite == sprite ? 6 : 3;
+            seen = !(sprite && renderer.Forgets() && Unseen(list, command, first, first + served));
+            if (!seen) {
+                // A picture that covers no pixel, as on a page scrolled out of sight, is neither rasterised nor kept
+                // for it; its triangles go with the batch before, where they draw nothing.
+                region = batches.empty() ? renderer.White() : PictureRegion{batches.back().texture};
+            } else {
+                region = sprite        ? renderer.Find(sprite, Density(triangle, frameSize))
+                         : mainTexture ? PictureRegion{renderer.Resolve(mainTexture)}
+                                       : renderer.White();
+            }
+        }
+        if (batches.empty() || batches.back().texture != region.texture ||
+            (first == command.first && !ShareState(*batches.back().command, command))) {
+            batches.push_back({&command, region.texture, static_cast<int>(vertices.size()), 0, ClipOf(list, command)});
+        }
+        batches.back().count += 3;
+        batches.back().masked |= material.masked;
+        const auto withinPicture = [](const Vertex& vertex) {
+            return vertex.uv == glm::clamp(vertex.uv, Vec2(0), Vec2(1));
+        };
+        record.inkOfTriangle.push_back(showsInk && sprite && seen && std::all_of(triangle, triangle + 3, withinPicture)
+                                           ? region.ink
+                                           : FrameRecord::kAnyInk);
+
+        const Vec4 rect =
+            sprite || mainTexture ? region.rect : Vec4(region.rect.x, region.rect.y, region.rect.x, region.rect.y);
+        for (const Vertex& vertex : std::span(triangle, 3)) {
+            const Vec2 uv = sprite ? vertex.uv : vertex.uv * material.mainTextureScale + material.mainTextureOffset;
+            vertices.push_back({Vec4(Vec2(vertex.position), uv), rect, Premultiplied(vertex.color), vertex.uv1,
+                                vertex.uv3, vertex.normal,
+                                Vec3(material.additive, material.masked, static_cast<bool>(sprite))});
+        }
+        record.pixelsOfTriangle.push_back(PixelsOf(record, &vertices[vertices.size() - 3]));
+    }
+}
+
+/// What the batch's pixels depend on besides its vertices. Keeps the render textures that it samples in `sources`.
+BatchLook LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layout, glm::ivec2 frameSize,
+                 std::vector<std::shared_ptr<const void>>& sources) {
+    const Material& material = MaterialOf(*batch.command);
+    const PixelRect& viewport = layout.viewport;
+    const glm::ivec2 size = viewport.high - viewport.low;
+    const DrawList::Clip& clip = batch.clip;
+    const glm::ivec2 low = glm::round(Vec2(clip.x, clip.y) * Vec2(size));
+    const glm::ivec2 high = glm::max(glm::ivec2(glm::round(Vec2(clip.z, clip.w) * Vec2(size))), low);
+    BatchLook look{.program = batch.shader->id, .scissor = {viewport.low + low, viewport.low + high}};
+    for (const ShaderFace::Uniform& uniform : batch.shader->uniforms) {
+        const std::string& name = uniform.name;
+        if (uniform.kind == UniformKind::Sampler) {
+            const bool isMain = name == Material::kMainTexture;
+            const Texture texture = isMain ? material.MainTexture() : SampledTexture(material, name, layout.withGlobals);
+            const void* source = texture.picture ? static_cast<const void*>(&texture.picture.Source()) : nullptr;
+            if (texture.rendered && texture.rendered->Contents()) {
+                source = texture.rendered->Contents().get();
+                sources.push_back(texture.rendered->Contents());
+            }
+            look.textures.push_back({isMain ? batch.texture : renderer.Resolve(texture), source});
+            continue;
+        }
+        look.values.push_back(name == "time"                ? Vec4(layout.seconds)
+                              : name == "screenSize"        ? Vec4(Vec2(frameSize), 0, 0)
+                              : name == "mainTextureOffset" ? Vec4(material.mainTextureOffset, 0, 0)
+                                                            : material.GetVector(name));
+    }
+    return look;
+}
+
+}  // namespace
+
+Texture SampledTexture(const Material& material, const std::string& sampler, bool withGlobals) {
+    const Texture own = material.GetTexture(sampler);
+    return own || !withGlobals ? own : Material::GlobalTexture(sampler);
+}
+
+std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayout& layout,
+                               FrameRecord& record) {
+    const glm::ivec2 frameSize = layout.viewport.high - layout.viewport.low;
+    record.viewport = layout.viewport;
+    record.background = Premultiplied(list.background);
+    std::vector<Batch> batches;
+    const auto append = [&] {
+        record.vertices.clear();
+        record.inkOfTriangle.clear();
+        record.pixelsOfTriangle.clear();
+        batches.clear();
+        for (const DrawList::Command& command : list.commands) {
+            AppendBatches(list, command, renderer, frameSize, record, batches);
+        }
+    };
+    // The pictures that are new to this frame are rasterised all at once, and the frame is laid out again with them.
+    const auto layOut = [&] {
+        record.vertices.reserve(list.vertices.size());
+        renderer.Defer();
+        append();
+        if (renderer.RasteriseDeferred()) append();
+    };
+    // Packing pictures, and filling the render textures that the frame shows, may move pictures to a larger page;
+    // then the frame is laid out again.
+    for (int generation = -1; generation != renderer.Generation();) {
+        generation = renderer.Generation();
+        layOut();
+        for (Batch& batch : batches) {
+            batch.shader = &renderer.ShaderOf(MaterialOf(*batch.command).shader, batch.masked);
+            const Material& material = MaterialOf(*batch.command);
+            for (const ShaderFace::Uniform& uniform : batch.shader->uniforms) {
+                if (uniform.kind == UniformKind::Sampler) {
+                    renderer.Resolve(SampledTexture(material, uniform.name, layout.withGlobals));
+                }
+            }
+        }
+    }
+    record.generation = renderer.Generation();
+    record.lookOfTriangle.reserve(record.vertices.size() / 3);
+    for (const Batch& batch : batches) {
+        record.looks.push_back(LookOf(batch, renderer, layout, frameSize, record.sources));
+        record.lookOfTriangle.insert(record.lookOfTriangle.end(), batch.count / 3,
+                                     static_cast<int>(record.looks.size() - 1));
+    }
+    return batches;
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/render/renderer_choice.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+namespace engine {
+namespace {
+
+std::optional<RendererKind> chosen;
+
+std::string Lowered(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+/// A render node is what a graphics card's GL driver draws through; a machine without one has only Mesa's software.
+bool HasRenderNode() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    }
+    return false;
+}
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value && std::string_view(value) != "0" && Lowered(value) != "false";
+}
+
+}  // namespace
+
+std::string_view NameOf(RendererKind renderer) {
+    switch (renderer) {
+        case RendererKind::Gl: return "gl";
+        case RendererKind::Cpu: return "cpu";
+        case RendererKind::Automatic: break;
+    }
+    return "auto";
+}
+
+std::optional<RendererKind> RendererNamed(std::string_view name) {
+    for (const RendererKind renderer : {RendererKind::Automatic, RendererKind::Gl, RendererKind::Cpu}) {
+        if (Lowered(name) == NameOf(renderer)) return renderer;
+    }
+    return std::nullopt;
+}
+
+void ChooseRenderer(RendererKind renderer) {
+    chosen = renderer;
+}
+
+RendererKind RendererToOpen(RendererKind asked, std::string* why) {
+    const auto because = [why](RendererKind renderer, std::string reason) {
+        if (why) *why = std::move(reason);
+        return renderer;
+    };
+    if (asked != RendererKind::Automatic) return because(asked, "as asked");
+    if (chosen && *chosen != RendererKind::Automatic) return because(*chosen, "as the program was told");
+    if (const char* named = std::getenv("ZODOZ_RENDERER"); named && *named) {
+        const std::optional<RendererKind> renderer = RendererNamed(named);
+        if (renderer && *renderer != RendererKind::Automatic) return because(*renderer, "as ZODOZ_RENDERER says");
+    }
+    if (Set("LIBGL_ALWAYS_SOFTWARE")) return because(RendererKind::Cpu, "GL is asked to draw in software");
+    if (const char* driver = std::getenv("GALLIUM_DRIVER"); driver && IsSoftwareRenderer(driver)) {
+        return because(RendererKind::Cpu, "GL is asked to draw in software");
+    }
+    if (!HasRenderNode()) return because(RendererKind::Cpu, "there is no graphics device");
+    return because(RendererKind::Automatic, "GL, unless it draws in software");
+}
+
+bool IsSoftwareRenderer(std::string_view glRenderer) {
+    const std::string name = Lowered(glRenderer);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (name.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Which renderer draws the frames. GL draws through the graphics card; the CPU renderer draws into the window's own
+/// surface where there is no card to draw with, at a fraction of what GL costs on Mesa's software renderers.
+enum class RendererKind {
+    /// GL where the GL driver is a graphics card's; the CPU where it is one of Mesa's software renderers, or where
+    /// there is no GL at all.
+    Automatic,
+    Gl,
+    Cpu,
+};
+
+/// "auto", "gl" or "cpu".
+std::string_view NameOf(RendererKind renderer);
+std::optional<RendererKind> RendererNamed(std::string_view name);
+
+/// The program's choice, as its `--renderer` option gave it: it stands above the environment's.
+void ChooseRenderer(RendererKind renderer);
+
+/// What to open, before any GL is touched: `asked` unless it is automatic, then the program's choice, then
+/// ZODOZ_RENDERER, then whatever the machine says without a GL context: the CPU where it has no graphics device
+/// (no render node in /dev/dri) or where the user has asked Mesa for software. Automatic means: try GL, and fall back
+/// to the CPU if GL turns out to be a software renderer. `why` tells which of these decided.
+RendererKind RendererToOpen(RendererKind asked, std::string* why = nullptr);
+
+/// Whether the name that a GL driver gives its renderer is one of Mesa's software renderers.
+bool IsSoftwareRenderer(std::string_view glRenderer);
+
+}  // namespace engine

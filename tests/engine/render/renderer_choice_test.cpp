@@ -1,0 +1,96 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/renderer_choice.h"
+
+namespace engine {
+namespace {
+
+/// Whether this machine has a graphics device that GL could draw through.
+bool HasRenderNode() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    }
+    return false;
+}
+
+/// Sets the variables that the choice reads for as long as it lives, and puts them back after.
+class Environment {
+public:
+    explicit Environment(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+        for (const auto& [name, value] : values) setenv(name, value, 1);
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+        ChooseRenderer(RendererKind::Automatic);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"ZODOZ_RENDERER", "LIBGL_ALWAYS_SOFTWARE", "GALLIUM_DRIVER"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+
+TEST(RendererChoice, AnExplicitChoiceWinsThenTheProgramsThenTheEnvironmentsThenTheMachines) {
+    using enum RendererKind;
+    // What the machine decides alone: GL, unless it draws in software, where there is a graphics device.
+    const RendererKind machine = HasRenderNode() ? Automatic : Cpu;
+    struct Case {
+        const char* what;
+        std::initializer_list<std::pair<const char*, const char*>> environment;
+        RendererKind program = Automatic;
+        RendererKind asked = Automatic;
+        RendererKind opened;
+    };
+    const Case cases[] = {
+        {"nothing said", {}, Automatic, Automatic, machine},
+        {"asked for GL", {{"LIBGL_ALWAYS_SOFTWARE", "1"}}, Cpu, Gl, Gl},
+        {"asked for the CPU", {{"ZODOZ_RENDERER", "gl"}}, Gl, Cpu, Cpu},
+        {"the program's choice over the environment", {{"ZODOZ_RENDERER", "cpu"}}, Gl, Automatic, Gl},
+        {"the program's choice of the CPU", {}, Cpu, Automatic, Cpu},
+        {"ZODOZ_RENDERER=gl over software", {{"ZODOZ_RENDERER", "gl"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}}, Automatic,
+         Automatic, Gl},
+        {"ZODOZ_RENDERER=cpu", {{"ZODOZ_RENDERER", "CPU"}}, Automatic, Automatic, Cpu},
+        {"ZODOZ_RENDERER=auto leaves it to the machine", {{"ZODOZ_RENDERER", "auto"}}, Automatic, Automatic, machine},
+        {"an unknown ZODOZ_RENDERER is passed over", {{"ZODOZ_RENDERER", "vulkan"}}, Automatic, Automatic, machine},
+        {"LIBGL_ALWAYS_SOFTWARE", {{"LIBGL_ALWAYS_SOFTWARE", "1"}}, Automatic, Automatic, Cpu},
+        {"LIBGL_ALWAYS_SOFTWARE=true", {{"LIBGL_ALWAYS_SOFTWARE", "true"}}, Automatic, Automatic, Cpu},
+        {"LIBGL_ALWAYS_SOFTWARE=0 asks for nothing", {{"LIBGL_ALWAYS_SOFTWARE", "0"}}, Automatic, Automatic, machine},
+        {"GALLIUM_DRIVER=llvmpipe", {{"GALLIUM_DRIVER", "llvmpipe"}}, Automatic, Automatic, Cpu},
+        {"GALLIUM_DRIVER=softpipe", {{"GALLIUM_DRIVER", "softpipe"}}, Automatic, Automatic, Cpu},
+        {"GALLIUM_DRIVER of a card", {{"GALLIUM_DRIVER", "radeonsi"}}, Automatic, Automatic, machine},
+    };
+    for (const Case& choice : cases) {
+        SCOPED_TRACE(choice.what);
+        const Environment environment(choice.environment);
+        ChooseRenderer(choice.program);
+        std::string why;
+        EXPECT_EQ(RendererToOpen(choice.asked, &why), choice.opened);
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(RendererChoice, MesasSoftwareRenderersAreKnownByTheirNames) {
+    for (const char* software : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer", "swrast"}) {
+        EXPECT_TRUE(IsSoftwareRenderer(software)) << software;
+    }
+    for (const char* card : {"AMD Radeon RX 6600 (radeonsi, navi23)", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}) {
+        EXPECT_FALSE(IsSoftwareRenderer(card)) << card;
+    }
+}
+
+}  // namespace
+}  // namespace engine
