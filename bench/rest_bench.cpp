@@ -65,7 +65,8 @@ void CloseThePopups(tools::Driver& driver) {
 }
 
 /// Times a window's frame at rest, as the main thread spends it, in processor time of that thread alone: the step of
-/// the scene (`step_us`) and the draw list made from it (`draw_us`). The backend's threads are left out.
+/// the scene (`step_us`) and the draw list made from it (`draw_us`, and its `vertices`). The backend's threads are left
+/// out.
 void TimeFrames(benchmark::State& state) {
     DrawList list;
     double step = 0, draw = 0;
@@ -76,6 +77,7 @@ void TimeFrames(benchmark::State& state) {
         const double stepped = ThreadSeconds();
         DrawFrame(list);
         const double drawn = ThreadSeconds();
+        state.counters["vertices"] = static_cast<double>(list.vertices.size());
         list.Clear({});
         step += stepped - start;
         draw += drawn - stepped;
