@@ -239,9 +239,9 @@ Played Play(bool keep, std::uint32_t seed, int frames) {
         played.frames.emplace_back();
         Collect(*root, played.frames.back());
     }
-    // At rest nothing lays out again, once the last change has settled.
-    World::Step();
-    World::Step();
+    // At rest nothing lays out again, once the last change has settled: a frame to see the shape stay, one to plan, one
+    // to see that laying out changes nothing.
+    for (int frame = 0; frame < 4; ++frame) World::Step();
     const std::uint64_t before = Layout::LaidOutByThemselves();
     World::Step();
     played.laidOutAtRest = Layout::LaidOutByThemselves() - before;

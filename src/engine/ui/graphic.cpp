@@ -74,13 +74,20 @@ const std::vector<Vertex>& Graphic::Mesh() const {
 void Graphic::Paint(Painter& painter, const std::vector<Vertex>& built, float alpha) const {
     if (&built != &mesh) return painter.Triangles(built, alpha);
     const Affine& placement = painter.Placement();
-    if (placedBuild != builds || std::memcmp(&placedBy, &placement, sizeof(Affine)) != 0 ||
-        std::memcmp(&placedAlpha, &alpha, sizeof(float)) != 0) {
-        placed.clear();
-        painter.Place(built, alpha, placed);
+    const bool still = placedBuild == builds && std::memcmp(&placedBy, &placement, sizeof(Affine)) == 0 &&
+                       std::memcmp(&placedAlpha, &alpha, sizeof(float)) == 0;
+    if (!still) {
+        // What moves, fades or changes now may well do so again in the next frame: placed straight into the list.
         placedBy = placement;
         placedAlpha = alpha;
         placedBuild = builds;
+        placedKept = false;
+        return painter.Triangles(built, alpha);
+    }
+    if (!placedKept) {
+        placed.clear();
+        painter.Place(built, alpha, placed);
+        placedKept = true;
     }
     painter.Placed(placed);
 }

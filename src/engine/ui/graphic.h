@@ -131,11 +131,12 @@ private:
     mutable const RectTransform* rectangle = nullptr;
     mutable std::vector<MeshEffect*> effects;
     mutable std::uint64_t neighboursShape = ~std::uint64_t{0};
-    /// The mesh as last placed, and what placed it.
-    mutable std::vector<Vertex> placed;
+    /// What placed the mesh last, and the mesh as placed once it was placed so twice in a row.
     mutable Affine placedBy;
     mutable float placedAlpha = 0;
     mutable std::uint64_t placedBuild = ~std::uint64_t{0};
+    mutable std::vector<Vertex> placed;
+    mutable bool placedKept = false;
 };
 
 /// Rewrites the mesh of the graphic beside it. Several run in the order of their node's components.

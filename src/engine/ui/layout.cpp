@@ -3,6 +3,7 @@
 #include <cmath>
 #include <span>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/scene/shape.h"
 #include "engine/ui/rect_transform.h"
@@ -139,12 +140,20 @@ void KeptLayout::Refresh(Node& root) {
         ++laidOutByThemselves;
         return Layout::RebuildNow(root);
     }
+    // While the scene changes its shape from frame to frame, as it does in a level at play, planning and listing
+    // would only add to laying out.
+    const std::uint64_t now = SceneShapeChanges();
+    if (std::exchange(seenShape, now) != now) {
+        settled = false;
+        ++laidOutByThemselves;
+        return Layout::RebuildNow(root);
+    }
     // Which nodes lay out, and which they measure, follows from the shape of the scene alone.
-    if (shape != SceneShapeChanges()) {
+    if (shape != now) {
         arrangers.clear();
         measured.clear();
         Plan(root);
-        shape = SceneShapeChanges();
+        shape = now;
         settled = false;
     }
     inputs.Restart();
@@ -153,8 +162,12 @@ void KeptLayout::Refresh(Node& root) {
     if (listed && settled && !changed) return;
     ++laidOutByThemselves;
     Layout::RebuildNow(root);
+    // While what it lays out from changes from frame to frame, only a frame that changed nothing before laying out asks
+    // whether laying out changed anything.
+    settled = false;
+    if (!listed || changed) return;
     inputs.Restart();
-    settled = listed && List(inputs) && !inputs.Finish();
+    settled = List(inputs) && !inputs.Finish();
 }
 
 void KeptLayout::Plan(const Node& node) {

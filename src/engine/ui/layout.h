@@ -82,7 +82,8 @@ private:
 
     std::vector<Arranger> arrangers;
     std::vector<Measured> measured;
-    std::uint64_t shape = ~std::uint64_t{0};
+    std::uint64_t shape = ~std::uint64_t{0};  ///< That the plan was made for.
+    std::uint64_t seenShape = ~std::uint64_t{0};  ///< At the last refresh.
     MeshInputs inputs;
     /// Whether the last layout left everything as it found it.
     bool settled = false;
