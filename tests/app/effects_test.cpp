@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
 #include <gmock/gmock.h>
 
 #include "app/ui/text_effects.h"
@@ -242,6 +246,56 @@ subject:
 namespace {
 
 /// A title outlined by its shader, drawn: the rim shows its colour around the letters, and the shadow lies below.
+TEST_F(EffectsTest, TheEffectsKeepATextsMeshOnlyWhileWhatTheyReadStays) {
+    const Ref<Node> root = Spawn(R"(
+subject:
+  Canvas: {}
+  children:
+    eight: {RectTransform: {size: [200, 60]}, Text: {text: Eight, color: "#ffffff80"}, Outline8: {}}
+    box: {RectTransform: {size: [200, 60]}, Text: {text: Box}, BoxOutline: {}}
+    circle: {RectTransform: {size: [200, 60]}, Text: {text: Circle}, CircleOutline: {}}
+    shader: {RectTransform: {size: [200, 60]}, Text: {text: Shader}, Text2DOutline: {outlineWidth: 4}}
+    arc: {RectTransform: {size: [200, 60]}, Text: {text: Arc}, CircleText: {}}
+    shade: {RectTransform: {size: [200, 60]}, Text: {text: Shade}, TextGradientUI: {}}
+)");
+    const auto graphic = [&](const char* path) { return root->Find(path)->GetComponent<engine::Graphic>(); };
+    const auto same = [](const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
+        return std::ranges::equal(a, b, [](const Vertex& x, const Vertex& y) {
+            return x.position == y.position && x.uv == y.uv && x.color == y.color && x.sprite == y.sprite &&
+                   x.normal == y.normal && x.uv1 == y.uv1 && x.uv3 == y.uv3;
+        });
+    };
+    const std::tuple<const char*, const char*, std::function<void()>> changes[] = {
+        {"eight", "distance", [&] { root->Find("eight")->GetComponent<app::Outline8>()->effectDistance = {3, -2}; }},
+        {"eight", "own alpha", [&] { root->Find("eight")->GetComponent<app::Outline8>()->useGraphicAlpha = false; }},
+        {"box", "samples", [&] { root->Find("box")->GetComponent<app::BoxOutline>()->SetHalfSampleCountY(3); }},
+        {"box", "colour", [&] { root->Find("box")->GetComponent<app::BoxOutline>()->effectColor = {0, 1, 0, 1}; }},
+        {"circle", "rings", [&] { root->Find("circle")->GetComponent<app::CircleOutline>()->SetCircleCount(3); }},
+        {"circle", "first ring", [&] { root->Find("circle")->GetComponent<app::CircleOutline>()->SetFirstSample(6); }},
+        {"shader", "width", [&] { root->Find("shader")->GetComponent<app::Text2DOutline>()->outlineWidth = 6; }},
+        {"shader", "shadow", [&] { root->Find("shader")->GetComponent<app::Text2DOutline>()->bUseShadow = true; }},
+        {"shader", "shadow offset",
+         [&] { root->Find("shader")->GetComponent<app::Text2DOutline>()->shadowOutlineOffset = {0, -9}; }},
+        {"shader", "gradient",
+         [&] {
+             auto& outline = *root->Find("shader")->GetComponent<app::Text2DOutline>();
+             outline.bUseTextGradient = true;
+             outline.textGradient.colorKeys.push_back({{1, 0, 0, 1}, 0});
+             outline.textGradient.colorKeys.push_back({{0, 0, 1, 1}, 1});
+         }},
+        {"shader", "gradient key",
+         [&] { root->Find("shader")->GetComponent<app::Text2DOutline>()->textGradient.colorKeys[1].time = 0.5f; }},
+        {"arc", "radius", [&] { root->Find("arc")->GetComponent<app::CircleText>()->radius = 300; }},
+        {"shade", "top", [&] { root->Find("shade")->GetComponent<app::TextGradientUI>()->topColor = {1, 1, 0, 1}; }},
+    };
+    for (const auto& [path, change, apply] : changes) {
+        const std::vector<Vertex> before = graphic(path)->Mesh();
+        apply();
+        EXPECT_TRUE(same(graphic(path)->Mesh(), Mesh(*root->Find(path)))) << path << ": " << change;
+        EXPECT_FALSE(same(graphic(path)->Mesh(), before)) << path << ": " << change << " should show";
+    }
+}
+
 TEST_F(EffectsTest, AShaderOutlinedTitleIsDrawnWithItsRimAndShadow) {
     const auto display = engine::Display::OpenOffScreen();
     Spawn(R"(

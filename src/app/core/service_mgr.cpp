@@ -1,5 +1,8 @@
 #include "app/core/service_mgr.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/host/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/world.h"
@@ -22,7 +25,11 @@ Service* ServiceMgr::Add(const std::type_info& type, std::unique_ptr<Service> se
 }
 
 Service* ServiceMgr::Find(const std::type_info& type, bool logMissing) {
-    const std::string name = engine::detail::ShortTypeName(type);
+    // Services are asked for in every frame, and the name of a type takes demangling to find.
+    thread_local std::unordered_map<std::type_index, std::string> names;
+    auto [known, isNew] = names.try_emplace(type);
+    if (isNew) known->second = engine::detail::ShortTypeName(type);
+    const std::string& name = known->second;
     for (auto& [existing, held] : services)
         if (existing == name) return held.get();
     if (logMissing) engine::Log::Error("尝试获取的service不存在：{}", name);

@@ -178,6 +178,13 @@ void Text2DOutline::Refresh() {
     SetShaderParams();
 }
 
+bool Text2DOutline::ListInputs(engine::MeshInputs& inputs) const {
+    if (typeid(*this) != typeid(Text2DOutline)) return false;
+    inputs << outlineWidth << bUseShadow << shadowOutlineWidth << shadowOutlineOffset << bShadowAlphaStand
+           << shadowGradient << bUseTextGradient << textGradient;
+    return true;
+}
+
 void Text2DOutline::ModifyMesh(std::vector<Vertex>& triangles) {
     if (triangles.empty()) return;
     auto text = ListPool<Vertex>::Get();

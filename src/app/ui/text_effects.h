@@ -1,5 +1,6 @@
 #pragma once
 
+#include <typeinfo>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -58,6 +59,11 @@ class ModifiedShadow : public engine::Shadow {
 public:
     void ModifyMesh(std::vector<engine::Vertex>& triangles) final;
     virtual void ModifyVertices(std::vector<engine::Vertex>& verts) { (void)verts; }
+    /// Each kind lists its own samples.
+    bool ListInputs(engine::MeshInputs& inputs) const override {
+        (void)inputs;
+        return false;
+    }
 
     void Fields(auto& field) {
         Shadow::Fields(field);
@@ -67,6 +73,13 @@ public:
     bool useGraphicAlpha = true;
 
 protected:
+    /// Lists what every pass reads; a kind whose own fields are listed too must be exactly `Kind`.
+    template <class Kind>
+    bool ListPasses(engine::MeshInputs& inputs) const {
+        if (typeid(*this) != typeid(Kind)) return false;
+        inputs << effectColor << effectDistance << useGraphicAlpha;
+        return true;
+    }
     /// Copies [start, end) to the end of the list unchanged, and moves and tints the vertices in the range.
     void ApplyShadow(std::vector<engine::Vertex>& verts, std::size_t start, std::size_t end, float x, float y) const;
     /// One pass per offset, each over the block that the previous pass left on top.
@@ -77,6 +90,7 @@ protected:
 class Outline8 : public ModifiedShadow {
 public:
     void ModifyVertices(std::vector<engine::Vertex>& verts) override;
+    bool ListInputs(engine::MeshInputs& inputs) const override { return ListPasses<Outline8>(inputs); }
     void Fields(auto& field) { ModifiedShadow::Fields(field); }
 };
 
@@ -90,6 +104,11 @@ public:
     int HalfSampleCountY() const { return halfSampleCountY; }
     void SetHalfSampleCountX(int value) { halfSampleCountX = std::clamp(value, 1, maxHalfSampleCount); }
     void SetHalfSampleCountY(int value) { halfSampleCountY = std::clamp(value, 1, maxHalfSampleCount); }
+    bool ListInputs(engine::MeshInputs& inputs) const override {
+        if (!ListPasses<BoxOutline>(inputs)) return false;
+        inputs << halfSampleCountX << halfSampleCountY;
+        return true;
+    }
 
     void Fields(auto& field) {
         ModifiedShadow::Fields(field);
@@ -117,6 +136,11 @@ public:
     void SetCircleCount(int value) { circleCount = std::max(value, 1); }
     void SetFirstSample(int value) { firstSample = std::max(value, 2); }
     void SetSampleIncrement(int value) { sampleIncrement = std::max(value, 1); }
+    bool ListInputs(engine::MeshInputs& inputs) const override {
+        if (!ListPasses<CircleOutline>(inputs)) return false;
+        inputs << circleCount << firstSample << sampleIncrement;
+        return true;
+    }
 
     void Fields(auto& field) {
         ModifiedShadow::Fields(field);
@@ -144,6 +168,7 @@ public:
     static constexpr std::string_view sOutlineShader = "TextEffect/Text2DOutline";
 
     void ModifyMesh(std::vector<engine::Vertex>& triangles) override;
+    bool ListInputs(engine::MeshInputs& inputs) const override;
     /// Writes the outline's and the shadow's colours and widths into the graphic's material.
     void SetShaderParams();
 
@@ -191,6 +216,11 @@ private:
 class CircleText : public engine::MeshEffect {
 public:
     void ModifyMesh(std::vector<engine::Vertex>& triangles) override;
+    bool ListInputs(engine::MeshInputs& inputs) const override {
+        if (typeid(*this) != typeid(CircleText)) return false;
+        inputs << radius << spaceCoff;
+        return true;
+    }
     void Fields(auto& field) {
         field("radius", radius);
         field("spaceCoff", spaceCoff);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <typeinfo>
 #include <functional>
 #include <map>
 #include <span>
@@ -151,6 +152,11 @@ private:
 class TextGradientUI : public engine::MeshEffect {
 public:
     void ModifyMesh(std::vector<engine::Vertex>& triangles) override;
+    bool ListInputs(engine::MeshInputs& inputs) const override {
+        if (typeid(*this) != typeid(TextGradientUI)) return false;
+        inputs << topColor << bottomColor;
+        return true;
+    }
     void Fields(auto& field) {
         field("topColor", topColor);
         field("bottomColor", bottomColor);

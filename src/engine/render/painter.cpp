@@ -50,16 +50,28 @@ void Painter::Triangles(std::span<const Vertex> vertices) {
 }
 
 void Painter::Triangles(std::span<const Vertex> vertices, float alpha) {
+    const size_t first = list.vertices.size();
+    Place(vertices, alpha, list.vertices);
+    Command(first);
+}
+
+void Painter::Place(std::span<const Vertex> vertices, float alpha, std::vector<Vertex>& placed) const {
     // Placed as they are copied, which spares a second pass over them.
-    std::vector<Vertex>& all = list.vertices;
-    const size_t first = all.size();
+    const size_t first = placed.size();
     const size_t count = vertices.size() / 3 * 3;
-    if (all.capacity() < first + count) all.reserve(std::max(first + count, all.capacity() * 2));
+    if (placed.capacity() < first + count) placed.reserve(std::max(first + count, placed.capacity() * 2));
     for (const Vertex& from : vertices.first(count)) {
-        Vertex& vertex = all.emplace_back(from);
+        Vertex& vertex = placed.emplace_back(from);
         vertex.position = toTarget.Point(vertex.position);
         if (alpha != 1) vertex.color.a *= alpha;
     }
+}
+
+void Painter::Placed(std::span<const Vertex> vertices) {
+    std::vector<Vertex>& all = list.vertices;
+    const size_t first = all.size();
+    if (all.capacity() < first + vertices.size()) all.reserve(std::max(first + vertices.size(), all.capacity() * 2));
+    all.insert(all.end(), vertices.begin(), vertices.end());
     Command(first);
 }
 

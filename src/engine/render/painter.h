@@ -32,6 +32,12 @@ public:
     void Triangles(std::span<const Vertex> vertices);
     /// The same, their opacity multiplied by `alpha`.
     void Triangles(std::span<const Vertex> vertices, float alpha);
+    /// The vertices that `Triangles(vertices, alpha)` adds, into `placed`.
+    void Place(std::span<const Vertex> vertices, float alpha, std::vector<Vertex>& placed) const;
+    /// Adds vertices that `Place` placed for this painter's renderer.
+    void Placed(std::span<const Vertex> vertices);
+    /// From the renderer's space to the target's.
+    const Affine& Placement() const { return toTarget; }
 
     /// Lets `append` add triangles to a vector of vertices, which spares building them elsewhere first.
     template <class F>

@@ -335,7 +335,7 @@ private:
         }
         const std::vector<Vertex>& mesh = entry.graphic->Mesh();
         painter.Begin(entry.node->ToWorld(), entry.graphic->SharedMaterial(), entry.canvas.clip);
-        painter.Triangles(mesh, entry.canvas.alpha);
+        entry.graphic->Paint(painter, mesh, entry.canvas.alpha);
     }
 };
 

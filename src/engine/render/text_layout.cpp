@@ -3,7 +3,13 @@
 #include <pango/pango.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -116,6 +122,78 @@ void AppendRun(TextLayout& layout, const PangoGlyphItem& run, Vec2& pen, const M
     }
 }
 
+/// Hashes what `TextRequest::operator==` compares.
+struct RequestHash {
+    std::size_t operator()(const TextRequest& request) const {
+        // Equal sizes hash alike, 0 and -0 among them.
+        const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value + 0.0f); };
+        std::size_t hash = std::hash<std::string_view>()(request.text);
+        const auto mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2); };
+        mix(std::hash<std::string_view>()(request.font.Name()));
+        mix(bits(request.size));
+        mix(bits(request.lineSpacing));
+        mix(bits(request.wrapWidth));
+        mix(bits(request.outlineWidth));
+        mix(static_cast<std::size_t>(request.anchor) << 2 | request.bold << 1 | request.richText);
+        return hash;
+    }
+};
+
+/// The layouts of the requests asked for last, within a bound on their memory. Measuring a text in a layout group
+/// asks for it in every frame in which the group lays out, and a chat holds many.
+class KeptLayouts {
+public:
+    static constexpr std::size_t kMostBytes = 4 << 20;
+
+    std::shared_ptr<const TextLayout> Find(const TextRequest& request) {
+        const std::scoped_lock lock(mutex);
+        const auto found = index.find(std::cref(request));
+        if (found == index.end()) return nullptr;
+        order.splice(order.begin(), order, found->second);
+        return found->second->layout;
+    }
+
+    std::shared_ptr<const TextLayout> Add(const TextRequest& request, std::shared_ptr<const TextLayout> layout) {
+        const std::scoped_lock lock(mutex);
+        // Another thread may have laid the same text out meanwhile.
+        if (const auto found = index.find(std::cref(request)); found != index.end()) return found->second->layout;
+        Entry& entry = order.emplace_front(request, std::move(layout));
+        entry.bytes = sizeof(Entry) + kOverhead + entry.request.text.capacity() + entry.request.font.Name().capacity() +
+                      entry.layout->glyphs.capacity() * sizeof(TextLayout::Glyph);
+        bytes += entry.bytes;
+        index.emplace(std::cref(entry.request), order.begin());
+        while (bytes > kMostBytes && order.size() > 1) {
+            bytes -= order.back().bytes;
+            index.erase(std::cref(order.back().request));
+            order.pop_back();
+        }
+        return entry.layout;
+    }
+
+private:
+    /// What the list and the index spend on an entry besides it.
+    static constexpr std::size_t kOverhead = 64;
+
+    struct Entry {
+        Entry(TextRequest request, std::shared_ptr<const TextLayout> layout)
+            : request(std::move(request)), layout(std::move(layout)) {}
+
+        TextRequest request;
+        std::shared_ptr<const TextLayout> layout;
+        std::size_t bytes = 0;
+    };
+
+    struct Same {
+        bool operator()(const TextRequest& a, const TextRequest& b) const { return a == b; }
+    };
+
+    std::mutex mutex;
+    /// The most recently asked first.
+    std::list<Entry> order;
+    std::unordered_map<std::reference_wrapper<const TextRequest>, std::list<Entry>::iterator, RequestHash, Same> index;
+    std::size_t bytes = 0;
+};
+
 }  // namespace
 
 Vec2 AnchorPoint(TextAnchor anchor) {
@@ -150,6 +228,13 @@ TextLayout TextLayout::Of(const TextRequest& request) {
         }
     }
     return layout;
+}
+
+std::shared_ptr<const TextLayout> TextLayout::Kept(const TextRequest& request) {
+    // Glyph pictures outlive every world, and so may the layouts that show them.
+    static KeptLayouts kept;
+    if (std::shared_ptr<const TextLayout> found = kept.Find(request)) return found;
+    return kept.Add(request, std::make_shared<const TextLayout>(Of(request)));
 }
 
 void TextLayout::AppendTo(std::vector<Vertex>& triangles, Vec2 anchor, float scale, Color color,

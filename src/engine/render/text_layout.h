@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,7 +69,12 @@ struct TextLayout {
         std::optional<Color> color;
     };
 
+    /// Lays the text out now.
     static TextLayout Of(const TextRequest& request);
+    /// The same, laid out once for each request while it is asked for again. The process keeps the layouts of the
+    /// requests asked for last, up to a bound on their memory, whichever world asks: a layout depends on the request
+    /// and the installed fonts alone.
+    static std::shared_ptr<const TextLayout> Kept(const TextRequest& request);
 
     /// Appends a quad for every outline and then one for every glyph. `color.a` fades both.
     void AppendTo(std::vector<Vertex>& triangles, Vec2 anchor, float scale, Color color, Color outlineColor) const;
@@ -77,17 +83,17 @@ struct TextLayout {
     Vec2 size{0, 0};
 };
 
-/// Lays a text out again only when the request has changed.
+/// The layout of the request asked for last, which spares looking it up among the kept layouts while it stays.
 class CachedTextLayout {
 public:
     const TextLayout& Of(TextRequest wanted) {
-        if (wanted != request) layout = TextLayout::Of(request = std::move(wanted));
-        return layout;
+        if (!layout || wanted != request) layout = TextLayout::Kept(request = std::move(wanted));
+        return *layout;
     }
 
 private:
     TextRequest request;
-    TextLayout layout;
+    std::shared_ptr<const TextLayout> layout;
 };
 
 }  // namespace engine

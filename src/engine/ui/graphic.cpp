@@ -2,6 +2,8 @@
 
 #include <typeinfo>
 
+#include "engine/animation/curve.h"
+#include "engine/render/painter.h"
 #include "engine/scene/shape.h"
 #include "engine/ui/rect_transform.h"
 
@@ -16,12 +18,27 @@ ENGINE_COMPONENT(Shadow);
 ENGINE_COMPONENT(Outline);
 ENGINE_COMPONENT(VerticalGradient);
 
-Rect Graphic::LocalRect() const {
-    // Only a change of the scene's shape can add or take away the node's rectangle.
-    if (rectangleShape != SceneShapeChanges()) {
-        rectangle = OwnNode().GetComponent<RectTransform>().Get();
-        rectangleShape = SceneShapeChanges();
+MeshInputs& MeshInputs::operator<<(const Gradient& gradient) {
+    *this << gradient.colorKeys.size() << gradient.alphaKeys.size();
+    for (const Gradient::ColorKey& key : gradient.colorKeys) *this << key.color << key.time;
+    for (const Gradient::AlphaKey& key : gradient.alphaKeys) *this << key.alpha << key.time;
+    return *this;
+}
+
+void Graphic::FindNeighbours() const {
+    // Only a change of the scene's shape can add, enable or take away the node's rectangle and effects.
+    if (neighboursShape == SceneShapeChanges()) return;
+    rectangle = OwnNode().GetComponent<RectTransform>().Get();
+    effects.clear();
+    for (const auto& component : OwnNode().Components()) {
+        if (component->Enabled() && detail::IsA<MeshEffect>(*component))
+            effects.push_back(static_cast<MeshEffect*>(component.get()));
     }
+    neighboursShape = SceneShapeChanges();
+}
+
+Rect Graphic::LocalRect() const {
+    FindNeighbours();
     return rectangle ? rectangle->LocalRect() : Rect();
 }
 
@@ -29,11 +46,8 @@ void Graphic::BuildMesh(std::vector<Vertex>& triangles) const {
     triangles.clear();
     if (color.a <= 0) return;
     Populate(triangles);
-    for (const auto& component : OwnNode().Components()) {
-        if (component->Enabled() && detail::IsA<MeshEffect>(*component)) {
-            static_cast<MeshEffect&>(*component).ModifyMesh(triangles);
-        }
-    }
+    FindNeighbours();
+    for (size_t i = 0; i < effects.size(); i++) effects[i]->ModifyMesh(triangles);
     for (Vertex& vertex : triangles) vertex.color = vertex.color * tint;
 }
 
@@ -51,9 +65,31 @@ const std::vector<Vertex>& Graphic::Mesh() const {
     if (listed && kept && !changed) return mesh;
     // A mesh whose building failed part way is not kept.
     kept = false;
+    ++builds;
     BuildMesh(mesh);
     kept = listed;
     return mesh;
+}
+
+void Graphic::Paint(Painter& painter, const std::vector<Vertex>& built, float alpha) const {
+    if (&built != &mesh) return painter.Triangles(built, alpha);
+    const Affine& placement = painter.Placement();
+    const bool still = placedBuild == builds && std::memcmp(&placedBy, &placement, sizeof(Affine)) == 0 &&
+                       std::memcmp(&placedAlpha, &alpha, sizeof(float)) == 0;
+    if (!still) {
+        // What moves, fades or changes now may well do so again in the next frame: placed straight into the list.
+        placedBy = placement;
+        placedAlpha = alpha;
+        placedBuild = builds;
+        placedKept = false;
+        return painter.Triangles(built, alpha);
+    }
+    if (!placedKept) {
+        placed.clear();
+        painter.Place(built, alpha, placed);
+        placedKept = true;
+    }
+    painter.Placed(placed);
 }
 
 void Graphic::KeepMeshes(bool keep) {
@@ -63,10 +99,10 @@ void Graphic::KeepMeshes(bool keep) {
 bool Graphic::ListAllInputs(MeshInputs& inputs) const {
     inputs << color << tint;
     if (!ListInputs(inputs)) return false;
-    for (const auto& component : OwnNode().Components()) {
-        if (!component->Enabled() || !detail::IsA<MeshEffect>(*component)) continue;
-        inputs << &component->Type();
-        if (!static_cast<const MeshEffect&>(*component).ListInputs(inputs)) return false;
+    FindNeighbours();
+    for (const MeshEffect* effect : effects) {
+        inputs << &effect->Type();
+        if (!effect->ListInputs(inputs)) return false;
     }
     return true;
 }

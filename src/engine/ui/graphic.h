@@ -11,7 +11,10 @@
 
 namespace engine {
 
+class MeshEffect;
+class Painter;
 class RectTransform;
+struct Gradient;
 
 /// Everything that a mesh is built from, as bytes, listed again over what was listed the time before: two meshes
 /// built from equal bytes are equal, vertex for vertex.
@@ -31,6 +34,7 @@ public:
         Write(text.data(), text.size());
         return *this;
     }
+    MeshInputs& operator<<(const Gradient& gradient);
 
     /// Starts the list again.
     void Restart() {
@@ -86,6 +90,9 @@ public:
     /// has changed: the graphic's fields and rectangle, and the node's mesh effects, their order and their fields. A
     /// graphic or an effect that cannot list all it reads has its mesh built every time.
     const std::vector<Vertex>& Mesh() const;
+    /// Adds `built`, what `Mesh()` gave, to what `painter` paints, its opacity multiplied by `alpha`. The graphic keeps
+    /// its mesh as the painter placed it too, while the mesh, the placement and the opacity stay as they were.
+    void Paint(Painter& painter, const std::vector<Vertex>& built, float alpha) const;
     /// Whether graphics keep their meshes from one frame to the next (the default). Without, each is built anew and
     /// the kept ones stay as they were, to be checked against.
     static void KeepMeshes(bool keep);
@@ -112,13 +119,24 @@ protected:
 private:
     /// Everything that the mesh is built from now, or false when that is not known.
     bool ListAllInputs(MeshInputs& inputs) const;
+    /// Finds the node's rectangle and mesh effects again after a change of the scene's shape.
+    void FindNeighbours() const;
 
     mutable std::vector<Vertex> mesh;
     mutable MeshInputs builtFrom;
     mutable bool kept = false;
-    /// The node's rectangle, while the scene keeps its shape.
+    /// Counts the meshes built into `mesh`.
+    mutable std::uint64_t builds = 0;
+    /// The node's rectangle and its enabled mesh effects in their order, while the scene keeps its shape.
     mutable const RectTransform* rectangle = nullptr;
-    mutable std::uint64_t rectangleShape = ~std::uint64_t{0};
+    mutable std::vector<MeshEffect*> effects;
+    mutable std::uint64_t neighboursShape = ~std::uint64_t{0};
+    /// What placed the mesh last, and the mesh as placed once it was placed so twice in a row.
+    mutable Affine placedBy;
+    mutable float placedAlpha = 0;
+    mutable std::uint64_t placedBuild = ~std::uint64_t{0};
+    mutable std::vector<Vertex> placed;
+    mutable bool placedKept = false;
 };
 
 /// Rewrites the mesh of the graphic beside it. Several run in the order of their node's components.

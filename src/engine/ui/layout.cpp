@@ -1,12 +1,36 @@
 #include "engine/ui/layout.h"
 
 #include <cmath>
+#include <span>
+#include <typeinfo>
+#include <utility>
 
+#include "engine/scene/shape.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace engine {
 namespace {
+
+bool keepLayouts = true;
+std::uint64_t laidOutByThemselves = 0;
+
+template <class T>
+const T* IfEnabled(const Ref<T>& component) {
+    return component && component->Enabled() ? component.Get() : nullptr;
+}
+
+/// Everything of a rectangle that a layout reads or sets: its size follows from these and its parent's size.
+void ListRect(MeshInputs& inputs, const RectTransform& rect) {
+    inputs << rect.AnchorMin() << rect.AnchorMax() << rect.Pivot() << rect.SizeDelta() << rect.Size()
+           << Vec2(rect.AnchoredPosition());
+}
+
+/// What a text's preferred width and height are measured from, besides its rectangle.
+void ListText(MeshInputs& inputs, const Text& text) {
+    inputs << text.text << text.font.Name() << text.fontSize << text.bold << text.richText << text.alignment
+           << text.wrap << text.lineSpacing << text.outlineWidth;
+}
 
 /// A layout component lays out by itself only where nothing above it already does.
 bool LaidOutFromAbove(const Node& node) {
@@ -87,7 +111,111 @@ Rect LayoutGroup::Inner() const {
 }
 
 void LayoutGroup::LateUpdate() {
-    if (!LaidOutFromAbove(OwnNode())) Layout::RebuildNow(OwnNode());
+    if (!LaidOutFromAbove(OwnNode())) kept.Refresh(OwnNode());
+}
+
+bool LayoutGroup::ListInputs(MeshInputs& inputs) const {
+    inputs << padding.left << padding.right << padding.top << padding.bottom << childAlignment;
+    return true;
+}
+
+bool LinearLayoutGroup::ListInputs(MeshInputs& inputs) const {
+    // A kind of row of its own may lay out from more than these.
+    if (typeid(*this) != typeid(HorizontalLayoutGroup) && typeid(*this) != typeid(VerticalLayoutGroup)) return false;
+    LayoutGroup::ListInputs(inputs);
+    inputs << spacing << controlChildWidth << controlChildHeight << childForceExpandWidth << childForceExpandHeight
+           << reverseArrangement;
+    return true;
+}
+
+bool GridLayoutGroup::ListInputs(MeshInputs& inputs) const {
+    if (typeid(*this) != typeid(GridLayoutGroup)) return false;
+    LayoutGroup::ListInputs(inputs);
+    inputs << cellSize << spacing << constraint << constraintCount;
+    return true;
+}
+
+void KeptLayout::Refresh(Node& root) {
+    if (!keepLayouts) {
+        ++laidOutByThemselves;
+        return Layout::RebuildNow(root);
+    }
+    // While the scene changes its shape from frame to frame, as it does in a level at play, planning and listing
+    // would only add to laying out.
+    const std::uint64_t now = SceneShapeChanges();
+    if (std::exchange(seenShape, now) != now) {
+        settled = false;
+        ++laidOutByThemselves;
+        return Layout::RebuildNow(root);
+    }
+    // Which nodes lay out, and which they measure, follows from the shape of the scene alone.
+    if (shape != now) {
+        arrangers.clear();
+        measured.clear();
+        Plan(root);
+        shape = now;
+        settled = false;
+    }
+    inputs.Restart();
+    const bool listed = List(inputs);
+    const bool changed = inputs.Finish();
+    if (listed && settled && !changed) return;
+    ++laidOutByThemselves;
+    Layout::RebuildNow(root);
+    // While what it lays out from changes from frame to frame, only a frame that changed nothing before laying out asks
+    // whether laying out changed anything.
+    settled = false;
+    if (!listed || changed) return;
+    inputs.Restart();
+    settled = List(inputs) && !inputs.Finish();
+}
+
+void KeptLayout::Plan(const Node& node) {
+    // In the order in which `Layout::RebuildNow` visits them.
+    for (const auto& child : node.Children())
+        if (child->ActiveSelf()) Plan(*child);
+    const LayoutGroup* group = IfEnabled(node.GetComponent<LayoutGroup>());
+    const ContentSizeFitter* fitter = IfEnabled(node.GetComponent<ContentSizeFitter>());
+    if (!group && !fitter) return;
+    Arranger& arranger = arrangers.emplace_back(Arranger{.node = &node,
+                                                         .rect = node.GetComponent<RectTransform>().Get(),
+                                                         .group = group,
+                                                         .fitter = fitter,
+                                                         .firstChild = measured.size()});
+    const auto measure = [&](const Node& measuredNode) {
+        const Ref<RectTransform> rect = measuredNode.GetComponent<RectTransform>();
+        const bool byGroup = IfEnabled(measuredNode.GetComponent<LayoutGroup>()) != nullptr;
+        measured.push_back({.node = &measuredNode,
+                            .rect = rect.Get(),
+                            .element = measuredNode.GetComponent<LayoutElement>().Get(),
+                            .text = byGroup ? nullptr : IfEnabled(measuredNode.GetComponent<Text>())});
+    };
+    // A fitter measures its own node; a group the children that it may place.
+    if (fitter) measure(node);
+    if (group) {
+        for (const auto& child : node.Children())
+            if (child->ActiveSelf() && child->GetComponent<RectTransform>()) measure(*child);
+    }
+    arranger.childCount = measured.size() - arranger.firstChild;
+}
+
+bool KeptLayout::List(MeshInputs& inputs) const {
+    for (const Arranger& arranger : arrangers) {
+        if (arranger.rect) ListRect(inputs, *arranger.rect);
+        if (arranger.group && !arranger.group->ListInputs(inputs)) return false;
+        if (arranger.fitter) inputs << arranger.fitter->horizontalFit << arranger.fitter->verticalFit;
+        for (const Measured& node : std::span(measured).subspan(arranger.firstChild, arranger.childCount)) {
+            inputs << static_cast<bool>(node.element);
+            if (node.element) {
+                const LayoutElement& element = *node.element;
+                inputs << element.ignoreLayout << element.minWidth << element.minHeight << element.preferredWidth
+                       << element.preferredHeight << element.flexibleWidth << element.flexibleHeight;
+            }
+            if (node.rect) ListRect(inputs, *node.rect);
+            if (node.text) ListText(inputs, *node.text);
+        }
+    }
+    return true;
 }
 
 Vec2 LinearLayoutGroup::Measure(bool least) const {
@@ -206,7 +334,7 @@ void ContentSizeFitter::Fit() {
 }
 
 void ContentSizeFitter::LateUpdate() {
-    if (!LaidOutFromAbove(OwnNode()) && !OwnNode().GetComponent<LayoutGroup>()) Layout::RebuildNow(OwnNode());
+    if (!LaidOutFromAbove(OwnNode()) && !OwnNode().GetComponent<LayoutGroup>()) kept.Refresh(OwnNode());
 }
 
 void Layout::RebuildNow(Node& root) {
@@ -225,6 +353,14 @@ void Layout::SetSize(RectTransform& rect, int axis, float size) {
     Vec2 delta = rect.SizeDelta();
     delta[axis] = size - (rect.Size()[axis] - delta[axis]);
     rect.SetSizeDelta(delta);
+}
+
+void Layout::KeepBetweenFrames(bool keep) {
+    keepLayouts = keep;
+}
+
+std::uint64_t Layout::LaidOutByThemselves() {
+    return laidOutByThemselves;
 }
 
 }  // namespace engine

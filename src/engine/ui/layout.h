@@ -2,10 +2,14 @@
 
 #include "engine/render/text_layout.h"
 #include "engine/scene/node.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 
+class ContentSizeFitter;
+class LayoutGroup;
 class RectTransform;
+class Text;
 
 /// Space kept free inside a layout's rectangle.
 struct Padding {
@@ -46,9 +50,48 @@ public:
     float flexibleHeight = 0;
 };
 
+/// What a layout component that lays out by itself saw when it last laid out, so that it lays out again only when that
+/// could change something: when anything that laying out reads or writes has changed since a layout that left
+/// everything as it found it. Laying out twice in a row gives what once does for most layouts, but not all: a text
+/// whose width a row sets is measured in that width only the next time.
+class KeptLayout {
+public:
+    /// Lays out `root` and everything below it, as `Layout::RebuildNow` does, unless that would change nothing.
+    void Refresh(Node& root);
+
+private:
+    /// A node whose layout group or fitter lays out, with what it reads of itself and of its children.
+    struct Arranger {
+        const Node* node = nullptr;
+        const RectTransform* rect = nullptr;
+        const LayoutGroup* group = nullptr;
+        const ContentSizeFitter* fitter = nullptr;
+        size_t firstChild = 0;
+        size_t childCount = 0;
+    };
+    /// What a layout reads of a node that it measures or places.
+    struct Measured {
+        const Node* node = nullptr;
+        const RectTransform* rect = nullptr;
+        const LayoutElement* element = nullptr;
+        const Text* text = nullptr;  ///< Enabled, where no enabled layout group measures the node instead.
+    };
+
+    void Plan(const Node& node);
+    bool List(MeshInputs& inputs) const;
+
+    std::vector<Arranger> arrangers;
+    std::vector<Measured> measured;
+    std::uint64_t shape = ~std::uint64_t{0};  ///< That the plan was made for.
+    std::uint64_t seenShape = ~std::uint64_t{0};  ///< At the last refresh.
+    MeshInputs inputs;
+    /// Whether the last layout left everything as it found it.
+    bool settled = false;
+};
+
 /// Places the active children of its node that have rectangles, on their top left anchors. It lays them out at the end
-/// of every frame, and at once through `Layout::RebuildNow`; so what moves a child inside it must move something below
-/// the child instead.
+/// of a frame in which anything that they are laid out from has changed, and at once through `Layout::RebuildNow`; so
+/// what moves a child inside it must move something below the child instead.
 class LayoutGroup : public Component {
 public:
     /// The size that the children ask for, with the padding.
@@ -56,6 +99,9 @@ public:
     virtual Vec2 MinSize() const { return PreferredSize(); }
     /// Places the children; their own layouts must be done.
     virtual void Arrange() = 0;
+    /// Adds the group's own fields that measuring and arranging read to `inputs`, or answers false when it cannot say;
+    /// then the layout that it belongs to is laid out in every frame.
+    virtual bool ListInputs(MeshInputs& inputs) const;
 
     void Fields(auto& field) {
         field("padding", padding);
@@ -72,6 +118,8 @@ protected:
 
 private:
     void LateUpdate() override;
+
+    KeptLayout kept;
 };
 
 /// A row (`horizontal`) or a column of children, `spacing` apart.
@@ -80,6 +128,7 @@ public:
     Vec2 PreferredSize() const override { return Measure(false); }
     Vec2 MinSize() const override { return Measure(true); }
     void Arrange() override;
+    bool ListInputs(MeshInputs& inputs) const override;
 
     void Fields(auto& field) {
         LayoutGroup::Fields(field);
@@ -126,6 +175,7 @@ class GridLayoutGroup : public LayoutGroup {
 public:
     Vec2 PreferredSize() const override;
     void Arrange() override;
+    bool ListInputs(MeshInputs& inputs) const override;
     /// Columns and rows for `count` children.
     glm::ivec2 Shape(int count) const;
 
@@ -164,6 +214,8 @@ public:
 
 private:
     void LateUpdate() override;
+
+    KeptLayout kept;
 };
 
 struct Layout {
@@ -174,6 +226,11 @@ struct Layout {
     static Vec2 MinSize(const Node& node);
     /// Sets one axis of a rectangle's size, whatever its anchors.
     static void SetSize(RectTransform& rect, int axis, float size);
+    /// Whether layouts that lay out by themselves lay out only when something that they depend on has changed (the
+    /// default). Without, they lay out at the end of every frame, which is what the kept layouts must give.
+    static void KeepBetweenFrames(bool keep);
+    /// How many times layouts have laid out by themselves, at the end of a frame, in this process.
+    static std::uint64_t LaidOutByThemselves();
 };
 
 }  // namespace engine

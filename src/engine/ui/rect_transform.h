@@ -23,6 +23,8 @@ public:
     Vec2 SizeDelta() const { return size; }
     void SetSizeDelta(Vec2 value);
     void SetAnchors(Vec2 min, Vec2 max);
+    Vec2 AnchorMin() const { return anchors.min; }
+    Vec2 AnchorMax() const { return anchors.max; }
     Vec2 Pivot() const { return pivot; }
     void SetPivot(Vec2 value);
 

@@ -13,7 +13,7 @@ TextRequest Text::Request(float size) const {
 float Text::PreferredWidth() const {
     TextRequest request = Request(fontSize);
     request.wrapWidth = 0;
-    return TextLayout::Of(request).size.x;
+    return TextLayout::Kept(request)->size.x;
 }
 
 float Text::PreferredHeight() const {
@@ -37,11 +37,11 @@ float Text::UsedFontSize() const {
 float Text::CaretX(std::size_t bytes) const {
     TextRequest request = Request(UsedFontSize());
     request.wrapWidth = 0;
-    const float whole = TextLayout::Of(request).size.x;
+    const float whole = TextLayout::Kept(request)->size.x;
     request.text.resize(std::min(bytes, request.text.size()));
     const Rect area = LocalRect();
     const float start = area.min.x + (area.Size().x - whole) * AnchorPoint(alignment).x;
-    return start + TextLayout::Of(request).size.x;
+    return start + TextLayout::Kept(request)->size.x;
 }
 
 bool Text::ListInputs(MeshInputs& inputs) const {

@@ -126,6 +126,8 @@ subject:
         {"text coloured", [&] { text->color = {0.2f, 0.9f, 0.4f, 0.7f}; }},
         {"text outlined", [&] { text->outlineColor = kWhite, text->outlineWidth = 2; }},
         {"rectangle resized", [&] { panel->GetComponent<RectTransform>()->SetSizeDelta({360, 120}); }},
+        {"panel moved", [&] { panel->SetLocalPosition({40, -30, 0}); }},
+        {"panel turned", [&] { panel->SetLocalAngle(5); }},
         {"effect switched off", [&] { title->GetComponent<Outline>()->SetEnabled(false); }},
         {"effect's field written", [&] { title->GetComponent<Shadow>()->effectDistance = {3, -3}; }},
         {"gradient's colour written", [&] { title->GetComponent<VerticalGradient>()->bottom = kWhite; }},

@@ -47,6 +47,48 @@ TEST(TextLayout, KoreanWordsAndJapanesePhrasesBreakOnlyAtTheirEdges) {
     }
 }
 
+bool SameLayouts(const TextLayout& a, const TextLayout& b) {
+    return a.size == b.size && std::ranges::equal(a.glyphs, b.glyphs, [](const auto& x, const auto& y) {
+               return x.fill == y.fill && x.outline == y.outline && x.position == y.position && x.color == y.color;
+           });
+}
+
+TEST(TextLayout, KeptLayoutsAreTheRequestsOwnUntilTheLeastRecentlyAskedAreLetGo) {
+    // Requests that differ in one field each: every one has a layout of its own, as laid out now.
+    const TextRequest plain{.text = "Level <b>6</b> 中", .font{}, .size = 30};
+    std::vector<TextRequest> requests(9, plain);
+    requests[1].text = "Level <b>7</b> 中";
+    requests[2].font = Font::Load("M PLUS 2");
+    requests[3].size = 31;
+    requests[4].bold = true;
+    requests[5].richText = false;
+    requests[6].anchor = TextAnchor::LowerRight;
+    requests[7].wrapWidth = 60;
+    requests[8].outlineWidth = 2;
+    std::vector<std::shared_ptr<const TextLayout>> kept;
+    for (const TextRequest& request : requests) {
+        kept.push_back(TextLayout::Kept(request));
+        EXPECT_TRUE(SameLayouts(*kept.back(), TextLayout::Of(request))) << request.text;
+        EXPECT_EQ(TextLayout::Kept(request), kept.back());
+    }
+    for (size_t i = 1; i < requests.size(); ++i) EXPECT_FALSE(SameLayouts(*kept[i], *kept[0])) << i;
+    TextRequest negativeZero = plain;
+    negativeZero.outlineWidth = -0.0f;
+    EXPECT_EQ(TextLayout::Kept(negativeZero), kept[0]);
+
+    // A long chat lets go of the layouts asked for least recently, but keeps those that it asks for again.
+    const std::shared_ptr<const TextLayout> first = TextLayout::Kept(plain);
+    for (int message = 0; message < 300; ++message) {
+        EXPECT_EQ(TextLayout::Kept(plain), first);
+        TextRequest line = plain;
+        line.text = fmt::format("{} {}", message, std::string(600, 'm'));
+        TextLayout::Kept(line);
+    }
+    EXPECT_EQ(TextLayout::Kept(plain), first);
+    EXPECT_NE(TextLayout::Kept(requests[1]), kept[1]);
+    EXPECT_TRUE(SameLayouts(*TextLayout::Kept(requests[1]), *kept[1]));
+}
+
 using TextTest = WorldTest;
 
 TEST_F(TextTest, WrapsOrShrinksToItsRectangle) {

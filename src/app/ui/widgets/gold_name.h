@@ -1,5 +1,6 @@
 #pragma once
 
+#include <typeinfo>
 #include <string>
 
 #include "engine/render/material.h"
@@ -23,6 +24,12 @@ public:
     void Fields(auto&) {}
     /// Hands the shader each vertex's place in the rectangle.
     void ModifyMesh(std::vector<engine::Vertex>& triangles) override;
+    bool ListInputs(engine::MeshInputs& inputs) const override {
+        if (typeid(*this) != typeid(GoldName)) return false;
+        inputs << static_cast<bool>(_txtComp);
+        if (_txtComp) inputs << _txtComp->color;
+        return true;
+    }
 
     engine::MaterialPtr _golaNameMat;
     engine::Ref<engine::Text> _txtComp;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <typeinfo>
 #include <span>
 
 #include "core/prelude.h"
@@ -16,6 +17,11 @@ public:
     /// Scales the width from the reference resolution to the screen.
     void FixOutlineWidth();
     void ModifyMesh(std::vector<engine::Vertex>& triangles) override;
+    bool ListInputs(engine::MeshInputs& inputs) const override {
+        if (typeid(*this) != typeid(OutlineExtension)) return false;
+        inputs << outlineColor << fixedOutlineWidth;
+        return true;
+    }
     static void ProcessVertices(std::span<engine::Vertex> triangles, Color color, float width);
     /// Has every enabled outline's text switched off and on again, so that all of them are built anew.
     static void RefreshAllOutline();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <typeinfo>
+
 #include "core/prelude.h"
 #include "engine/animation/curve.h"
 #include "engine/ui/graphic.h"
@@ -12,6 +14,11 @@ public:
     enum class Direction { None, Horizon, Vertical };
 
     void ModifyMesh(std::vector<engine::Vertex>& triangles) override;
+    bool ListInputs(engine::MeshInputs& inputs) const override {
+        if (typeid(*this) != typeid(TextGradient)) return false;
+        inputs << direction << gradientColor;
+        return true;
+    }
 
     void Fields(auto& field) {
         field("direction", direction);

@@ -425,7 +425,13 @@ std::optional<std::string> HotAirBalloonScervices::OwnId() {
     else
         user = online::ServerService::GetUserInfo();
     if (!user || user->Userid.empty()) return std::nullopt;
-    return home::Md5Hex(user->Userid);
+    // The home icon asks in every frame, for the same user.
+    thread_local std::string lastUser, lastHash;
+    if (user->Userid != lastUser) {
+        lastHash = home::Md5Hex(user->Userid);
+        lastUser = user->Userid;
+    }
+    return lastHash;
 }
 
 int HotAirBalloonScervices::Target(int stage) {

@@ -1,0 +1,131 @@
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/core/data_mgr.h"
+#include "engine/host/log.h"
+#include "engine/render/scene_drawing.h"
+#include "engine/scene/world.h"
+#include "meta/home/guide_mrg.h"
+#include "meta/levelflow/all_level_data.h"
+#include "tools/whole_game/driver.h"
+#include "tools/whole_game/game_session.h"
+
+namespace {
+
+using namespace engine;
+
+/// The morning of the window's benchmark.
+constexpr std::int64_t kMorning = 1'798'509'600'000;
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// A save of a player who has won `levels` levels with three stars each and has seen the home screen's guides.
+void MakeSave(const std::filesystem::path& folder, int levels) {
+    std::filesystem::remove_all(folder);
+    tools::GameSession first({.dataFolder = folder, .unixMilliseconds = kMorning});
+    for (int frame = 0; frame < 120; ++frame) World::Step();
+    meta::levelflow::LevelMap records;
+    for (int won = 1; won <= levels; ++won)
+        records[won] = {.Score = 5000, .Star = 3, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass};
+    records[levels + 1] = {.Type = meta::levelflow::LevelBtnType::Unlock};
+    app::GetService<meta::levelflow::AllLevelData>()->SetLevel(0, records);
+    app::DataMgr::SaveObjectData(meta::home::GuideMrg::kSaveKey, std::vector<int>{1, 2, 3, 4, 5, 6, 9, 10});
+}
+
+/// Closes what a start opens over the home screen, as a player would: the back key, or a popup's close button where
+/// the back key leaves it; until none has come for five seconds.
+void CloseThePopups(tools::Driver& driver) {
+    for (int tries = 0, quiet = 0; tries < 60 && quiet < 5; ++tries) {
+        const auto forms = nlohmann::json::parse(driver.Execute("forms"))["forms"];
+        if (forms.size() <= 1) {
+            ++quiet;
+            driver.Execute("step 60");
+            continue;
+        }
+        quiet = 0;
+        const std::string top = forms.front();
+        if (top == "RacingStartUIForm") {
+            driver.Execute("click Canvas/canvas/PopUp/RacingStartUIForm/window/close");
+        } else {
+            driver.Execute("back");
+        }
+        driver.Execute("step 90");
+    }
+}
+
+/// Times a window's frame at rest, as the main thread spends it, in processor time of that thread alone: the step of
+/// the scene (`step_us`) and the draw list made from it (`draw_us`, and its `vertices`). The backend's threads are left
+/// out.
+void TimeFrames(benchmark::State& state) {
+    DrawList list;
+    double step = 0, draw = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        World::Step();
+        const double stepped = ThreadSeconds();
+        DrawFrame(list);
+        const double drawn = ThreadSeconds();
+        state.counters["vertices"] = static_cast<double>(list.vertices.size());
+        list.Clear({});
+        step += stepped - start;
+        draw += drawn - stepped;
+        frames++;
+    }
+    state.counters["step_us"] = step / static_cast<double>(frames) * 1e6;
+    state.counters["draw_us"] = draw / static_cast<double>(frames) * 1e6;
+    state.counters["frame_us"] = (step + draw) / static_cast<double>(frames) * 1e6;
+}
+
+/// The home screen at rest, its popups closed, at 540 x 960, for a player the argument's levels in: 5, as the
+/// window's benchmark starts, or 40, who meets the events, the offers and the teams.
+void AFrameAtHomeAtRest(benchmark::State& state) {
+    Log::SetLevel(Log::Level::Error);
+    const int levels = static_cast<int>(state.range(0));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / fmt::format("zodoz-rest-bench-{}", getpid());
+    MakeSave(folder, levels);
+    {
+        tools::Driver driver({.dataFolder = folder, .unixMilliseconds = kMorning, .screenSize = {540, 960}});
+        driver.Execute("step 600");
+        CloseThePopups(driver);
+        driver.Execute("step 300");
+        TimeFrames(state);
+    }
+    std::filesystem::remove_all(folder);
+    Log::SetLevel(Log::Level::Info);
+}
+BENCHMARK(AFrameAtHomeAtRest)->Arg(5)->Arg(40)->Iterations(3000);
+
+/// Level 6 at rest, its guide waiting for its move, entered from the home screen of a player 5 levels in.
+void AFrameInALevelAtRest(benchmark::State& state) {
+    Log::SetLevel(Log::Level::Error);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / fmt::format("zodoz-rest-bench-{}", getpid());
+    MakeSave(folder, 5);
+    {
+        tools::Driver driver({.dataFolder = folder, .unixMilliseconds = kMorning, .screenSize = {540, 960}});
+        driver.Execute("step 600");
+        CloseThePopups(driver);
+        driver.Execute("level 6");
+        driver.Execute("settle");
+        driver.Execute("step 300");
+        TimeFrames(state);
+    }
+    std::filesystem::remove_all(folder);
+    Log::SetLevel(Log::Level::Info);
+}
+BENCHMARK(AFrameInALevelAtRest)->Iterations(3000);
+
+}  // namespace
