@@ -15,8 +15,10 @@ struct GameProcessOptions {
     /// The content folder that the game reads instead of the shipped one (`ZODOZ_CONTENT`); empty for the shipped.
     std::filesystem::path content;
     /// The driver's commands, one a line; the game ends once it has answered the last. The loading screen waits for
-    /// the backend by the watch, which frames do not, so the screen is asked for again after more of them.
-    std::vector<std::string> commands = {"step 400", "forms", "step 800", "forms", "step 800", "forms", "board"};
+    /// the backend by the watch, which frames do not, so the screen is asked for again after more of them: on a
+    /// loaded machine the frames run slower than the watch, and the backend's answer comes later in them.
+    std::vector<std::string> commands = {"step 400", "forms", "step 800",  "forms", "step 800",
+                                         "forms",    "step 800", "forms", "step 800", "forms", "board"};
     /// More of its environment, as NAME=VALUE.
     std::vector<std::string> environment;
     /// Seconds by the watch before it is killed, as hung. A start takes one or two under the sanitizers beside other
