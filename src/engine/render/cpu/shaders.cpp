@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/render/cpu/upright_quad.h"
+
 // Each shader of content/shaders once more, for the CPU: the same steps with the same names and constants, so that a
 // change to one is easily made to the other. The prelude's helpers are `Fragment`'s; GLSL's built-ins are glm's.
 
@@ -748,10 +750,17 @@ void DrawSprites(const TriangleJob& job) {
                                                                            : &DrawTintedPicture<false, Filter::Linear>;
     for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
         const FrameVertex* corner = &job.vertices[first];
+        const bool masked = job.masked && corner[2].flags.y > 0.5f;
+        if (draw && !masked && first + 6 <= job.vertices.size()) {
+            if (const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
+                quad && Composite(*quad, texture, *job.target, job.clip)) {
+                first += 3;
+                continue;
+            }
+        }
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
         if (draw) {
-            const bool masked = job.masked && corner[2].flags.y > 0.5f;
             draw(job, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
         } else {
             DrawTriangle(job, shader, fragment, corner, triangle);
