@@ -25,8 +25,7 @@ glm::dvec2 TexelsOf(const FrameVertex& corner, glm::ivec2 size) {
 }
 
 /// The first pixel whose centre lies at or beyond the snapped edge.
-int FirstCentreFrom(double edge) {
-    const auto snapped = static_cast<std::int64_t>(std::llround(edge * kSnapSteps));
+int FirstCentreFrom(std::int64_t snapped) {
     const std::int64_t above = snapped - static_cast<std::int64_t>(kSnapSteps) / 2;
     // ceil(above / 256)
     return static_cast<int>(above >= 0 ? (above + 255) / 256 : -((-above) / 256));
@@ -35,37 +34,41 @@ int FirstCentreFrom(double edge) {
 }  // namespace
 
 std::optional<UprightQuad> UprightQuad::Of(const FrameVertex* corners, const PixelRect& viewport, glm::ivec2 size) {
+    // The rasteriser snaps corners to a 256th of a pixel, so a quad that is upright once snapped covers what an
+    // upright one would.
     glm::dvec2 places[6];
+    glm::i64vec2 snapped[6];
     for (int k = 0; k < 6; k++) {
         places[k] = PlaceOf(corners[k], viewport);
         if (!std::isfinite(places[k].x) || !std::isfinite(places[k].y)) return std::nullopt;
+        if (std::abs(places[k].x) > kLargestEntry || std::abs(places[k].y) > kLargestEntry) return std::nullopt;
+        snapped[k] = glm::i64vec2(std::llround(places[k].x * kSnapSteps), std::llround(places[k].y * kSnapSteps));
         if (corners[k].color != corners[0].color || corners[k].flags != corners[0].flags ||
             corners[k].region != corners[0].region) {
             return std::nullopt;
         }
     }
-    glm::dvec2 low = places[0];
-    glm::dvec2 high = places[0];
-    for (const glm::dvec2& place : places) {
+    glm::i64vec2 low = snapped[0];
+    glm::i64vec2 high = snapped[0];
+    for (const glm::i64vec2& place : snapped) {
         low = glm::min(low, place);
         high = glm::max(high, place);
     }
     // Every corner on a corner of the box, and the two triangles covering different halves of it.
     int cornersSeen = 0;
     for (int k = 0; k < 6; k++) {
-        const bool onX = places[k].x == low.x || places[k].x == high.x;
-        const bool onY = places[k].y == low.y || places[k].y == high.y;
+        const bool onX = snapped[k].x == low.x || snapped[k].x == high.x;
+        const bool onY = snapped[k].y == low.y || snapped[k].y == high.y;
         if (!onX || !onY) return std::nullopt;
-        cornersSeen |= 1 << ((places[k].x == high.x ? 1 : 0) + (places[k].y == high.y ? 2 : 0));
+        cornersSeen |= 1 << ((snapped[k].x == high.x ? 1 : 0) + (snapped[k].y == high.y ? 2 : 0));
     }
-    if (cornersSeen != 0b1111 || !(high.x > low.x) || !(high.y > low.y)) return std::nullopt;
-    const auto area = [&](int first) {
-        const glm::dvec2 a = places[first + 1] - places[first];
-        const glm::dvec2 b = places[first + 2] - places[first];
-        return std::abs(a.x * b.y - a.y * b.x) / 2;
+    if (cornersSeen != 0b1111 || high.x <= low.x || high.y <= low.y) return std::nullopt;
+    const auto twiceArea = [&](int first) {
+        const glm::i64vec2 a = snapped[first + 1] - snapped[first];
+        const glm::i64vec2 b = snapped[first + 2] - snapped[first];
+        return std::abs(a.x * b.y - a.y * b.x);
     };
-    const double box = (high.x - low.x) * (high.y - low.y);
-    if (std::abs(area(0) + area(3) - box) > 1e-6 * box) return std::nullopt;
+    if (twiceArea(0) + twiceArea(3) != 2 * (high.x - low.x) * (high.y - low.y)) return std::nullopt;
 
     // The texels as an affine function of the place, from the first triangle, which the second must follow.
     const glm::dvec2 e1 = places[1] - places[0];
@@ -92,7 +95,7 @@ std::optional<UprightQuad> UprightQuad::Of(const FrameVertex* corners, const Pix
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip) {
     const Vec4 tint = glm::clamp(quad.tint, 0.f, 1.f);
     // Light that adds leaves the target's alpha as it was, where pixman's addition would add to it.
-    if (tint.r != tint.a || tint.g != tint.a || tint.b != tint.a || !texture.image || quad.additive) return false;
+    if (!texture.image || quad.additive) return false;
     const PixelRect drawn = quad.pixels.Within(clip).Within(target.Whole());
     if (drawn.IsEmpty()) return true;
 
@@ -118,17 +121,26 @@ bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& targ
                             nullptr, 0);
     pixman_image_set_repeat(source, texture.repeats ? PIXMAN_REPEAT_NORMAL : PIXMAN_REPEAT_PAD);
 
-    const auto alpha = static_cast<std::uint16_t>(std::lround(tint.a * 65535.f));
-    pixman_image_t* mask = nullptr;
-    if (alpha < 65535) {
-        const pixman_color_t shade{0, 0, 0, alpha};
-        mask = pixman_image_create_solid_fill(&shade);
-    }
     const int top = target.Size().y - drawn.high.y;
     const glm::ivec2 extent = drawn.high - drawn.low;
-    pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target.Pixman(), drawn.low.x,
-                             top, 0, 0, drawn.low.x, top, extent.x, extent.y);
-    if (mask) pixman_image_unref(mask);
+    const auto composite = [&](pixman_op_t op, pixman_image_t* mask) {
+        pixman_image_composite32(op, source, mask, target.Pixman(), drawn.low.x, top, 0, 0, drawn.low.x, top, extent.x,
+                                 extent.y);
+        if (mask) pixman_image_unref(mask);
+    };
+    const auto sixteenBits = [](float value) { return static_cast<std::uint16_t>(std::lround(value * 65535.f)); };
+    const auto solid = [](pixman_color_t colour) { return pixman_image_create_solid_fill(&colour); };
+    if (tint.r == tint.a && tint.g == tint.a && tint.b == tint.a) {
+        // A shade of grey tints as pixman masks: the picture times the tint's alpha, over.
+        composite(PIXMAN_OP_OVER, tint.a < 1 ? solid({0, 0, 0, sixteenBits(tint.a)}) : nullptr);
+    } else {
+        // A coloured tint in two steps: what lies beneath fades as the tinted picture's alpha covers it, then the
+        // picture adds itself, each channel times the tint's.
+        composite(PIXMAN_OP_OUT_REVERSE, solid({0, 0, 0, sixteenBits(tint.a)}));
+        pixman_image_t* colour = solid({sixteenBits(tint.r), sixteenBits(tint.g), sixteenBits(tint.b), sixteenBits(tint.a)});
+        pixman_image_set_component_alpha(colour, 1);
+        composite(PIXMAN_OP_ADD, colour);
+    }
     pixman_image_set_transform(source, nullptr);
     return true;
 }

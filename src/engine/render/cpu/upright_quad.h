@@ -25,8 +25,8 @@ struct UprightQuad {
     static std::optional<UprightQuad> Of(const FrameVertex* corners, const PixelRect& viewport, glm::ivec2 size);
 };
 
-/// Composites the quad within `clip`, as the sprite shader draws it, when its tint is a shade of grey and pixman can
-/// place the picture; returns false, having drawn nothing, when it cannot.
+/// Composites the quad within `clip`, as the sprite shader draws it, when pixman can place the picture; returns false,
+/// having drawn nothing, when it cannot.
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip);
 
 }  // namespace engine::cpu
