@@ -114,7 +114,9 @@ bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& targ
         transform.matrix[0][column] = pixman_double_to_fixed(rowX[column]);
         transform.matrix[1][column] = pixman_double_to_fixed(rowY[column]);
     }
-    pixman_image_t* source = texture.image.Pixman();
+    const PixmanImage picture(texture.image);
+    const PixmanImage onto(target);
+    pixman_image_t* source = picture.get();
     pixman_image_set_transform(source, &transform);
     pixman_image_set_filter(source,
                             texture.filter == TextureImage::Filter::Linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
@@ -124,7 +126,7 @@ bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& targ
     const int top = target.Size().y - drawn.high.y;
     const glm::ivec2 extent = drawn.high - drawn.low;
     const auto composite = [&](pixman_op_t op, pixman_image_t* mask) {
-        pixman_image_composite32(op, source, mask, target.Pixman(), drawn.low.x, top, 0, 0, drawn.low.x, top, extent.x,
+        pixman_image_composite32(op, source, mask, onto.get(), drawn.low.x, top, 0, 0, drawn.low.x, top, extent.x,
                                  extent.y);
         if (mask) pixman_image_unref(mask);
     };
@@ -141,7 +143,6 @@ bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& targ
         pixman_image_set_component_alpha(colour, 1);
         composite(PIXMAN_OP_ADD, colour);
     }
-    pixman_image_set_transform(source, nullptr);
     return true;
 }
 
