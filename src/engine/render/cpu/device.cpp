@@ -67,6 +67,16 @@ void Device::DrawRects(const std::vector<Batch>& batches, const FrameRecord& fra
     const std::vector<PixelRect> parts = rects.empty() ? std::vector<PixelRect>{frame.viewport} : rects;
     const Pixel background = PixelOf(frame.background);
     if (rects.empty()) target.Fill(target.Whole(), background);
+    // Where each batch's triangles reach, so that a rectangle passes over the batches that reach none of it.
+    std::vector<PixelRect> batchReach;
+    batchReach.reserve(batches.size());
+    for (const Batch& batch : batches) {
+        PixelRect bounds{frame.viewport.high, frame.viewport.low};
+        for (int triangle = batch.first / 3; triangle < (batch.first + batch.count) / 3; triangle++) {
+            bounds = bounds.Joined(TriangleBounds(frame, static_cast<size_t>(triangle)));
+        }
+        batchReach.push_back(bounds);
+    }
     long area = 0;
     PixelRect reach{frame.viewport.high, frame.viewport.low};
     for (const PixelRect& part : parts) {
@@ -80,7 +90,7 @@ void Device::DrawRects(const std::vector<Batch>& batches, const FrameRecord& fra
             const PixelRect band = part.Within(frame.viewport).Within({{part.low.x, low}, {part.high.x, high}});
             if (band.IsEmpty()) continue;
             target.Fill(band, background);
-            DrawWithin(batches, frame, target, band);
+            DrawWithin(batches, batchReach, frame, target, band);
         }
     };
     const unsigned threads = area < kPixelsForThreads ? 1 : std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostThreads);
@@ -96,13 +106,13 @@ void Device::DrawRects(const std::vector<Batch>& batches, const FrameRecord& fra
     drawBand(reach.low.y, reach.low.y + rows / static_cast<int>(threads));
 }
 
-void Device::DrawWithin(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target,
-                        const PixelRect& rect) {
+void Device::DrawWithin(const std::vector<Batch>& batches, const std::vector<PixelRect>& batchReach,
+                        const FrameRecord& frame, Image& target, const PixelRect& rect) {
     const PixelRect area = rect.Within(frame.viewport).Within(target.Whole());
     for (size_t k = 0; k < batches.size(); k++) {
         const BatchLook& look = frame.looks[k];
         const PixelRect clip = look.scissor.Within(area);
-        if (clip.IsEmpty()) continue;
+        if (clip.IsEmpty() || !batchReach[k].Overlaps(clip)) continue;
         const Batch& batch = batches[k];
         const Counterpart& counterpart = CounterpartOfFace(look.program);
         const ShaderFace& face = *batch.shader;
@@ -111,6 +121,7 @@ void Device::DrawWithin(const std::vector<Batch>& batches, const FrameRecord& fr
             .viewport = frame.viewport,
             .clip = clip,
             .vertices = std::span(frame.vertices).subspan(static_cast<size_t>(batch.first), static_cast<size_t>(batch.count)),
+            .reach = std::span(frame.pixelsOfTriangle).subspan(static_cast<size_t>(batch.first / 3), static_cast<size_t>(batch.count / 3)),
             .inputs = {.face = &face, .values = look.values, .textures = look.textures},
             .masked = batch.masked,
         };

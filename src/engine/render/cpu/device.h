@@ -36,7 +36,8 @@ private:
     void DrawRects(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target,
                    const std::vector<PixelRect>& rects);
     /// Draws `rect` as the whole frame would be drawn there, over what it holds: every batch within its scissor.
-    void DrawWithin(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target, const PixelRect& rect);
+    void DrawWithin(const std::vector<Batch>& batches, const std::vector<PixelRect>& batchReach, const FrameRecord& frame,
+                    Image& target, const PixelRect& rect);
 
     // What laying a frame out asks of the device.
     PictureRegion Find(Sprite sprite, Vec2 density) override { return pictures.Find(sprite, density); }

@@ -569,6 +569,7 @@ void DrawWith(const TriangleJob& job) {
     Fragment fragment;
     fragment.globals = &globals;
     for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+        if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
         const FrameVertex* corner = &job.vertices[first];
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
@@ -748,26 +749,13 @@ void DrawSprites(const TriangleJob& job) {
                       : texture.filter == Filter::Nearest                  ? &DrawTintedPicture<false, Filter::Nearest>
                       : texture.repeats                                    ? &DrawTintedPicture<true, Filter::Linear>
                                                                            : &DrawTintedPicture<false, Filter::Linear>;
-    const Vec2 viewportLow(job.viewport.low);
-    const Vec2 viewportSize(job.viewport.high - job.viewport.low);
-    // Whether the corners lie wholly beside the part being drawn, by more than filtering reaches.
-    const auto beside = [&](const FrameVertex* corners, int count) {
-        Vec2 low(std::numeric_limits<float>::max());
-        Vec2 high(std::numeric_limits<float>::lowest());
-        for (int k = 0; k < count; k++) {
-            const Vec2 place = viewportLow + Vec2(corners[k].positionAndUv.x, corners[k].positionAndUv.y) * viewportSize;
-            low = glm::min(low, place);
-            high = glm::max(high, place);
-        }
-        return high.x < static_cast<float>(job.clip.low.x) - 1 || high.y < static_cast<float>(job.clip.low.y) - 1 ||
-               low.x > static_cast<float>(job.clip.high.x) + 1 || low.y > static_cast<float>(job.clip.high.y) + 1;
-    };
+    const auto reaches = [&](size_t first) { return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip); };
     for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
         const FrameVertex* corner = &job.vertices[first];
         const bool masked = job.masked && corner[2].flags.y > 0.5f;
         const bool pair = first + 6 <= job.vertices.size();
-        if (pair && beside(corner, 6)) {
-            first += 3;
+        if (!reaches(first) && (!pair || !reaches(first + 3))) {
+            first += pair ? 3 : 0;
             continue;
         }
         if (draw && !masked && pair) {
