@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/core/app_settings.h"
+#include "app/core/boot/boot_fault.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/date_time.h"
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
         app::StartGame::Boot(options.testMode);
         window.Run();
         app::StartGame::ApplicationQuit();
+        // A game that could not start said why on its fault screen and in its log, and ends as a failure.
+        if (app::BootFailure()) return 1;
     } catch (const std::exception& error) {
         engine::EndIfOutOfMemory(error);
         std::fprintf(stderr, "zodoz-ivid: %s\n", error.what());

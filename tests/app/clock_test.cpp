@@ -126,6 +126,17 @@ TEST_F(ClockSession, AServerBehindRaisesTheOffsetOnceAndTheSameReportAgainChange
     EXPECT_NEAR(SecondsBetween(DeviceUtc(), TimeMgr::GetInstance()->UtcDateTime), -100, 1e-3) << "the offset is kept";
 }
 
+TEST_F(ClockSession, UntilTheServerSpeaksItsClockIsTheGamesUtcTimeInTheServersZoneWhereverTheDeviceIs) {
+    for (const int deviceZoneHours : {0, -5, 8}) {
+        engine::Time::SetLocalOffsetSeconds(deviceZoneHours * 3600);
+        Restart();
+        TimeMgr& clock = StartClock();
+        EXPECT_FALSE(clock.IsServerTime());
+        EXPECT_EQ(clock.GetUtcServerTime(), clock.UtcDateTime) << deviceZoneHours;
+        EXPECT_EQ(SecondsBetween(clock.GetServerTime(), clock.UtcDateTime), TimeMgr::kServerZoneHours * 3600);
+    }
+}
+
 TEST_F(ClockSession, OffsetsOfYearsAddUpToTheSecond) {
     // Ten years ahead and a second: single precision would lose the second.
     const std::int64_t tenYears = 315'360'001;
@@ -137,11 +148,11 @@ TEST_F(ClockSession, OffsetsOfYearsAddUpToTheSecond) {
 
 TEST_F(ClockSession, MovingTheCalendarBackDoesNotMoveGameTimeWhileTheGameRunsButDoesAfterARestart) {
     TimeMgr* clock = &StartClock();
-    const DateTime started = clock->DateTime;
+    const DateTime started = clock->DateTime, serverStarted = clock->GetServerTime();
     engine::Time::SetUnixMilliseconds(engine::Time::UnixMilliseconds() - 3'600'000);
     Play(5);
     EXPECT_NEAR(SecondsBetween(clock->DateTime, started), 5, 1.1) << "ticks add real time";
-    EXPECT_NEAR(SecondsBetween(clock->GetServerTime(), started), 5, 1.1);
+    EXPECT_NEAR(SecondsBetween(clock->GetServerTime(), serverStarted), 5, 1.1);
 
     Restart();
     clock = &StartClock();
@@ -198,6 +209,7 @@ TEST_F(ClockSession, InDebugModeATesterMayTakeGameTimeStraightFromTheDevice) {
     clock->SetServerTime(ServerReport(DeviceUtc() - TimeSpan::FromSeconds(300)));
     EXPECT_EQ(UnbiasedTime::Instance()->serverTimeOffset, 0) << "the report only clears the offsets";
     EXPECT_EQ(clock->GetServerTime(), serverBefore);
+    EXPECT_NEAR(SecondsBetween(clock->GetUtcServerTime(), DeviceUtc()), 0, 0.05) << "the device's own, in UTC+8";
     EXPECT_NEAR(SecondsBetween(DeviceUtc(), clock->UtcDateTime), 0, 1e-3);
 }
 
@@ -235,6 +247,24 @@ TEST_F(ClockSession, ACallbackMayClearItsOwnTimerAndAddAnother) {
     Play(5);
     EXPECT_THAT(heard, ElementsAre("interval", "timeout"));
     EXPECT_TRUE(clock.components.empty());
+}
+
+TEST_F(ClockSession, ATimeoutOfNoTimeThatSetsItselfAgainFiresOncePerPassRatherThanForEver) {
+    TimeMgr& clock = StartClock();
+    for (const float delay : {0.0f, -3.0f}) {
+        int fired = 0;
+        std::function<void()> again;
+        again = [&] {
+            if (++fired < 1000) clock.SetTimeout(delay, again);
+        };
+        clock.SetTimeout(delay, again);
+        Play(1.5);
+        EXPECT_LE(fired, 3) << delay;
+        EXPECT_GE(fired, 1) << delay;
+        Play(3);
+        EXPECT_GE(fired, 3) << "it goes on at the next passes: " << delay;
+        clock.ClearTimers();
+    }
 }
 
 TEST_F(ClockSession, ACountdownShowsTheSecondsLeftOnEveryPassAndEndsOnce) {

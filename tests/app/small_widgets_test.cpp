@@ -10,6 +10,7 @@
 #include "app/ui/widgets/safe_areas.h"
 #include "app_session.h"
 #include "engine/assets/templates.h"
+#include "engine/host/device.h"
 #include "engine/host/input.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/image.h"
@@ -135,6 +136,26 @@ subject:
     Step(5);
     EXPECT_NEAR(face->LocalScale().x, 1.2f, 1e-4);
     EXPECT_NEAR(face->LocalScale().z, 1, 1e-4);
+}
+
+TEST_F(WidgetSession, TheTopOfTheSafeAreaIsMeasuredAtTheScreenHeightThatTheScaleDivides) {
+    // A notch of 44 and a home bar of 34 on the 720 x 1280 screen: the home screen puts the top of its safe area at
+    // 1.5 x 34 + 1202 = 1253 pixels, and a scale divides that height before it is measured in the row, which stands
+    // 100 above the middle of the screen.
+    engine::Screen::SetInsets(44, 34);
+    const Ref<engine::Node> root = Spawn(R"(
+subject:
+  RectTransform: {}
+  Canvas: {}
+  children:
+    row: {RectTransform: {size: [200, 50]}, position: [0, 100]}
+)");
+    Step();
+    const Ref<engine::Node> row = root->Find("row");
+    EXPECT_NEAR(app::GetTopSafeArea(*row, 1), 1253 - 740, 1e-3);
+    EXPECT_NEAR(app::GetTopSafeArea(*row, 2), 1253 / 2.0f - 740, 1e-3);
+    EXPECT_NEAR(app::GetTopSafeArea(*row, 0), 1253 - 740, 1e-3);
+    engine::Screen::SetInsets(0, 0);
 }
 
 TEST_F(WidgetSession, WidgetsFitTheirReferenceWidthOrHeight) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/core/boot/boot_fault.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/core/tables/weighted_draw.h"
@@ -109,15 +110,27 @@ TEST_F(TablesTest, ABrokenSheetIsLeftOutAloneWithOneLineThatSaysWhere) {
     EXPECT_TRUE(excel.GetList<tables::Shop::Sheet1>().empty());
     EXPECT_EQ(excel.GetCount<tables::Shop::Sheet1>(), -1);
 
+    // The game cannot start without the shop, and says so naming the file; it can without the wheel.
     LogCapture log;
     excel.LoadData(FakeContent{{{"Shop_Sheet1", ""}}});
     ASSERT_EQ(log.errors.size(), 1u);
+    try {
+        excel.RequireEssentialSheets();
+        ADD_FAILURE() << "the game started without its shop";
+    } catch (const app::BootFault& fault) {
+        EXPECT_EQ(std::string(fault.what()),
+                  "tables/Shop/Sheet1.csv: there is no header line (the sheet Shop_Sheet1, which the game cannot do "
+                  "without)");
+    }
     excel.LoadData([](const tables::TableName& name) -> std::optional<std::string> {
         if (name.SimpleName() == "Turntable_Sheet1") return std::nullopt;
         return engine::Content::Read(name.File());
     });
     ASSERT_EQ(log.errors.size(), 2u);
-    EXPECT_EQ(log.errors[1], "[tables] Load asset error, sheet name Turntable_Sheet1");
+    EXPECT_EQ(log.errors[1],
+              "[tables] Load asset error, sheet name Turntable_Sheet1: tables/Turntable/Sheet1.csv: the file is "
+              "missing or cannot be read");
+    EXPECT_NO_THROW(excel.RequireEssentialSheets());
 }
 
 TEST_F(TablesTest, CellsReadQuotesListsFlagsAndFractions) {

@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "engine/animation/skeleton.h"
 #include "engine/render/display.h"
 #include "engine/scene/world.h"
 #include "meta/home/scenes/scene_records.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/assets/templates.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "meta/home/scenes/bg_item_tap.h"
 #include "engine/ui/pointer.h"
@@ -82,6 +84,56 @@ TEST_P(SceneLook, EveryStepOfEveryScenePaintsItsBackdropAndGrowsAsItIsBuilt) {
         ASSERT_GE(looks.size(), 4u) << name;
         // Each step adds something to the picture.
         for (std::size_t step = 1; step < looks.size(); ++step) EXPECT_NE(Differing(looks[step - 1], looks[step]), 0) << name << " step " << step;
+        scene->Destroy();
+        engine::World::Step();
+    }
+}
+
+/// What a piece of a scene draws beyond the mark of its site, of those graphics below `piece` that are switched on.
+int DrawnBeyondItsSite(const engine::Node& piece) {
+    int drawn = 0;
+    for (const auto& graphic : piece.GetComponentsInChildren<engine::Graphic>()) {
+        bool site = false;
+        for (auto node = graphic->GetNode(); node && node.Get() != &piece; node = node->Parent())
+            site = site || node->Name() == "plot" || node->Name() == "mark";
+        drawn += !site && graphic->color.a > 0 && graphic->GetNode()->WorldScale().x != 0;
+    }
+    return drawn;
+}
+
+// A scene's pieces: the children of its picture whose skeleton grows a body with a glow; props have no glow.
+std::vector<engine::Ref<engine::Node>> PiecesOf(const engine::Node& art) {
+    std::vector<engine::Ref<engine::Node>> pieces;
+    for (const auto& child : art.Children())
+        if (child->Find("body") && child->Find("glow") && child->GetComponent<engine::Skeleton>())
+            pieces.emplace_back(child.get());
+    return pieces;
+}
+
+TEST(SceneLayout, APieceShowsOnlyItsSiteUntilBuiltAndStandsAboveTheBuildingBar) {
+    const engine::World world({.screenSize = {720, 1280}});
+    // The top of the home page's building bar on a 9:16 phone, in the scene's picture.
+    constexpr float kBarTop = -165;
+    for (const char* name : {"Garden", "Playground", "Kitchen", "Bakery", "Pond"}) {
+        const auto scene = engine::Instantiate(engine::Templates::Require(std::string("UIPrefabs/UIMain/Main/") + name),
+                                               app::UIMgr::GetInstance()->GetTraCanvasTransfrom()->Find("Normal"));
+        const auto behaviour = scene->GetComponent<meta::home::BgItemBase>();
+        const engine::Ref<engine::Node> art = scene->Find("art");
+        behaviour->Init(1);
+        behaviour->Idle(1);
+        Play(0.7);
+        ASSERT_FALSE(PiecesOf(*art).empty()) << name;
+        for (const auto& piece : PiecesOf(*art))
+            EXPECT_EQ(DrawnBeyondItsSite(*piece), 0) << name << " " << piece->Name();
+        int last = 1;
+        while (behaviour->GetBgItemSerialized()->Idle(last + 1)) ++last;
+        behaviour->Init(last);
+        behaviour->Idle(last);
+        Play(0.7);
+        for (const auto& piece : PiecesOf(*art)) {
+            EXPECT_GT(DrawnBeyondItsSite(*piece), 0) << name << " " << piece->Name();
+            EXPECT_GE(piece->LocalPosition().y, kBarTop) << name << " " << piece->Name();
+        }
         scene->Destroy();
         engine::World::Step();
     }

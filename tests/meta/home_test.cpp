@@ -10,9 +10,12 @@
 #include "app/core/gift_configure_data.h"
 #include "app/core/language/language_mgr.h"
 #include "app/core/temporary_data.h"
+#include "app/ui/head_item.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/assets/templates.h"
 #include "engine/host/input.h"
+#include "engine/host/device.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
 #include "app/app_session.h"
@@ -365,6 +368,14 @@ TEST_F(MainScreen, AfterAWinTheFrameLeavesAtOnceAndComesBackInHalfASecond) {
     EXPECT_EQ(x(home->_LeftColumn), -200);
     EXPECT_EQ(x(home->_RightColumn), 200);
     EXPECT_GT(x(home->_LeftButton), 360) << "the level button is off the screen";
+    // Nothing of the top bar, the collect strip or the avatar is left hanging at the screen's top edge.
+    Play(engine::Time::kStep);
+    for (const Ref<engine::Node>& gone : {home->_UpColumn, home->_MainCollect, home->_HeadPortrait->GetNode()})
+        for (const auto& graphic : gone->GetComponentsInChildren<engine::Graphic>()) {
+            const engine::Rect box = engine::Pointer::ScreenRect(*graphic->GetNode());
+            EXPECT_TRUE(box.min.y >= engine::Screen::Height() || box.max.x <= 0)
+                << graphic->GetNode()->Path() << " still shows from " << box.min.y;
+        }
 
     bool back = false;
     home->EnterMoveColumn([&] { back = true; });

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "app/core/data_mgr.h"
+#include "app/core/tables/excel_mgr.h"
 #include "app/core/message_center.h"
 #include "app/core/time_mgr.h"
+#include "engine/assets/content.h"
 #include "engine/assets/templates.h"
+#include "support/log_capture.h"
 #include "home_host.h"
 #include "meta/home/pop_up_services.h"
 #include "meta/levelflow/level_messages.h"
@@ -136,6 +139,29 @@ TEST_F(GiftBagSession, APlayerWhoNeverPaidIsOfferedGearTwoThreeTimesThenGearOne)
     ReachLevel(kBagLevel);
     StartBag();
     EXPECT_EQ(Gears(7), (std::vector<int>{2, 2, 2, 1, 1, 1, 1}));
+}
+
+TEST_F(GiftBagSession, StagesOfNoTimeLeaveTheBagClosedWithOneLineRatherThanOpeningStagesForEver) {
+    const LogCapture log;
+    app::ExcelMgr::GetInstance().LoadData([](const app::tables::TableName& name) {
+        std::optional<std::string> text = engine::Content::Read(name.File());
+        if (text && name.File() == app::tables::Common::Sheet1::kTable.File()) {
+            const std::size_t row = text->find("\nSpecialGiftBagTime,");
+            text->replace(row, text->find('\n', row + 1) - row, "\nSpecialGiftBagTime,,0,0");
+        }
+        return text;
+    });
+    EXPECT_FALSE(hooks().SpecialGiftBagIsStart());
+    // A home screen that starts it all the same finds it closed, and time passing opens nothing.
+    hooks().specialGiftBagStartActivct();
+    Pass(kBagStage);
+    EXPECT_NE(Status(), SpecialGiftBagActivityStatus::Open);
+    EXPECT_EQ(std::ranges::count_if(log.errors,
+                                    [](const std::string& line) {
+                                        return line.find("tables/Common/Sheet1.csv: the row \"SpecialGiftBagTime\"") !=
+                                               line.npos;
+                                    }),
+              1);
 }
 
 TEST_F(GiftBagSession, APayerAtGearThreesPriceStartsAtGearFourOrFiveAndStepsDownToNoLessThanThree) {

@@ -552,6 +552,25 @@ TEST_F(ServerChoice, TestModeTalksToTheRunsOwnBackendUntilATesterSwitchesToTheSe
         EXPECT_EQ(config->port, test.port) << test.testMode << " " << test.saved.value_or(-1);
         EXPECT_EQ(ServerService::UseTestServer(), test.testServerAfter);
     }
+
+    // One data folder, started normally and then in test mode: the normal start leaves no choice behind, so test mode
+    // still starts on the run's own backend; a tester's switch to the normal server holds over later test starts.
+    app::prefs::Preferences& device = app::prefs::Preferences::GetGlobalPreferences();
+    device.SetInt(ServerService::UseTestServerTKey, 1);
+    struct Start {
+        bool testMode;
+        int port;
+        bool switchToNormal;
+    };
+    for (const Start& start : {Start{false, 4567, false}, Start{true, 4567, true}, Start{true, kSettingsPort, false},
+                               Start{false, 4567, false}, Start{true, 4567, false}}) {
+        app::TemporaryData::Instance().IsDebugMode = start.testMode;
+        ServerService().Init();
+        EXPECT_EQ(sdk::OssiluneSdk::GetSDKConfig()->port, start.port) << start.testMode;
+        EXPECT_EQ(ServerService::UseTestServer(), start.testMode && start.port != kSettingsPort);
+        if (start.switchToNormal) ServerService::SetUseTestServer(false);
+    }
+    app::TemporaryData::Instance().IsDebugMode = false;
     app::Settings().serverUrl = given;
 }
 

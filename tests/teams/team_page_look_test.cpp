@@ -38,6 +38,11 @@ TEST_P(TeamPageLook, EveryViewAndPopupFitsThePhone) {
 
     ReachLevel(137);
     Team().Unlocked();
+    backend->SetListening(false);
+    Suggestions();
+    page->Display();
+    Look("offline");
+    backend->SetListening(true);
     Suggestions();
     page->Display();
     Look("join");
@@ -61,6 +66,17 @@ TEST_P(TeamPageLook, EveryViewAndPopupFitsThePhone) {
     page->Display();
     ASSERT_TRUE(StepUntil([this] { return ChatTexts().size() >= 4; }));
     Look("chat");
+    {
+        // The heart of the ask-for-lives button stands beside its words, and the words keep off the button's rim.
+        const engine::Node& button = *page->_ChatAskLivesBtn;
+        const engine::Rect whole = engine::Pointer::ScreenRect(button);
+        const engine::Rect heart = engine::Pointer::ScreenRect(*button.Find("heart"));
+        const engine::Rect words = engine::Pointer::ScreenRect(*button.Find("label"));
+        const float rim = whole.Size().x * 0.05f;
+        EXPECT_LE(heart.max.x, words.min.x);
+        EXPECT_GE(heart.min.x, whole.min.x);
+        EXPECT_LE(words.max.x, whole.max.x - rim);
+    }
 
     sdk::Res_TeamQueryInfo mine;
     mine.code = 200;

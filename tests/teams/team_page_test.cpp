@@ -9,6 +9,8 @@
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/slide_list.h"
 #include "engine/ui/rect_transform.h"
+#include "meta/online/server_service.h"
+#include "meta/teams/details/team_info.h"
 #include "meta/teams/screens/enter_name_ui_form.h"
 #include "meta/teams/screens/select_badge_ui_form.h"
 #include "meta/teams/screens/team_dialogs.h"
@@ -48,16 +50,20 @@ protected:
 
 TEST_F(TeamPage, LockedBelowLevelTwentyThenTheUnlockButtonOpensTheTabs) {
     OpenPage("ann");
+    const engine::Ref<engine::Node> padlock = page->_UnlockedInterface->Find("panel/waiting/lock");
+    ASSERT_TRUE(padlock);
     ReachLevel(19);
     page->Display();
     EXPECT_TRUE(page->_UnlockedInterface->ActiveSelf());
     EXPECT_TRUE(page->_UnlockedInterfaceText->ActiveSelf());
+    EXPECT_TRUE(padlock->ActiveInHierarchy());
     EXPECT_FALSE(page->_UnlockedInterfacePlay->ActiveSelf());
     EXPECT_FALSE(page->_Btn->ActiveSelf());
 
     ReachLevel(20);
     page->Display();
     EXPECT_FALSE(page->_UnlockedInterfaceText->ActiveSelf());
+    EXPECT_FALSE(padlock->ActiveInHierarchy()) << "the level is reached: the button opens the teams";
     ASSERT_TRUE(page->_UnlockedInterfacePlay->ActiveSelf());
     Tap(page->_UnlockedInterfacePlay);
     EXPECT_EQ(Team().GetTeamUnlockEnum(), TeamUnlockEnum::Unlocked);
@@ -139,6 +145,29 @@ TEST_F(TeamPage, ASearchShowsItsTeamsUntilThePlayerTurnsToAnotherPage) {
     EXPECT_EQ(Team().GetSearchList().front().id, suggested.front().id);
 }
 
+TEST_F(TeamPage, WithoutTheSuggestionsTheJoinTabSaysTheGameIsOfflineUntilTheyCome) {
+    Founder("ann", 30, 0);
+    backend->SetListening(false);
+    Suggestions();
+    page->Display();
+    EXPECT_EQ(page->_SearchContent->Count(), 0);
+    EXPECT_TRUE(page->_EnterOffline->ActiveInHierarchy());
+
+    backend->SetListening(true);
+    Suggestions();
+    page->Display();
+    EXPECT_GT(page->_SearchContent->Count(), 0);
+    EXPECT_FALSE(page->_EnterOffline->ActiveInHierarchy());
+
+    // A later failed query keeps the teams shown, and the note stays away.
+    backend->SetListening(false);
+    Suggestions();
+    page->Display();
+    EXPECT_GT(page->_SearchContent->Count(), 0);
+    EXPECT_FALSE(page->_EnterOffline->ActiveInHierarchy());
+    backend->SetListening(true);
+}
+
 TEST_F(TeamPage, CreatingCostsAHundredCoinsOnlyOnceTheTeamIsMade) {
     Founder("ann", 60, 99);
     CreateTab();
@@ -191,6 +220,30 @@ TEST_F(TeamPage, TheChatShowsTheBotsLinesOldestFirstAndAKickTakesThePlayerOut) {
     EXPECT_EQ(Team().GetRedDotNum(), 0);
     EXPECT_TRUE(page->_Enter->ActiveSelf());
     EXPECT_FALSE(page->_Chat->ActiveSelf());
+}
+
+TEST_F(TeamPage, AQuietChatOnScreenShowsItsLinesAgesAgainEverySecond) {
+    OpenWithTheBotsChat();
+    ASSERT_TRUE(StepUntil([this] { return ChatTexts().size() >= 3; }));
+    const auto lines = std::ranges::count_if(page->Rows(), [](const auto& row) {
+        return row.second.teamMsg.category == static_cast<int>(meta::teams::TeamMsgCategory::Chat);
+    });
+    ASSERT_GT(lines, 0);
+    std::map<std::string, int> refreshed;
+    meta::teams::ChatRows().upDateTiem = [&](engine::Node&, const sdk::TeamMsg& message) {
+        ++refreshed[message.id.value_or("")];
+    };
+    Heard diffs({TeamServices::kChatMessage.data()});
+    Seconds(4);
+    EXPECT_THAT(diffs.Names(), testing::IsEmpty()) << "nobody wrote";
+    EXPECT_EQ(std::ssize(refreshed), lines);
+    for (const auto& [id, times] : refreshed) EXPECT_GE(times, 3) << id;
+
+    // Off screen the chat waits for the next look at it.
+    page->_Chat->SetActive(false);
+    refreshed.clear();
+    Seconds(3);
+    EXPECT_THAT(refreshed, testing::IsEmpty());
 }
 
 TEST_F(TeamPage, APageBuiltAfterTheSoftRestartsFirstDiffStillShowsTheChat) {
@@ -266,6 +319,47 @@ TEST_F(TeamPage, TheForcedNicknameStaysUntilANameIsSavedAndAFailedSaveEndsTheFlo
     Team().Join([&] { went = true; });
     EXPECT_TRUE(went) << "a name already changed lets the flow on at once";
     EXPECT_FALSE(IsShown("EnterNameUIForm"));
+}
+
+TEST_F(TeamPage, JoiningAFirstTeamAsksForTheNicknameFirstAndTheTeamShowsIt) {
+    OpenPage("ann");
+    ReachLevel(60);
+    Team().Unlocked();
+    std::optional<int> signedIn;
+    app::GetService<meta::online::ServerService>()->LoginWithUserId(
+        current->userId.value(), [&](int code, const auto&) { signedIn = code; });
+    ASSERT_TRUE(StepUntil([&] { return signedIn.has_value(); }));
+    ASSERT_EQ(*signedIn, 200);
+    Suggestions();
+    const std::string teamId = Team().GetTeamQuery()->teamBaseInfoList.at(0).id.value_or("");
+    const auto details = Await<std::optional<sdk::Res_TeamQueryInfo>>(
+        [&](auto done) { Team().TeamQueryInfo(teamId, false, done); });
+    ASSERT_TRUE(details && *details);
+    const auto info = Forms()->ShowUIForms<meta::teams::TeamInfoUIForm>();
+    info->JoinInit(**details, {});
+    Frames(60);
+
+    Tap(info->GetNode()->Find("window/content/buttons/join"));
+    const auto name = Shown<meta::teams::EnterNameUIForm>("EnterNameUIForm");
+    ASSERT_TRUE(name) << "the nickname comes before the join";
+    Frames(30);
+    EXPECT_FALSE(name->_Close->ActiveSelf());
+    EXPECT_TRUE(Team().GetTeamID().empty()) << "nothing is sent yet";
+    name->_InputField->SetText("Jolly Jo");
+    Tap(name->_Btn);
+    ASSERT_TRUE(StepUntil([] { return !Team().GetTeamID().empty(); }));
+    EXPECT_EQ(Team().GetTeamID(), teamId);
+    ASSERT_TRUE(StepUntil([] { return !IsShown("TeamInfoUIForm"); }));
+
+    const auto joined = Await<std::optional<sdk::Res_TeamQueryInfo>>(
+        [&](auto done) { Team().TeamQueryInfo(teamId, false, done); });
+    const auto member = (*joined)->team.memberDictionary->Find(KeyOf("ann"));
+    ASSERT_TRUE(member);
+    const auto record = app::json::Parse<meta::teams::TeamQueryInfoData>(member->value_or(""));
+    EXPECT_EQ(meta::online::Base64Helper::Base64Decode(record.UserNickName), "Jolly Jo");
+
+    // Once named, the next team is joined without asking again.
+    EXPECT_EQ(Team().GetTeam().name, "Jolly Jo");
 }
 
 TEST_F(TeamPage, TheLeadersEditKeepsAClosedTeamClosedAndTakesThePickedLogo) {

@@ -75,6 +75,7 @@ protected:
         PlayWithScreens("pia");
         ReachLevel(60);
         Team().Unlocked();
+        Team().SetName("Pia");
         heard.emplace(std::initializer_list<const char*>{TeamServices::kJoinMessage.data()});
     }
 

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/core/data_mgr.h"
 #include "app/core/service_mgr.h"
 #include "app/core/temporary_data.h"
 #include "app/ui/ui_mgr.h"
@@ -216,10 +217,15 @@ TEST_F(TesterTest, JumpingToALevelKeepsTheRecordsBelowPassesTheMissingOnesAndFor
     EXPECT_EQ(levels->GetLevelDic(5)->Star, 0);
     EXPECT_EQ(levels->GetLevelDic(5)->Type, LevelBtnType::Unlock);
 
+    // The record that team mates and rankings read gets the level with the stars.
+    EXPECT_EQ(app::DataMgr::GetObjectData<int>(GMUIForm::kPlayerLevelKey), 5);
+    EXPECT_EQ(app::DataMgr::GetObjectData<int>(GMUIForm::kPlayerStarsKey), levels->GetTotalStars());
+
     GMUIForm::JumpToLevel("3");
     EXPECT_EQ(levels->CurrentMaxLevel(), 3);
     EXPECT_FALSE(levels->GetLevelDic(4));
     EXPECT_EQ(levels->GetLevelDic(3)->Star, 0) << "the passed level becomes the current one";
+    EXPECT_EQ(app::DataMgr::GetObjectData<int>(GMUIForm::kPlayerLevelKey), 3);
 
     for (const char* ignored : {"", "abc", "-1", "4x", "99999999999", "100000"}) {
         GMUIForm::JumpToLevel(ignored);

@@ -4,6 +4,7 @@
 #include "app/core/game_data.h"
 #include "app/core/json_record.h"
 #include "app/core/tables/excel_mgr.h"
+#include "app/ui/shown.h"
 #include "app/ui/unit.h"
 #include "engine/host/device.h"
 #include "engine/host/log.h"
@@ -47,10 +48,6 @@ bool IsUnlimited(int typeID) {
     for (const GameDataEnum kind : {UNLIMITEDLIFE, UNLIMITEDBOMB, UNLIMITEDCUBE, UNLIMITEDPLANES})
         if (typeID == static_cast<int>(kind)) return true;
     return false;
-}
-
-void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
 }
 
 }  // namespace

@@ -109,7 +109,10 @@ void TimeMgr::Seed() {
         DateTime = UnbiasedTime::Instance()->Now();
         UtcDateTime = UnbiasedTime::Instance()->UtcNow();
     }
-    ServerTime.Time = DateTime;
+    // Until the server tells its clock, its UTC+8 wall time is the game's UTC time moved by those eight hours; the
+    // local time would be it only on a device in that zone.
+    ServerTime.Time = (UtcDateTime + TimeSpan::FromSeconds(kServerZoneHours * kSecondsPerHour))
+                          .WithKind(app::DateTime::Kind::Unspecified);
     engine::Log::Info("本地时间 = {}", DateTime.ToString());
     realtimeSinceStartup = engine::Time::RealNow();
 }
@@ -165,10 +168,11 @@ engine::Routine TimeMgr::FiringRoutine() {
 
 void TimeMgr::FireDueTimers() {
     // By index, as callbacks may add and clear timers: one added behind the walk is visited in this pass.
+    firing = true;
     for (std::size_t index = 0; index < components.size();) {
         TimerComponent& component = components[index];
         if (component.text) ShowTime(component.text, SecondsLeft(component), component.textEnum);
-        if (component.tm < component.life) {
+        if (component.tm < component.life || component.nextPass) {
             ++index;
             continue;
         }
@@ -183,6 +187,8 @@ void TimeMgr::FireDueTimers() {
         }
         if (func) func(left);
     }
+    firing = false;
+    for (TimerComponent& component : components) component.nextPass = false;
 }
 
 int TimeMgr::SetInterval(float interval, std::function<void(int)> func, int times, engine::Ref<engine::Text> text,
@@ -195,6 +201,7 @@ int TimeMgr::SetInterval(float interval, std::function<void(int)> func, int time
     component.realtimeSinceStartup = engine::Time::RealNow();
     component.text = text;
     component.textEnum = countdownEnum;
+    component.nextPass = firing && interval <= 0;
     if (text) ShowTime(text, SecondsLeft(component), countdownEnum);
     return component.tag;
 }

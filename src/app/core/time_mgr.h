@@ -27,6 +27,9 @@ struct TimerComponent {
     engine::Ref<engine::Text> text;   ///< Shows the seconds left, when set and still there.
     CountdownEnum textEnum = CountdownEnum::NORMAL;
     std::function<void(int)> func;    ///< Called with the firings left after this one.
+    /// Set from a firing callback with no time to wait: it fires in the next pass, not in the one that set it, so
+    /// that a callback that sets itself again without a period cannot keep the pass going for ever.
+    bool nextPass = false;
 };
 
 /// The server's clock as UTC+8 wall time, and whether the server has told it yet.
@@ -96,6 +99,8 @@ public:
     static bool InSameWeek(app::DateTime baseTime, app::DateTime targetTime);
 
     std::vector<TimerComponent> components;
+    /// Whether the due timers are being fired.
+    bool firing = false;
     int tagCount = kTagsStartAfter;
     app::DateTime DateTime;     ///< Local game time.
     app::DateTime UtcDateTime;  ///< UTC game time.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/ui/shown.h"
 #include "engine/ui/text.h"
 
 namespace app {
@@ -60,17 +61,9 @@ void WriteDuration(const Unit::TextRef& text, Unit::Seconds num) {
     if (const auto duration = Unit::ShortDuration(num)) Write(text, *duration);
 }
 
-void Shown(const Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
-void ShowTextNode(const Unit::TextRef& text, bool shown) {
-    if (text) text->GetNode()->SetActive(shown);
-}
-
 void ShowBanners(const Unit::Banners* banners, bool shown) {
     if (!banners) return;
-    for (const Ref<engine::Node>& banner : *banners) Shown(banner, shown);
+    for (const Ref<engine::Node>& banner : *banners) SetShown(banner, shown);
 }
 
 std::string Count(Unit::Seconds num) {
@@ -81,27 +74,27 @@ void RowUnit(const Unit::TextRef& text, const Ref<engine::Node>& limitless, cons
              int kind, Unit::Seconds num, const Unit::Banners* banner, bool coinBanners) {
     switch (GroupOf(kind)) {
         case KindGroup::Coins:
-            ShowTextNode(text, true);
+            SetShown(text, true);
             Write(text, std::to_string(num));
-            Shown(limitless, false);
+            SetShown(limitless, false);
             ShowBanners(banner, coinBanners);
             break;
         case KindGroup::Countable:
-            ShowTextNode(text, true);
+            SetShown(text, true);
             Write(text, Count(num));
-            Shown(limitless, false);
+            SetShown(limitless, false);
             ShowBanners(banner, false);
             break;
         case KindGroup::TimedUnlimited:
-            ShowTextNode(text, false);
-            Shown(limitless, true);
+            SetShown(text, false);
+            SetShown(limitless, true);
             WriteDuration(limitlessText, num);
             ShowBanners(banner, true);
             break;
         case KindGroup::TimedDouble:
-            ShowTextNode(text, true);
+            SetShown(text, true);
             WriteDuration(text, num);
-            Shown(limitless, false);
+            SetShown(limitless, false);
             ShowBanners(banner, true);
             break;
         case KindGroup::NotShown: break;
@@ -152,15 +145,15 @@ void Unit::RegimentalWarfareItemUnit(TextRef text, TextRef noInfinite, Ref<engin
     const KindGroup group = GroupOf(gameDataEnum);
     if (group == KindGroup::NotShown) return;
     if (group != KindGroup::Coins) {
-        ShowTextNode(noInfinite, false);
+        SetShown(noInfinite, false);
         return RowUnit(text, limitless, limitlessText, gameDataEnum, num, banner, true);
     }
     // Coins show in a text of their own and are written into the others too.
-    ShowTextNode(noInfinite, true);
+    SetShown(noInfinite, true);
     Write(noInfinite, std::to_string(num));
-    ShowTextNode(text, false);
+    SetShown(text, false);
     Write(text, std::to_string(num));
-    Shown(limitless, false);
+    SetShown(limitless, false);
     Write(limitlessText, std::to_string(num));
     ShowBanners(banner, true);
 }

@@ -1,7 +1,7 @@
 #include "engine/assets/content.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,11 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::array<fs::path, 2>& Roots() {
-    static const std::array<fs::path, 2> roots = [] {
+/// The source tree's content, then what the build derived beside the program; or, when `ZODOZ_CONTENT` names a
+/// folder, that folder alone, which then holds both (the tests start the game on damaged copies this way).
+const std::vector<fs::path>& Roots() {
+    static const std::vector<fs::path> roots = [] {
+        if (const char* only = std::getenv("ZODOZ_CONTENT"); only && *only) return std::vector<fs::path>{only};
         std::error_code ignored;
         const fs::path program = fs::read_symlink("/proc/self/exe", ignored);
-        return std::array<fs::path, 2>{kContentFolder, program.parent_path() / "content"};
+        return std::vector<fs::path>{kContentFolder, program.parent_path() / "content"};
     }();
     return roots;
 }

@@ -159,5 +159,11 @@ void Define(std::string_view yaml, std::string_view file) {
         library.built.erase(name);
 }
 
+std::unique_ptr<Node> BuildApart(std::string_view yaml, std::string_view name) {
+    Definitions apart;
+    apart.Add(yaml, "(built in)");
+    return TemplateBuilder().Build(name.substr(name.rfind('/') + 1), apart.Get(name));
+}
+
 }  // namespace Templates
 }  // namespace engine

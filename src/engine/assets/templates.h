@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,5 +33,9 @@ void ReadDefinitions();
 
 /// Adds the definitions of a document that is not a content file, replacing any of the same names.
 void Define(std::string_view yaml, std::string_view file);
+
+/// Builds the template `name` of a document that the program holds, apart from content/templates/ and untouched by
+/// its faults: for what must show when the content cannot. The tree is the caller's to `Instantiate` and let go.
+std::unique_ptr<Node> BuildApart(std::string_view yaml, std::string_view name);
 
 }  // namespace engine::Templates

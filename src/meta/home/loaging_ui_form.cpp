@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/core/boot/boot_fault.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/data_mgr.h"
 #include "app/core/game_data.h"
@@ -33,7 +34,11 @@ namespace meta::home {
 ENGINE_COMPONENT(LoagingUIForm);
 
 // The boot opens the loading screen once the services have started, and again after each soft restart.
-APP_BOOT_STEP("UIMgr.ShowLoagingUIForm", [] { app::UIMgr::GetInstance()->ShowForm("LoagingUIForm"); });
+APP_BOOT_STEP("UIMgr.ShowLoagingUIForm", [] {
+    // Everything after the boot goes on from the loading screen: without it, nothing would ever be drawn.
+    if (!app::UIMgr::GetInstance()->ShowForm("LoagingUIForm"))
+        throw app::BootFault("the loading screen, the form LoagingUIForm, cannot be shown (the lines above say why)");
+});
 
 const PooledTemplate kPooledTemplates[44] = {
     {"UIMap", "Map1"},

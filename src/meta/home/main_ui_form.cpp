@@ -11,6 +11,7 @@
 #include "app/core/temporary_data.h"
 #include "app/ui/animation.h"
 #include "app/ui/head_item.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/visual_helpers.h"
 #include "engine/host/device.h"
@@ -68,10 +69,6 @@ void MoveAnchoredY(const Ref<engine::Node>& node, float y, float seconds) {
         app::ToolsAnimation::DOAnchoredMove(node, {rect->AnchoredPosition().x, y}, seconds);
 }
 
-void SetShown(const Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
 /// The return home goes on: the coins of a coin level, the collect strip, the event icons, the popups.
 void ContinueReturnHome() {
     if (HomeScreenProcessServices* process = OptionalService<HomeScreenProcessServices>()) process->CoinWin();
@@ -107,15 +104,15 @@ void LogonUIForm::Init() {
     ReceiveMessage(kTeamFreeLivesMessage, app::Listen(this, &LogonUIForm::MessageUpdateTeamFreeLives));
     BgItemMgr* scenes = Scenes();
     const bool thirdBook = scenes && scenes->GetExcelMgrName() == 3;
-    SetShown(_ProgressColumn1, !thirdBook);
-    SetShown(_ProgressColumn2, thirdBook);
+    app::SetShown(_ProgressColumn1, !thirdBook);
+    app::SetShown(_ProgressColumn2, thirdBook);
     if (AllBuilt(scenes)) {
         MoveAnchoredX(_LeftButton, 0, kColumnSeconds);
-        SetShown(_Progress, false);
+        app::SetShown(_Progress, false);
     } else {
         UpdateProgressText();
         SetFill(ProgressFill());
-        SetShown(_Progress, true);
+        app::SetShown(_Progress, true);
     }
     if (scenes) {
         scenes->CreateBG(_BG, _BGMask);
@@ -249,7 +246,7 @@ void LogonUIForm::MoveAvatar() {
 void LogonUIForm::ProgressDone() {
     UpdateProgressText();
     BgItemMgr* scenes = Scenes();
-    SetShown(_Progress, !AllBuilt(scenes));
+    app::SetShown(_Progress, !AllBuilt(scenes));
     ContinueReturnHome();
 }
 
@@ -305,7 +302,7 @@ void LogonUIForm::SceneDone(int levelBtnEnum) {
     UpdateProgressText();
     SetFill(ProgressFill());
     BgItemMgr* scenes = Scenes();
-    SetShown(_Progress, !AllBuilt(scenes));
+    app::SetShown(_Progress, !AllBuilt(scenes));
     if (scenes) scenes->InitToolsAni(_ProgressImage);
     if (levelBtnEnum == static_cast<int>(app::LevelBtnEnum::GoldLevels)) {
         ContinueReturnHome();
@@ -345,8 +342,8 @@ void LogonUIForm::FillBars(std::function<void()> then) {
 
 void LogonUIForm::MessageUpdateTeamFreeLives() {
     const int mails = levelflow::Neighbours().TeamFreeLives();
-    SetShown(_LiveAddImage, mails <= 0);
-    SetShown(_TeamFreeLives, mails > 0);
+    app::SetShown(_LiveAddImage, mails <= 0);
+    app::SetShown(_TeamFreeLives, mails > 0);
     if (mails > 0 && _TeamFreeLivesText) _TeamFreeLivesText->text = std::to_string(mails);
 }
 
@@ -446,7 +443,7 @@ void MainUIForm::TeamRedDot(const app::Payload& payload) {
     const int* unread = std::any_cast<int>(&payload);
     if (!unread) return;
     const bool shown = *unread > 0 && levelflow::Neighbours().TeamUnlocked();
-    SetShown(_TeamRedDot, shown);
+    app::SetShown(_TeamRedDot, shown);
     if (shown && _TeamRedDotText) _TeamRedDotText->text = std::to_string(*unread);
 }
 
@@ -458,7 +455,7 @@ void MainUIForm::EndDragSelected(const app::Payload& payload) {
     _record = *tab;
     if (*tab == kTeamTab) {
         if (hooks.setTeamRedDotNum) hooks.setTeamRedDotNum(0);
-        SetShown(_TeamRedDot, false);
+        app::SetShown(_TeamRedDot, false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/boot/service_catalogue.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/widgets/safe_areas.h"
 #include "engine/host/device.h"
 #include "engine/ui/canvas.h"
 
@@ -22,9 +23,7 @@ float LocalY(const engine::RectTransform& rect, engine::Vec2 screen) {
 }  // namespace
 
 float ScreenSafeAreaServices::GetTopSafeArea(const engine::RectTransform& rect, float Scale) const {
-    const engine::Rect safe = app::ui_links::SafeArea();
-    if (Scale == 0) Scale = 1;
-    return LocalY(rect, {0, (1.5f * safe.min.y + safe.Size().y) / Scale});
+    return app::GetTopSafeArea(*rect.GetNode(), Scale);
 }
 
 float ScreenSafeAreaServices::GetTopSafeAreaYMax() const {

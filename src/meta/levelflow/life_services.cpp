@@ -6,6 +6,7 @@
 #include "app/core/data_mgr.h"
 #include "app/core/host_hooks.h"
 #include "app/core/tables/excel_mgr.h"
+#include "app/core/tables/table_values.h"
 #include "app/core/time_mgr.h"
 #include "meta/levelflow/neighbour_hooks.h"
 
@@ -112,8 +113,11 @@ app::LifeData LifeServices::ReadLife() {
 
 int LifeServices::RecoverSeconds() {
     const auto* row = app::ExcelMgr::GetInstance().Require<app::tables::Common::Sheet1>("RecoverLife");
-    // Without the row, or with no time per life, lives do not refill rather than all at once.
-    return row ? row->Consume : 0;
+    if (!row) return 0;
+    // With no time per life, lives do not refill rather than all at once, and the table's fault is named.
+    return app::tables::PositiveValue(app::tables::Common::Sheet1::kTable, "RecoverLife", "Consume", row->Consume,
+                                      "lives do not refill by themselves")
+        .value_or(0);
 }
 
 }  // namespace meta::levelflow

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/data_mgr.h"
 #include "app/core/host_hooks.h"
 #include "app/core/store/preferences.h"
 #include "app/core/tables/excel_mgr.h"
+#include "app/core/tables/table_values.h"
 #include "app/core/time_mgr.h"
 #include "engine/host/log.h"
 #include "meta/levelflow/all_level_data.h"
@@ -47,7 +50,12 @@ CloudArchiveService::CloudArchiveService()
 
 void CloudArchiveService::Init() {
     OpenLevel = CloudCommonValue(kOpenLevelRow, kDefaultOpenLevel);
-    UploadInterval = static_cast<float>(CloudCommonValue(kUploadIntervalRow, static_cast<int>(kDefaultUploadInterval)));
+    // An interval of no time would upload the whole save at every tick of the clock.
+    const int interval = CloudCommonValue(kUploadIntervalRow, static_cast<int>(kDefaultUploadInterval));
+    UploadInterval = static_cast<float>(
+        app::tables::PositiveValue(app::tables::Common::Sheet1::kTable, kUploadIntervalRow, "Consume", interval,
+                                   fmt::format("the cloud save uploads every {} seconds", kDefaultUploadInterval))
+            .value_or(static_cast<int>(kDefaultUploadInterval)));
 }
 
 void CloudArchiveService::StartUploadWork() {

@@ -215,8 +215,10 @@ void HandOnLaunch(const sdk::Res_Launch& reply) {
 void ServerService::Init() {
     auto config = std::make_shared<sdk::SdkConfig>();
     const OUSdkSettings settings = serving::LoadSdkSettings();
+    // A normal start reads the flag as false by leaving it absent, not by storing 0: the data folder is shared with
+    // test-mode starts, and a stored 0 would read there as a tester's choice of the normal server.
     if (!app::TemporaryData::Instance().IsDebugMode)
-        serving::DevicePrefs().SetInt(UseTestServerTKey, 0);
+        serving::DevicePrefs().Remove(UseTestServerTKey);
     else if (!serving::DevicePrefs().ContainsKey(UseTestServerTKey))
         serving::DevicePrefs().SetInt(UseTestServerTKey, 1);
     const IPAddresses address = serving::ChosenAddress(settings, UseTestServer());

@@ -9,6 +9,7 @@
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/slide_list.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/visual_helpers.h"
@@ -51,10 +52,6 @@ TeamServices* PageService() {
 int PageHighestLevel() {
     auto* levels = app::GetService<levelflow::AllLevelData>();
     return levels ? levels->CurrentMaxLevel() : 0;
-}
-
-void PageShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
 }
 
 /// The pool of a message's row; empty for a kind that has none.
@@ -163,22 +160,22 @@ void TeamUIForm::Display() {
     if (!service) return;
     switch (service->GetTeamUnlockEnum()) {
         case TeamUnlockEnum::NotUnlocked:
-            PageShown(_UnlockedInterface, true);
-            PageShown(_UnlockedInterfaceText, true);
-            PageShown(_UnlockedInterfacePlay, false);
-            PageShown(_Btn, false);
+            app::SetShown(_UnlockedInterface, true);
+            app::SetShown(_UnlockedInterfaceText, true);
+            app::SetShown(_UnlockedInterfacePlay, false);
+            app::SetShown(_Btn, false);
             break;
         case TeamUnlockEnum::Unlock:
-            PageShown(_UnlockedInterface, true);
-            PageShown(_UnlockedInterfaceText, false);
-            PageShown(_UnlockedInterfacePlay, true);
-            PageShown(_Btn, false);
+            app::SetShown(_UnlockedInterface, true);
+            app::SetShown(_UnlockedInterfaceText, false);
+            app::SetShown(_UnlockedInterfacePlay, true);
+            app::SetShown(_Btn, false);
             break;
         case TeamUnlockEnum::Unlocked:
-            PageShown(_UnlockedInterface, false);
-            PageShown(_UnlockedInterfaceText, false);
-            PageShown(_UnlockedInterfacePlay, false);
-            PageShown(_Btn, true);
+            app::SetShown(_UnlockedInterface, false);
+            app::SetShown(_UnlockedInterfaceText, false);
+            app::SetShown(_UnlockedInterfacePlay, false);
+            app::SetShown(_Btn, true);
             Init();
             break;
     }
@@ -195,30 +192,30 @@ void TeamUIForm::Init() {
     SetTabLook(_JoinBtn, false);
     SetTabLook(_CreateBtn, false);
     if (!service->GetTeamID().empty()) {
-        PageShown(_Btn, false);
-        PageShown(_Create, false);
-        PageShown(_Enter, false);
-        PageShown(_Chat, true);
+        app::SetShown(_Btn, false);
+        app::SetShown(_Create, false);
+        app::SetShown(_Enter, false);
+        app::SetShown(_Chat, true);
         ChatHeader();
         service->TeamQueryMsg([](const auto&) {});
         return;
     }
     if (_TeamBtnType == TeamBtnType::Create) {
         SetTabLook(_CreateBtn, true);
-        PageShown(_Btn, true);
-        PageShown(_Create, true);
-        PageShown(_Enter, false);
-        PageShown(_Chat, false);
+        app::SetShown(_Btn, true);
+        app::SetShown(_Create, true);
+        app::SetShown(_Enter, false);
+        app::SetShown(_Chat, false);
         _teamTypeEnum = TeamTypeEnum::OPEN;
         ShowType(_CreateTeamType, _teamTypeEnum);
         if (_CreateLevel) _CreateLevel->text = std::to_string(PageHighestLevel() / kLevelStep * kLevelStep);
         return;
     }
     SetTabLook(_JoinBtn, true);
-    PageShown(_Btn, true);
-    PageShown(_Enter, true);
-    PageShown(_Create, false);
-    PageShown(_Chat, false);
+    app::SetShown(_Btn, true);
+    app::SetShown(_Enter, true);
+    app::SetShown(_Create, false);
+    app::SetShown(_Chat, false);
     ShowSuggestions();
 }
 
@@ -226,9 +223,13 @@ void TeamUIForm::ShowSuggestions() {
     TeamServices* service = PageService();
     if (!service) return;
     const auto& query = service->GetTeamQuery();
-    if (!query || query->code != sdk::Constants::code_200) return;
-    service->SetSearchList(query->teamBaseInfoList);
-    if (_SearchContent) _SearchContent->SetCount(static_cast<unsigned>(query->teamBaseInfoList.size()));
+    const bool answered = query && query->code == sdk::Constants::code_200;
+    if (answered) {
+        service->SetSearchList(query->teamBaseInfoList);
+        if (_SearchContent) _SearchContent->SetCount(static_cast<unsigned>(query->teamBaseInfoList.size()));
+    }
+    // An empty list that no reply stands behind would read as a game without teams: the note says it is offline.
+    app::SetShown(_EnterOffline, !answered && (!_SearchContent || _SearchContent->Count() == 0));
 }
 
 void TeamUIForm::ChatHeader() {
@@ -297,14 +298,15 @@ void TeamUIForm::SearchTeam() {
         if (!reply || reply->code != sdk::Constants::code_200) return Toast(kRequestFailedText);
         if (reply->teamBaseInfoList.empty()) return Toast(kNoTeamFoundText);
         if (!self) return;
-        PageShown(self->_ShowBtn, false);
+        app::SetShown(self->_ShowBtn, false);
         PageService()->SetSearchList(reply->teamBaseInfoList);
         if (self->_SearchContent) self->_SearchContent->SetCount(static_cast<unsigned>(reply->teamBaseInfoList.size()));
+        app::SetShown(self->_EnterOffline, false);
     });
 }
 
 void TeamUIForm::ShowClick() {
-    PageShown(_ShowBtn, false);
+    app::SetShown(_ShowBtn, false);
     ShowSuggestions();
 }
 
@@ -342,11 +344,11 @@ void TeamUIForm::AskLivesTimeBtn() {
     const int seconds = service ? service->IsChatAskLivesDateTime() : 0;
     if (seconds <= 0) {
         if (_ChatAskLivesBtn) app::PutGrey::SetImagesToNormal(_ChatAskLivesBtn, true);
-        PageShown(_ChatAskLivesTimeObj, false);
+        app::SetShown(_ChatAskLivesTimeObj, false);
         return;
     }
     if (_ChatAskLivesBtn) app::PutGrey::SetImagesToGray(app::PutGrey::kButtonStrength, _ChatAskLivesBtn, true);
-    PageShown(_ChatAskLivesTimeObj, true);
+    app::SetShown(_ChatAskLivesTimeObj, true);
     countdownId = app::TimeMgr::GetInstance()->SetCountdown(
         static_cast<float>(seconds), _ChatAskLivesTime, app::CountdownEnum::UpperLimitDay,
         [](int) { app::MessageCenter::SendMessage(TeamServices::kAskLivesTimeMessage); });
@@ -394,10 +396,25 @@ void TeamUIForm::JoinMessage() {
 void TeamUIForm::EndDragItem(const app::Payload& payload) {
     const auto* page = std::any_cast<int>(&payload);
     if (!page || *page == kNavigationID) return;
-    PageShown(_ShowBtn, false);
+    app::SetShown(_ShowBtn, false);
     if (_SearchContent) _SearchContent->SetCount(0);
     if (_SearchInputField) _SearchInputField->SetText("");
     ShowSuggestions();
+}
+
+void TeamUIForm::RefreshChatAges() {
+    for (const auto& [id, data] : _TeamObjDataDic)
+        if (data.teamMsg.category == static_cast<int>(TeamMsgCategory::Chat) && data.row && ChatRows().upDateTiem)
+            ChatRows().upDateTiem(*data.row, data.teamMsg);
+}
+
+void TeamUIForm::Update() {
+    // A quiet chat brings no diffs: while it is on screen its lines' ages go on all the same.
+    if (!_Chat || !_Chat->ActiveInHierarchy()) return;
+    const double now = engine::Time::RealNow();
+    if (now < nextAgeRefresh) return;
+    nextAgeRefresh = now + kAgeRefreshSeconds;
+    RefreshChatAges();
 }
 
 void TeamUIForm::ChatDiff(const app::Payload& payload) {
@@ -420,9 +437,7 @@ void TeamUIForm::ApplyDiff(const TeamChatData& changes, bool followMembership) {
         pool->SavePrefab(row->second.objName, row->second.row);
         _TeamObjDataDic.erase(row);
     }
-    for (const auto& [id, data] : _TeamObjDataDic)
-        if (data.teamMsg.category == static_cast<int>(TeamMsgCategory::Chat) && data.row && ChatRows().upDateTiem)
-            ChatRows().upDateTiem(*data.row, data.teamMsg);
+    RefreshChatAges();
     for (const auto& [id, message] : diff->Modify) {
         const auto row = _TeamObjDataDic.find(id);
         if (row == _TeamObjDataDic.end()) continue;

@@ -62,6 +62,8 @@ class TeamUIForm : public app::BaseItem {
 public:
     static constexpr int kNavigationID = 3;
     static constexpr int kAskLivesMostGifts = 10;
+    /// How often the chat on screen shows its lines' ages again.
+    static constexpr double kAgeRefreshSeconds = 1;
 
     static constexpr std::string_view kSelectBadgeMessage = "Message_Update_Team_Select_Badge";
     static constexpr std::string_view kInfoInitMessage = "Message_Update_Team_Info_Init";
@@ -104,6 +106,7 @@ public:
         field("_SearchText", _SearchText);
         field("_SearchInputField", _SearchInputField);
         field("_SearchContent", _SearchContent);
+        field("_EnterOffline", _EnterOffline);
         field("_Chat", _Chat);
         field("_ChatLogo", _ChatLogo);
         field("_ChatName", _ChatName);
@@ -131,6 +134,8 @@ public:
     engine::Ref<engine::Text> _SearchText;
     engine::Ref<engine::InputField> _SearchInputField;
     engine::Ref<app::SlideItemBase> _SearchContent;
+    /// The note in the join panel's list that the suggestions could not be fetched.
+    engine::Ref<engine::Node> _EnterOffline;
     engine::Ref<engine::Node> _Chat;
     engine::Ref<engine::Image> _ChatLogo;
     engine::Ref<engine::Text> _ChatName;
@@ -145,6 +150,7 @@ public:
 protected:
     void OnCreate() override;
     void OnFirstFrame() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -175,12 +181,14 @@ private:
     /// Applies a diff to the chat rows; a diff of messages already acted on does not follow the player's removal.
     void ApplyDiff(const TeamChatData& diff, bool followMembership);
     void ShowKnownMessages();
+    void RefreshChatAges();
     void AskLivesTimeBtn();
     void EndDragItem(const app::Payload& payload);
 
     std::map<std::string, TeamObjData> _TeamObjDataDic;
     TeamBtnType _TeamBtnType = TeamBtnType::Join;
     int countdownId = 0;
+    double nextAgeRefresh = 0;
     TeamTypeEnum _teamTypeEnum = TeamTypeEnum::OPEN;
 };
 

@@ -268,9 +268,12 @@ void GMUIForm::JumpToLevel(std::string_view text) {
         GmAnnounceLevel(n);
     }
     if (auto* server = app::GetService<meta::online::ServerService>()) {
-        app::json::Json stars = app::json::Json::object();
-        stars[std::string(kPlayerStarsKey)] = levels->GetTotalStars();
-        server->UserSaveData(stars, true, true, nullptr);
+        // The level goes up beside the stars: team mates and rankings read the player's level from the record,
+        // which otherwise keeps the last level won.
+        app::json::Json progress = app::json::Json::object();
+        progress[std::string(kPlayerStarsKey)] = levels->GetTotalStars();
+        progress[std::string(kPlayerLevelKey)] = levels->CurrentMaxLevel();
+        server->UserSaveData(progress, true, true, nullptr);
     }
 }
 

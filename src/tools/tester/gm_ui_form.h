@@ -22,6 +22,7 @@ public:
     static constexpr float kFastSpeed = 2;
     static constexpr std::string_view kChangeReason = "GM";
     static constexpr std::string_view kPlayerStarsKey = "PlayerStars";
+    static constexpr std::string_view kPlayerLevelKey = "PlayerLevel";
 
     void Display() override;
     void OnClose() override;

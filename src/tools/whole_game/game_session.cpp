@@ -1,6 +1,7 @@
 #include "tools/whole_game/game_session.h"
 
 #include "app/core/app_settings.h"
+#include "app/core/boot/boot_fault.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/device_time_plugin.h"
@@ -64,8 +65,9 @@ void GameSession::Boot() {
     app::ServiceCatalogue::Run("CrashReportStartup.Create");
     app::ConnectDeviceTimePlugin();
     app::StartGame::Boot(options.testMode);
-    // The boot runs on the first frame.
+    // The boot runs on the first frame. A game that cannot start ends the driver with the line that says why.
     engine::World::Step();
+    if (const std::optional<std::string>& failure = app::BootFailure()) throw std::runtime_error(*failure);
 }
 
 std::int64_t GameSession::UnixMilliseconds() const {

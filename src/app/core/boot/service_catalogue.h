@@ -58,7 +58,8 @@ bool AddServiceFactory(std::string name) {
         })
 
 #define APP_BOOT_STEP_JOIN(a, b) a##b
-#define APP_BOOT_STEP_NAME(line) APP_BOOT_STEP_JOIN(kBootStep, line)
+// Numbered by the counter, not the line: the build joins several source files into one, where lines repeat.
+#define APP_BOOT_STEP_NAME(number) APP_BOOT_STEP_JOIN(kBootStep, number)
 #define APP_BOOT_STEP(name, ...)                                                                        \
-    [[maybe_unused]] static const bool APP_BOOT_STEP_NAME(__LINE__) =                                 \
+    [[maybe_unused]] static const bool APP_BOOT_STEP_NAME(__COUNTER__) =                              \
         ::app::ServiceCatalogue::AddOperation(name, __VA_ARGS__)

@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "app/core/boot/boot_fault.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/sdk_utils.h"
 #include "app/core/tables/excel_mgr.h"
@@ -173,6 +174,16 @@ void Step(std::string_view name) {
     if (!ServiceCatalogue::Run(name)) TheAbsent().names.emplace_back(name);
 }
 
+/// Runs a step that the game can do without: a fault leaves out what it would have set up, in one line, and the
+/// boot goes on with the next step.
+void StepOrGoOn(std::string_view name) {
+    try {
+        Step(name);
+    } catch (const std::exception& error) {
+        engine::Log::Error("{}: {}; the game goes on without it", name, error.what());
+    }
+}
+
 }  // namespace
 
 ENGINE_COMPONENT(StartGame);
@@ -211,31 +222,47 @@ void StartGame::OnCreate() {
 }
 
 void StartGame::OnFirstFrame() {
-    // The save store's one-time copy of the device's data goes through the cloud save, which marks the user.
-    Step("CloudArchiveService.HookLocalArchiveCopy");
-    Step("DataMgr.Init");
-    Step("Account.SetLastLoggedInUserInfo");
-    for (const std::string_view manager : {"ExcelMgr", "SoundMgr", "TimeMgr"}) Step(std::string(manager) + ".Create");
-    Step("TimeMgr.Init");
-    for (const std::string_view manager : {"ObjectPoolMgr", "AnimationMrg", "PlexiScreen", "ResourcesMgr"})
-        Step(std::string(manager) + ".Create");
-    Step("LanguageMgr.InitDicLauguageCache");
-    Step("UIMgr.InitUIFormsPathData");
+    // Nothing can be shown without the save store, the tables, the texts and the forms: a fault in any of them ends
+    // the boot on the fault screen, which names the file and the cause, rather than leaving a screen with nothing.
+    try {
+        // The save store's one-time copy of the device's data goes through the cloud save, which marks the user.
+        Step("CloudArchiveService.HookLocalArchiveCopy");
+        Step("DataMgr.Init");
+        Step("Account.SetLastLoggedInUserInfo");
+        for (const std::string_view manager : {"ExcelMgr", "SoundMgr", "TimeMgr"})
+            Step(std::string(manager) + ".Create");
+        Step("ExcelMgr.RequireEssentialSheets");
+        Step("TimeMgr.Init");
+        for (const std::string_view manager : {"ObjectPoolMgr", "AnimationMrg", "PlexiScreen", "ResourcesMgr"})
+            Step(std::string(manager) + ".Create");
+        Step("LanguageMgr.InitDicLauguageCache");
+        Step("UIMgr.InitUIFormsPathData");
+        Step("UIMgr.RequireFormTemplates");
+    } catch (const std::exception& error) {
+        FailBoot(error.what());
+        return;
+    }
     InitLoad();
 }
 
 void StartGame::InitLoad() {
-    Step("StartGame.InitTrack");
-    Step("StartGame.InitTrackAddMsgListener");
+    StepOrGoOn("StartGame.InitTrack");
+    StepOrGoOn("StartGame.InitTrackAddMsgListener");
     RegisterServices();
     InitServices();
-    Step("StartGame.InitTrack2");
-    Step("UIMgr.ShowLoagingUIForm");
-    Step("Native.closeSplashView");
-    Step("StartGame.SaveEnterVersionOnFirstLaunchOfDay");
-    Step("BackButtonClickCommond.Execute");
-    Step("Account.Init");
-    Step("FacebookLogin.SubscribeFriendsUpload");
+    StepOrGoOn("StartGame.InitTrack2");
+    // The loading screen leads on to everything else.
+    try {
+        Step("UIMgr.ShowLoagingUIForm");
+    } catch (const std::exception& error) {
+        FailBoot(error.what());
+        return;
+    }
+    StepOrGoOn("Native.closeSplashView");
+    StepOrGoOn("StartGame.SaveEnterVersionOnFirstLaunchOfDay");
+    StepOrGoOn("BackButtonClickCommond.Execute");
+    StepOrGoOn("Account.Init");
+    StepOrGoOn("FacebookLogin.SubscribeFriendsUpload");
     TheAbsent().Report("boot");
 }
 
@@ -245,7 +272,7 @@ void StartGame::RegisterServices() {
 }
 
 void StartGame::InitServices() {
-    for (const std::string_view operation : kInitialisationOrder) Step(operation);
+    for (const std::string_view operation : kInitialisationOrder) StepOrGoOn(operation);
 }
 
 void StartGame::Afresh() {

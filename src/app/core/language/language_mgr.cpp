@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/core/app_settings.h"
+#include "app/core/boot/boot_fault.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/manager_node.h"
@@ -13,8 +14,11 @@
 namespace app {
 
 ENGINE_COMPONENT(LanguageMgr);
-APP_BOOT_STEP("LanguageMgr.InitDicLauguageCache",
-              [] { LanguageMgr::GetInstance().InitDicLauguageCache(SavedLanguageChoice()); });
+APP_BOOT_STEP("LanguageMgr.InitDicLauguageCache", [] {
+    LanguageMgr& texts = LanguageMgr::GetInstance();
+    texts.InitDicLauguageCache(SavedLanguageChoice());
+    if (!texts.Fault().empty()) throw BootFault(texts.Fault() + " (and no other language can stand in for it)");
+});
 
 namespace {
 
@@ -117,7 +121,18 @@ void LanguageMgr::Load(LanguageType type) {
     deviceLanguage = GetSystemLanguage();
     font = engine::Font::BuiltIn();
     texts.clear();
-    if (auto loaded = ExcelMgr::GetInstance().LoadLanguage(InfoOf(type).table)) texts = std::move(*loaded);
+    ExcelMgr::LanguageRead read = ExcelMgr::GetInstance().ReadLanguage(InfoOf(type).table);
+    // A damaged language file leaves its texts to English, which every screen can show; a damaged English file
+    // leaves what it could read, and the boot, which cannot show screens without words, refuses to go on.
+    if (!read.fault.empty() && type != LanguageType::EN) {
+        ExcelMgr::LanguageRead english = ExcelMgr::GetInstance().ReadLanguage(InfoOf(LanguageType::EN).table);
+        if (english.fault.empty()) {
+            engine::Log::Error("{}; the game shows its texts in English", read.fault);
+            read = std::move(english);
+        }
+    }
+    fault = std::move(read.fault);
+    if (read.texts) texts = std::move(*read.texts);
 }
 
 std::string LanguageMgr::GetLanguageStr(int id) const {

@@ -92,10 +92,14 @@ public:
     /// Ends the process; a phone's launcher would start the game again.
     void RestartOrKillApp();
 
+    /// Why the texts shown are not whole, in one line that names the file; empty when they are.
+    const std::string& Fault() const { return fault; }
+
 private:
     void Load(LanguageType type);
 
     tables::LanguageTexts texts;
+    std::string fault;
     engine::Font font;
     LanguageType language = LanguageType::EN;
     /// The device's language when the texts were last loaded.

@@ -1,5 +1,6 @@
 #include "app/core/tables/excel_mgr.h"
 
+#include "app/core/boot/boot_fault.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/manager_node.h"
 #include "engine/assets/content.h"
@@ -8,6 +9,7 @@ namespace app {
 
 ENGINE_COMPONENT(ExcelMgr);
 APP_BOOT_STEP("ExcelMgr.Create", [] { ExcelMgr::GetInstance(); });
+APP_BOOT_STEP("ExcelMgr.RequireEssentialSheets", [] { ExcelMgr::GetInstance().RequireEssentialSheets(); });
 
 namespace {
 
@@ -33,6 +35,7 @@ void ExcelMgr::LoadData() {
 
 void ExcelMgr::LoadData(const SheetReader& read) {
     loaded.clear();
+    leftOut.clear();
     tables::ForEachTable(tables::EveryTable{}, [&]<class Row>() {
         if (!IsLanguageTable(Row::kTable)) ParseOneDataCollection<Row>(read);
     });
@@ -43,18 +46,32 @@ void ExcelMgr::ParseOneDataCollection(const SheetReader& read) {
     const tables::TableName& name = Row::kTable;
     const std::optional<std::string> text = read(name);
     if (!text) {
-        engine::Log::Error("{}Load asset error, sheet name {}", kLogTag, name.SimpleName());
+        leftOut[name.SimpleName()] = name.File() + ": the file is missing or cannot be read";
+        engine::Log::Error("{}Load asset error, sheet name {}: {}", kLogTag, name.SimpleName(),
+                           leftOut[name.SimpleName()]);
         return;
     }
     auto table = std::make_unique<tables::Table<Row>>(name);
     try {
         table->Load(*text);
     } catch (const tables::TableFault& fault) {
+        leftOut[name.SimpleName()] = fault.what();
         engine::Log::Error("{}{}; the sheet {} is left out", kLogTag, fault.what(), name.SimpleName());
         return;
     }
     loaded[std::type_index(typeid(Row))] = std::move(table);
     engine::Log::Info("{}load sheet successful {}", kLogTag, name.SimpleName());
+}
+
+void ExcelMgr::RequireEssentialSheets() const {
+    std::optional<std::string> first;
+    tables::ForEachTable(tables::EssentialTables{}, [&]<class Row>() {
+        const auto found = leftOut.find(Row::kTable.SimpleName());
+        if (!first && found != leftOut.end())
+            first = fmt::format("{} (the sheet {}, which the game cannot do without)", found->second,
+                                Row::kTable.SimpleName());
+    });
+    if (first) throw BootFault(*first);
 }
 
 const tables::TableName* ExcelMgr::FindTableName(std::string_view simpleName) {
@@ -66,14 +83,19 @@ const tables::TableName* ExcelMgr::FindTableName(std::string_view simpleName) {
 }
 
 std::optional<tables::LanguageTexts> ExcelMgr::LoadLanguage(std::string_view name) const {
-    std::optional<tables::LanguageTexts> texts;
+    return ReadLanguage(name).texts;
+}
+
+ExcelMgr::LanguageRead ExcelMgr::ReadLanguage(std::string_view name) const {
+    LanguageRead read;
     bool matched = false;
     tables::ForEachTable(tables::LanguageTables{}, [&]<class Row>() {
         if (matched || Row::kTable.SimpleName() != name) return;
         matched = true;
         const std::optional<std::string> text = engine::Content::Read(Row::kTable.File());
         if (!text) {
-            engine::Log::Error("{}Load asset error, sheet name {}", kLogTag, name);
+            read.fault = Row::kTable.File() + ": the file is missing or cannot be read";
+            engine::Log::Error("{}Load asset error, sheet name {}: {}", kLogTag, name, read.fault);
             return;
         }
         tables::Table<Row> table(Row::kTable);
@@ -81,12 +103,13 @@ std::optional<tables::LanguageTexts> ExcelMgr::LoadLanguage(std::string_view nam
             table.Load(*text);
             engine::Log::Info("{}load sheet successful {}", kLogTag, name);
         } catch (const tables::TableFault& fault) {
+            read.fault = fault.what();
             engine::Log::Error("{}{}", kLogTag, fault.what());
         }
-        texts.emplace();
-        for (const Row& row : table.rows) texts->emplace(row.id, row);
+        read.texts.emplace();
+        for (const Row& row : table.rows) read.texts->emplace(row.id, row);
     });
-    return texts;
+    return read;
 }
 
 void ExcelMgr::PreloadResources(std::span<const tables::PackLevel> levels) {

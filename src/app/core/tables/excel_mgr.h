@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -87,11 +88,22 @@ public:
     /// Absent, without a log, for a name that is no language table, and absent with a log when its file is missing.
     /// A fault in the file is logged and leaves the texts read before it.
     std::optional<tables::LanguageTexts> LoadLanguage(std::string_view name) const;
+    /// As `LoadLanguage`, and why the file was not read whole: one line that names it, empty when it was.
+    struct LanguageRead {
+        std::optional<tables::LanguageTexts> texts;
+        std::string fault;
+    };
+    LanguageRead ReadLanguage(std::string_view name) const;
 
     /// Merges the levels of the applied level pack into the level table: a level that has a row takes the pack's
     /// kind, and a new one is added at the end with no difficulty class and no extra moves. Lists taken before keep
     /// their rows, which show the new kinds. Merging the same list again changes nothing.
     void PreloadResources(std::span<const tables::PackLevel> levels);
+
+    /// Why each sheet that failed to load was left out, in one line that names its file: by its simple name.
+    const std::map<std::string, std::string>& LeftOut() const { return leftOut; }
+    /// Throws `BootFault` with the first essential sheet that was left out (`tables::EssentialTables`).
+    void RequireEssentialSheets() const;
 
     /// The sheet that a row type loads from, and whether any row type loads from a sheet of that simple name.
     template <class Row>
@@ -114,6 +126,7 @@ private:
     void ReportAbsent(std::string simpleName, std::string key) const;
 
     std::unordered_map<std::type_index, std::unique_ptr<tables::ExcelSheet>> loaded;
+    std::map<std::string, std::string> leftOut;
     mutable std::set<std::pair<std::string, std::string>> reportedAbsent;
 };
 

@@ -26,6 +26,11 @@ using EveryTable =
              PassCheck::Sheet1, RacingActivity::common, RacingActivity::level, RacingActivity::reward,
              RegimentalWarfareActivity::common, RegimentalWarfareActivity::level, Turntable::Sheet1>;
 
+/// The sheets that the game cannot start without: its settings, its levels, its forms and the gifts and items that
+/// every reward and price names. Any other sheet that fails to load leaves out only the feature that reads it.
+using EssentialTables = RowTypes<Common::Sheet1, Level::Sheet1, UIFormsConfigInfo::Sheet1, GiftConfigure::Sheet1,
+                                 ItemType::Sheet1, Shop::Sheet1>;
+
 /// The eleven language tables, in the order of `LanguageType`.
 using LanguageTables = RowTypes<LanguageCN::Sheet1, LanguageEN::Sheet1, LanguageTC::Sheet1, LanguageJP::Sheet1,
                                 LanguageKR::Sheet1, LanguageFR::Sheet1, LanguageDE::Sheet1, LanguageIT::Sheet1,

@@ -6,6 +6,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_animation_ui_form.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/animation/tween.h"
 #include "engine/ui/image.h"
@@ -21,16 +22,13 @@ constexpr engine::Vec3 kLidOff{0, 260, 0};
 constexpr engine::Vec3 kLidTipped{0, 0, 16};
 constexpr float kLidOffSeconds = 0.3f;
 
-void Show(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
 }  // namespace
 
 void RewardOptimizationUIForm::Display() {
     BaseUIForm::Display();
     ui_links::PlayUISound("UI_BuyProps");
-    for (const auto& hidden : {_Fireworks, _BackgroundEffects, _SkeletonGraphicGiftbox, _TapToContinue}) Show(hidden, false);
+    for (const auto& hidden : {_Fireworks, _BackgroundEffects, _SkeletonGraphicGiftbox, _TapToContinue})
+        SetShown(hidden, false);
 }
 
 void RewardOptimizationUIForm::Hiding() {
@@ -42,8 +40,8 @@ void RewardOptimizationUIForm::Hiding() {
 
 void RewardOptimizationUIForm::Giftbox(int id, Action action) {
     _GiftItemTypeList.clear();
-    for (const auto& layout : _RewardList) Show(layout, false);
-    Show(_SkeletonGraphicGiftbox, true);
+    for (const auto& layout : _RewardList) SetShown(layout, false);
+    SetShown(_SkeletonGraphicGiftbox, true);
     RemoveButtonObjectEvent(_BG);
     for (const auto& remove : mUnRegisterEventActions) remove();
     mUnRegisterEventActions.clear();
@@ -86,7 +84,8 @@ void RewardOptimizationUIForm::Init(const GiftData& giftData, Action action, boo
 void RewardOptimizationUIForm::ShowReward(const GiftData& giftData, Action action) {
     ObjectPoolMgr::GetInstance()->Registered(ProConst::Reward_Item, ProConst::kRewardItemPath);
     const int count = giftData.Content ? giftData.Content->Count() : 0;
-    for (int layout = 0; layout < static_cast<int>(_RewardList.size()); ++layout) Show(_RewardList[layout], layout + 1 == count);
+    for (int layout = 0; layout < static_cast<int>(_RewardList.size()); ++layout)
+        SetShown(_RewardList[layout], layout + 1 == count);
     const bool fits = count > 0 && count <= static_cast<int>(_RewardList.size()) && _RewardList[count - 1];
     if (fits && _Item && _Item->Parent()) {
         const engine::Node& space = *_Item->Parent();
@@ -97,7 +96,7 @@ void RewardOptimizationUIForm::ShowReward(const GiftData& giftData, Action actio
             const engine::Ref<engine::Node> slot = i < _RewardList[count - 1]->ChildCount() ? _RewardList[count - 1]->Child(i) : nullptr;
             const engine::Vec2 p = slot ? CoordinateTransformation::CalPositionAt(*slot, space) : engine::Vec2{};
             // The slot only marks the place: the item that flies there is what shows.
-            Show(slot, false);
+            SetShown(slot, false);
             const engine::Ref<engine::Node> view =
                 ObjectPoolMgr::GetInstance()->TakePrefab(ProConst::Reward_Item, _Item, {box.x, box.y + kAboveBox, 0});
             if (view) {
@@ -123,7 +122,7 @@ void RewardOptimizationUIForm::ShowReward(const GiftData& giftData, Action actio
     ready->AppendInterval(settled);
     ready->AppendCallback([self = engine::Ref<RewardOptimizationUIForm>(this), action] {
         if (!self) return;
-        Show(self->_TapToContinue, true);
+        SetShown(self->_TapToContinue, true);
         self->RigisterButtonObjectEvent(self->_BG, HandleAs(self.Get(), "Continue", [self, action](engine::Ref<engine::Node>) {
                                             if (!self) return;
                                             ui_links::PlayUISound("UI_Btn");

@@ -5,6 +5,7 @@
 #include "app/core/game_data.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_animation_ui_form.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/animation/tween.h"
 #include "engine/host/log.h"
@@ -29,10 +30,6 @@ constexpr float kLidSeconds = 0.3f;
 constexpr engine::Vec3 kOpenedBoxOffset{0, -290, 0};
 constexpr float kOpenedBoxScale = 0.5f;
 constexpr float kOpenedBoxSeconds = 0.25f;
-
-void SetActive(const engine::Ref<engine::Node>& node, bool active) {
-    if (node) node->SetActive(active);
-}
 
 /// The box's looks by skin name; an unknown skin is the normal box.
 struct BoxSkin {
@@ -61,7 +58,7 @@ void RewardUIForm::Display() {
     ui_links::PlayUISound("UI_BuyProps");
     for (const auto& hidden : {_Fireworks, _BackgroundEffects, _SkeletonGraphic, _SkeletonGraphicGiftbox, _ADBtn,
                                _NoThanks, _TapToContinue})
-        SetActive(hidden, false);
+        SetShown(hidden, false);
 }
 
 void RewardUIForm::Init(int id, Action action, const std::string& AD) {
@@ -79,16 +76,16 @@ void RewardUIForm::Init(const GiftData& giftData, Action action, const std::stri
     this->action = std::move(action);
     advert = AD;
     if (AD.empty()) {
-        SetActive(_ADBtn, false);
-        SetActive(_NoThanks, false);
-        SetActive(_TapToContinue, true);
+        SetShown(_ADBtn, false);
+        SetShown(_NoThanks, false);
+        SetShown(_TapToContinue, true);
     } else {
-        SetActive(_ADBtn, true);
-        SetActive(_NoThanks, false);
-        SetActive(_TapToContinue, false);
+        SetShown(_ADBtn, true);
+        SetShown(_NoThanks, false);
+        SetShown(_TapToContinue, false);
         const auto decline = SequenceAnimation::New();
         decline->AppendInterval(kNoThanksDelay);
-        decline->AppendCallback([noThanks = _NoThanks] { SetActive(noThanks, true); });
+        decline->AppendCallback([noThanks = _NoThanks] { SetShown(noThanks, true); });
         _SequenceAnimation = decline;
         ui_links::TrackAdShowButton(AD);
     }
@@ -101,7 +98,7 @@ void RewardUIForm::ShowReward(const GiftData& giftData, bool _double) {
     _GiftItemTypeList.clear();
     const std::size_t count = giftData.Content ? static_cast<std::size_t>(giftData.Content->Count()) : 0;
     for (std::size_t layout = 0; layout < _RewardList.size(); ++layout)
-        SetActive(_RewardList[layout], layout + 1 == count);
+        SetShown(_RewardList[layout], layout + 1 == count);
     if (count == 0) return;
     if (_RewardList.size() < count || !_RewardList[count - 1]) {
         // More items than any layout holds: none is shown and none flies, so the counters hear of the new amounts now.
@@ -134,9 +131,9 @@ void RewardUIForm::WatchAdvert() {
 void RewardUIForm::OnAdvertReward() {
     if (const GiftConfigureData* gifts = GetService<GiftConfigureData>()) gifts->ReceiveGift(gift, "RewardUIForm", false);
     ShowReward(gift, true);
-    SetActive(_ADBtn, false);
-    SetActive(_NoThanks, false);
-    SetActive(_TapToContinue, true);
+    SetShown(_ADBtn, false);
+    SetShown(_NoThanks, false);
+    SetShown(_TapToContinue, true);
 }
 
 void RewardUIForm::Continue() {
@@ -154,9 +151,9 @@ void RewardUIForm::Continue() {
 void RewardUIForm::PlayBox(engine::Ref<engine::Node> box, engine::Ref<engine::Node> other, bool appearFirst,
                            std::function<void()> opened) {
     _GiftItemTypeList.clear();
-    for (const auto& layout : _RewardList) SetActive(layout, false);
-    SetActive(box, true);
-    SetActive(other, false);
+    for (const auto& layout : _RewardList) SetShown(layout, false);
+    SetShown(box, true);
+    SetShown(other, false);
     RemoveButtonObjectEvent(_BG);
     for (const auto& remove : mUnRegisterEventActions) remove();
     mUnRegisterEventActions.clear();
@@ -177,7 +174,7 @@ void RewardUIForm::PlayBox(engine::Ref<engine::Node> box, engine::Ref<engine::No
         opening->Append(ToolsAnimation::DOLocalScale(box, engine::Vec3(1), kBoxAppearSeconds));
         opening->Append(ToolsAnimation::DOLocalScale(box, engine::Vec3(kBoxWobble), kBoxWobbleSeconds));
         opening->Append(ToolsAnimation::DOLocalScale(box, engine::Vec3(1), kBoxWobbleSeconds));
-        opening->AppendCallback([effects = _BackgroundEffects] { SetActive(effects, true); });
+        opening->AppendCallback([effects = _BackgroundEffects] { SetShown(effects, true); });
     } else {
         box->SetLocalScale(engine::Vec3(1));
     }
@@ -222,7 +219,7 @@ void RewardUIForm::Giftbox(int id, Action action) {
     // This box only opens: it stands there already, and no glow comes up behind it.
     PlayBox(_SkeletonGraphicGiftbox, _SkeletonGraphic, false, [self, id, action] {
         if (!self) return;
-        SetActive(self->_SkeletonGraphicGiftbox, false);
+        SetShown(self->_SkeletonGraphicGiftbox, false);
         self->Init(id, action, "");
     });
 }

@@ -4,6 +4,7 @@
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/item_show.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/host/log.h"
 
@@ -16,10 +17,6 @@ namespace {
 using engine::Tweens;
 
 constexpr int kAdvertMultiple = 2;
-
-void ShowIf(const engine::Ref<engine::Node>& node, bool active) {
-    if (node) node->SetActive(active);
-}
 
 }  // namespace
 
@@ -42,10 +39,10 @@ void RewardUIForm2::Init(const GiftContent& giftItemTypes, Action action, const 
     this->action = std::move(action);
     advert = AD;
     ui_links::PlayUISound("UI_BuyProps");
-    ShowIf(_ADBtn, false);
-    ShowIf(_NoThanks, false);
-    ShowIf(_TapToContinue, false);
-    ShowIf(_TapToContinueBtn, false);
+    SetShown(_ADBtn, false);
+    SetShown(_NoThanks, false);
+    SetShown(_TapToContinue, false);
+    SetShown(_TapToContinueBtn, false);
     if (_Mask) _Mask->color.a = 0;
     _ShowNum = items.Count();
     if (_Title) _Title->Play();
@@ -107,25 +104,25 @@ void RewardUIForm2::DisplayCompleted(const std::string& AD) {
     }
     ShowBtn();
     ui_links::TrackAdShowButton(AD);
-    ShowIf(_TapToContinue, false);
+    SetShown(_TapToContinue, false);
 }
 
 void RewardUIForm2::ShowTapToContinue() {
-    if (!_TapToContinue) return ShowIf(_TapToContinueBtn, true);
+    if (!_TapToContinue) return SetShown(_TapToContinueBtn, true);
     _TapToContinue->SetActive(true);
     _TapToContinue->SetLocalScale(engine::Vec3(kPromptFrom));
-    Tweens::Scale(_TapToContinue, 1, kPromptSeconds).OnComplete(Bind([this] { ShowIf(_TapToContinueBtn, true); }));
+    Tweens::Scale(_TapToContinue, 1, kPromptSeconds).OnComplete(Bind([this] { SetShown(_TapToContinueBtn, true); }));
 }
 
 void RewardUIForm2::ShowBtn() {
     if (!_ADBtn) return;
     engine::Tween show = Tweens::Sequence();
     show.AppendInterval(_WaitingTimesAppearInSequence);
-    show.AppendCallback(Bind([this] { ShowIf(_ADBtn, true); }));
+    show.AppendCallback(Bind([this] { SetShown(_ADBtn, true); }));
     show.Append(Tweens::Scale(_ADBtn, _Magnification, _SequentialOccurrenceTime * 0.5f));
     show.Append(Tweens::Scale(_ADBtn, 1, _SequentialOccurrenceTime * 0.5f));
     show.AppendInterval(_ADCollectionPrompt);
-    show.AppendCallback(Bind([this] { ShowIf(_NoThanks, true); }));
+    show.AppendCallback(Bind([this] { SetShown(_NoThanks, true); }));
 }
 
 void RewardUIForm2::WatchAdvert() {
@@ -146,8 +143,8 @@ void RewardUIForm2::OnAdvertReward() {
         if (entry.itemShow)
             if (const auto shows = entry.itemShow->GetComponent<ItemShow>()) shows->Show(doubled);
     }
-    ShowIf(_ADBtn, false);
-    ShowIf(_NoThanks, false);
+    SetShown(_ADBtn, false);
+    SetShown(_NoThanks, false);
     ShowTapToContinue();
 }
 

@@ -41,11 +41,12 @@ void MoveTo(engine::Node& node, float y) {
 
 float GetTopSafeArea(const engine::Node& rect, float scale) {
     const engine::Rect safe = ui_links::SafeArea();
-    const float screenY = kBottomInsetWeight * safe.min.y + safe.Size().y;
     const engine::Ref<engine::Canvas> canvas = engine::Canvas::RootOf(rect);
-    if (!canvas || scale == 0) return 0;
-    const engine::Vec3 world = canvas->ScreenToWorld({0, screenY});
-    return rect.InverseTransformPoint(world).y / scale;
+    if (!canvas) return 0;
+    if (scale == 0) scale = 1;
+    // The scale divides the screen height before it is measured in the rectangle, not the measured y.
+    const float screenY = (kBottomInsetWeight * safe.min.y + safe.Size().y) / scale;
+    return rect.InverseTransformPoint(canvas->ScreenToWorld({0, screenY})).y;
 }
 
 void ScreenTopSafeArea::UpdateSafeArea() {

@@ -5,8 +5,9 @@
 
 namespace app {
 
-/// The local y, in `rect`'s node, of the top of the screen's safe area as the home screen measures it (one and a half
-/// times the bottom inset above the safe area's height), divided by `scale`.
+/// The local y, in `rect`'s node, of the screen height at which the home screen puts the top of its safe area: one
+/// and a half times the bottom inset above the safe area's height, that height divided by `scale` (0 counts as 1).
+/// 0 for a node outside any canvas.
 float GetTopSafeArea(const engine::Node& rect, float scale);
 
 /// Moves a top bar down, once, far enough to clear the notch.

@@ -13,6 +13,7 @@
 #include "app/ui/previews/preview_ui_form.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/visual_helpers.h"
 #include "app/ui/widgets/icon_bg_image.h"
@@ -37,10 +38,6 @@ HotAirBalloonScervices* Service() {
     // Asked every frame by the icon: a game without the race says nothing about it.
     app::ServiceMgr& services = app::ServiceMgr::Instance();
     return services.IsServiceExist<HotAirBalloonScervices>() ? services.Get<HotAirBalloonScervices>() : nullptr;
-}
-
-void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
 }
 
 int StageIndex(int stage) {
@@ -103,7 +100,7 @@ void ShowRacer(bool own, const PersonHotAirBalloonData& member, const engine::Re
 }  // namespace balloon_screens
 
 using balloon_screens::Service;
-using balloon_screens::SetShown;
+using app::SetShown;
 using balloon_screens::StageIndex;
 
 namespace {

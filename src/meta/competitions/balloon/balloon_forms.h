@@ -61,7 +61,6 @@ inline constexpr int kEffectsPerStage = 3;
 namespace balloon_screens {
 /// The race's service; null in a game without it.
 HotAirBalloonScervices* Service();
-void SetShown(const engine::Ref<engine::Node>& node, bool shown);
 /// The stage clamped to the three the screens know.
 int StageIndex(int stage);
 /// The toast of a failed group request.

@@ -4,6 +4,7 @@
 #include "app/ui/head_item.h"
 #include "app/ui/name_item.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/visual_helpers.h"
 #include "engine/ui/controls.h"
@@ -18,7 +19,7 @@ ENGINE_COMPONENT(HotAirBalloonUIForm);
 ENGINE_COMPONENT(HotAirBalloonItem);
 
 using balloon_screens::Service;
-using balloon_screens::SetShown;
+using app::SetShown;
 using balloon_screens::StageIndex;
 
 namespace {

@@ -7,6 +7,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/item_show.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/animation/tween.h"
 #include "engine/host/log.h"
@@ -24,10 +25,6 @@ constexpr std::string_view kOpenSound = "UI_BuyProps";
 /// The box's colours by skin; the empty skin is the gold of an unranked box.
 constexpr std::pair<std::string_view, std::string_view> kCrownBoxColours[] = {
     {"purple", "#b653ff"}, {"red", "#ff3b53"}, {"blue", "#2f8fff"}, {"green", "#3fc43a"}, {"", "#ffc532"}};
-
-void RewardShow(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
 
 std::string_view CrownBoxColour(std::string_view skin) {
     for (const auto& [name, colour] : kCrownBoxColours)
@@ -86,15 +83,15 @@ void RewardIndividualCompetitionUIForm::Paint(const std::string& skin) {
 }
 
 void RewardIndividualCompetitionUIForm::Giftbox(int id, const std::string& skin, Action action) {
-    RewardShow(_CloseText, false);
-    RewardShow(_bg, false);
+    app::SetShown(_CloseText, false);
+    app::SetShown(_bg, false);
     _RewardAnimationDataLise.clear();
     _GiftItemTypeList.clear();
-    for (const auto& layout : _RewardList) RewardShow(layout, false);
+    for (const auto& layout : _RewardList) app::SetShown(layout, false);
     tapArmed = false;
     RemoveButtonObjectEvent(_BG);
-    RewardShow(_Particle, false);
-    RewardShow(_Particle2, false);
+    app::SetShown(_Particle, false);
+    app::SetShown(_Particle2, false);
     if (_SkeletonGraphicGiftbox) {
         _SkeletonGraphicGiftbox->GetNode()->SetActive(true);
         Paint(skin);
@@ -104,9 +101,9 @@ void RewardIndividualCompetitionUIForm::Giftbox(int id, const std::string& skin,
     opened->AppendInterval(kOpenSeconds);
     opened->AppendCallback([self = engine::Ref<RewardIndividualCompetitionUIForm>(this), id, action] {
         if (!self) return;
-        RewardShow(self->_Particle, true);
-        RewardShow(self->_Particle2, true);
-        RewardShow(self->_bg, true);
+        app::SetShown(self->_Particle, true);
+        app::SetShown(self->_Particle2, true);
+        app::SetShown(self->_bg, true);
         const app::GiftConfigureData* gifts = app::GetService<app::GiftConfigureData>();
         const app::GiftData* gift = gifts ? gifts->GetShopExcelData(id) : nullptr;
         if (!gift) engine::Log::Error("个人竞赛 礼包{}不存在", id);
@@ -161,9 +158,9 @@ void RewardIndividualCompetitionUIForm::ArmClosingTap(int count, Action action) 
     const engine::Ref<RewardIndividualCompetitionUIForm> self(this);
     closing->AppendCallback([self, action] {
         if (!self) return;
-        RewardShow(self->_CloseText, false);
+        app::SetShown(self->_CloseText, false);
         app::TimeMgr::GetInstance()->SetTimeout(kCloseTextDelay, [self] {
-            if (self) RewardShow(self->_CloseText, true);
+            if (self) app::SetShown(self->_CloseText, true);
         });
         self->tapArmed = true;
         self->RigisterButtonObjectEvent(self->_BG, app::HandleAs(self.Get(), "crown reward tap", [self, action](auto) {
@@ -172,7 +169,7 @@ void RewardIndividualCompetitionUIForm::ArmClosingTap(int count, Action action) 
     });
     closing->AppendInterval(kCloseTextDelay);
     closing->AppendCallback([self] {
-        if (self) RewardShow(self->_CloseText, true);
+        if (self) app::SetShown(self->_CloseText, true);
     });
     sequences.push_back(closing);
 }

@@ -11,6 +11,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/previews/preview_ui_form.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/visual_helpers.h"
 #include "app/ui/widgets/icon_bg_image.h"
@@ -40,14 +41,6 @@ using Enum = IndividualCompetitionEnum;
 constexpr std::string_view kSpecifiedLevelAvatarMessage = "Message_Map_Specified_Level_Avatar";
 constexpr float kPreviewScale = 0.85f;
 constexpr std::string_view kPreviewItem = "CollectRewardItem";
-
-void CrownShow(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-template <class T>
-void CrownShow(const engine::Ref<T>& component, bool shown) {
-    if (component) component->GetNode()->SetActive(shown);
-}
 
 /// A countdown of the competition's time left in `text`, in place of the one that `tag` held.
 void CrownCountdown(int& tag, const engine::Ref<engine::Text>& text, double seconds) {
@@ -105,14 +98,14 @@ void IndividualCompetitionEntrance::Init() {
     const Enum state = service ? service->State() : Enum::None;
     if (_IconBGImage) state == Enum::Reward ? _IconBGImage->CanClaimed() : _IconBGImage->CannotClaimed();
     if (state == Enum::None) {
-        CrownShow(_Finished, true);
+        app::SetShown(_Finished, true);
         GetNode()->SetActive(false);
         return;
     }
     GetNode()->SetActive(true);
     const bool running = state == Enum::Open || state == Enum::Introduce;
-    CrownShow(_Finished, !running);
-    CrownShow(_Timing, running);
+    app::SetShown(_Finished, !running);
+    app::SetShown(_Timing, running);
     if (running) CrownCountdown(countdownId, _Timing, service->SecondsLeft());
     const bool waits = state == Enum::Introduce ||
                        (state == Enum::Reward && !service->Record().LastUpdate && service->GraceLeft() > 0);
@@ -137,7 +130,7 @@ void IndividualCompetitionEntrance::OnEntrance() {
 void IndividualCompetitionEntrance::Update() {
     const IndividualCompetitionServices* service = crown_looks::Service();
     const int rank = service ? service->OwnRanking() : -1;
-    CrownShow(_RankingTxt, rank > 0);
+    app::SetShown(_RankingTxt, rank > 0);
     if (rank > 0 && _RankingTxt) _RankingTxt->text = fmt::format("#{}", rank);
 }
 
@@ -183,12 +176,12 @@ void IndividualCompetitionStartUIForm::Init(bool isFirst, Action action) {
     const auto clock = app::TimeMgr::GetInstance();
     if (_tagCount != 0) clock->ClearTimer(_tagCount), _tagCount = 0;
     const double left = service ? service->SecondsLeft() : 0;
-    CrownShow(_Finished, left <= 0);
-    CrownShow(_Time, left > 0);
+    app::SetShown(_Finished, left <= 0);
+    app::SetShown(_Time, left > 0);
     if (left > 0) CrownCountdown(_tagCount, _Time, left);
-    CrownShow(_FirstPage, first);
-    CrownShow(_DetailPage, !first);
-    CrownShow(_Close, true);
+    app::SetShown(_FirstPage, first);
+    app::SetShown(_DetailPage, !first);
+    app::SetShown(_Close, true);
     const engine::Ref<IndividualCompetitionStartUIForm> self(this);
     RigisterButtonObjectEvent(_Close, app::HandleAs(this, "crown start close", [self](auto) {
                                   if (!self) return;
@@ -274,10 +267,10 @@ void IndividualCompetitionUIForm::CloseBoard() {
 
 void IndividualCompetitionUIForm::ActiveView() {
     const IndividualCompetitionServices* service = crown_looks::Service();
-    CrownShow(_BG1, true);
-    CrownShow(_BG2, false);
-    CrownShow(_Play, false);
-    CrownShow(_Close, true);
+    app::SetShown(_BG1, true);
+    app::SetShown(_BG2, false);
+    app::SetShown(_Play, false);
+    app::SetShown(_Close, true);
     const engine::Ref<IndividualCompetitionUIForm> self(this);
     RigisterButtonObjectEvent(_Close, app::HandleAs(this, "crown board close", [self](auto) {
                                   if (!self) return;
@@ -285,15 +278,15 @@ void IndividualCompetitionUIForm::ActiveView() {
                                   if (!self->_Play || !self->_Play->ActiveSelf()) self->CloseBoard();
                               }));
     CrownCountdown(_tagCount, _Time, service ? service->SecondsLeft() : 0);
-    CrownShow(_Finished, false);
-    CrownShow(_TimeObj, true);
+    app::SetShown(_Finished, false);
+    app::SetShown(_TimeObj, true);
 }
 
 void IndividualCompetitionUIForm::RewardStage() {
-    CrownShow(_Finished, true);
-    CrownShow(_TimeObj, false);
-    CrownShow(_BG1, false);
-    CrownShow(_BG2, true);
+    app::SetShown(_Finished, true);
+    app::SetShown(_TimeObj, false);
+    app::SetShown(_BG1, false);
+    app::SetShown(_BG2, true);
     IndividualCompetitionServices* service = crown_looks::Service();
     // Without a signed-in player there is no rank to reward; the close button stays, so that the board can be left.
     // Nor is there one yet while the final standings may still come: the rank of the last poll is not the final one.
@@ -301,9 +294,9 @@ void IndividualCompetitionUIForm::RewardStage() {
     const int rank = service ? service->OwnRanking() : -1;
     const bool awaitingFinal = service && !service->Record().LastUpdate && service->GraceLeft() > 0;
     if (!service || !service->OwnId() || awaitingFinal) {
-        CrownShow(_GiftBox, false);
-        CrownShow(_Play, false);
-        CrownShow(_Close, true);
+        app::SetShown(_GiftBox, false);
+        app::SetShown(_Play, false);
+        app::SetShown(_Close, true);
         RigisterButtonObjectEvent(_Close, app::HandleAs(this, "crown board leave", [self = engine::Ref<IndividualCompetitionUIForm>(this)](auto) {
                                       if (!self) return;
                                       CrownButtonSound();
@@ -315,11 +308,11 @@ void IndividualCompetitionUIForm::RewardStage() {
     const auto* row = IndividualCompetitionServices::RankReward(rank);
     const engine::Ref<IndividualCompetitionUIForm> self(this);
     if (row) {
-        CrownShow(_GiftBox, true);
+        app::SetShown(_GiftBox, true);
         if (_GiftBoxImage)
             _GiftBoxImage->sprite = app::ui_links::LoadSprite(std::string(crown_looks::kBoxFolder) + row->skin);
-        CrownShow(_Play, true);
-        CrownShow(_Close, false);
+        app::SetShown(_Play, true);
+        app::SetShown(_Close, false);
         RigisterButtonObjectEvent(_PlayBtn,
                                   app::HandleAs(this, "crown claim", [self, gift = row->reward, skin = row->skin](auto) {
                                       if (!self) return;
@@ -328,9 +321,9 @@ void IndividualCompetitionUIForm::RewardStage() {
                                   }));
         return;
     }
-    CrownShow(_GiftBox, false);
-    CrownShow(_Play, false);
-    CrownShow(_Close, true);
+    app::SetShown(_GiftBox, false);
+    app::SetShown(_Play, false);
+    app::SetShown(_Close, true);
     RigisterButtonObjectEvent(_Close, app::HandleAs(this, "crown board end", [self](auto) {
                                   if (!self) return;
                                   CrownButtonSound();
@@ -412,8 +405,8 @@ void IndividualCompetitionItem::RefreshData() {
     if (_ReplaceImageAndText) self ? _ReplaceImageAndText->Self() : _ReplaceImageAndText->Other();
     const int rank = service->GetRanking(member->id);
     const bool medal = rank >= 1 && rank <= crown_looks::kMedals;
-    CrownShow(_RankImg, medal);
-    CrownShow(_RankTxt, !medal);
+    app::SetShown(_RankImg, medal);
+    app::SetShown(_RankTxt, !medal);
     if (medal && _RankImg && static_cast<std::size_t>(rank - 1) < _Ranks.size())
         _RankImg->sprite = _Ranks[static_cast<std::size_t>(rank - 1)];
     if (!medal && _RankTxt) _RankTxt->text = std::to_string(rank);
@@ -426,7 +419,7 @@ void IndividualCompetitionItem::RefreshData() {
     }
     if (_Text) _Text->text = std::to_string(member->crown);
     const auto* row = IndividualCompetitionServices::RankReward(rank);
-    CrownShow(_GiftBox, row != nullptr);
+    app::SetShown(_GiftBox, row != nullptr);
     if (!row || !_GiftBox) return;
     _GiftBox->sprite = app::ui_links::LoadSprite(std::string(crown_looks::kBoxFolder) + row->skin);
     if (const auto rect = _GiftBox->GetNode()->GetComponent<engine::RectTransform>(); rect && _GiftBox->sprite)

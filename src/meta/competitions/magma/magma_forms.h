@@ -32,7 +32,6 @@ inline constexpr int kCoinItem = 1;
 
 /// The service; null in a game without it.
 MagmaActivityServices* Service();
-void SetShown(const engine::Ref<engine::Node>& node, bool shown);
 /// A countdown in the day-limited format to `end` in `time`, in place of the one that `tag` holds; with no time left
 /// `finished` shows instead.
 void Countdown(int& tag, app::DateTime end, const engine::Ref<engine::Text>& time, const engine::Ref<engine::Node>& finished);

@@ -11,6 +11,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/item_show.h"
 #include "app/ui/rewards/reward_animation_ui_form2.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/visual_helpers.h"
 #include "engine/animation/skeleton.h"
@@ -60,7 +61,7 @@ constexpr float kMagmaRewardHeads = 0.8f;
 constexpr float kMagmaRewardTap = 1.16f;
 
 using magma_screens::Pop;
-using magma_screens::SetShown;
+using app::SetShown;
 
 void MagmaButtonSound() {
     app::ui_links::PlayUISound(magma_screens::kButtonSound);
@@ -128,10 +129,6 @@ namespace magma_screens {
 MagmaActivityServices* Service() {
     return app::ServiceMgr::Instance().IsServiceExist<MagmaActivityServices>() ? app::GetService<MagmaActivityServices>()
                                                                                  : nullptr;
-}
-
-void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
 }
 
 void ClearCountdown(int& tag) {

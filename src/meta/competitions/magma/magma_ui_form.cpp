@@ -8,6 +8,7 @@
 #include "app/ui/format_text.h"
 #include "app/ui/head_item.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/visual_helpers.h"
 #include "engine/animation/skeleton.h"
@@ -43,7 +44,7 @@ constexpr float kMagmaRockDropSeconds = 0.3f;
 constexpr float kMagmaRockShrinkSeconds = 0.8f;
 const std::vector<std::string> kMagmaVolcanoClips = {"idle", "idle_1", "attack2"};
 
-using magma_screens::SetShown;
+using app::SetShown;
 
 std::string MagmaText(int id) {
     return app::LanguageMgr::GetInstance().GetLanguageStr(id);

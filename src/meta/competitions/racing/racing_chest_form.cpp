@@ -5,6 +5,7 @@
 #include "app/ui/rewards/item_show.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "meta/competitions/racing/racing_forms.h"
 
@@ -18,10 +19,6 @@ constexpr const char* kChestIdleClip = "idle_1";
 constexpr const char* kChestOpenClip = "open";
 constexpr const char* kChestItemShowPath = app::RewardUIForm2::kItemShowPath;
 
-void ChestShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
 constexpr const char* kChestSkins[] = {"Gold", "silver", "copper"};
 
 }  // namespace
@@ -29,7 +26,7 @@ constexpr const char* kChestSkins[] = {"Gold", "silver", "copper"};
 void RewardRacingChestUIForm::Display() {
     BaseUIForm::Display();
     app::ui_links::PlayUISound(racing_looks::kChestSound);
-    if (_Chest) ChestShown(_Chest->GetNode(), false);
+    if (_Chest) app::SetShown(_Chest->GetNode(), false);
 }
 
 void RewardRacingChestUIForm::Hiding() {
@@ -62,13 +59,13 @@ void RewardRacingChestUIForm::Prepare(RewardRacingChestEnum look) {
     // Another value keeps the skin that the chest had.
     const int skin = static_cast<int>(look);
     if (_Chest && skin >= 0 && skin < static_cast<int>(std::size(kChestSkins))) _Chest->skin = kChestSkins[skin];
-    for (const auto& hidden : {_ADBtn, _CloseText, _bg}) ChestShown(hidden, false);
+    for (const auto& hidden : {_ADBtn, _CloseText, _bg}) app::SetShown(hidden, false);
     _GiftItemTypeList.clear();
     _RewardAnimationDataLise.clear();
-    for (const auto& layout : _RewardList) ChestShown(layout, false);
+    for (const auto& layout : _RewardList) app::SetShown(layout, false);
     UnRegisterAll();
     if (_Chest) {
-        ChestShown(_Chest->GetNode(), true);
+        app::SetShown(_Chest->GetNode(), true);
         _Chest->clip = kChestIdleClip;
         _Chest->loop = true;
         _Chest->Reset();
@@ -84,7 +81,7 @@ void RewardRacingChestUIForm::Opened(std::optional<app::GiftData> giftData, int 
     const engine::Ref<RewardRacingChestUIForm> self(this);
     AddChestCompleteListener([self, giftData = std::move(giftData), id, ad = std::move(ad), action = std::move(action)] {
         if (!self) return;
-        ChestShown(self->_bg, true);
+        app::SetShown(self->_bg, true);
         if (giftData) return self->ShowItems(*giftData, ad, action);
         const auto* gifts = app::GetService<app::GiftConfigureData>();
         const app::GiftData* found = gifts ? gifts->GetShopExcelData(id) : nullptr;
@@ -122,7 +119,7 @@ engine::Routine RewardRacingChestUIForm::WaitTimeShowReward(float dely, std::fun
 
 void RewardRacingChestUIForm::ShowItems(const app::GiftData& giftData, const std::string& ad, std::function<void()> action) {
     app::ui_links::TrackAdShowButton(ad);
-    ChestShown(_ADBtn, false);
+    app::SetShown(_ADBtn, false);
     const int n = giftData.Content ? giftData.Content->Count() : 0;
     const bool fits = n > 0 && n <= static_cast<int>(_RewardList.size()) && _RewardList[n - 1] && _Item;
     if (!fits) {
@@ -131,7 +128,7 @@ void RewardRacingChestUIForm::ShowItems(const app::GiftData& giftData, const std
         return;
     }
     const engine::Ref<engine::Node> layout = _RewardList[n - 1];
-    ChestShown(layout, true);
+    app::SetShown(layout, true);
     app::ObjectPoolMgr::GetInstance()->Registered(racing_looks::kItemShowPool, kChestItemShowPath);
     const engine::Vec2 chest = _Chest ? app::CoordinateTransformation::CalPositionAt(*_Chest->GetNode(), *_Item) : engine::Vec2{};
     const engine::Vec3 start(chest.x, chest.y + kAboveChest, 0);
@@ -142,7 +139,7 @@ void RewardRacingChestUIForm::ShowItems(const app::GiftData& giftData, const std
         const auto order = slot ? slot->GetComponent<app::RewardItemData>() : nullptr;
         const float delay = _WaitingAppears * static_cast<float>(order ? order->SequentialOrderOfOccurrence() : k - 1);
         const engine::Vec2 target = slot ? app::CoordinateTransformation::CalPositionAt(*slot, *_Item) : engine::Vec2{};
-        ChestShown(slot, false);
+        app::SetShown(slot, false);
         const engine::Ref<engine::Node> view = app::ObjectPoolMgr::GetInstance()->TakePrefab(racing_looks::kItemShowPool, _Item, start);
         if (view) {
             if (const auto shows = view->GetComponent<app::ItemShow>()) shows->Show(item);
@@ -159,10 +156,10 @@ void RewardRacingChestUIForm::ShowItems(const app::GiftData& giftData, const std
 }
 
 void RewardRacingChestUIForm::ArmClose(std::function<void()> action) {
-    ChestShown(_CloseText, false);
+    app::SetShown(_CloseText, false);
     const engine::Ref<RewardRacingChestUIForm> self(this);
     Start(WaitTimeShowReward(kHintDelay, [self] {
-        if (self) ChestShown(self->_CloseText, true);
+        if (self) app::SetShown(self->_CloseText, true);
     }));
     RigisterButtonObjectEvent(_BG, app::HandleAs(this, "racing chest on", [self, action](auto) {
                                   if (!self) return;

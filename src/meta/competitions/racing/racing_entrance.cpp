@@ -3,6 +3,7 @@
 #include "app/core/time_mgr.h"
 #include "app/ui/dialogs/error_prompt_ui_form.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/widgets/icon_bg_image.h"
 #include "engine/ui/text.h"
@@ -22,10 +23,6 @@ std::string EntranceClubId() {
     app::ServiceMgr& services = app::ServiceMgr::Instance();
     return services.IsServiceExist<teams::TeamServices>() ? services.Get<teams::TeamServices>()->GetTeamID()
                                                           : std::string();
-}
-
-void EntranceShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
 }
 
 }  // namespace
@@ -56,8 +53,8 @@ void RacingEntrance::Init() {
     if (_IconBG) state == RacingActivityEnum::Reward ? _IconBG->CanClaimed() : _IconBG->CannotClaimed();
     const double left =
         service ? app::TimeMgr::GetSubSeconds(service->Data().endTime, clock->GetUtcDateTime()).TotalSeconds() : 0;
-    EntranceShown(_Finished, left <= 0);
-    if (_Timing) EntranceShown(_Timing->GetNode(), left > 0);
+    app::SetShown(_Finished, left <= 0);
+    if (_Timing) app::SetShown(_Timing->GetNode(), left > 0);
     if (left > 0) {
         const engine::Ref<RacingEntrance> self(this);
         countdown = clock->SetCountdown(static_cast<float>(left), _Timing, app::CountdownEnum::UpperLimitDay, [self](int) {
@@ -99,7 +96,7 @@ int RacingEntrance::BadgeCount() const {
 
 void RacingEntrance::Update() {
     const int count = BadgeCount();
-    EntranceShown(_numberbg, count > 0);
+    app::SetShown(_numberbg, count > 0);
     if (count > 0 && _numberbgText) _numberbgText->text = std::to_string(count);
 }
 

@@ -15,6 +15,7 @@
 #include "app/ui/previews/preview_ui_form.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/visual_helpers.h"
 #include "engine/ui/controls.h"
@@ -46,10 +47,6 @@ constexpr int kRacingClubPage = 4;
 constexpr float kRacingBarThird = 0.33f;
 constexpr float kRacingRowOffset = 1000;
 
-void RacingShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
 void RacingNotice(int id) {
     if (const auto toast = app::UIMgr::GetInstance()->ShowUIForms<app::ErrorPromptUIForm>()) toast->Init(id, "");
 }
@@ -62,8 +59,8 @@ void RacingCountdown(int& tag, const engine::Ref<engine::Text>& text, const engi
     RacingActivityServices* service = RacingService();
     const double left = service ? app::TimeMgr::GetSubSeconds(service->Data().endTime, clock->GetUtcDateTime()).TotalSeconds()
                                 : 0;
-    RacingShown(finished, left <= 0);
-    if (text) RacingShown(text->GetNode(), left > 0);
+    app::SetShown(finished, left <= 0);
+    if (text) app::SetShown(text->GetNode(), left > 0);
     if (left > 0) tag = clock->SetCountdown(static_cast<float>(left), text, app::CountdownEnum::UpperLimitDay, std::move(ended));
 }
 
@@ -169,15 +166,15 @@ void RacingUIForm::OnFirstFrame() {
 
 void RacingUIForm::Init(std::function<void()> action) {
     _action = std::move(action);
-    RacingShown(_Loading, true);
+    app::SetShown(_Loading, true);
     RacingCountdown(_tagCount, _Time, _Finished);
     if (_ScrollView) _ScrollView->ClearData();
     RacingActivityServices* service = RacingService();
     if (!service) return;
     const bool reward = service->Data().racingActivityEnum == RacingActivityEnum::Reward;
-    RacingShown(_PlayBG, reward);
-    RacingShown(_detailed, !reward);
-    RacingShown(_Close, !reward);
+    app::SetShown(_PlayBG, reward);
+    app::SetShown(_detailed, !reward);
+    app::SetShown(_Close, !reward);
     if (reward) {
         RigisterButtonObjectEvent(_Play, app::Handle(this, &RacingUIForm::Claim));
         const RacingActivityData& record = service->Data();
@@ -200,7 +197,7 @@ void RacingUIForm::Init(std::function<void()> action) {
     const engine::Ref<RacingUIForm> self(this);
     service->QueryMessage([self](bool) {
         if (!self) return;
-        RacingShown(self->_Loading, false);
+        app::SetShown(self->_Loading, false);
         self->ProgressAnimation();
         self->BuildList();
     });
@@ -217,7 +214,7 @@ void RacingUIForm::DrawChestsAndBar() {
     const int ownCount = own ? own->RacingActivityDataNum : 0;
     const bool reward = record.racingActivityEnum == RacingActivityEnum::Reward;
     bool canNotDisplay = false, incomplete = false, grey = false;
-    RacingShown(_Prompt ? _Prompt->GetNode() : nullptr, false);
+    app::SetShown(_Prompt ? _Prompt->GetNode() : nullptr, false);
     if (reward && !record.teamMemberList.empty() && ownCount == 0) {
         canNotDisplay = grey = true;
     } else if (!RacingInClub() || !record.isUpload) {
@@ -225,7 +222,7 @@ void RacingUIForm::DrawChestsAndBar() {
     } else if (!reward || record.sumItemCount > row->CollectionTarget1) {
     } else {
         app::BaseItem::Show(racing_looks::kNoChestsText, _Prompt);
-        RacingShown(_Prompt ? _Prompt->GetNode() : nullptr, true);
+        app::SetShown(_Prompt ? _Prompt->GetNode() : nullptr, true);
         canNotDisplay = grey = true;
     }
     for (int chest = 0; chest < RacingActivityData::kChests; ++chest) DrawChest(chest, canNotDisplay, incomplete);
@@ -273,8 +270,8 @@ void RacingUIForm::ShowTotal(float value, int t3) {
     if (_Slider) _Slider->SetValue(RacingBarValue(value, row->CollectionTarget1, row->CollectionTarget2, t3));
     if (_SumItemCount) _SumItemCount->text = std::to_string(static_cast<int>(value)) + "/" + std::to_string(t3);
     const bool complete = value >= static_cast<float>(t3);
-    RacingShown(_SumItemCount ? _SumItemCount->GetNode() : nullptr, !complete);
-    RacingShown(_Complete, complete);
+    app::SetShown(_SumItemCount ? _SumItemCount->GetNode() : nullptr, !complete);
+    app::SetShown(_Complete, complete);
 }
 
 void RacingUIForm::ProgressAnimation() {
@@ -392,11 +389,11 @@ void RacingBox::Init(int chestId, int target, RacingBoxEnum racingBoxEnum, int g
             if (const auto rect = _Box->GetNode()->GetComponent<engine::RectTransform>(); rect && _Box->sprite)
                 rect->SetSizeDelta(_Box->sprite.Size());
     }
-    RacingShown(_Number, racingBoxEnum == RacingBoxEnum::incomplete && !canNotDisplay);
+    app::SetShown(_Number, racingBoxEnum == RacingBoxEnum::incomplete && !canNotDisplay);
     if (_NumberText) _NumberText->text = std::to_string(num);
-    RacingShown(_Cancel, received && !canNotDisplay);
+    app::SetShown(_Cancel, received && !canNotDisplay);
     const bool claimable = racingBoxEnum == RacingBoxEnum::canBeClaimed && !canNotDisplay;
-    RacingShown(_View, claimable);
+    app::SetShown(_View, claimable);
     if (claimable)
         RigisterButtonObjectEvent(_View, app::Handle(this, &RacingBox::Claim));
     else
@@ -491,8 +488,8 @@ void RacingItem::RefreshData() {
     if (_Name)
         if (const auto text = _Name->GetNode()->GetComponent<engine::Text>()) text->richText = false;
     const bool medalled = payload->index < kMedalledPlaces;
-    RacingShown(_RankImg ? _RankImg->GetNode() : nullptr, medalled);
-    RacingShown(_RankTxt ? _RankTxt->GetNode() : nullptr, !medalled);
+    app::SetShown(_RankImg ? _RankImg->GetNode() : nullptr, medalled);
+    app::SetShown(_RankTxt ? _RankTxt->GetNode() : nullptr, !medalled);
     if (medalled && _RankImg && payload->index < static_cast<int>(_Ranks.size())) _RankImg->sprite = _Ranks[payload->index];
     if (!medalled && _RankTxt) _RankTxt->text = std::to_string(payload->index + 1);
     if (_Text) {
@@ -503,7 +500,7 @@ void RacingItem::RefreshData() {
     const auto* gifts = app::GetService<app::GiftConfigureData>();
     const app::GiftData* gift = place && gifts ? gifts->GetShopExcelData(place->GiftPack) : nullptr;
     const bool showGift = gift && gift->Content && !gift->Content->empty() && member.RacingActivityDataNum > 0;
-    RacingShown(_GiftBox, showGift);
+    app::SetShown(_GiftBox, showGift);
     if (showGift) {
         const app::GiftItemType& first = gift->Content->begin()->second;
         if (_GiftBoxImage) _GiftBoxImage->sprite = app::ui_links::LoadSprite(first.Path);

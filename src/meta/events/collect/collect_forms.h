@@ -45,7 +45,6 @@ class CollectActivityServices;
 namespace collect_screens {
 /// The event's service; null, and nothing logged, in a game without it.
 CollectActivityServices* Service();
-void SetShown(const engine::Ref<engine::Node>& node, bool shown);
 const app::GiftData* Gift(int id);
 /// A stage's reward: a chest for a gift of several items, else its one item; gives the number of items.
 int ShowStageReward(int giftId, const engine::Ref<engine::Node>& prop, const engine::Ref<engine::Node>& chest);

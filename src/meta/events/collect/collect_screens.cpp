@@ -10,6 +10,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/previews/preview_ui_form.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/slide_list.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/ui/controls.h"
@@ -35,7 +36,7 @@ constexpr float kPreviewScale = 0.7f;
 constexpr float kBadgePreviewDrop = 50;
 
 using collect_screens::Service;
-using collect_screens::SetShown;
+using app::SetShown;
 
 /// A countdown of the event's time left in `text`, in place of the one that `tag` holds.
 void ScreensCountdown(int& tag, const engine::Ref<engine::Text>& text, int seconds) {

@@ -4,6 +4,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/item_show.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/animation/particle_system.h"
 #include "engine/scene/world.h"
@@ -28,10 +29,6 @@ struct MainCollectSlot {
 
 CollectActivityServices* CollectService() {
     return collect_screens::Service();
-}
-
-void CollectShow(const engine::Ref<engine::Node>& node, bool shown) {
-    collect_screens::SetShown(node, shown);
 }
 
 void CollectWrite(const engine::Ref<engine::Text>& text, std::string value) {
@@ -63,10 +60,6 @@ CollectActivityServices* Service() {
     return services.IsServiceExist<CollectActivityServices>() ? services.Get<CollectActivityServices>() : nullptr;
 }
 
-void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
 const app::GiftData* Gift(int id) {
     const auto* gifts = app::GetService<app::GiftConfigureData>();
     return gifts ? gifts->GetShopExcelData(id) : nullptr;
@@ -75,8 +68,8 @@ const app::GiftData* Gift(int id) {
 int ShowStageReward(int giftId, const engine::Ref<engine::Node>& prop, const engine::Ref<engine::Node>& chest) {
     const app::GiftData* gift = Gift(giftId);
     const int items = gift && gift->Content ? gift->Content->Count() : 0;
-    SetShown(chest, items > 1);
-    SetShown(prop, items <= 1);
+    app::SetShown(chest, items > 1);
+    app::SetShown(prop, items <= 1);
     if (items == 1) ShowCollectItem(prop, gift->Content->begin()->second);
     return items;
 }
@@ -186,8 +179,8 @@ void MainCollect::CollectAnimation(const app::Payload&) {
             if (const auto from = _target->GetComponent<engine::Image>()) picture->sprite = from->sprite;
         _CollectItem->SetLocalPosition({});
     }
-    CollectShow(_RewardItem, false);
-    CollectShow(_CollegeMask, true);
+    app::SetShown(_RewardItem, false);
+    app::SetShown(_CollegeMask, true);
     CollectWrite(_CollectItemNum, std::to_string(service->GetCollectNum()));
     std::vector<engine::Vec3> path;
     for (const auto& point : _pos2)
@@ -207,8 +200,8 @@ void MainCollect::CollectAnimation(const app::Payload&) {
     sequenceAnimation->AppendCallback([self] {
         if (!self) return;
         app::ui_links::PlayUISound("CollectElementsFlyTarget");
-        CollectShow(self->_CollegeMask, false);
-        CollectShow(self->_CollectItem, false);
+        app::SetShown(self->_CollegeMask, false);
+        app::SetShown(self->_CollectItem, false);
         self->SendMessage("Message_Main_Collect_Animation", true);
     });
 }
@@ -340,12 +333,12 @@ void MainCollect::CollectReturn(const app::Payload& obj) {
     if (!flag || !*flag || !service) return ReturnHome();
     const int kept = service->GetCollectNum();
     const CollectActivityDate& record = service->GetCollectActivityDate();
-    CollectShow(_CollectItem, false);
-    CollectShow(_RewardItem, true);
+    app::SetShown(_CollectItem, false);
+    app::SetShown(_RewardItem, true);
     CollectPlayParticles(_effect_item_collect);
     if (record.index >= service->StageCount()) return ReturnHome();
     const CollectStage* r = service->CurrentStage();
-    CollectShow(_CollegeMask, false);
+    app::SetShown(_CollegeMask, false);
     app::ui_links::PlayUISound("CollectReward");
     if (const app::GiftData* gift = r ? collect_screens::Gift(r->Gift) : nullptr; gift && gift->Content)
         for (const auto& [id, item] : *gift->Content) ShowCollectItem(_RewardItem, item);
@@ -369,10 +362,10 @@ void MainCollect::CollectReturn(const app::Payload& obj) {
     sequenceAnimation->Append(app::ToolsAnimation::DOLocalCurveMove(_RewardItem, path, kFlightSeconds));
     sequenceAnimation->AppendCallback([self, kept] {
         if (!self) return ReturnHome();
-        CollectShow(self->_targetReward, true);
+        app::SetShown(self->_targetReward, true);
         if (kept > 0) CollectPlayParticles(self->_effect_item_beiji2);
-        CollectShow(self->_CollegeMask, false);
-        CollectShow(self->_RewardItem, false);
+        app::SetShown(self->_CollegeMask, false);
+        app::SetShown(self->_RewardItem, false);
         self->SendMessage("Message_Main_Collect_Animation", false);
     });
 }

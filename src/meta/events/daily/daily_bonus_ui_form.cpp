@@ -13,6 +13,7 @@
 #include "app/ui/rewards/reward_animation_ui_form.h"
 #include "app/ui/rewards/reward_ui_form.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/unit.h"
 #include "engine/host/log.h"
@@ -38,10 +39,6 @@ constexpr int kDayText = 1303;
 
 app::DateTime CalendarNow() {
     return app::TimeMgr::GetInstance()->GetDateTime();
-}
-
-void CalendarShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
 }
 
 /// A picture fitted into its slot, its proportions kept.
@@ -89,16 +86,16 @@ void DailyBonusItem::Init(int id) {
             node->SetActive(true);
             CalendarPicture(view->_ItemImg, item.Reward);
             app::Unit::ShopItemUnit(view->_Num, item.typeID, item.num);
-            CalendarShown(view->_Hook, false);
+            app::SetShown(view->_Hook, false);
             gameDataEnums.push_back(static_cast<app::GameDataEnum>(item.typeID));
             pictures.push_back(view->_ItemImg);
         }
     // Slots that this gift leaves over stay empty rather than show another day's items.
-    for (; slot < _ItemImage.size(); ++slot) CalendarShown(_ItemImage[slot], false);
+    for (; slot < _ItemImage.size(); ++slot) app::SetShown(_ItemImage[slot], false);
 }
 
 void DailyBonusItem::SetShow(bool pd) {
-    CalendarShown(_Candy, pd);
+    app::SetShown(_Candy, pd);
     if (_CandyAnimation) _CandyAnimation->Play(pd ? kWait : kOpen);
 }
 
@@ -113,7 +110,7 @@ void DailyBonusItem::OpenAnimation(Opened fun) {
 void DailyBonusItem::Hook() {
     for (const engine::Ref<engine::Node>& node : _ItemImage)
         if (const auto view = node ? node->GetComponent<DailyBonusRewardItem>() : nullptr)
-            CalendarShown(view->_Hook, true);
+            app::SetShown(view->_Hook, true);
 }
 
 // ---- the calendar ----
@@ -294,7 +291,7 @@ void DailyBonusRewardAnimationUIForm::Animation(engine::Ref<engine::Node> item, 
     const auto sequence = app::SequenceAnimation::New();
     sequence->Append(app::ToolsAnimation::DOLocalScale(item, {1.2f, 1.2f, 1.2f}, 0.5f));
     sequence->AppendInterval(1);
-    sequence->AppendCallback([button] { CalendarShown(button, false); });
+    sequence->AppendCallback([button] { app::SetShown(button, false); });
     sequence->Append(app::ToolsAnimation::ToolDOLocalMove(item, {at.x, at.y, 0}, 0.2f));
     sequence->AppendCallback([item] {
         if (item) app::ObjectPoolMgr::GetInstance()->SavePrefab(kCalendarRewardPool, item);

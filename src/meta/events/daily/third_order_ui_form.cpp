@@ -2,6 +2,7 @@
 
 #include "app/ui/animation.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/ui/image.h"
 #include "meta/events/daily/daily_forms.h"
@@ -15,10 +16,6 @@ ENGINE_COMPONENT(ThirdOrderActivityUIForm);
 namespace {
 
 constexpr float kStreakFills[] = {0, 0.34f, 0.67f, 1};
-
-void StreakShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
 
 int StreakOldStage() {
     const auto* streak = DailyService<ThirdOrderActivityServices>();
@@ -41,12 +38,12 @@ int ThirdOrderActivityPanel::GetOldEnum(int stage) {
 }
 
 void ThirdOrderActivityPanel::Stage(int stageEnum, bool Animation) {
-    StreakShown(effect_Third_Order_Activity, false);
-    for (std::size_t i = 0; i < jarList.size(); ++i) StreakShown(jarList[i], static_cast<int>(i) == stageEnum);
+    app::SetShown(effect_Third_Order_Activity, false);
+    for (std::size_t i = 0; i < jarList.size(); ++i) app::SetShown(jarList[i], static_cast<int>(i) == stageEnum);
     const int old = StreakOldStage();
     if (schedule) {
         if (stageEnum != old && Animation) {
-            StreakShown(effect_Third_Order_Activity, true);
+            app::SetShown(effect_Third_Order_Activity, true);
             schedule->fillAmount = GetFillAmount(old);
             const engine::Ref<engine::Image> fill = schedule;
             app::ToolsAnimation::DO(
@@ -79,8 +76,8 @@ void ThirdOrderActivityUIForm::OnCreate() {
 void ThirdOrderActivityUIForm::Init() {
     const auto* streak = DailyService<ThirdOrderActivityServices>();
     const int s = streak ? streak->GetStage() : 0;
-    for (std::size_t i = 0; i < coverList.size(); ++i) StreakShown(coverList[i], s >= 1 && static_cast<int>(i) >= s);
-    for (std::size_t i = 0; i < hook.size(); ++i) StreakShown(hook[i], s >= 1 && static_cast<int>(i) + 1 == s);
+    for (std::size_t i = 0; i < coverList.size(); ++i) app::SetShown(coverList[i], s >= 1 && static_cast<int>(i) >= s);
+    for (std::size_t i = 0; i < hook.size(); ++i) app::SetShown(hook[i], s >= 1 && static_cast<int>(i) + 1 == s);
 }
 
 void ThirdOrderActivityUIForm::OnClose() {

@@ -10,6 +10,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/previews/preview_ui_form.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/unit.h"
 #include "app/ui/visual_helpers.h"
@@ -43,15 +44,6 @@ app::DateTime WheelFormNow() {
     return app::TimeMgr::GetInstance()->GetDateTime();
 }
 
-void WheelShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
-template <class C>
-void WheelShown(const engine::Ref<C>& part, bool shown) {
-    if (part) part->GetNode()->SetActive(shown);
-}
-
 /// Seconds until the advert cool-down ends; 0 once it has.
 float WheelCoolDownLeft(const TurntableActivityServices& wheel) {
     return static_cast<float>(app::TimeMgr::GetSubSeconds(wheel.GetADTime(), WheelFormNow()).TotalSeconds());
@@ -83,14 +75,14 @@ void TurntableActivityEntrance::OnFirstFrame() {
 void TurntableActivityEntrance::ShowTipe(const app::Payload&) {
     const TurntableActivityServices* wheel = Wheel();
     if (!wheel || !wheel->GetEntrance() || wheel->GetADNum() >= TurntableActivityServices::kAdSpins) {
-        WheelShown(_Entrance, false);
-        WheelShown(_Tipe, false);
+        app::SetShown(_Entrance, false);
+        app::SetShown(_Tipe, false);
         return;
     }
-    WheelShown(_Entrance, true);
+    app::SetShown(_Entrance, true);
     const bool advertNow = wheel->GetADNum() < TurntableActivityServices::kAdSpins &&
                            levelflow::Neighbours().HasVideo(kSpinPlacement) && WheelCoolDownLeft(*wheel) <= 0;
-    WheelShown(_Tipe, wheel->GetFreeNum() == 0 || advertNow);
+    app::SetShown(_Tipe, wheel->GetFreeNum() == 0 || advertNow);
 }
 
 // ---- the wheel ----
@@ -143,7 +135,7 @@ void TurntableActivityUIForm::ShowReward() {
 
 void TurntableActivityUIForm::Light(bool pd, bool autoFlip) {
     for (std::size_t i = 0; i < _Light.size(); ++i)
-        WheelShown(_Light[i], (i % 2 == 0) == pd);
+        app::SetShown(_Light[i], (i % 2 == 0) == pd);
     if (!autoFlip) return;
     const engine::Ref<TurntableActivityUIForm> self = this;
     sequenceAnimation = app::SequenceAnimation::New();
@@ -163,7 +155,7 @@ void TurntableActivityUIForm::SetGrey(bool grey) {
 }
 
 void TurntableActivityUIForm::BtnSpin() {
-    WheelShown(_Spin, false);
+    app::SetShown(_Spin, false);
 }
 
 void TurntableActivityUIForm::BtnADSpin(const app::Payload&) {
@@ -173,27 +165,27 @@ void TurntableActivityUIForm::BtnADSpin(const app::Payload&) {
     if (_TimeTag != 0) clock->ClearTimer(_TimeTag);
     _TimeTag = 0;
     RemoveButtonObjectEvent(_ADSpin);
-    WheelShown(_Point, false);
+    app::SetShown(_Point, false);
     if (!wheel) return;
     if (wheel->GetFreeNum() == 0) {
         app::BaseItem::Show(daily_looks::kFreeSpinText, _FreeSpinText);
-        WheelShown(_FreeSpinText, true);
-        WheelShown(_ADSpinText, false);
-        WheelShown(_ADSpinImg, false);
-        WheelShown(_Point, true);
+        app::SetShown(_FreeSpinText, true);
+        app::SetShown(_ADSpinText, false);
+        app::SetShown(_ADSpinImg, false);
+        app::SetShown(_Point, true);
         SetGrey(false);
         RigisterButtonObjectEvent(_ADSpin, app::Handle(this, &TurntableActivityUIForm::FreeSpin));
         return;
     }
-    WheelShown(_ADSpinText, true);
-    WheelShown(_FreeSpinText, false);
+    app::SetShown(_ADSpinText, true);
+    app::SetShown(_FreeSpinText, false);
     if (wheel->GetADNum() >= TurntableActivityServices::kAdSpins) {
         WheelAdLabel(_ADSpinText, wheel->GetADNum());
         SetGrey(true);
         NextFreeSpin();
         return;
     }
-    WheelShown(_ADSpinImg, true);
+    app::SetShown(_ADSpinImg, true);
     if (const float left = WheelCoolDownLeft(*wheel); left > 0) {
         SetGrey(true);
         const engine::Ref<TurntableActivityUIForm> self = this;
@@ -299,18 +291,18 @@ void TurntableActivityUIForm::Schedule() {
     };
     if (wheel->GetBoxReward() != 0) {
         moveBar(0);
-        WheelShown(_Gift, false);
+        app::SetShown(_Gift, false);
         return;
     }
     moveBar(kBarAsideX);
-    WheelShown(_Gift, true);
+    app::SetShown(_Gift, true);
     for (std::size_t i = 0; i < _scheduleNum.size(); ++i)
         if (_scheduleNum[i])
             _scheduleNum[i]->outlineColor = static_cast<int>(i) < wheel->GetBoxNum() ? kStepReached : kStepAhead;
     if (_Schedule) _Schedule->fillAmount = static_cast<float>(wheel->GetBoxNum()) * kBarStep;
     if (wheel->GetBoxNum() == TurntableActivityServices::kSpinsPerBox) {
         moveBar(0);
-        WheelShown(_Gift, false);
+        app::SetShown(_Gift, false);
     }
 }
 
@@ -320,7 +312,7 @@ void TurntableActivityUIForm::NextFreeSpin() {
     if (_NextFreeSpinTag != 0) clock->ClearTimer(_NextFreeSpinTag);
     _NextFreeSpinTag = 0;
     const bool spent = wheel && wheel->GetFreeNum() > 0 && wheel->GetADNum() >= TurntableActivityServices::kAdSpins;
-    WheelShown(_NextFreeSpinTiem, spent);
+    app::SetShown(_NextFreeSpinTiem, spent);
     if (!spent) return;
     const float left = wheel->GetNextFreeSpin();
     _NextFreeSpinTag = clock->SetCountdown(left, _NextFreeSpin, app::CountdownEnum::UpperLimitMinute);

@@ -2,6 +2,7 @@
 
 #include "app/core/time_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/widgets/icon_bg_image.h"
 #include "engine/host/log.h"
@@ -63,7 +64,7 @@ void PassCheckEntrance::RecountRedDot() {
 }
 
 void PassCheckEntrance::ShowEntrance(bool shown) {
-    pass_screens::SetShown(_Entrance, shown);
+    app::SetShown(_Entrance, shown);
     // A hidden entrance leaves no gap in its column.
     if (_Entrance != GetNode()) GetNode()->SetActive(shown);
 }
@@ -106,9 +107,9 @@ void PassCheckEntrance::ShowIcon(const PassCheckServicesData& passCheckServicesD
     const PassCheckServicesEnum state = passCheckServicesData.passCheckServicesEnum;
     if (state == PassCheckServicesEnum::None) return;
     const bool ended = state == PassCheckServicesEnum::ActivityEnd;
-    pass_screens::SetShown(_Receive, waiting > 0);
-    pass_screens::SetShown(_Timing ? _Timing->GetNode() : nullptr, waiting <= 0 && !ended);
-    pass_screens::SetShown(_EndTiming, waiting <= 0 && ended);
+    app::SetShown(_Receive, waiting > 0);
+    app::SetShown(_Timing ? _Timing->GetNode() : nullptr, waiting <= 0 && !ended);
+    app::SetShown(_EndTiming, waiting <= 0 && ended);
 }
 
 int PassCheckEntrance::UnreclaimedRewards() const {
@@ -148,7 +149,7 @@ void PassCheckEntrance::Update() {
     const PassCheckServices* service = pass_screens::Service();
     const int waiting = UnreclaimedRewards(redDotBadge);
     const bool hidden = waiting <= 0 || !service || service->GetPassCheckServicesData().first;
-    pass_screens::SetShown(m_numberbg, !hidden);
+    app::SetShown(m_numberbg, !hidden);
     if (!hidden && m_numberbgText) m_numberbgText->text = std::to_string(waiting);
 }
 

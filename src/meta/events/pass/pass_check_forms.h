@@ -58,7 +58,6 @@ namespace pass_screens {
 /// The pass service; null in a game without it.
 PassCheckServices* Service();
 bool IsVip();
-void SetShown(const engine::Ref<engine::Node>& node, bool shown);
 /// Opens the pass screen over whatever shows.
 void OpenPassScreen();
 /// Opens the purchase popup while the player is not VIP; `bought` runs after a purchase.

@@ -7,6 +7,7 @@
 #include "app/ui/head_item.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_ui_form2.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/ui/text.h"
 #include "meta/events/collect/collect_forms.h"
@@ -96,8 +97,8 @@ void PassCheckEndUIForm::Init() {
 
 void PassCheckEndUIForm::ShowPayout() {
     // The first items of the payout show on the popup; the reward screen after it shows them all.
-    pass_screens::SetShown(m_Words, !m_giftData.empty());
-    pass_screens::SetShown(m_Thanks, m_giftData.empty());
+    app::SetShown(m_Words, !m_giftData.empty());
+    app::SetShown(m_Thanks, m_giftData.empty());
     if (!m_Rewards) return;
     const auto& slots = m_Rewards->Children();
     std::size_t at = 0;

@@ -10,6 +10,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/previews/preview_ui_form.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -121,7 +122,7 @@ void PassCheckBox::RefreshData() {
     m_PassCheckData = *data;
     Subscribe();
     const bool firstRow = StageId() == 1;
-    pass_screens::SetShown(m_Star, firstRow);
+    app::SetShown(m_Star, firstRow);
     if (m_Text) {
         m_Text->GetNode()->SetActive(!firstRow);
         m_Text->text = std::to_string(StageId() - 1);
@@ -161,21 +162,21 @@ void PassCheckBox::ShowReward(Side side, int giftId) {
     const engine::Ref<engine::Node> item = left ? m_ItemDataL : m_ItemDataR;
     if (!left && StageId() == 1) {
         // The first row's VIP side is the player in the VIP frame, the promise of the track.
-        pass_screens::SetShown(box ? box->GetNode() : nullptr, false);
-        pass_screens::SetShown(item, false);
-        pass_screens::SetShown(m_BtnR, false);
-        pass_screens::SetShown(m_FirstItem, true);
+        app::SetShown(box ? box->GetNode() : nullptr, false);
+        app::SetShown(item, false);
+        app::SetShown(m_BtnR, false);
+        app::SetShown(m_FirstItem, true);
         if (_HeadPortrait) _HeadPortrait->InitShowVip();
     } else {
         const app::GiftData* gift = PassGift(giftId);
         const bool several = PassGiftItems(gift) > 1;
-        pass_screens::SetShown(box ? box->GetNode() : nullptr, several);
-        pass_screens::SetShown(item, !several && PassGiftItems(gift) == 1);
+        app::SetShown(box ? box->GetNode() : nullptr, several);
+        app::SetShown(item, !several && PassGiftItems(gift) == 1);
         if (several && box)
             ShowCollectSprite(box, left ? std::string(pass_looks::kFreeBox)
                                         : std::string(pass_looks::kTextureFolder) + m_PassCheckData.Sheet1.boxSkin);
         if (!several && PassGiftItems(gift) == 1) ShowCollectItem(item, gift->Content->begin()->second);
-        if (!left) pass_screens::SetShown(m_FirstItem, false);
+        if (!left) app::SetShown(m_FirstItem, false);
     }
     ShowBtn(side);
 }
@@ -185,18 +186,18 @@ void PassCheckBox::ShowBtn(Side side) {
     const bool left = side == Side::L;
     if (!left) {
         if (m_LockR) m_LockR->Play(kLockWait);
-        pass_screens::SetShown(m_LockR ? m_LockR->GetNode() : nullptr, StageId() != 1 && !vip);
+        app::SetShown(m_LockR ? m_LockR->GetNode() : nullptr, StageId() != 1 && !vip);
     }
     const engine::Ref<engine::Node> tick = left ? m_TickL : m_TickR;
     const engine::Ref<engine::Node> button = left ? m_BtnL : m_BtnR;
     if (left || (StageId() != 1 && vip)) {
         const ItemState state = SideState(side);
-        pass_screens::SetShown(tick, state == ItemState::None);
-        pass_screens::SetShown(button, state == ItemState::Claimed);
+        app::SetShown(tick, state == ItemState::None);
+        app::SetShown(button, state == ItemState::Claimed);
         return;
     }
-    pass_screens::SetShown(tick, false);
-    pass_screens::SetShown(button, false);
+    app::SetShown(tick, false);
+    app::SetShown(button, false);
 }
 
 void PassCheckBox::PlayRow(const char* state) {
@@ -400,7 +401,7 @@ void PassCheckBounsBank::ShowCoins(float value) {
 }
 
 void PassCheckBounsBank::RefreshData() {
-    pass_screens::SetShown(m_Lock && m_Lock->GetNode()->Parent() ? engine::Ref<engine::Node>(m_Lock->GetNode()->Parent())
+    app::SetShown(m_Lock && m_Lock->GetNode()->Parent() ? engine::Ref<engine::Node>(m_Lock->GetNode()->Parent())
                                                                  : nullptr,
                            !pass_screens::IsVip());
     RemoveMessage(PassCheckServices::kBankAnimationMessage, app::Listen(this, &PassCheckBounsBank::OnAnimation).key);
@@ -411,16 +412,16 @@ void PassCheckBounsBank::RefreshData() {
     const PassStagePlace place = service->GetStage(service->GetPassCheckServicesData().badge, coin);
     coin = place.coin;
     const bool bank = place.index == -1;
-    pass_screens::SetShown(m_bg1, !bank);
-    pass_screens::SetShown(m_bg2, bank);
+    app::SetShown(m_bg1, !bank);
+    app::SetShown(m_bg2, bank);
     if (bank) ShowCoins(static_cast<float>(coin));
 }
 
 void PassCheckBounsBank::OnAnimation(const app::Payload& payload) {
     const auto* step = std::any_cast<PassCheckProgressBar>(&payload);
     if (!step) return;
-    pass_screens::SetShown(m_bg1, false);
-    pass_screens::SetShown(m_bg2, true);
+    app::SetShown(m_bg1, false);
+    app::SetShown(m_bg2, true);
     if (step->max == static_cast<float>(PassCheckServices::kBankStep) && step->min != step->max) {
         const engine::Ref<PassCheckBounsBank> self(this);
         const float from = static_cast<float>(coin);

@@ -10,6 +10,7 @@
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rect_transform.h"
@@ -48,10 +49,6 @@ PassCheckServices* Service() {
 bool IsVip() {
     const auto* vip = PassPeer<monetisation::VipServices>();
     return vip && vip->GetVip();
-}
-
-void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
 }
 
 void OpenPassScreen() {
@@ -167,8 +164,8 @@ void PassCheckUIForm::BuildList() {
 
 void PassCheckUIForm::ShowVipButtons() {
     const bool vip = pass_screens::IsVip();
-    pass_screens::SetShown(m_Activate, !vip);
-    pass_screens::SetShown(m_Activate2, vip);
+    app::SetShown(m_Activate, !vip);
+    app::SetShown(m_Activate2, vip);
 }
 
 void PassCheckUIForm::ShowHeader(const PassStagePlace& place) {
@@ -180,8 +177,8 @@ void PassCheckUIForm::ShowHeader(const PassStagePlace& place) {
 void PassCheckUIForm::ShowStageMark(int index) {
     const auto stages = PassCheckServices::Stages();
     const bool bank = index < 0 || index >= static_cast<int>(stages.size());
-    pass_screens::SetShown(m_SliderLv, !bank);
-    pass_screens::SetShown(m_SliderCoin, bank);
+    app::SetShown(m_SliderLv, !bank);
+    app::SetShown(m_SliderCoin, bank);
     if (!bank && m_SliderLvText) m_SliderLvText->text = std::to_string(stages[index]->id - 1);
 }
 

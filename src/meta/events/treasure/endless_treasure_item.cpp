@@ -13,6 +13,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/previews/preview_ui_form.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/unit.h"
 #include "app/ui/visual_helpers.h"
@@ -56,10 +57,6 @@ EndlessTreasureServices* TreasureService() {
 const app::GiftData* TreasureGift(int id) {
     const auto* gifts = app::GetService<app::GiftConfigureData>();
     return gifts ? gifts->GetShopExcelData(id) : nullptr;
-}
-
-void TreasureShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
 }
 
 /// An entry's picture at its own size and its amount, on a reward entry of the pool.
@@ -126,7 +123,7 @@ void EndlessTreasureItem::Show(Kind as, int index, int id, bool locked, int Open
     stepId = id;
     const EndlessTreasureRow* row = EndlessTreasureServices::Row(id);
     _OpeningTime = OpeningTime;
-    TreasureShown(_AD, kind == Kind::Advert);
+    app::SetShown(_AD, kind == Kind::Advert);
     ShowReward(row ? row->Reward : 0);
     const EndlessTreasureServices* service = TreasureService();
     const int line = service ? service->GetLine() : EndlessTreasureServices::kLineA;
@@ -141,7 +138,7 @@ void EndlessTreasureItem::Show(Kind as, int index, int id, bool locked, int Open
     if (r.ticks > 0 && !locked) {
         if (_BtnTime) _BtnTime->fontSize = treasure_looks::kLockedFontSize;
         _locked = true;
-        TreasureShown(lock, true);
+        app::SetShown(lock, true);
         if (_Lock) _Lock->Play(kLockRestState);
         app::PutGrey::SetImagesToGray(app::PutGrey::kButtonStrength, _Btn, true);
         if (_BtnTime)
@@ -164,7 +161,7 @@ void EndlessTreasureItem::Show(Kind as, int index, int id, bool locked, int Open
             kind == Kind::Advert && lineB ? treasure_looks::kAdvertFontSizeB : treasure_looks::kFontSize;
     app::PutGrey::SetImagesToNormal(_Btn, true);
     _locked = locked;
-    TreasureShown(lock, locked);
+    app::SetShown(lock, locked);
     if (_Lock && locked) _Lock->Play(kLockRestState);
     if (kind == Kind::Advert && !locked) app::ui_links::TrackAdShowButton(AdvertTag());
 }
@@ -442,19 +439,19 @@ void EndlessTreasureEntrance::OnFirstFrame() {
 
 void EndlessTreasureEntrance::Init() {
     const EndlessTreasureServices* service = TreasureService();
-    if (!service || !service->IsOpen() || service->IsRemainingRewards()) return TreasureShown(_Entrance, false);
+    if (!service || !service->IsOpen() || service->IsRemainingRewards()) return app::SetShown(_Entrance, false);
     const engine::Ref<app::TimeMgr> clock = app::TimeMgr::GetInstance();
     if (countdownId != 0) clock->ClearTimer(countdownId);
     countdownId = clock->SetCountdown(static_cast<float>(service->RemainingTime().Seconds()), _Timing,
                                       app::CountdownEnum::UpperLimitDay);
     RigisterButtonObjectEvent(_Entrance, app::Handle(this, &EndlessTreasureEntrance::OnEntrance));
-    TreasureShown(_Entrance, true);
+    app::SetShown(_Entrance, true);
     RedDotg();
 }
 
 void EndlessTreasureEntrance::RedDotg() {
     const EndlessTreasureServices* service = TreasureService();
-    TreasureShown(_RedDotg, service && service->RedDotg());
+    app::SetShown(_RedDotg, service && service->RedDotg());
 }
 
 void EndlessTreasureEntrance::OnEntrance() {

@@ -4,6 +4,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_animation_ui_form.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/unit.h"
 #include "engine/ui/text.h"
@@ -21,10 +22,6 @@ constexpr const char* kChestTapSound = "UI_Btn";
 constexpr const char* kChestReason = "RewardChestUIForm";
 constexpr int kDoubled = 2;
 
-void ChestShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
 engine::Ref<engine::Node> NodeOf(const engine::Ref<engine::Animator>& animator) {
     return animator ? animator->GetNode() : nullptr;
 }
@@ -40,7 +37,7 @@ engine::Vec3 ChestPositionIn(const engine::Ref<engine::Node>& from, const engine
 void RewardChestUIForm::Display() {
     BaseUIForm::Display();
     app::ui_links::PlayUISound(kChestOpenSound);
-    ChestShown(NodeOf(_SkeletonGraphicGiftbox), false);
+    app::SetShown(NodeOf(_SkeletonGraphicGiftbox), false);
 }
 
 void RewardChestUIForm::Giftbox(int id, const std::string& ad, Action action) {
@@ -53,13 +50,13 @@ void RewardChestUIForm::Starbox(int id, const std::string& ad, Action action) {
 
 void RewardChestUIForm::Open(engine::Ref<engine::Animator> chest, engine::Ref<engine::Animator> other, int id,
                              const std::string& ad, Action action) {
-    ChestShown(_ADBtn, false);
-    ChestShown(_CloseText, false);
-    ChestShown(_bg, false);
+    app::SetShown(_ADBtn, false);
+    app::SetShown(_CloseText, false);
+    app::SetShown(_bg, false);
     ReturnViews();
-    for (const auto& layout : _RewardList) ChestShown(layout, false);
-    ChestShown(NodeOf(chest), true);
-    ChestShown(NodeOf(other), false);
+    for (const auto& layout : _RewardList) app::SetShown(layout, false);
+    app::SetShown(NodeOf(chest), true);
+    app::SetShown(NodeOf(other), false);
     RemoveButtonObjectEvent(_BG);
     tapArmed = false;
     for (const auto& stop : unsubscribes) stop();
@@ -67,7 +64,7 @@ void RewardChestUIForm::Open(engine::Ref<engine::Animator> chest, engine::Ref<en
     const engine::Ref<RewardChestUIForm> self(this);
     const auto opening = chest_draw::PlayStates(chest, {kDownState, kOpenState}, [self, id, ad, action] {
         if (!self) return;
-        ChestShown(self->_bg, true);
+        app::SetShown(self->_bg, true);
         const auto* gifts = app::GetService<app::GiftConfigureData>();
         const app::GiftData* gift = gifts ? gifts->GetShopExcelData(id) : nullptr;
         if (gift) self->ShowReward(*gift, ad, action);
@@ -91,7 +88,7 @@ void RewardChestUIForm::ShowReward(const app::GiftData& giftData, const std::str
     }));
     const int n = gift.Content ? gift.Content->Count() : 0;
     for (int k = 0; k < static_cast<int>(_RewardList.size()); ++k)
-        ChestShown(_RewardList[static_cast<std::size_t>(k)], k == n - 1);
+        app::SetShown(_RewardList[static_cast<std::size_t>(k)], k == n - 1);
     if (n == 0 || static_cast<int>(_RewardList.size()) < n) {
         // No layout holds this many rewards: nothing flies, and a tap still leaves, so that the form never traps.
         RigisterButtonObjectEvent(_BG, app::HandleAs(this, "chest leave", [self, action](engine::Ref<engine::Node>) {
@@ -132,8 +129,8 @@ void RewardChestUIForm::ShowReward(const app::GiftData& giftData, const std::str
     arming->AppendInterval(kEntryGap * static_cast<float>(n) + kFlightSeconds);
     arming->AppendCallback([self, action] {
         if (!self) return;
-        ChestShown(self->_ADBtn, true);
-        ChestShown(self->_CloseText, false);
+        app::SetShown(self->_ADBtn, true);
+        app::SetShown(self->_CloseText, false);
         self->RigisterButtonObjectEvent(self->_BG,
                                         app::HandleAs(self.Get(), "chest continue", [self, action](engine::Ref<engine::Node>) {
                                             if (self) self->Continue(action);
@@ -142,7 +139,7 @@ void RewardChestUIForm::ShowReward(const app::GiftData& giftData, const std::str
     });
     arming->AppendInterval(kTapHintDelay);
     arming->AppendCallback([self] {
-        if (self && self->_ADBtn && self->_ADBtn->ActiveSelf()) ChestShown(self->_CloseText, true);
+        if (self && self->_ADBtn && self->_ADBtn->ActiveSelf()) app::SetShown(self->_CloseText, true);
     });
     unsubscribes.push_back([weak = std::weak_ptr<app::SequenceAnimation>(arming)] {
         if (const auto running = weak.lock()) running->Kill();
@@ -159,8 +156,8 @@ void RewardChestUIForm::Double(const app::GiftData& giftData) {
                 app::Unit::ShopItemUnit(shows->text, itemIds[j], doubled);
         copy.num = doubled;
     }
-    ChestShown(_ADBtn, false);
-    ChestShown(_CloseText, false);
+    app::SetShown(_ADBtn, false);
+    app::SetShown(_CloseText, false);
 }
 
 void RewardChestUIForm::Continue(Action action) {

@@ -126,10 +126,6 @@ void BgItemBase::PlaySound(const std::string& name) {
     app::SoundMgr::GetInstance()->PlayAudioEffect(name, 0, 1, kSoundGap);
 }
 
-void BgItemBase::Activate(NodeRef object) {
-    if (object) object->SetActive(true);
-}
-
 // Fitting a scene to the screen.
 
 float Adaptation::Cover(float start, engine::Vec2 content, engine::Vec2 scaled) {

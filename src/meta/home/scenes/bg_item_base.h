@@ -102,7 +102,6 @@ protected:
     /// Runs `call` after `seconds`, as long as the scene is there.
     void After(float seconds, Action call);
     static void PlaySound(const std::string& name);
-    static void Activate(NodeRef object);
 
     int m_index = 0;
     engine::Ref<BgItemSerializedBase> m_BgItemSerialized;

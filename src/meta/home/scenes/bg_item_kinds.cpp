@@ -4,6 +4,7 @@
 
 #include "app/ui/animation.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "engine/animation/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -93,7 +94,7 @@ void BgItemBaseItem1::SceneAnimation(int, NodeRef, Action action) {
         });
     }
     Move(step.posScale, step.posScaleTime, counter);
-    for (const auto& [object, delay] : step.brakeParticle) After(delay, [object] { Activate(object); });
+    for (const auto& [object, delay] : step.brakeParticle) After(delay, [object] { app::SetShown(object, true); });
     counter->Arm();
 }
 
@@ -162,7 +163,7 @@ void BgItemBaseItem3::SceneAnimation(int, NodeRef, Action action) {
 void BgItemBaseItem4::Idle(int) {
     const auto& idle = IdleRecord<IdlesDateItem4>();
     LoopSkeletons(idle.skeleton);
-    for (const NodeRef& object : idle.specialEffects) Activate(object);
+    for (const NodeRef& object : idle.specialEffects) app::SetShown(object, true);
     for (const auto& [object, number] : idle.textNum)
         if (const auto text = object ? object->GetComponent<engine::Text>() : nullptr)
             text->text = std::to_string(number);
@@ -192,7 +193,7 @@ void BgItemBaseItem4::SceneAnimation(int, NodeRef, Action action) {
     for (const std::string& sound : step.soundEffect) PlaySound(sound);
     const auto counter = Counter::Make(std::move(action));
     PlayAllOnce(step.skeleton, counter, &PlayOnce);
-    for (const NodeRef& object : step.specialEffects) Activate(object);
+    for (const NodeRef& object : step.specialEffects) app::SetShown(object, true);
     for (const auto& [object, number] : step.textNum)
         app::ToolsAnimation::DOScrollText(object, static_cast<float>(number), step.posScaleTime);
     // The alpha is cut to its whole part, so a picture appears at the end of the time and vanishes at its start.
@@ -242,7 +243,7 @@ void BgItemBaseItem5::SceneAnimation(int, NodeRef, Action action) {
     const auto counter = Counter::Make(std::move(action));
     PlayAllOnce(step->skeleton, counter, &PlayOnce);
     Move(step->posScale, step->posScaleTime, counter);
-    for (const NodeRef& object : step->specialEffects) Activate(object);
+    for (const NodeRef& object : step->specialEffects) app::SetShown(object, true);
     counter->Arm();
 }
 

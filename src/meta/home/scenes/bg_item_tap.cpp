@@ -6,6 +6,7 @@
 #include "app/ui/animation.h"
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/event_trigger_listener.h"
+#include "app/ui/shown.h"
 #include "engine/animation/tween.h"
 #include "engine/host/input.h"
 #include "engine/host/log.h"
@@ -48,7 +49,7 @@ void BgItemBaseItem2::SceneAnimation(int, NodeRef, Action action) {
     for (const auto& [element, names] : step.skeleton)
         PlayOnce(element, names, RepeatOf(step.playTimce, k++), [counter] { counter->Done(); });
     Move(step.posScale, step.posScaleTime, counter);
-    for (const auto& [object, delay] : step.specialEffectsDic) After(delay, [object] { Activate(object); });
+    for (const auto& [object, delay] : step.specialEffectsDic) After(delay, [object] { app::SetShown(object, true); });
     counter->Arm();
 }
 
@@ -135,7 +136,7 @@ void BgItemBaseItem2::PlayStage(int stage) {
             engine::Tweens::Shake(object, engine::Vec3(kShakeStrength, kShakeStrength, 0), kShakeSeconds,
                                   kShakeVibrato);
         });
-    for (const auto& [object, delay] : effect.particleEffect) After(delay, [object] { Activate(object); });
+    for (const auto& [object, delay] : effect.particleEffect) After(delay, [object] { app::SetShown(object, true); });
     for (const auto& [sound, delay] : effect.soundEffects) After(delay, [sound] { PlaySound(sound); });
     // A stage without animations ends at once.
     if (effect.spine.Empty()) {

@@ -9,6 +9,7 @@
 #include "app/core/time_mgr.h"
 #include "app/ui/animation.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/ui/rect_transform.h"
 #include "meta/levelflow/screens/level_arrow_ui_form.h"
@@ -64,16 +65,13 @@ void LevelFrontProp::Init() {
 }
 
 void LevelFrontProp::Show(Look look) {
-    const auto show = [](const engine::Ref<engine::Node>& node, bool on) {
-        if (node) node->SetActive(on);
-    };
-    show(_lock, look == Look::Locked);
-    show(_timebg, look == Look::Unlimited);
-    show(_unlimited, look == Look::Unlimited);
-    show(_add, look == Look::Empty);
-    show(_numberbg, look == Look::Available);
-    show(_pitchon, look == Look::Selected);
-    show(_popr, look != Look::Locked);
+    app::SetShown(_lock, look == Look::Locked);
+    app::SetShown(_timebg, look == Look::Unlimited);
+    app::SetShown(_unlimited, look == Look::Unlimited);
+    app::SetShown(_add, look == Look::Empty);
+    app::SetShown(_numberbg, look == Look::Available);
+    app::SetShown(_pitchon, look == Look::Selected);
+    app::SetShown(_popr, look != Look::Locked);
 
     if (_bg && look != Look::Locked)
         _bg->sprite = look == Look::Unlimited || look == Look::Selected ? _bgChecked : _bgNotChecked;

@@ -8,6 +8,7 @@
 #include "app/core/time_mgr.h"
 #include "app/ui/format_text.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "core/controller/eliminate.h"
 #include "engine/base/random.h"
@@ -54,10 +55,6 @@ void FrontSetWidth(const engine::Ref<engine::Node>& node, float width) {
     }
 }
 
-void FrontShow(const engine::Ref<engine::Node>& node, bool active) {
-    if (node) node->SetActive(active);
-}
-
 }  // namespace
 
 void LevelFrontUIForm::Init(int lv, Action action) {
@@ -75,8 +72,8 @@ void LevelFrontUIForm::Init(int lv, Action action) {
 
     const NeighbourHooks& hooks = Neighbours();
     const bool streak = hooks.ThirdOrderIsStart();
-    FrontShow(_Target, !streak);
-    FrontShow(_LevelFrontThirdOrderActivity, streak);
+    app::SetShown(_Target, !streak);
+    app::SetShown(_LevelFrontThirdOrderActivity, streak);
     // The streak's own panel, with its jar and its explanation, fills up from the stage before the last win.
     if (streak)
         hooks.results.ThirdOrderShowStage(_LevelFrontThirdOrderActivity, hooks.ThirdOrderStage(), true);
@@ -90,13 +87,13 @@ void LevelFrontUIForm::Init(int lv, Action action) {
 
     const bool advert = hooks.HasVideo(kAdvertPlacement) && levelType != static_cast<int>(app::LevelBtnEnum::GoldLevels);
     if (advert) app::ui_links::TrackAdShowButton(kAdvertPlacement);
-    FrontShow(_ADPlay, advert);
+    app::SetShown(_ADPlay, advert);
     SetPlayWidth(advert ? kPlayWidthBesideAdvert : kPlayWidth);
     // The bed carries the button, which is what the player taps.
     const engine::Ref<engine::Node> advertButton = _ADPlay ? _ADPlay->Find("button") : nullptr;
     RigisterButtonObjectEvent(advertButton ? advertButton : _ADPlay, app::Handle(this, &LevelFrontUIForm::AdvertPlay));
 
-    FrontShow(_Close, !prelevel::WithinMandatoryLevels());
+    app::SetShown(_Close, !prelevel::WithinMandatoryLevels());
     ShowCollectDouble(lv, levelType);
     ShowHotAirBalloon();
 }
@@ -302,8 +299,8 @@ void LevelFrontUIForm::Difficulty(app::LevelBtnEnum btnEnum) {
             return;
     }
     const bool gold = btnEnum == app::LevelBtnEnum::GoldLevels;
-    FrontShow(_CommonLevel, !gold);
-    FrontShow(_CoinLevel, gold);
+    app::SetShown(_CommonLevel, !gold);
+    app::SetShown(_CoinLevel, gold);
     if (_SelectBoosters)
         if (const auto label = _SelectBoosters->GetComponent<app::Lauguage>()) label->SetLauguageID(caption);
     if (_Title)

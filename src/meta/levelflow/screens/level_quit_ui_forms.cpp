@@ -7,6 +7,7 @@
 #include "app/core/game_data.h"
 #include "app/core/service_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/host/log.h"
 #include "meta/home/failure_collect_tips.h"
@@ -30,10 +31,6 @@ constexpr std::string_view kReplayPopUps = "Replay";
 
 app::TemporaryData& ThisPlay() {
     return app::TemporaryData::Instance();
-}
-
-void ShowNode(const engine::Ref<engine::Node>& node, bool active) {
-    if (node) node->SetActive(active);
 }
 
 void FailProcess() {
@@ -148,8 +145,8 @@ void LevelRestartUIForm::Init(int lv, app::LevelBtnEnum levelBtnEnum) {
         levelEnum = results::DifficultyOf(levelBtnEnum);
     const auto& neighbours = Neighbours().results;
     const bool streak = neighbours.ThirdOrderIsStart();
-    ShowNode(_Target, !streak);
-    ShowNode(_LevelFrontThirdOrderActivity, streak);
+    app::SetShown(_Target, !streak);
+    app::SetShown(_LevelFrontThirdOrderActivity, streak);
     if (streak)
         neighbours.ThirdOrderShowStage(_LevelFrontThirdOrderActivity, neighbours.ThirdOrderGetStage(), false);
     else
@@ -192,12 +189,12 @@ void LevelRestartUIForm::Display() {
         if (slot) slot->Init();
     const bool advert = Neighbours().results.HasVideo(kAdPlacement);
     if (advert) app::ui_links::TrackAdShowButton(kAdPlacement);
-    ShowNode(_ADPlay, advert);
+    app::SetShown(_ADPlay, advert);
     results::SetWidth(_Play, advert ? kNarrowButton : kWideButton);
     RigisterButtonObjectEvent(_ADPlay, app::Handle(this, &LevelRestartUIForm::AdvertPlayPressed));
     RigisterButtonObjectEvent(_Play, app::Handle(this, &LevelRestartUIForm::PlayPressed));
     RigisterButtonObjectEvent(_Close, app::Handle(this, &LevelRestartUIForm::OnClose));
-    ShowNode(_Close, results::BeyondMandatoryLevels());
+    app::SetShown(_Close, results::BeyondMandatoryLevels());
 }
 
 void LevelRestartUIForm::PlayPressed() {

@@ -14,6 +14,7 @@
 #include "app/core/time_mgr.h"
 #include "app/ui/format_text.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "core/controller/eliminate.h"
 #include "engine/render/sprite_renderer.h"
@@ -59,10 +60,6 @@ engine::Sprite GoalSprite(const engine::Ref<engine::Node>& icon) {
     if (const auto renderer = icon->GetComponent<engine::SpriteRenderer>()) return renderer->sprite;
     if (const auto image = icon->GetComponent<engine::Image>()) return image->sprite;
     return {};
-}
-
-void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
 }
 
 std::string TrueFalse(bool value) {
@@ -149,12 +146,12 @@ void LevelResurreclUIForm::Init() {
 
     const LevelResurreclServices* limits = app::GetService<LevelResurreclServices>();
     const bool advert = Neighbours().ContinueHasVideo(kAdvertPlacement) && limits && limits->IsAD();
-    SetShown(_PlayOnAD, advert);
-    SetShown(_VideoBtn, advert);
+    app::SetShown(_PlayOnAD, advert);
+    app::SetShown(_VideoBtn, advert);
     if (advert) app::ui_links::TrackAdShowButton(kAdvertPlacement);
 
-    SetShown(_handPos1, false);
-    SetShown(_handPos2, false);
+    app::SetShown(_handPos1, false);
+    app::SetShown(_handPos2, false);
     Skin();
     ShowGoals();
 }
@@ -186,7 +183,7 @@ void LevelResurreclUIForm::ShowGoals() {
             slot->text->GetNode()->SetActive(left > 0);
             slot->text->text = std::to_string(left);
         }
-        SetShown(slot->hook, left <= 0);
+        app::SetShown(slot->hook, left <= 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/service_mgr.h"
 #include "app/ui/animation.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/host/log.h"
 #include "engine/ui/image.h"
@@ -51,10 +52,6 @@ void CopyIcon(const engine::Ref<engine::Node>& from, const engine::Ref<engine::N
     results::LayGoalParts(from, to);
 }
 
-void SetActive(const engine::Ref<engine::Node>& node, bool active) {
-    if (node) node->SetActive(active);
-}
-
 }  // namespace
 
 // ---- the win screen ----
@@ -68,12 +65,12 @@ void LevelWinUIForm::Init(int starNum, int Score, bool unlockLevel) {
     app::ui_links::PlayUISound("UI_star1");
     _StarNum = starNum;
     _Score = Score;
-    SetActive(_close, results::BeyondMandatoryLevels());
+    app::SetShown(_close, results::BeyondMandatoryLevels());
     const std::string title = results::TextAndNumber(kTitleText, Play().InLevel);
     results::Write(_Title, title);
     results::Write(_TitleShadow, title);
     results::Dress(*this, results::PopupParts(_Title, _Panel, _Common, _close, _PlayBtn), Play().LevelEnum);
-    for (const auto& glow : _StarListBG) SetActive(glow, false);
+    for (const auto& glow : _StarListBG) app::SetShown(glow, false);
     for (const auto& button : {_Btn, _close, _ADSBtn}) RemoveButtonObjectEvent(button);
     ShowAdvertOffer(unlockLevel);
     ShowTargets();
@@ -89,12 +86,12 @@ void LevelWinUIForm::ShowAdvertOffer(bool unlockLevel) {
     _AdGift = 0;
     if (!unlockLevel || !neighbours.WinCoinAdsIsShow() || !neighbours.HasVideo(kAdPlacement)) {
         results::SetWidth(_Btn, kWideButton);
-        SetActive(_ADSBtn, false);
+        app::SetShown(_ADSBtn, false);
         return;
     }
     app::ui_links::TrackAdShowButton(kAdPlacement);
     results::SetWidth(_Btn, kNarrowButton);
-    SetActive(_ADSBtn, true);
+    app::SetShown(_ADSBtn, true);
     _AdGift = neighbours.WinCoinAdsRewardsId();
     int coins = 0;
     if (const auto* gifts = app::GetService<app::GiftConfigureData>())
@@ -110,7 +107,7 @@ void LevelWinUIForm::ShowTargets() {
         const engine::Ref<engine::Node>& icon = _targetIcons[i];
         const engine::Ref<engine::Node> holder = icon ? icon->Parent() : nullptr;
         const bool shown = info && i < info->targetIcons.size();
-        SetActive(holder, shown);
+        app::SetShown(holder, shown);
         if (shown) CopyIcon(info->targetIcons[i], icon);
     }
 }
@@ -119,8 +116,8 @@ void LevelWinUIForm::ShowTargets() {
 void LevelWinUIForm::ShowStars() {
     for (std::size_t i = 0; i < _Star.size(); ++i) {
         const bool earned = static_cast<int>(i) < _StarNum;
-        SetActive(_Star[i], earned);
-        if (i < _StarListBG.size()) SetActive(_StarListBG[i], earned);
+        app::SetShown(_Star[i], earned);
+        if (i < _StarListBG.size()) app::SetShown(_StarListBG[i], earned);
     }
     if (!_ScoreText) return;
     results::Write(_ScoreText, "0");

@@ -16,6 +16,7 @@
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_animation_ui_form.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/ui/grey.h"
 #include "engine/ui/rect_transform.h"
@@ -230,22 +231,19 @@ void MoreLivesUIForm::ADBtn() {
     const app::DateTime now = prelevel::Now();
     const int cooldown = cooledAt > now ? static_cast<int>((cooledAt - now).Seconds()) : 0;
 
-    const auto show = [](const engine::Ref<engine::Node>& node, bool on) {
-        if (node) node->SetActive(on);
-    };
     const bool teamLives = Neighbours().TeamLifeMails() > 0;
     if (teamLives) {
-        show(_PlayeFreeBtn, _playGame);
-        show(_FreeBtn, !_playGame);
+        app::SetShown(_PlayeFreeBtn, _playGame);
+        app::SetShown(_FreeBtn, !_playGame);
         if (_playGame) {
             if (_PlayTeamFreeLivesText) _PlayTeamFreeLivesText->text = std::to_string(TeamLivesToTake());
             RigisterButtonObjectEvent(_PlayeFreeBtn, app::Handle(this, &MoreLivesUIForm::TakeTeamLives));
         }
     } else {
-        show(_PlayeFreeBtn, false);
-        show(_FreeBtn, false);
+        app::SetShown(_PlayeFreeBtn, false);
+        app::SetShown(_FreeBtn, false);
     }
-    show(_OneLifeBtn, !teamLives);
+    app::SetShown(_OneLifeBtn, !teamLives);
     RigisterButtonObjectEvent(_FreeBtn, app::Handle(this, &MoreLivesUIForm::OpenTeamLives));
 
     if (!_OneLifeBtn) return;

@@ -7,6 +7,7 @@
 #include "app/core/tables/excel_mgr.h"
 #include "app/ui/format_text.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/unit.h"
 #include "core/controller/eliminate.h"
 #include "engine/host/log.h"
@@ -40,10 +41,6 @@ int PackageRowOf(int typeID) {
         case Kind::UNLIMITEDPLANES: return 3;
         default: return 0;
     }
-}
-
-void ShowPackageView(const engine::Ref<app::ItemData>& view, bool shown) {
-    if (view) view->GetNode()->SetActive(shown);
 }
 
 void ScaleImage(const engine::Ref<app::ItemData>& view, float scale) {
@@ -103,7 +100,7 @@ bool ResurrectionActivityItem::Init(int id, std::function<void()> action) {
 
     _bg1 = _bg2 = _bg3 = 0;
     for (const auto* row : {&_shopItemData1, &_shopItemData2, &_shopItemData3, &_shopItemDataStep})
-        for (const auto& view : *row) ShowPackageView(view, false);
+        for (const auto& view : *row) app::SetShown(view, false);
     std::optional<app::GiftItemType> moves;
     for (const auto& [typeID, item] : *gift->Content) {
         if (typeID == static_cast<int>(Kind::AddSteps)) moves = item;
@@ -131,7 +128,7 @@ void ResurrectionActivityItem::PlaceItem(const app::GiftItemType& item) {
     const engine::Ref<app::ItemData> view = (*views)[placed];
     ++placed;
     if (!view) return;
-    ShowPackageView(view, true);
+    app::SetShown(view, true);
     if (view->image) view->image->sprite = app::ui_links::LoadSprite(item.Path);
     ScaleImage(view, row == 1 ? kSmallIconScale : 1.0f);
     app::Unit::ShopItemUnit(view->text, item.typeID, item.num);
@@ -148,7 +145,7 @@ std::optional<int> ResurrectionActivityItem::StepRow() const {
 void ResurrectionActivityItem::SetSept(int num, const app::GiftItemType& step) {
     for (int index = 0; index < static_cast<int>(_shopItemDataStep.size()); ++index) {
         const engine::Ref<app::ItemData>& view = _shopItemDataStep[index];
-        ShowPackageView(view, index == num);
+        app::SetShown(view, index == num);
         if (index != num || !view) continue;
         if (view->image) view->image->sprite = app::ui_links::LoadSprite(step.Path);
         ScaleImage(view, kSmallIconScale);

@@ -15,6 +15,7 @@
 #include "app/core/time_mgr.h"
 #include "app/ui/format_text.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "engine/ui/image.h"
 #include "meta/home/failure_collect_tips.h"
 #include "meta/home/home_screen_process_services.h"
@@ -33,10 +34,6 @@ namespace {
 
 app::TemporaryData& Attempt() {
     return app::TemporaryData::Instance();
-}
-
-void Toggle(const engine::Ref<engine::Node>& node, bool active) {
-    if (node) node->SetActive(active);
 }
 
 home::FailureCollectTips* Tips() {
@@ -67,7 +64,7 @@ bool IsLevelInPlayTheHighest() {
 // ---- the warning panels ----
 
 void EventWarningPanels::Show(engine::Ref<app::BaseUIForm> owner, bool balloonPicture) {
-    for (const auto& panel : {_Magma, _Balloon, _Stage, _Collect}) Toggle(panel, false);
+    for (const auto& panel : {_Magma, _Balloon, _Stage, _Collect}) app::SetShown(panel, false);
     home::FailureCollectTips* tips = Tips();
     if (!tips) return;
     const int count = tips->GetShowCount();
@@ -109,7 +106,7 @@ void EventWarningPanels::ShowBalloon(bool picture) {
     const int stage = neighbours.HotAirBalloonStage();
     const auto* row = app::ExcelMgr::GetInstance().Require<app::tables::HotAirBalloonActivity::common>(
         "stage" + std::to_string(stage + 1));
-    Toggle(_Balloon, true);
+    app::SetShown(_Balloon, true);
     results::Write(_BalloonText,
                    std::to_string(neighbours.HotAirBalloonLevel()) + "/" + std::to_string(row ? row->Num : 0));
     if (!picture || !_BalloonImage || stage < 0 || stage >= static_cast<int>(_BalloonSprite.size())) return;
@@ -117,16 +114,16 @@ void EventWarningPanels::ShowBalloon(bool picture) {
 }
 
 void EventWarningPanels::ShowMagma() {
-    Toggle(_Magma, true);
+    app::SetShown(_Magma, true);
     results::Write(_MagmaText, std::to_string(Neighbours().results.MagmaLevel()) + "/" + std::to_string(kMagmaWins));
 }
 
 /// The stage that this attempt began with, which the loss would take away.
 void EventWarningPanels::ShowStreak() {
-    Toggle(_Stage, true);
+    app::SetShown(_Stage, true);
     const std::optional<int> recorded = Neighbours().results.ThirdOrderRecordStage();
     for (std::size_t i = 0; i < _ActivityStage.size(); ++i)
-        Toggle(_ActivityStage[i], recorded && *recorded == static_cast<int>(i) + 1);
+        app::SetShown(_ActivityStage[i], recorded && *recorded == static_cast<int>(i) + 1);
 }
 
 void EventWarningPanels::ShowCollect(int shownCount) {
@@ -134,7 +131,7 @@ void EventWarningPanels::ShowCollect(int shownCount) {
     const auto& neighbours = Neighbours().results;
     const int collected = neighbours.CollectNowNum();
     if (!neighbours.CollectActivityOpen() || collected <= 0) return;
-    Toggle(_Collect, true);
+    app::SetShown(_Collect, true);
     if (_CollectImage)
         if (const auto image = _CollectImage->GetComponent<engine::Image>())
             image->sprite =
@@ -156,7 +153,7 @@ void ThirdOrderFillUIForm::Init() {
     results::Write(_ResurreclCoinText, std::to_string(_ResurreclCoinNum));
     const auto* limits = app::GetService<LevelResurreclServices>();
     const bool advert = Neighbours().results.HasVideo(kAdPlacement) && limits && limits->IsAD();
-    Toggle(_PlayOnAD, advert);
+    app::SetShown(_PlayOnAD, advert);
     if (advert) app::ui_links::TrackAdShowButton(kAdPlacement);
     results::Dress(*this, results::PopupParts(_Title, _BG, _Common, _Close, _PlayOnCoin, _PlayOnAD),
                    Attempt().LevelEnum, true);

@@ -3,6 +3,7 @@
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/data_mgr.h"
 #include "app/core/message_center.h"
+#include "app/core/tables/table_values.h"
 #include "app/core/time_mgr.h"
 #include "app/ui/ui_mgr.h"
 #include "meta/levelflow/neighbour_hooks.h"
@@ -39,7 +40,14 @@ void BeginnerPackServices::WireHooks() {
 bool BeginnerPackServices::IsOpen() const {
     const BeginnerPackEnum state = _BeginnerPackDate.beginnerPackEnum;
     return offers::HighestLevel() >= _BeginnerPackStart &&
-           (state == BeginnerPackEnum::None || state == BeginnerPackEnum::Open) && _PopUp == 0;
+           (state == BeginnerPackEnum::None || state == BeginnerPackEnum::Open) && _PopUp == 0 && LastsAWhile();
+}
+
+bool BeginnerPackServices::LastsAWhile() const {
+    // A pack that lasts no time would open and end at every visit of the home screen, its popup showing none left.
+    return app::tables::PositiveValue(app::tables::Common::Sheet1::kTable, kContinuedTimeRow, "Consume",
+                                      _BeginnerPackContinuedTime, "the beginner pack is not offered")
+        .has_value();
 }
 
 void BeginnerPackServices::OpenActivity() {

@@ -33,6 +33,8 @@ public:
     void Init() override;
     /// The popup queue's test: the opening level reached, the pack open or waiting, and not yet offered this run.
     bool IsOpen() const;
+    /// Whether the table gives an open pack a length; one line names the sheet once when it does not.
+    bool LastsAWhile() const;
     /// The popup queue's step before the popup: an idle pack opens now.
     void OpenActivity();
     void OnPurchaseCompleted();

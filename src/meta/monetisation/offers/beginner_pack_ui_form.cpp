@@ -9,6 +9,7 @@
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_ui_form2.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "meta/monetisation/in_app_purchase.h"
 #include "meta/monetisation/offers/beginner_pack_services.h"
@@ -119,7 +120,7 @@ void BeginnerPackEntrance::OnFirstFrame() {
 void BeginnerPackEntrance::Refresh() {
     const BeginnerPackServices* service = BeginnerPack();
     const bool open = service && service->GetBeginnerPackEnum() == BeginnerPackEnum::Open;
-    offers::SetShown(_Icon, open);
+    app::SetShown(_Icon, open);
     if (!open) return;
     const engine::Ref<app::TimeMgr> clock = app::TimeMgr::GetInstance();
     if (_tagCount != 0) clock->ClearTimer(_tagCount);

@@ -10,6 +10,7 @@
 #include "app/ui/rewards/reward_animation_ui_form.h"
 #include "app/ui/rewards/reward_ui_form.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "meta/monetisation/advertising_services.h"
 #include "meta/monetisation/offers/free_advertising_services.h"
@@ -110,7 +111,7 @@ void FreeAdvertisingUIForm::Bar(int num) {
         if (const auto text = _Lauguage->GetNode()->GetComponent<engine::Text>())
             text->text = app::FormatText(text->text, std::to_string(num));
     }
-    for (std::size_t i = 0; i < _Bar.size(); ++i) offers::SetShown(_Bar[i], static_cast<int>(i) < num);
+    for (std::size_t i = 0; i < _Bar.size(); ++i) app::SetShown(_Bar[i], static_cast<int>(i) < num);
     for (std::size_t i = 0; i < _scheduleNum.size(); ++i)
         if (_scheduleNum[i]) _scheduleNum[i]->outlineColor = static_cast<int>(i) < num ? kTakenOutline : kAheadOutline;
 }
@@ -121,7 +122,7 @@ void FreeAdvertisingUIForm::OnClose() {
 }
 
 void FreeAdvertisingEntrance::OnFirstFrame() {
-    offers::SetShown(_Entrance, true);
+    app::SetShown(_Entrance, true);
     RigisterButtonObjectEvent(_Entrance, app::HandleAs(this, "open", [](engine::Ref<engine::Node>) {
         app::ui_links::PlayUISound(offers::kButtonSound);
         OpenLadder();
@@ -134,12 +135,12 @@ void FreeAdvertisingEntrance::Show() {
     const FreeAdvertisingServices* ladder = Ladder();
     const bool shown = ladder && ladder->GetFreeAdvertisingEnum() == FreeAdvertisingEnum::Start &&
                        ladder->GetRewardNum() < FreeAdvertisingServices::kSteps;
-    if (!shown) return offers::SetShown(_Entrance, false);
+    if (!shown) return app::SetShown(_Entrance, false);
     const engine::Ref<app::TimeMgr> clock = app::TimeMgr::GetInstance();
     if (_tagCount != 0) clock->ClearTimer(_tagCount);
     const app::DateTime midnight = FreeAdvertisingServices::MidnightAfter(ladder->GetStratDateTime());
     _tagCount = clock->SetCountdown(offers::SecondsUntil(midnight), _ClockTime, app::CountdownEnum::UpperLimitDay);
-    offers::SetShown(_Entrance, true);
+    app::SetShown(_Entrance, true);
 }
 
 }  // namespace meta::monetisation

@@ -82,10 +82,6 @@ float SecondsUntil(app::DateTime then) {
     return static_cast<float>(std::max(0.0, (then - Now()).TotalSeconds()));
 }
 
-void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
 void WriteText(const engine::Ref<engine::Text>& text, std::string value) {
     if (text) text->text = std::move(value);
 }

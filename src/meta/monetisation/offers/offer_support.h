@@ -50,7 +50,6 @@ int CoinsOf(const app::GiftData& gift);
 /// Seconds from now until `then`, never below 0.
 float SecondsUntil(app::DateTime then);
 
-void SetShown(const engine::Ref<engine::Node>& node, bool shown);
 void WriteText(const engine::Ref<engine::Text>& text, std::string value);
 
 /// The offers' names that the popups and the shop share.

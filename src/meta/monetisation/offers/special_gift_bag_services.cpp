@@ -7,6 +7,7 @@
 #include "app/core/analytics/analytics_hooks.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/data_mgr.h"
+#include "app/core/tables/table_values.h"
 #include "app/core/time_mgr.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/base/random.h"
@@ -36,8 +37,14 @@ int GiftBagGear(const SpecialGiftBagData& data) {
     return static_cast<int>(data.specialGiftBagGearEnum);
 }
 
-app::TimeSpan GiftBagStageLength() {
-    return app::TimeSpan::FromSeconds(offers::CommonConsume(SpecialGiftBagServices::kTimeRow));
+/// The length of every open and cooling stage; none when the table gives no positive length, and then the bag
+/// never opens: with stages of no time, each stage's end would open the next at once, for ever.
+std::optional<app::TimeSpan> GiftBagStageLength() {
+    const std::optional<int> seconds = app::tables::PositiveValue(
+        app::tables::Common::Sheet1::kTable, SpecialGiftBagServices::kTimeRow, "Consume",
+        offers::CommonConsume(SpecialGiftBagServices::kTimeRow), "the special gift bag stays closed");
+    if (!seconds) return std::nullopt;
+    return app::TimeSpan::FromSeconds(*seconds);
 }
 
 }  // namespace
@@ -93,7 +100,7 @@ void SpecialGiftBagServices::OnLevelResult() {
 
 bool SpecialGiftBagServices::IsStart() const {
     return _SpecialGiftBagData.specialGiftBagActivityStatus == Status::None &&
-           offers::HighestLevel() >= offers::CommonConsume(kStartRow);
+           offers::HighestLevel() >= offers::CommonConsume(kStartRow) && GiftBagStageLength();
 }
 
 void SpecialGiftBagServices::StartActivct() {
@@ -120,7 +127,7 @@ void SpecialGiftBagServices::PopUp() {
 void SpecialGiftBagServices::Purchase() {
     _SpecialGiftBagData.specialGiftBagActivityStatus = Status::Cooling;
     _SpecialGiftBagData.maxRound = 0;
-    _SpecialGiftBagData.EndDateTime = offers::Now() + GiftBagStageLength();
+    _SpecialGiftBagData.EndDateTime = offers::Now() + GiftBagStageLength().value_or(app::TimeSpan());
     Save();
     SendEntrance();
     // The cooling stage after a purchase ends on its own timer, whatever the open stage had armed.
@@ -137,6 +144,8 @@ void SpecialGiftBagServices::Start() {
     const engine::Ref<app::TimeMgr> clock = app::TimeMgr::GetInstance();
     if (_TimeoutId != 0) clock->ClearTimer(_TimeoutId);
     _TimeoutId = 0;
+    const std::optional<app::TimeSpan> length = GiftBagStageLength();
+    if (!length) return;
     if (data.EndDateTime > offers::Now()) {
         _TimeoutId = clock->SetTimeout(offers::SecondsUntil(data.EndDateTime), [this] { Start(); });
         return;
@@ -145,7 +154,7 @@ void SpecialGiftBagServices::Start() {
     if (data.specialGiftBagActivityStatus == Status::Open) {
         // The cooling stage runs from the end of the open one, not from now.
         data.specialGiftBagActivityStatus = Status::Cooling;
-        data.EndDateTime = data.EndDateTime + GiftBagStageLength();
+        data.EndDateTime = data.EndDateTime + *length;
         Save();
         SendEntrance();
         Start();
@@ -159,7 +168,7 @@ void SpecialGiftBagServices::Start() {
 void SpecialGiftBagServices::OpenStage(Kind kind) {
     SpecialGiftBagData& data = _SpecialGiftBagData;
     data.specialGiftBagActivityStatus = Status::Open;
-    data.EndDateTime = offers::Now() + GiftBagStageLength();
+    data.EndDateTime = offers::Now() + GiftBagStageLength().value_or(app::TimeSpan());
     data.num = 0;
     data.recordSpecialGiftBagGamePlayerEnum = Kind::None;
     data.specialGiftBagGamePlayerEnum = kind;

@@ -7,6 +7,7 @@
 #include "app/core/time_mgr.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_ui_form2.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "meta/monetisation/in_app_purchase.h"
 #include "meta/monetisation/offers/offer_support.h"
@@ -101,7 +102,7 @@ void SpecialGiftBagEntrance::OnFirstFrame() {
 void SpecialGiftBagEntrance::Refresh() {
     const SpecialGiftBagServices* service = GiftBag();
     const bool open = service && service->IsOpen() == static_cast<int>(SpecialGiftBagActivityStatus::Open);
-    if (!open) return offers::SetShown(_Entrance, false);
+    if (!open) return app::SetShown(_Entrance, false);
     const engine::Ref<app::TimeMgr> clock = app::TimeMgr::GetInstance();
     if (countdownId != 0) clock->ClearTimer(countdownId);
     countdownId =
@@ -110,7 +111,7 @@ void SpecialGiftBagEntrance::Refresh() {
         app::ui_links::PlayUISound(offers::kButtonSound);
         OpenGiftBag();
     }));
-    offers::SetShown(_Entrance, true);
+    app::SetShown(_Entrance, true);
 }
 
 }  // namespace meta::monetisation

@@ -10,6 +10,7 @@
 #include "app/ui/format_text.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_ui_form2.h"
+#include "app/ui/shown.h"
 #include "app/ui/text_effects.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/unit.h"
@@ -60,10 +61,6 @@ ShopSlotLayout LayoutOf(IconPosEnum layout) {
 
 int CeilDiv(int a, int b) {
     return (a + b - 1) / b;
-}
-
-void ShopShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
 }
 
 const app::tables::Shop::Sheet1* ShopRow(int id) {
@@ -166,9 +163,9 @@ bool ShopBigItem::Init(int id) {
     if (_BG) _BG->sprite = app::ui_links::LoadSprite(std::string(kSkinFolder) + row->Skin);
     const auto* picture = app::ExcelMgr::GetInstance().Get<app::tables::SpriteData::Sheet1>(row->icon);
 
-    ShopShown(_Mark, row->Mark != 0);
+    app::SetShown(_Mark, row->Mark != 0);
     if (row->Mark != 0) Show(row->Mark, _MarkText);
-    ShopShown(_Discount, row->Discount != 0);
+    app::SetShown(_Discount, row->Discount != 0);
     if (row->Discount != 0 && _DiscountText) {
         const std::string format = app::LanguageMgr::GetInstance().GetLanguageStr(kDiscountText);
         Show(kDiscountText, _DiscountText);
@@ -193,20 +190,20 @@ void ShopBigItem::ShowContents(const app::GiftData& gift) {
     const ShopCellContents contents = gift.Content ? SortShopContents(*gift.Content) : ShopCellContents{};
     if (_CoinText) _CoinText->text = std::to_string(contents.coins);
     // A pooled cell keeps the containers of the offer that it showed last.
-    ShopShown(_TwoGroups, false);
-    ShopShown(_ThreeGroups, false);
+    app::SetShown(_TwoGroups, false);
+    app::SetShown(_ThreeGroups, false);
     const std::vector<int> filled = contents.Filled();
     const auto group = [&contents](int number) -> const std::vector<app::GiftItemType>& {
         return contents.groups[number - 1];
     };
     if (filled.size() == 3) {
-        ShopShown(_ThreeGroups, true);
+        app::SetShown(_ThreeGroups, true);
         FillSlot(2, group(1), IconPosEnum::Medium);
         FillSlot(3, group(2), IconPosEnum::Medium);
         FillSlot(4, group(3), IconPosEnum::Narrow);
     } else if (filled.size() == 2) {
         // The two groups that the gift holds, whichever they are, in order.
-        ShopShown(_TwoGroups, true);
+        app::SetShown(_TwoGroups, true);
         FillSlot(0, group(filled[0]), IconPosEnum::Wide);
         FillSlot(1, group(filled[1]), IconPosEnum::Wide);
     }

@@ -10,6 +10,7 @@
 #include "app/core/time_mgr.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/scene/world.h"
 #include "engine/ui/rect_transform.h"
@@ -33,10 +34,6 @@ constexpr int kBeginnerRow = 20;
 constexpr int kFirstRow = 1;
 constexpr float kStaySecond = 1;
 constexpr std::string_view kCellFolder = "UIPrefabs/UIMain/ShopItem/";
-
-void ShopFormShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
 
 std::string BoughtKey(int id) {
     return std::string(kBoughtKeyPrefix) + std::to_string(id);
@@ -114,7 +111,7 @@ void ShopUIForm::OnFirstFrame() {
         pools->Registered(pool, std::string(kCellFolder) + std::string(pool));
     ReceiveMessage(kRemoveAdsMessage, app::ListenAs(this, "shop remove ads", [self = engine::Ref<ShopUIForm>(this)](
                                                                                  const app::Payload&) {
-                       if (self) ShopFormShown(self->_RemoveAds, false);
+                       if (self) app::SetShown(self->_RemoveAds, false);
                    }));
     ReceiveMessage(kRebuildMessage, app::ListenAs(this, "shop rebuild", [self = engine::Ref<ShopUIForm>(this)](
                                                                              const app::Payload&) {
@@ -140,7 +137,7 @@ void ShopUIForm::ReturnCells() {
 }
 
 void ShopUIForm::Build() {
-    ShopFormShown(_RemoveAds, false);
+    app::SetShown(_RemoveAds, false);
     ReturnCells();
     const levelflow::NeighbourHooks& hooks = levelflow::Neighbours();
     const ShopListing listing = ListShopRows(_ShopExcelDataList, hooks.PassIsVipShow() && !hooks.IsVip());
@@ -166,7 +163,7 @@ void ShopUIForm::Build() {
     };
     for (const auto* row : listing.large) lend(kBigPool, *row, static_cast<ShopBigItem*>(nullptr), _BigItem);
     for (const auto* row : listing.small) lend(kSmallPool, *row, static_cast<ShopSmallItem*>(nullptr), _SamllItem);
-    ShopFormShown(_MoreOffersBtn, false);
+    app::SetShown(_MoreOffersBtn, false);
     _MoreOffersOpen = true;
     SendMessage(kSortOrderMessage);
     UpdateSortingLayer();
@@ -178,7 +175,7 @@ void ShopUIForm::OnPageRested(const app::Payload& payload) {
 }
 
 void ShopUIForm::InLevelShop() {
-    ShopFormShown(_CloseBtn, true);
+    app::SetShown(_CloseBtn, true);
     if (!_BG) return;
     if (const auto rect = _BG->GetComponent<engine::RectTransform>()) {
         // The lower left edge goes to its anchors; the upper right stays where it was.

@@ -7,6 +7,7 @@
 #include "app/ui/name_item.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/visual_helpers.h"
 #include "engine/host/log.h"
@@ -29,10 +30,6 @@ constexpr std::string_view kButtonSound = "UI_Btn";
 /// Index of the own-row look in the rows' sprite lists.
 constexpr std::size_t kOwnLook = 1;
 
-template <class T>
-void BoardsShow(const engine::Ref<T>& component, bool shown) {
-    if (component) component->GetNode()->SetActive(shown);
-}
 void BoardsWrite(const engine::Ref<engine::Text>& text, std::string value) {
     if (text) text->text = std::move(value);
 }
@@ -56,8 +53,8 @@ engine::Vec3 BoardsOnCanvas(const engine::Node& node) {
 void BoardsShowRank(int id, const engine::List<engine::Sprite>& medals, const engine::Ref<engine::Image>& medal,
                     const engine::Ref<engine::Text>& number) {
     const bool onPodium = id < LeaderboardItem::kMedals;
-    BoardsShow(medal, onPodium);
-    BoardsShow(number, !onPodium);
+    app::SetShown(medal, onPodium);
+    app::SetShown(number, !onPodium);
     if (onPodium) {
         if (medal) medal->sprite = medals.at(static_cast<std::size_t>(id));
     } else {
@@ -126,7 +123,7 @@ void LeaderboardItem::ShowRank(int id) { BoardsShowRank(id, _Ranks, _RankImg, _R
 
 void LeaderboardItem::ShowTeamName(const LeaderboardData& row) {
     const bool inTeam = !row.TeamName.empty() && !row.TeamId.empty();
-    BoardsShow(_TeamName, inTeam);
+    app::SetShown(_TeamName, inTeam);
     if (!inTeam || !_TeamName) return;
     // Other players wrote it: shown as it stands, never read as mark-up.
     _TeamName->richText = false;
@@ -180,8 +177,8 @@ void LeaderboardItem::SetSelf(int id, const LeaderboardRow& leaderboardData) {
     if (_ReplaceImageAndText) _ReplaceImageAndText->Self();
     try {
         if (id >= kShownRows) {
-            BoardsShow(_RankImg, false);
-            BoardsShow(_RankTxt, true);
+            app::SetShown(_RankImg, false);
+            app::SetShown(_RankTxt, true);
             BoardsWrite(_RankTxt, std::string(kBeyondShown));
         } else if (id >= 0) {
             ShowRank(id);

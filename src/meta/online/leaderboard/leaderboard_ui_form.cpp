@@ -6,6 +6,7 @@
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/animation/tween.h"
 #include "engine/scene/world.h"
@@ -26,14 +27,6 @@ constexpr std::string_view kTeamRow = "LeaderboardTeamItem";
 constexpr std::string_view kTeamInfoForm = "TeamInfoUIForm";
 constexpr std::size_t kUnselected = 0;
 constexpr std::size_t kSelected = 1;
-
-void PageShow(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-template <class T>
-void PageShow(const engine::Ref<T>& component, bool shown) {
-    if (component) component->GetNode()->SetActive(shown);
-}
 
 engine::Ref<engine::RectTransform> PageRect(const engine::Ref<engine::Node>& node) {
     return node ? node->GetComponent<engine::RectTransform>() : nullptr;
@@ -118,22 +111,22 @@ void LeaderboardUIForm::Adaptation(engine::Node& row) const {
 }
 
 void LeaderboardUIForm::PlayersLook(bool players) {
-    PageShow(players ? _Player1 : _Teams1, false);
-    PageShow(players ? _Player2 : _Teams2, true);
-    PageShow(_FB, false);
-    PageShow(_ScrollView, true);
+    app::SetShown(players ? _Player1 : _Teams1, false);
+    app::SetShown(players ? _Player2 : _Teams2, true);
+    app::SetShown(_FB, false);
+    app::SetShown(_ScrollView, true);
     const LeaderboardServices* view = PageView();
-    PageShow(_NoNetwork, !view || !view->IsTopInfo());
-    PageShow(_SelfItem, false);
-    PageShow(_SelfTeamItem, false);
+    app::SetShown(_NoNetwork, !view || !view->IsTopInfo());
+    app::SetShown(_SelfItem, false);
+    app::SetShown(_SelfTeamItem, false);
 }
 
 void LeaderboardUIForm::Init(CategoryEnum categoryEnum, LocalOrGlobalEnum localOrGlobalEnum, bool restoreLocation) {
     if (_SelfItem) Adaptation(*_SelfItem->GetNode());
     if (_SelfTeamItem) Adaptation(*_SelfTeamItem->GetNode());
-    PageShow(_Teams1, true);
-    PageShow(_Player1, true);
-    for (const auto& hidden : {_Friends1, _Teams2, _Player2, _Friends2}) PageShow(hidden, false);
+    app::SetShown(_Teams1, true);
+    app::SetShown(_Player1, true);
+    for (const auto& hidden : {_Friends1, _Teams2, _Player2, _Friends2}) app::SetShown(hidden, false);
     InitSubtitle(categoryEnum, localOrGlobalEnum);
     LeaderboardServices* view = PageView();
     if (!view) return;
@@ -256,12 +249,12 @@ void EnterTeamUIForm::Place(const engine::Node& anchor, const engine::Node& row)
             _Dialoguebg->SetLocalPosition(engine::Vec3(at, 0));
     };
     put({p.x, p.y - kBelow * row.LocalScale().y});
-    PageShow(_Dialogue2, true);
-    PageShow(_Dialogue, false);
+    app::SetShown(_Dialogue2, true);
+    app::SetShown(_Dialogue, false);
     if (app::CoordinateTransformation::DeviationOutViewVertical(*_Dialoguebg, OwnNode(), {0, kBottomMargin}) != 0) {
         put({p.x, p.y + kAbove});
-        PageShow(_Dialogue2, false);
-        PageShow(_Dialogue, true);
+        app::SetShown(_Dialogue2, false);
+        app::SetShown(_Dialogue, true);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "app/ui/rewards/item_show.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/unit.h"
 #include "app/ui/visual_helpers.h"
@@ -134,10 +135,10 @@ void RegimentalWarfareUIForm::OnButton() {
     bind(_detailed, "battle details", [](RegimentalWarfareUIForm& board) { board.Details(); });
     const RegimentalWarfareActivityServices* service = BattleService();
     const bool reward = service && service->State() == BattleState::Reward;
-    BattleShown(_Close, !reward);
-    BattleShown(_detailed, !reward);
-    BattleShown(_Play, reward);
-    BattleShown(_PlayBG, reward);
+    app::SetShown(_Close, !reward);
+    app::SetShown(_detailed, !reward);
+    app::SetShown(_Play, reward);
+    app::SetShown(_PlayBG, reward);
     if (reward)
         bind(_Play, "battle collect", [](RegimentalWarfareUIForm& board) { board.Receive(); });
     else
@@ -149,17 +150,17 @@ void RegimentalWarfareUIForm::Loading(bool loading) {
     // Without a signed-in player the backend is never asked, so the board shows what it holds at once.
     if (!loading || !service || !TeamUserId()) {
         loadingShown = false;
-        BattleShown(_Loading, false);
+        app::SetShown(_Loading, false);
         return ShowList();
     }
     loadingShown = true;
-    BattleShown(_Loading, true);
+    app::SetShown(_Loading, true);
     ClearScrollView();
     const engine::Ref<RegimentalWarfareUIForm> self(this);
     service->QueryTeamBattleInfo([self](const std::optional<sdk::Res_TeamBattleInfo>&) {
         if (!self || !self->loadingShown) return;
         self->loadingShown = false;
-        BattleShown(self->_Loading, false);
+        app::SetShown(self->_Loading, false);
         self->ShowList();
     });
 }
@@ -244,8 +245,8 @@ void RegimentalWarfareUIForm::FillScrollView(const std::vector<app::RecyclingScr
 void RegimentalWarfareUIForm::ShowReward() {
     const RegimentalWarfareActivityServices* service = BattleService();
     const bool over = service && service->State() == BattleState::Reward;
-    BattleShown(_BG1, !over);
-    BattleShown(_BG2, over);
+    app::SetShown(_BG1, !over);
+    app::SetShown(_BG2, over);
     if (!over) return;
     const bool team = regimentalWarfareScrollViewEnum == Tab::TeamRanking;
     const BattlePlace place = team ? service->TeamRanking() : service->PersonalRanking();
@@ -253,8 +254,8 @@ void RegimentalWarfareUIForm::ShowReward() {
     const WarfareRow* row = BoardRow(place.place);
     const app::GiftData* gift = row ? BattleGift(team ? row->teamReward : row->personalReward) : nullptr;
     const bool earned = gift && gift->Content && !gift->Content->empty() && place.score > 0;
-    BattleShown(_NoRewards, !earned);
-    BattleShown(_Rewards, earned);
+    app::SetShown(_NoRewards, !earned);
+    app::SetShown(_Rewards, earned);
     if (earned) ShowBoardItem(_Rewards, noInfinite, gift->Content->begin()->second);
 }
 
@@ -344,8 +345,8 @@ void RegimentalWarfareItem::RefreshData() {
 
 void RegimentalWarfareItem::Ranking(int index) {
     const bool medal = index < kMedalPlaces && index < static_cast<int>(_Ranks.size());
-    BattleShown(_RankImg, medal);
-    BattleShown(_RankTxt, !medal);
+    app::SetShown(_RankImg, medal);
+    app::SetShown(_RankTxt, !medal);
     if (medal && _RankImg) _RankImg->sprite = _Ranks[static_cast<std::size_t>(index)];
     if (!medal && _RankTxt) _RankTxt->text = std::to_string(index + 1);
 }
@@ -353,7 +354,7 @@ void RegimentalWarfareItem::Ranking(int index) {
 void RegimentalWarfareItem::ShowRowReward(int giftId, int score) {
     const app::GiftData* gift = score != 0 ? BattleGift(giftId) : nullptr;
     const bool shown = gift && gift->Content && !gift->Content->empty();
-    BattleShown(_GiftBox, shown);
+    app::SetShown(_GiftBox, shown);
     if (shown) ShowBoardItem(_GiftBox, noInfinite, gift->Content->begin()->second);
 }
 
@@ -372,8 +373,8 @@ void RegimentalWarfareItem::MemberRow(int index) {
             _ReplaceImageAndText->Other();
     }
     Ranking(index);
-    BattleShown(_logo, false);
-    BattleShown(_headPortrait, true);
+    app::SetShown(_logo, false);
+    app::SetShown(_headPortrait, true);
     if (_headPortrait) {
         if (own)
             _headPortrait->Init(false);
@@ -405,8 +406,8 @@ void RegimentalWarfareItem::TeamRow(int index) {
             _ReplaceImageAndText->Other();
     }
     Ranking(index);
-    BattleShown(_headPortrait, false);
-    BattleShown(_logo, true);
+    app::SetShown(_headPortrait, false);
+    app::SetShown(_logo, true);
     // Only the game's own logos reach a picture path; anything else another player sent shows the first.
     team_look::ShowLogo(_logo, team.logo);
     if (_Name) team_look::ShowLiteral(_Name->GetComponent<engine::Text>(), team.name);

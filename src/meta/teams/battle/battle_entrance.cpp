@@ -10,6 +10,7 @@
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/event_trigger_listener.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/widgets/icon_bg_image.h"
 #include "engine/ui/text.h"
@@ -36,10 +37,6 @@ TeamServices* EntranceTeams() { return home::OptionalService<TeamServices>(); }
 
 }  // namespace
 
-void BattleShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
 RegimentalWarfareActivityServices* BattleService() {
     return home::OptionalService<RegimentalWarfareActivityServices>();
 }
@@ -58,7 +55,7 @@ void BattleCountdown(int& tag, const engine::Ref<engine::Text>& time, const engi
     const double left = app::TimeMgr::GetSubSeconds(service->GetRegimentalWarfareData().endTime, now).TotalSeconds();
     const int remaining = std::max(0, static_cast<int>(left));
     const bool running = remaining > 0;
-    BattleShown(finished, !running);
+    app::SetShown(finished, !running);
     if (time) time->GetNode()->SetActive(running);
     if (!running) return;
     tag = app::TimeMgr::GetInstance()->SetCountdown(static_cast<float>(remaining), time, app::CountdownEnum::UpperLimitDay,
@@ -96,7 +93,7 @@ void RegimentalWarfareEntrance::Init() {
             _IconBGImage->CannotClaimed();
     }
     const bool shown = state != BattleState::None;
-    BattleShown(_Entrance, shown);
+    app::SetShown(_Entrance, shown);
     if (!shown) {
         CancelBattleCountdown(countdown);
         if (_Animator) _Animator->Play("rest");
@@ -112,10 +109,10 @@ void RegimentalWarfareEntrance::Init() {
 void RegimentalWarfareEntrance::Update() {
     const RegimentalWarfareActivityServices* service = BattleService();
     const BattleState state = service ? service->State() : BattleState::None;
-    BattleShown(_numberbg, state == BattleState::Join);
+    app::SetShown(_numberbg, state == BattleState::Join);
     const bool ranked = state == BattleState::Open || state == BattleState::PullStage || state == BattleState::Reward;
     const int place = ranked ? service->TeamRanking().place : 0;
-    BattleShown(_RankingBG, place > 0);
+    app::SetShown(_RankingBG, place > 0);
     if (_Ranking) {
         _Ranking->GetNode()->SetActive(place > 0);
         if (place > 0) _Ranking->text = std::to_string(place);

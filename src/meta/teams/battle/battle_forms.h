@@ -59,13 +59,6 @@ inline constexpr const char* kFormBlocker = "RegimentalWarfareStartUIForm";
 /// The battle's service; null in a game without it.
 RegimentalWarfareActivityServices* BattleService();
 
-/// Shows or hides a part of a battle screen; nothing for a part that the template lacks.
-void BattleShown(const engine::Ref<engine::Node>& node, bool shown);
-template <class T>
-void BattleShown(const engine::Ref<T>& component, bool shown) {
-    if (component) component->GetNode()->SetActive(shown);
-}
-
 /// Writes the time left of the battle into a countdown text, or shows the finished text once it is over; the
 /// previous countdown of `tag` is cancelled first. `expired` runs when a running countdown reaches 0.
 void BattleCountdown(int& tag, const engine::Ref<engine::Text>& time, const engine::Ref<engine::Node>& finished,

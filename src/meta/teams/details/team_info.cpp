@@ -8,6 +8,7 @@
 #include "app/ui/animation.h"
 #include "app/ui/dialogs/confirm_ui_form.h"
 #include "app/ui/event_trigger_listener.h"
+#include "app/ui/shown.h"
 #include "engine/host/log.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer.h"
@@ -52,10 +53,6 @@ void SetLiteralText(const engine::Ref<engine::Text>& text, std::string value) {
 
 void SetNumber(const engine::Ref<engine::Text>& text, int value) {
     if (text) text->text = std::to_string(value);
-}
-
-void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
 }
 
 void OpenDetailsForm(std::string_view name) {
@@ -188,9 +185,9 @@ void TeamInfoItem::UpDateItem() {
     const std::optional<std::string> me = TeamMemberKey();
     if (!me) return;
     ChatLinkListener::LinkToList(*GetNode());
-    for (const engine::Ref<engine::Node>& badge : _RankImg) SetShown(badge, false);
+    for (const engine::Ref<engine::Node>& badge : _RankImg) app::SetShown(badge, false);
     const bool badged = _id >= 0 && _id < kBadgedRanks && _id < static_cast<int>(_RankImg.size());
-    if (badged) SetShown(_RankImg[_id], true);
+    if (badged) app::SetShown(_RankImg[_id], true);
     if (_Rank) {
         _Rank->GetNode()->SetActive(!badged);
         _Rank->text = std::to_string(_id + 1);
@@ -209,7 +206,7 @@ void TeamInfoItem::UpDateItem() {
     SetLiteralText(_Name, DecodedNickname(member.UserNickName));
     SetNumber(_HelpsNum, member.weeklyHelps);
     SetNumber(_LevelNum, member.PlayerLevel);
-    SetShown(_Leader, member.md5ID == leader);
+    app::SetShown(_Leader, member.md5ID == leader);
     if (*me == leader && !own) kickable = member;
     app::buttons::SetClick(GetNode(), app::Handle(this, &TeamInfoItem::Tapped));
 }
@@ -254,9 +251,9 @@ void TeamInfoUIForm::JoinInit(const sdk::Res_TeamQueryInfo& res_TeamQueryInfo, s
     ShowDetails();
     RigisterButtonObjectEvent(_Close, app::Handle(this, &TeamInfoUIForm::CloseButton));
     RigisterButtonObjectEvent(_Join, app::Handle(this, &TeamInfoUIForm::JoinCheck));
-    SetShown(_Join, true);
-    SetShown(_Edit, false);
-    SetShown(_Leave, false);
+    app::SetShown(_Join, true);
+    app::SetShown(_Edit, false);
+    app::SetShown(_Leave, false);
     EntranceAnimation();
 }
 
@@ -268,10 +265,10 @@ void TeamInfoUIForm::TeamInfoInit(const sdk::Res_TeamQueryInfo& res_TeamQueryInf
     RigisterButtonObjectEvent(_Close, app::Handle(this, &TeamInfoUIForm::CloseButton));
     RigisterButtonObjectEvent(_Edit, app::Handle(this, &TeamInfoUIForm::Edit));
     RigisterButtonObjectEvent(_Leave, app::Handle(this, &TeamInfoUIForm::Leave));
-    SetShown(_Join, false);
-    SetShown(_Leave, true);
+    app::SetShown(_Join, false);
+    app::SetShown(_Leave, true);
     const std::optional<std::string> me = TeamMemberKey();
-    SetShown(_Edit, me && *me == shown->team.leaderId.value_or(""));
+    app::SetShown(_Edit, me && *me == shown->team.leaderId.value_or(""));
     if (me) EntranceAnimation();
 }
 
@@ -334,8 +331,15 @@ void TeamInfoUIForm::JoinCheck() {
     if (MemberCount(shownTeam) == shownTeam.maxMemberCount) return details::Toast(kFullText);
     if (app::LevelFlow().CurrentMaxLevel() < shownTeam.minJoinLevel) return details::Toast(kLevelTooLowText);
     if (shownTeam.status != kOpenStatus) return details::Toast(kClosedTeamText);
-    if (team->GetTeamID().empty()) return JoinTeam(*shown, joinAction);
     const engine::Ref<TeamInfoUIForm> self(this);
+    if (team->GetTeamID().empty()) {
+        // A first team is joined as creating one is: under a nickname that the player chose, not the one made up
+        // at the first start.
+        details::Team()->Join([self, reply = *shown, action = joinAction] {
+            if (self) self->JoinTeam(reply, action);
+        });
+        return;
+    }
     OpenChangingClubs(*shown, [self, action = joinAction] {
         if (action) action();
         if (self) self->CloseUIForm(nullptr);

@@ -6,6 +6,7 @@
 #include "app/ui/format_text.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "meta/teams/screens/team_look.h"
 #include "meta/teams/team_services.h"
@@ -27,10 +28,6 @@ constexpr int kKickCancel = 868;
 constexpr std::string_view kDialogInfoInitMessage = "Message_Update_Team_Info_Init";
 constexpr std::string_view kSwitchEntry = "Leaderboard";
 
-void DialogShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-
 void DialogTeam(const engine::Ref<engine::Image>& image, const engine::Ref<engine::Text>& name,
                 const sdk::Team& team) {
     ShowLogo(image, team.logo.value_or(""));
@@ -49,12 +46,12 @@ void KickOutUIForm::Init(int level, const std::string& str, const std::string& n
     if (_Dialoguebg && transform) {
         const engine::Vec2 p = app::CoordinateTransformation::CalPositionAt(*transform, *GetNode());
         _Dialoguebg->SetLocalPosition({p.x + kBelow.x, p.y + kBelow.y, 0});
-        DialogShown(_Dialogue2, true);
-        DialogShown(_Dialogue, false);
+        app::SetShown(_Dialogue2, true);
+        app::SetShown(_Dialogue, false);
         if (app::CoordinateTransformation::DeviationOutViewVertical(*_Dialoguebg, *GetNode(), {0, 0}) != 0) {
             _Dialoguebg->SetLocalPosition({p.x + kAbove.x, p.y + kAbove.y, 0});
-            DialogShown(_Dialogue2, false);
-            DialogShown(_Dialogue, true);
+            app::SetShown(_Dialogue2, false);
+            app::SetShown(_Dialogue, true);
         }
     }
     RigisterButtonObjectEvent(GetNode(), app::HandleAs(this, "Beside", [this](auto) { OnClose(); }));
@@ -127,7 +124,7 @@ void ChangingClubsUIForm::OnClose() { CloseUIForm(nullptr); }
 // ---- the team confirm dialog ----
 
 void TeamConfirmUIForm::Display() {
-    for (const auto& button : {_GreenButton, _RedButton, _BlueButton}) DialogShown(button, false);
+    for (const auto& button : {_GreenButton, _RedButton, _BlueButton}) app::SetShown(button, false);
     BaseUIForm::Display();
 }
 
