@@ -1,20 +1,23 @@
 #!/bin/bash
-# The game in a window beside Debian's KDiamond, in one run, under Xvfb with Mesa's software renderer at 540 x 960:
-# launch to the first drawn frame and to the home screen, resident memory and the CPU of the whole process at rest with
-# the home screen shown and with a level on screen, the frames shown each second while pieces fall after a move, and
-# the random player's actions a second, headless.
+# The game in a window beside Debian's KDiamond, in one run, under Xvfb without a graphics card: with the CPU renderer
+# and with GL on Mesa's software renderer, at 540 x 960 and at 720 x 1280, for a player five levels in and one forty
+# levels in: launch to the first drawn frame and to the home screen, resident memory and the CPU of the whole process
+# at rest with the home screen shown and with the next level on screen, the frames shown each second while pieces fall
+# after the move that level 6's guide asks for, and the random player's actions a second, headless.
 #
 #   bench/window_bench.sh [RUNS]     (after `make all`; installs what it lacks when run as root)
 #
 # BENCH_DISPLAY=N runs on display :N instead of a free one that Xvfb picks. BENCH_WANDER=0 leaves the random player out.
+# BENCH_SIZES, BENCH_RENDERERS and BENCH_PLAYERS narrow the runs ("540x960 720x1280", "cpu gl", "5 40").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 RUNS=${1:-3}
 GAME=build/bin/zodoz-ivid
 TOOL=build/bin/zodoz-tool
-PEER=(/usr/games/kdiamond -qwindowgeometry 540x960)
-SIZE=540x960
+SIZES=(${BENCH_SIZES:-540x960 720x1280})
+RENDERERS=(${BENCH_RENDERERS:-cpu gl})
+PLAYERS=(${BENCH_PLAYERS:-5 40})
 # Every start of the game begins on the same calendar moment, so that every run meets the same events and popups.
 CLOCK=2026-12-29T10:00:00Z
 # KDiamond opens on its board; memory and CPU are taken this long after its launch.
@@ -44,17 +47,17 @@ trap cleanup EXIT
 
 # A display of its own, large enough for the window and its title bar.
 if [[ -n ${BENCH_DISPLAY:-} ]]; then
-    Xvfb ":$BENCH_DISPLAY" -screen 0 1280x1100x24 -nolisten tcp > /dev/null 2>&1 &
+    Xvfb ":$BENCH_DISPLAY" -screen 0 1280x1400x24 -nolisten tcp > /dev/null 2>&1 &
     XVFB=$!
     number=$BENCH_DISPLAY
     sleep 1
 else
     exec {ready}<> <(:)
-    Xvfb -displayfd "$ready" -screen 0 1280x1100x24 -nolisten tcp > /dev/null 2>&1 &
+    Xvfb -displayfd "$ready" -screen 0 1280x1400x24 -nolisten tcp > /dev/null 2>&1 &
     XVFB=$!
     read -r -u "$ready" number
 fi
-export DISPLAY=":$number" LIBGL_ALWAYS_SOFTWARE=1
+export DISPLAY=":$number"
 
 # Helpers that watch a window from outside, as a person would: when it first shows more than one colour, what colour a
 # pixel has, and how often the X server sees the window change.
@@ -87,6 +90,9 @@ def one_colour(image):
     pixels = image[-400000:]
     return len(image) <= 400000 or pixels == pixels[:4] * (len(pixels) // 4)
 
+# The window's size over 540 x 960, which the places below are scaled by.
+SCALE = float(sys.argv[-1]) if len(sys.argv) > 4 else 1.0
+
 def first_frame(pid, start, home):
     """Milliseconds from `start` to the first frame of more than one colour; with `home`, also to the first frame of
     the home screen: its tab bar at the bottom left, where the loading screen shows its sky."""
@@ -98,7 +104,7 @@ def first_frame(pid, start, home):
         now = time.time()
         if first is None and not one_colour(image): first = now
         if first is not None and not home: break
-        colour = pixel(image, 20, 950) if first is not None else None
+        colour = pixel(image, round(20 * SCALE), round(950 * SCALE)) if first is not None else None
         if colour and colour[1] < 100: break
         time.sleep(0.002)
     else:
@@ -107,7 +113,7 @@ def first_frame(pid, start, home):
 
 def dimmed(window):
     """Whether the home screen's tab bar lies under a popup's mask."""
-    colour = pixel(grab(window), 20, 950)
+    colour = pixel(grab(window), round(20 * SCALE), round(950 * SCALE))
     return colour is None or colour[2] < 120
 
 def frames_per_second(window, seconds):
@@ -152,53 +158,58 @@ idle_cpu() {
 }
 since() { python3 -c "import time; print(max(0, $2 - (time.time() - $1)))"; }
 window_of() { xdotool search --onlyvisible --pid "$1" | tail -1; }
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# A place on the window given at 540 x 960, scaled to the window's size.
+scaled() { python3 -c "print(round($1 * $SCALE))"; }
+click() { xdotool mousemove --window "$1" "$(scaled "$2")" "$(scaled "$3")" click 1; }
 stop() {
     kill "$1" 2> /dev/null || true
     wait "$1" 2> /dev/null || true
 }
 
-# A player who has won the first five levels and has seen the guides of the home screen, so that the game opens there,
-# and the day's collection event over it: the save of a first start on the calendar, made headless, with its level
-# records and guide steps rewritten.
-HOME_SAVE=$WORK/home-save
-printf 'step 600\n' | "$TOOL" drive --game --data "$HOME_SAVE" --clock "$CLOCK" > /dev/null 2>&1
-python3 - "$HOME_SAVE/save.db" << 'EOF'
+# A player who has won the first LEVELS levels and has seen the guides of the home screen, so that the game opens
+# there, and the day's collection event over it: the save of a first start on the calendar, made headless, with its
+# level records and guide steps rewritten.
+make_save() {
+    local levels=$1 save=$WORK/save-$1
+    printf 'step 600\n' | "$TOOL" drive --game --data "$save" --clock "$CLOCK" > /dev/null 2>&1
+    python3 - "$save/save.db" "$levels" << 'EOF'
 import json, sqlite3, sys
 save = sqlite3.connect(sys.argv[1])
-records = ";".join(f"{level}#5000#3#0#1#1#3#1" for level in range(1, 6)) + ";6#0#0#0#1#0#-1#0"
+won = int(sys.argv[2])
+records = ";".join(f"{level}#5000#3#0#1#1#3#1" for level in range(1, won + 1)) + f";{won + 1}#0#0#0#1#0#-1#0"
 for key, value in (("AllLevelDataNew", records), ("GuideStep", [1, 2, 3, 4, 5, 6, 9, 10])):
     save.execute("insert into save_rows (store, key, value) values ('__local__', ?, ?) "
                  "on conflict (store, key) do update set value = excluded.value", (key, json.dumps(value)))
 save.commit()
 EOF
+}
 
 # The returning player: launch to the first frame and to the home screen; the day's popup closed with the back key;
 # memory and CPU at rest on the home screen; then the next level entered from the home page and the pre-level popup,
 # memory and CPU with the level at rest and its guide waiting, and the frames shown in the 1.5 s after the move that
 # the guide asks for: two special pieces swapped, whose blast empties most of the board, and the pieces fall.
 measure_game() {
-    local data=$WORK/home-$1 start pid launch home window rss cpu level_rss level_cpu fps
+    local renderer=$1 levels=$2 data=$WORK/home start pid launch home window rss cpu level_rss level_cpu fps
     rm -rf "$data"
-    cp -a "$HOME_SAVE" "$data"
+    cp -a "$WORK/save-$levels" "$data"
     start=$(date +%s.%N)
-    "$GAME" --data "$data" --size "$SIZE" --clock "$CLOCK" > "$WORK/game.log" 2>&1 &
+    "$GAME" --data "$data" --size "$SIZE" --clock "$CLOCK" --renderer "$renderer" > "$WORK/game.log" 2>&1 &
     pid=$!
-    read -r launch home < <(python3 "$WATCH" home "$pid" "$start")
+    read -r launch home < <(python3 "$WATCH" home "$pid" "$start" "$SCALE")
     window=$(window_of "$pid")
     # The popup comes a moment after the home screen; each back key closes one.
     for _ in $(seq 30); do
-        python3 "$WATCH" dimmed "$window" && break
+        python3 "$WATCH" dimmed "$window" x "$SCALE" && break
         sleep 0.2
     done
     for _ in $(seq 10); do
-        python3 "$WATCH" dimmed "$window" || break
+        python3 "$WATCH" dimmed "$window" x "$SCALE" || break
         xdotool key --window "$window" Escape
         sleep 1.5
         # A reward screen goes only with a tap, as the daily bonus's does: its calendar joins the day's popups when
         # its advert is ready before them, as on a loaded machine, and opens its reward by itself. A tap at the
         # window's edge continues it, and closes any other popup as the back key would; its items then fly home.
-        if python3 "$WATCH" dimmed "$window"; then
+        if python3 "$WATCH" dimmed "$window" x "$SCALE"; then
             click "$window" 12 480
             sleep 3
         fi
@@ -213,9 +224,15 @@ measure_game() {
     sleep "$((SETTLE + 3))"
     level_rss=$(megabytes "$pid")
     level_cpu=$(idle_cpu "$pid")
-    xdotool mousemove --window "$window" 215 517 mousedown 1 mousemove --window "$window" 240 517 \
-        mousemove --window "$window" 270 517 mouseup 1
-    fps=$(python3 "$WATCH" fps "$window" 1.5)
+    # Level 6's guide asks for that swap; a later level's board has other pieces there, and its fall is not measured.
+    if ((levels == 5)); then
+        xdotool mousemove --window "$window" "$(scaled 215)" "$(scaled 517)" mousedown 1 \
+            mousemove --window "$window" "$(scaled 240)" "$(scaled 517)" \
+            mousemove --window "$window" "$(scaled 270)" "$(scaled 517)" mouseup 1
+        fps=$(python3 "$WATCH" fps "$window" 1.5)
+    else
+        fps=-
+    fi
     stop "$pid"
     echo "$launch $home $rss $cpu $level_rss $level_cpu $fps"
 }
@@ -224,7 +241,7 @@ measure_game() {
 measure_peer() {
     local start pid launch rss cpu
     start=$(date +%s.%N)
-    "${PEER[@]}" > "$WORK/peer.log" 2>&1 &
+    /usr/games/kdiamond -qwindowgeometry "$SIZE" > "$WORK/peer.log" 2>&1 &
     pid=$!
     launch=$(python3 "$WATCH" first "$pid" "$start")
     sleep "$(since "$start" "$PEER_SETTLE")"
@@ -235,18 +252,27 @@ measure_peer() {
 }
 
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-row='%-9s %-3s %9s %9s %10s %10s %11s %11s %8s\n'
+for levels in "${PLAYERS[@]}"; do make_save "$levels"; done
+row='%-8s %-9s %-6s %-3s %9s %9s %8s %9s %9s %10s %8s\n'
 # shellcheck disable=SC2059
-printf "$row" program run "launch ms" "home ms" "home MB" "home CPU%" "level MB" "level CPU%" "fall fps"
-for run in $(seq "$RUNS"); do
-    read -r launch home rss cpu level_rss level_cpu fps < <(measure_game "$run")
-    # shellcheck disable=SC2059
-    printf "$row" game "$run" "$launch" "$home" "$rss" "$cpu" "$level_rss" "$level_cpu" "$fps"
-    # KDiamond wants a session bus, as on a desktop.
-    read -r launch rss cpu < <(dbus-run-session -- bash -c "$(declare -f measure_peer ticks megabytes idle_cpu since stop); \
-        WORK=$WORK WATCH=$WATCH PEER_SETTLE=$PEER_SETTLE IDLE_SECONDS=$IDLE_SECONDS; PEER=(${PEER[*]}); measure_peer" 2> /dev/null)
-    # shellcheck disable=SC2059
-    printf "$row" KDiamond "$run" "$launch" "$launch" "$rss" "$cpu" "$rss" "$cpu" -
+printf "$row" size program levels run "launch ms" "home ms" "home MB" "home CPU%" "level MB" "level CPU%" "fall fps"
+for SIZE in "${SIZES[@]}"; do
+    SCALE=$(python3 -c "print(${SIZE%x*} / 540)")
+    for run in $(seq "$RUNS"); do
+        for renderer in "${RENDERERS[@]}"; do
+            for levels in "${PLAYERS[@]}"; do
+                read -r launch home rss cpu level_rss level_cpu fps < <(measure_game "$renderer" "$levels")
+                # shellcheck disable=SC2059
+                printf "$row" "$SIZE" "game $renderer" "$levels" "$run" "$launch" "$home" "$rss" "$cpu" "$level_rss" \
+                    "$level_cpu" "$fps"
+            done
+        done
+        # KDiamond wants a session bus, as on a desktop.
+        read -r launch rss cpu < <(dbus-run-session -- bash -c "$(declare -f measure_peer ticks megabytes idle_cpu since stop); \
+            WORK=$WORK WATCH=$WATCH PEER_SETTLE=$PEER_SETTLE IDLE_SECONDS=$IDLE_SECONDS SIZE=$SIZE; measure_peer" 2> /dev/null)
+        # shellcheck disable=SC2059
+        printf "$row" "$SIZE" KDiamond - "$run" "$launch" "$launch" "$rss" "$cpu" "$rss" "$cpu" -
+    done
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 

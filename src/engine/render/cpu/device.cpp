@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <thread>
+
 #include "engine/host/log.h"
 
 namespace engine::cpu {
@@ -15,6 +17,11 @@ const Counterpart& CounterpartOfFace(std::uintptr_t face) {
     }
     return *CounterpartOf(Material::kSpriteShader);
 }
+
+/// A frame that redraws at least this many pixels is shared out among a few threads, in bands; one at rest redraws a
+/// small part and stays on the main thread, so it wakes none.
+constexpr long kPixelsForThreads = 150'000;
+constexpr unsigned kMostThreads = 4;
 
 }  // namespace
 
@@ -44,35 +51,68 @@ Drawn Device::Draw(const DrawList& list, Image& target, const PixelRect& viewpor
     const FrameLayout layout{.viewport = viewport, .seconds = frameSeconds, .withGlobals = withGlobals};
     const std::vector<Batch> batches = LayOutFrame(list, *this, layout, record);
     const Drawn drawn{static_cast<int>(batches.size()), true};
-    const auto drawWhole = [&](const FrameRecord& frame) {
-        target.Fill(target.Whole(), PixelOf(frame.background));
-        DrawWithin(batches, frame, target, frame.viewport);
-    };
     if (!history) {
-        drawWhole(record);
+        DrawRects(batches, record, target, {});
         return drawn;
     }
     const Damage damage = history->Compare(std::move(record));
     if (damage.IsNone()) return {drawn.calls, false};
-    const FrameRecord& frame = history->Last();
-    if (damage.everything) {
-        drawWhole(frame);
-        return drawn;
-    }
-    for (const PixelRect& rect : damage.rects) {
-        target.Fill(rect.Within(frame.viewport), PixelOf(frame.background));
-        DrawWithin(batches, frame, target, rect);
-    }
-    return {drawn.calls, true, damage.rects};
+    DrawRects(batches, history->Last(), target, damage.everything ? std::vector<PixelRect>{} : damage.rects);
+    return {drawn.calls, true, damage.everything ? std::vector<PixelRect>{} : damage.rects};
 }
 
-void Device::DrawWithin(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target,
-                        const PixelRect& rect) {
+void Device::DrawRects(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target,
+                       const std::vector<PixelRect>& rects) {
+    // Drawing everything clears the whole target, as GL clears a framebuffer, bars beside the viewport included.
+    const std::vector<PixelRect> parts = rects.empty() ? std::vector<PixelRect>{frame.viewport} : rects;
+    const Pixel background = PixelOf(frame.background);
+    if (rects.empty()) target.Fill(target.Whole(), background);
+    // Where each batch's triangles reach, so that a rectangle passes over the batches that reach none of it.
+    std::vector<PixelRect> batchReach;
+    batchReach.reserve(batches.size());
+    for (const Batch& batch : batches) {
+        PixelRect bounds{frame.viewport.high, frame.viewport.low};
+        for (int triangle = batch.first / 3; triangle < (batch.first + batch.count) / 3; triangle++) {
+            bounds = bounds.Joined(TriangleBounds(frame, static_cast<size_t>(triangle)));
+        }
+        batchReach.push_back(bounds);
+    }
+    long area = 0;
+    PixelRect reach{frame.viewport.high, frame.viewport.low};
+    for (const PixelRect& part : parts) {
+        const PixelRect within = part.Within(frame.viewport);
+        area += within.Area();
+        reach = reach.Joined(within);
+    }
+    // Each rectangle is drawn from the background in turn, so that where two overlap the later is drawn once over.
+    const auto drawBand = [&](int low, int high) {
+        for (const PixelRect& part : parts) {
+            const PixelRect band = part.Within(frame.viewport).Within({{part.low.x, low}, {part.high.x, high}});
+            if (band.IsEmpty()) continue;
+            target.Fill(band, background);
+            DrawWithin(batches, batchReach, frame, target, band);
+        }
+    };
+    const unsigned threads = area < kPixelsForThreads ? 1 : std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostThreads);
+    if (threads <= 1 || reach.IsEmpty()) return drawBand(reach.low.y, reach.high.y);
+    // Bands of rows, each drawn wholly by one thread, so that no two write the same pixel.
+    const int rows = reach.high.y - reach.low.y;
+    std::vector<std::jthread> helpers;
+    for (unsigned k = 1; k < threads; k++) {
+        const int low = reach.low.y + rows * static_cast<int>(k) / static_cast<int>(threads);
+        const int high = reach.low.y + rows * static_cast<int>(k + 1) / static_cast<int>(threads);
+        helpers.emplace_back(drawBand, low, high);
+    }
+    drawBand(reach.low.y, reach.low.y + rows / static_cast<int>(threads));
+}
+
+void Device::DrawWithin(const std::vector<Batch>& batches, const std::vector<PixelRect>& batchReach,
+                        const FrameRecord& frame, Image& target, const PixelRect& rect) {
     const PixelRect area = rect.Within(frame.viewport).Within(target.Whole());
     for (size_t k = 0; k < batches.size(); k++) {
         const BatchLook& look = frame.looks[k];
         const PixelRect clip = look.scissor.Within(area);
-        if (clip.IsEmpty()) continue;
+        if (clip.IsEmpty() || !batchReach[k].Overlaps(clip)) continue;
         const Batch& batch = batches[k];
         const Counterpart& counterpart = CounterpartOfFace(look.program);
         const ShaderFace& face = *batch.shader;
@@ -81,6 +121,7 @@ void Device::DrawWithin(const std::vector<Batch>& batches, const FrameRecord& fr
             .viewport = frame.viewport,
             .clip = clip,
             .vertices = std::span(frame.vertices).subspan(static_cast<size_t>(batch.first), static_cast<size_t>(batch.count)),
+            .reach = std::span(frame.pixelsOfTriangle).subspan(static_cast<size_t>(batch.first / 3), static_cast<size_t>(batch.count / 3)),
             .inputs = {.face = &face, .values = look.values, .textures = look.textures},
             .masked = batch.masked,
         };

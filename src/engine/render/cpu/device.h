@@ -32,8 +32,12 @@ private:
 
     Drawn Draw(const DrawList& list, Image& target, const PixelRect& viewport, bool withGlobals,
                FrameHistory* history);
-    /// Draws `rect` as the whole frame would be drawn there: from the background, every batch within its scissor.
-    void DrawWithin(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target, const PixelRect& rect);
+    /// Draws the rectangles, or with none the whole frame, from the background; a few threads share a large part.
+    void DrawRects(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target,
+                   const std::vector<PixelRect>& rects);
+    /// Draws `rect` as the whole frame would be drawn there, over what it holds: every batch within its scissor.
+    void DrawWithin(const std::vector<Batch>& batches, const std::vector<PixelRect>& batchReach, const FrameRecord& frame,
+                    Image& target, const PixelRect& rect);
 
     // What laying a frame out asks of the device.
     PictureRegion Find(Sprite sprite, Vec2 density) override { return pictures.Find(sprite, density); }

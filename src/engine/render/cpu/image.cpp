@@ -36,29 +36,18 @@ Image::Image(Image&& other) noexcept
     : owned(std::move(other.owned)),
       pixels(std::exchange(other.pixels, nullptr)),
       size(std::exchange(other.size, {0, 0})),
-      stride(std::exchange(other.stride, 0)),
-      pixman(std::exchange(other.pixman, nullptr)) {}
+      stride(std::exchange(other.stride, 0)) {}
 
 Image& Image::operator=(Image&& other) noexcept {
     if (this == &other) return *this;
-    Release();
     owned = std::move(other.owned);
     pixels = std::exchange(other.pixels, nullptr);
     size = std::exchange(other.size, {0, 0});
     stride = std::exchange(other.stride, 0);
-    pixman = std::exchange(other.pixman, nullptr);
     return *this;
 }
 
-Image::~Image() {
-    Release();
-}
-
-void Image::Release() {
-    if (pixman) pixman_image_unref(std::exchange(pixman, nullptr));
-    owned.reset();
-    pixels = nullptr;
-}
+Image::~Image() = default;
 
 void Image::Fill(const PixelRect& rect, Pixel pixel) {
     const PixelRect within = rect.Within(Whole());
@@ -87,11 +76,12 @@ Bitmap Image::ToBitmap() const {
     return bitmap;
 }
 
-pixman_image_t* Image::Pixman() const {
-    if (!pixman && pixels) {
-        pixman = pixman_image_create_bits(PIXMAN_a8r8g8b8, size.x, size.y, pixels, stride * static_cast<int>(sizeof(Pixel)));
-    }
-    return pixman;
+PixmanImage::PixmanImage(const Image& from)
+    : image(pixman_image_create_bits(PIXMAN_a8r8g8b8, from.size.x, from.size.y, from.pixels,
+                                     from.stride * static_cast<int>(sizeof(Pixel)))) {}
+
+PixmanImage::~PixmanImage() {
+    if (image) pixman_image_unref(image);
 }
 
 }  // namespace engine::cpu

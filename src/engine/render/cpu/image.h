@@ -57,17 +57,29 @@ public:
     void CopyFrom(const Image& source, const PixelRect& rect);
     /// As a GL framebuffer reads back: red, green, blue and alpha, in rows from the bottom.
     Bitmap ToBitmap() const;
-    /// The same pixels as pixman sees them.
-    pixman_image_t* Pixman() const;
 
 private:
-    void Release();
+    friend class PixmanImage;
 
     std::unique_ptr<Pixel[]> owned;
     Pixel* pixels = nullptr;
     glm::ivec2 size{0, 0};
     int stride = 0;
-    mutable pixman_image_t* pixman = nullptr;
+};
+
+/// An image's pixels as pixman sees them, for as long as this lives. Each caller makes its own, so that threads that
+/// draw apart never share pixman's state of one image, its transform and filter among it.
+class PixmanImage {
+public:
+    explicit PixmanImage(const Image& image);
+    PixmanImage(const PixmanImage&) = delete;
+    PixmanImage& operator=(const PixmanImage&) = delete;
+    ~PixmanImage();
+
+    pixman_image_t* get() const { return image; }
+
+private:
+    pixman_image_t* image;
 };
 
 }  // namespace engine::cpu

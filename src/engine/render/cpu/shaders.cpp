@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/render/cpu/upright_quad.h"
+
 // Each shader of content/shaders once more, for the CPU: the same steps with the same names and constants, so that a
 // change to one is easily made to the other. The prelude's helpers are `Fragment`'s; GLSL's built-ins are glm's.
 
@@ -567,6 +569,7 @@ void DrawWith(const TriangleJob& job) {
     Fragment fragment;
     fragment.globals = &globals;
     for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+        if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
         const FrameVertex* corner = &job.vertices[first];
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
@@ -750,12 +753,25 @@ void DrawSprites(const TriangleJob& job) {
                       : texture.filter == Filter::Nearest                  ? &DrawTintedPicture<false, Filter::Nearest>
                       : texture.repeats                                    ? &DrawTintedPicture<true, Filter::Linear>
                                                                            : &DrawTintedPicture<false, Filter::Linear>;
+    const auto reaches = [&](size_t first) { return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip); };
     for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
         const FrameVertex* corner = &job.vertices[first];
+        const bool masked = job.masked && corner[2].flags.y > 0.5f;
+        const bool pair = first + 6 <= job.vertices.size();
+        if (!reaches(first) && (!pair || !reaches(first + 3))) {
+            first += pair ? 3 : 0;
+            continue;
+        }
+        if (draw && !masked && pair) {
+            if (const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
+                quad && Composite(*quad, texture, *job.target, job.clip)) {
+                first += 3;
+                continue;
+            }
+        }
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
         if (draw) {
-            const bool masked = job.masked && corner[2].flags.y > 0.5f;
             draw(job, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
         } else {
             DrawTriangle(job, shader, fragment, corner, triangle);

@@ -30,6 +30,9 @@ struct TriangleJob {
     /// The scissor of the batch and the part of the target being drawn, together.
     PixelRect clip{};
     std::span<const FrameVertex> vertices;
+    /// For each triangle, the pixels that it may reach, as the frame's record has them: one that does not reach the
+    /// clip is passed over.
+    std::span<const PixelRect> reach;
     ShadingInputs inputs;
     /// Whether the shader was asked for with the grid mask.
     bool masked = false;

@@ -132,7 +132,9 @@ private:
     /// Draws into the frame that is shown, which keeps its pixels, whatever changed since the last. Returns whether
     /// anything did.
     bool DrawShown(glm::ivec2 size, Viewport viewport) {
-        if (std::exchange(shownSize, size) != size) history.Forget();
+        const double now = static_cast<double>(SDL_GetTicks64()) / 1000;
+        if (std::exchange(shownSize, size) != size) resizedAt = now;
+        if (!offScreen && now - resizedAt < kWholeSecondsAfterResize) history.Forget();
         if (keepsBackBuffer) return DrawScene(0, viewport, &history);
         if (!shown || shown->image.size != size) {
             if (offScreen) {
@@ -177,6 +179,13 @@ private:
     std::optional<Target> shown;
     FrameHistory history;
     glm::ivec2 shownSize{0, 0};
+    /// A window manager that fits a new window to the desktop resizes it while its first frames are drawn, and the
+    /// driver gives the window's buffer its new size only some swaps later: a frame drawn in part over that buffer
+    /// would keep pieces of the picture at the old size and place, and a still one would not be drawn again. For a
+    /// while after a change of size every frame is drawn and shown whole.
+    static constexpr double kWholeSecondsAfterResize = 1;
+    /// When the size last changed, in seconds since the start; far back until it does.
+    double resizedAt = -kWholeSecondsAfterResize;
     bool keepsBackBuffer = false;
     /// Where the window shows parts of its back buffer on their own.
     std::unique_ptr<x11::SubBufferCopy> subBuffer;
