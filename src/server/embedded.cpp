@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "engine/host/log.h"
+#include "engine/host/sqlite_file.h"
 #include "engine/scene/world.h"
 #include "server/database.h"
 
@@ -152,15 +153,11 @@ EmbeddedBackend::EmbeddedBackend(const fs::path& dataFolder, std::int64_t unixMi
                 file.string(), aside.string());
         }
     }
-    try {
-        server = std::make_unique<Server>(settings);
-        return;
-    } catch (const DatabaseError& error) {
-        // The file read as sound: what failed is writing, on a full disk or in a folder that cannot be written, unless
-        // the file is a database of something else.
-        const std::string why = error.what();
+    // The file read as sound: what failed is writing, on a full disk or in a folder that cannot be written, unless
+    // the file is a database of something else.
+    const auto workOnACopy = [&](const std::string& why) {
         const bool writing = why.find("disk") != std::string::npos || why.find("readonly") != std::string::npos ||
-                             why.find("unable to open") != std::string::npos;
+                             why.find("unable to open") != std::string::npos || why.find("permission") != std::string::npos;
         if (writing || !folderWritable || !fs::exists(fs::symlink_status(file)) || !MoveAside(file, why)) {
             // The backend works on a copy of its records, for this run only.
             temporaryFolder = fs::temp_directory_path() / fmt::format("zodoz-ivid-backend-{}", ::getpid());
@@ -175,10 +172,20 @@ EmbeddedBackend::EmbeddedBackend(const fs::path& dataFolder, std::int64_t unixMi
                                file.string(), why, elsewhere.string());
             settings.databasePath = elsewhere.string();
         }
+    };
+    try {
+        server = std::make_unique<Server>(settings);
+        return;
+    } catch (const DatabaseError& error) {
+        workOnACopy(error.what());
+    } catch (const engine::SqliteFileError& error) {
+        workOnACopy(error.what());
     }
     try {
         server = std::make_unique<Server>(std::move(settings));
     } catch (const DatabaseError& error) {
+        throw DatabaseError(fmt::format("the backend's database {} cannot be used: {}", file.string(), error.what()));
+    } catch (const engine::SqliteFileError& error) {
         throw DatabaseError(fmt::format("the backend's database {} cannot be used: {}", file.string(), error.what()));
     }
 }
