@@ -136,16 +136,20 @@ TEST(GameDriver, MovesTheCalendarAndKeepsItAcrossARestart) {
 TEST(GameDriver, PressesKeysTypesAndDrawsAsATesterWould) {
     const std::filesystem::path data = TempPath("driver_keys");
     std::filesystem::remove_all(data);
-    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = 1'798'000'000'000, .testMode = true});
-    EXPECT_EQ(driver.Execute("keys ctrl g"), "{}");
-    EXPECT_THAT(driver.Execute("forms"), HasSubstr("GMUIForm"));
-    EXPECT_EQ(driver.Execute("click GMUIForm/window/content/numbers/level/field"), "{}");
-    EXPECT_EQ(driver.Execute("type 42"), "{}");
-    EXPECT_EQ(driver.Execute("keys enter"), "{}");
-    EXPECT_THAT(driver.Execute("tree GMUIForm/window/content/numbers/level/field/text"), HasSubstr(R"("text":"42")"));
-    EXPECT_EQ(driver.Execute("draw 10 20 30 40"), "{}");
-    EXPECT_THAT(driver.Execute("keys ctrl shift"), HasSubstr("shift\\\" is no key"));
-    EXPECT_THAT(driver.Execute("draw 10 20 30"), HasSubstr("usage: draw"));
+    // The game ends, its downloads with it, before its folder goes: they write into it while it runs.
+    {
+        Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = 1'798'000'000'000, .testMode = true});
+        EXPECT_EQ(driver.Execute("keys ctrl g"), "{}");
+        EXPECT_THAT(driver.Execute("forms"), HasSubstr("GMUIForm"));
+        EXPECT_EQ(driver.Execute("click GMUIForm/window/content/numbers/level/field"), "{}");
+        EXPECT_EQ(driver.Execute("type 42"), "{}");
+        EXPECT_EQ(driver.Execute("keys enter"), "{}");
+        EXPECT_THAT(driver.Execute("tree GMUIForm/window/content/numbers/level/field/text"),
+                    HasSubstr(R"("text":"42")"));
+        EXPECT_EQ(driver.Execute("draw 10 20 30 40"), "{}");
+        EXPECT_THAT(driver.Execute("keys ctrl shift"), HasSubstr("shift\\\" is no key"));
+        EXPECT_THAT(driver.Execute("draw 10 20 30"), HasSubstr("usage: draw"));
+    }
     std::filesystem::remove_all(data);
 }
 
