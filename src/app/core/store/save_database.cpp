@@ -623,30 +623,26 @@ std::string SaveDatabase::IntegrityCheck() {
     return answer;
 }
 
-void SaveDatabase::Begin(int depth) {
-    const std::string sql = depth == 1 ? std::string("BEGIN IMMEDIATE") : fmt::format("SAVEPOINT nested{}", depth);
+void SaveDatabase::ExecuteOrGoOnInMemory(const std::string& sql) {
     try {
         Execute(sql);
     } catch (const WriteFailure& failure) {
         if (inMemory || file.empty()) throw;
-        // Not open yet, so that the move replays only those open around it.
         GoToMemory(failure.why);
         Execute(sql);
     }
+}
+
+void SaveDatabase::Begin(int depth) {
+    // Not open yet while it begins, so that a move to memory replays only those open around it.
+    ExecuteOrGoOnInMemory(depth == 1 ? std::string("BEGIN IMMEDIATE") : fmt::format("SAVEPOINT nested{}", depth));
     openTransactions.push_back({depth, changes.size()});
 }
 
 void SaveDatabase::End(int depth, bool commit) {
     const std::string name = fmt::format("nested{}", depth);
     if (commit) {
-        const std::string sql = depth == 1 ? std::string("COMMIT") : "RELEASE " + name;
-        try {
-            Execute(sql);
-        } catch (const WriteFailure& failure) {
-            if (inMemory || file.empty()) throw;
-            GoToMemory(failure.why);
-            Execute(sql);
-        }
+        ExecuteOrGoOnInMemory(depth == 1 ? std::string("COMMIT") : "RELEASE " + name);
     } else {
         const std::string undo = depth == 1 ? std::string("ROLLBACK") : "ROLLBACK TO " + name + "; RELEASE " + name;
         sqlite3_exec(connection, undo.c_str(), nullptr, nullptr, nullptr);

@@ -105,6 +105,8 @@ private:
     void GoToMemory(std::string_view why);
     void Write(const Change& change);
     void Apply(const Change& change);
+    /// Runs the statement on the file, or, where the disk refuses it, moves to memory and runs it there.
+    void ExecuteOrGoOnInMemory(const std::string& sql);
     void Begin(int depth);
     void End(int depth, bool commit);
     void WriteBackWhenDue();
