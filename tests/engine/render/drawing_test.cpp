@@ -501,6 +501,40 @@ subject:
     EXPECT_LE(rects[0].high.y, high.y - kInside);
 }
 
+// The CPU draws the two triangles of an upright picture as one, which gives pixels a little different from drawing each
+// on its own. A large picture whose second triangle alone changes, now upright with the first and now askew, while a
+// piece moves elsewhere: what is kept beneath it must not end between the two halves, and every frame drawn in part
+// over many, with what is kept beneath made and used, must look as one drawn whole.
+TEST_F(DrawingTest, TheCpuKeepsWhatStaysBeneathWithoutCuttingAPictureItDrawsAsOneAndLooksAsIfWhole) {
+    const Ref<Node> picture = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 10, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
+    picture: {position: [0, -3], SpriteRenderer: {sprite: pieces/match1, sortingOrder: 1}}
+)")->Find("picture");
+    const glm::ivec2 size(Screen::Width(), Screen::Height());
+    cpu::Device keeping;
+    cpu::Image kept(size);
+    FrameHistory history;
+    cpu::Device whole;
+    cpu::Image drawn(size);
+    for (int at = 0; at < 90; at++) {
+        picture->SetPosition({0.05f * static_cast<float>(at % 6), -3, 0});
+        DrawList list;
+        DrawFrame(list);
+        const DrawList::Command& last = list.commands.back();
+        const Sprite sprite = list.vertices[last.first].sprite;
+        const size_t first = list.vertices.size();
+        AppendQuad(list.vertices, sprite, {0.1f, 0.45f}, {0.9f, 0.95f}, {1, 1, 1, 0.9f});
+        // The lower right corner belongs to the second triangle only.
+        if (at % 3 != 0) list.vertices[first + 4].position.x -= 0.01f * static_cast<float>(at % 3);
+        list.commands.push_back({last.material, last.clip, first, 6});
+        keeping.DrawFrame(list, kept, {{0, 0}, size}, 0, &history);
+        whole.DrawFrame(list, drawn, {{0, 0}, size}, 0);
+        ASSERT_TRUE(kept.ToBitmap().bytes == drawn.ToBitmap().bytes) << "frame " << at << " differs";
+    }
+}
+
 // A window's device lets go of the programs that no frame has drawn with in a while, as a closed level's, and makes
 // them again when they are wanted: frames drawn in part over the kept pixels then still look as frames drawn whole.
 TEST_F(GlDisplayTest, AWindowsDeviceLetsGoOfProgramsThatNoFrameUsesAndDrawsWithThemAgainAsBefore) {
