@@ -433,6 +433,29 @@ TEST(RedrawnRectangles, PlacesApartStayApartWhateverOrderTheirPartsComeIn) {
                 testing::ElementsAre(PixelRect{{365, 264}, {490, 377}}));
 }
 
+// One more rectangle costs GL on a software renderer as much as shading a large square, and the CPU little: the CPU
+// keeps apart what GL joins, both join what mostly overlaps, and whatever each chooses covers every part.
+TEST(RedrawnRectangles, EachRendererJoinsWhatAPassCostsItMoreToKeepApart) {
+    const PixelRect square{{0, 0}, {50, 50}};
+    const PixelRect beside{{110, 0}, {160, 50}};
+    const PixelRect over{{10, 10}, {60, 60}};
+    std::vector<PixelRect> spread;
+    for (int k = 0; k < 10; k++) spread.push_back({{200 * k, 200 * k}, {200 * k + 20, 200 * k + 20}});
+    struct Case {
+        std::vector<PixelRect> rects;
+        size_t gl, cpu;
+    };
+    for (const auto& [rects, gl, cpu] : {Case{{square, beside}, 1, 2}, Case{spread, 4, 10}, Case{{square, over}, 1, 1}}) {
+        for (const auto& [passes, expected] : {std::pair{FrameHistory::Passes{}, gl}, std::pair{cpu::Device::kPasses, cpu}}) {
+            const std::vector<PixelRect> joined = JoinRects(rects, passes.mostRects, passes.pixelsPerPass);
+            EXPECT_EQ(joined.size(), expected) << rects.size() << " rectangles, at most " << passes.mostRects;
+            for (const PixelRect& rect : rects) {
+                EXPECT_TRUE(std::ranges::any_of(joined, [&](const PixelRect& one) { return rect.Within(one) == rect; }));
+            }
+        }
+    }
+}
+
 // The same three places in a frame: each frame drawn in the three rectangles must look as one drawn whole.
 TEST_P(DisplayTest, ThreePlacesThatChangeApartWithTheLettersOfOneDrawnLastLookAsIfWhole) {
     const Ref<Node> scene = Spawn(R"(

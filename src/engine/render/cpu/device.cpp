@@ -57,7 +57,7 @@ Drawn Device::Draw(const DrawList& list, Image& target, const PixelRect& viewpor
         DrawDamage(batches, record, target, {.everything = true}, nullptr);
         return drawn;
     }
-    const Damage damage = history->Compare(std::move(record));
+    const Damage damage = history->Compare(std::move(record), kPasses);
     if (damage.IsNone()) return {drawn.calls, false};
     DrawDamage(batches, history->Last(), target, damage, history);
     return {drawn.calls, true, damage.everything ? std::vector<PixelRect>{} : damage.rects};

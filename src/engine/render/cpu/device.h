@@ -16,6 +16,10 @@ public:
     Device();
     ~Device();
 
+    /// A pass over the batches costs the CPU little besides the pixels that it draws, so the damage may lie in many
+    /// rectangles, each close about what changed.
+    static constexpr FrameHistory::Passes kPasses{.mostRects = 16, .pixelsPerPass = 1024};
+
     /// Clears the viewport and draws the list, or, with a `history` and a target that keeps its pixels from frame to
     /// frame, draws again only where the frame changed. Drawing everything clears the whole target, as GL clears a
     /// framebuffer, bars beside the viewport included.
