@@ -86,6 +86,8 @@ TEST(FormRedraw, AFormThatCoversTheScreenLeavesTheMovingFormBeneathUndrawn) {
     cover->CloseUIForm(nullptr);
     EXPECT_EQ(play(20), 0);
     EXPECT_FALSE(display->Capture().bytes == covered);
+    // The home form is left as it was found, without a fade of its own that its tweens would reach.
+    EXPECT_FALSE(home->GetNode()->GetComponent<engine::CanvasGroup>());
 }
 
 }  // namespace

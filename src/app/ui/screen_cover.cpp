@@ -87,8 +87,9 @@ void ScreenCover::LateUpdate() {
         if (kept == hidden.end()) {
             engine::Node& node = *form->GetNode();
             Ref<engine::CanvasGroup> group = node.GetComponent<engine::CanvasGroup>();
-            if (!group) group = node.AddComponent<engine::CanvasGroup>();
-            kept = hidden.insert(hidden.end(), {form, group, group->alpha});
+            const bool made = !group;
+            if (made) group = node.AddComponent<engine::CanvasGroup>();
+            kept = hidden.insert(hidden.end(), {form, group, group->alpha, made});
         }
         // Whatever set the form's fade meanwhile set the one that it is to show with again.
         if (kept->group && kept->group->alpha != 0) kept->alpha = kept->group->alpha;
@@ -102,7 +103,10 @@ void ScreenCover::OnDisable() {
 }
 
 void ScreenCover::ShowAgain(Hidden& entry) {
-    if (entry.group) entry.group->alpha = entry.alpha;
+    if (!entry.group) return;
+    entry.group->alpha = entry.alpha;
+    // A group of its own would change what a fade of the form's node reaches.
+    if (entry.made && entry.alpha == 1) entry.group->DestroyComponent();
 }
 
 }  // namespace app

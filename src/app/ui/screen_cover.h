@@ -27,6 +27,8 @@ private:
         engine::Ref<BaseUIForm> form;
         engine::Ref<engine::CanvasGroup> group;
         float alpha = 1;
+        /// The group was made for this, and goes again with it unless something else faded the form meanwhile.
+        bool made = false;
     };
 
     /// Whether the picture is shown whole, opaque and unfaded, over all of the root canvas.
