@@ -45,6 +45,8 @@ bool ScreenCover::Covers() const {
             group && group->Enabled() && group->alpha < 1) {
             return false;
         }
+        // A mask above would clip the picture to less than the screen.
+        if (above != &node && above->GetComponent<engine::RectMask>()) return false;
         if (above->GetComponent<engine::Canvas>()) root = above;
     }
     if (!root || root == &node) return false;
