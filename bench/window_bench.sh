@@ -9,6 +9,7 @@
 #
 # BENCH_DISPLAY=N runs on display :N instead of a free one that Xvfb picks. BENCH_WANDER=0 leaves the random player out.
 # BENCH_SIZES, BENCH_RENDERERS and BENCH_PLAYERS narrow the runs ("540x960 720x1280", "cpu gl", "5 40").
+# BENCH_SHOTS=DIR keeps a PNG of each home screen and level as it is measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -116,6 +117,35 @@ def dimmed(window):
     colour = pixel(grab(window), round(20 * SCALE), round(950 * SCALE))
     return colour is None or colour[2] < 120
 
+def screen(window):
+    """What the window shows, told by a few pixels: "home" with nothing over it; "pass" for the pass's screen, purple
+    down to the bottom edge, with its tutorial's mask over it or without ("pass masked", "pass"); "race" for the club
+    race's start form, the white cross of its close button at the top right; any other "popup"."""
+    image = grab(window)
+    at = lambda x, y: pixel(image, round(x * SCALE), round(y * SCALE))
+    corner, cross, ring = at(20, 950), at(488, 162), at(470, 162)
+    if corner is None: return "popup"
+    red, green, blue = corner
+    if red > green + 10 and blue > red + 20: return "pass masked" if blue < 120 else "pass"
+    if blue >= 120: return "home"
+    if cross and ring and min(cross) > 240 and ring[0] > 200 and ring[1] < 130: return "race"
+    return "popup"
+
+def png(window, path):
+    """The window as a PNG, written without any imaging library."""
+    import zlib
+    image = grab(window)
+    header = struct.unpack(">25I", image[:100])
+    size, width, height, line, colours = header[0], header[4], header[5], header[12], header[19]
+    if header[11] != 32: sys.exit("the window is not 24-bit")
+    start = size + 12 * colours
+    rows = b"".join(b"\0" + bytes(b for x in range(width) for b in reversed(image[start + y * line + 4 * x:start + y * line + 4 * x + 3]))
+                    for y in range(height))
+    chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                  chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
 def frames_per_second(window, seconds):
     x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
     damage = ctypes.CDLL(ctypes.util.find_library("Xdamage"))
@@ -143,6 +173,8 @@ def frames_per_second(window, seconds):
 if sys.argv[1] == "first": first_frame(sys.argv[2], float(sys.argv[3]), False)
 if sys.argv[1] == "home": first_frame(sys.argv[2], float(sys.argv[3]), True)
 if sys.argv[1] == "dimmed": sys.exit(0 if dimmed(sys.argv[2]) else 1)
+if sys.argv[1] == "screen": print(screen(sys.argv[2]))
+if sys.argv[1] == "png": png(sys.argv[2], sys.argv[3])
 if sys.argv[1] == "fps": frames_per_second(sys.argv[2], float(sys.argv[3]))
 EOF
 
@@ -184,7 +216,54 @@ save.commit()
 EOF
 }
 
-# The returning player: launch to the first frame and to the home screen; the day's popup closed with the back key;
+# The popups of the start, closed as a player closes them, until the home screen shows with nothing over it. They come
+# a moment after the home screen. Most go with the back key. The club race's start form takes neither the back key nor
+# a tap on its mask, only its close button. A reward screen goes only with a tap, as the daily bonus's does: its calendar
+# joins the day's popups when its advert is ready before them, as on a loaded machine, and opens its reward by itself; a
+# tap at the window's edge continues it, and its items then fly home. The pass's screen, which the player forty levels
+# in meets after the race's form, opens with its tutorial: the list scrolls to the top while the first step explains
+# the pass and then moves on by itself, and the second waits for a tap where the hand points, on the first reward,
+# which claims it; then the pass's close button closes it. More than ten popups come to that player.
+close_popups() {
+    local window=$1 state
+    for _ in $(seq 30); do
+        python3 "$WATCH" dimmed "$window" x "$SCALE" && break
+        sleep 0.2
+    done
+    for _ in $(seq 40); do
+        state=$(python3 "$WATCH" screen "$window" x "$SCALE")
+        case $state in
+            home) break ;;
+            race)
+                click "$window" 488 162
+                sleep 1.5
+                ;;
+            "pass masked")
+                # The first step lasts as long as the list's scroll, 5 s and a little more.
+                sleep 7
+                for _ in $(seq 5); do
+                    click "$window" 150 650
+                    sleep 2
+                    [[ $(python3 "$WATCH" screen "$window" x "$SCALE") == pass ]] && break
+                done
+                ;;
+            pass)
+                click "$window" 486 74
+                sleep 1.5
+                ;;
+            *)
+                xdotool key --window "$window" Escape
+                sleep 1.5
+                if [[ $(python3 "$WATCH" screen "$window" x "$SCALE") == popup ]]; then
+                    click "$window" 12 480
+                    sleep 3
+                fi
+                ;;
+        esac
+    done
+}
+
+# The returning player: launch to the first frame and to the home screen; the start's popups closed (above);
 # memory and CPU at rest on the home screen; then the next level entered from the home page and the pre-level popup,
 # memory and CPU with the level at rest and its guide waiting, and the frames shown in the 1.5 s after the move that
 # the guide asks for: two special pieces swapped, whose blast empties most of the board, and the pieces fall.
@@ -197,31 +276,18 @@ measure_game() {
     pid=$!
     read -r launch home < <(python3 "$WATCH" home "$pid" "$start" "$SCALE")
     window=$(window_of "$pid")
-    # The popup comes a moment after the home screen; each back key closes one.
-    for _ in $(seq 30); do
-        python3 "$WATCH" dimmed "$window" x "$SCALE" && break
-        sleep 0.2
-    done
-    for _ in $(seq 10); do
-        python3 "$WATCH" dimmed "$window" x "$SCALE" || break
-        xdotool key --window "$window" Escape
-        sleep 1.5
-        # A reward screen goes only with a tap, as the daily bonus's does: its calendar joins the day's popups when
-        # its advert is ready before them, as on a loaded machine, and opens its reward by itself. A tap at the
-        # window's edge continues it, and closes any other popup as the back key would; its items then fly home.
-        if python3 "$WATCH" dimmed "$window" x "$SCALE"; then
-            click "$window" 12 480
-            sleep 3
-        fi
-    done
+    close_popups "$window"
     sleep "$SETTLE"
+    [[ -n ${BENCH_SHOTS:-} ]] && python3 "$WATCH" png "$window" "$BENCH_SHOTS/home-$SIZE-$renderer-$levels.png"
     rss=$(megabytes "$pid")
     cpu=$(idle_cpu "$pid")
-    # The home page's level button, then the pre-level popup's Play.
+    # The home page's level button, then the pre-level popup's Play: in the middle for the player five levels in; to
+    # the left for the one forty in, whose popup has the win streak's boosters and the balloon race's box besides.
     click "$window" 270 767
     sleep 2
-    click "$window" 270 745
+    if ((levels == 5)); then click "$window" 270 745; else click "$window" 156 670; fi
     sleep "$((SETTLE + 3))"
+    [[ -n ${BENCH_SHOTS:-} ]] && python3 "$WATCH" png "$window" "$BENCH_SHOTS/level-$SIZE-$renderer-$levels.png"
     level_rss=$(megabytes "$pid")
     level_cpu=$(idle_cpu "$pid")
     # Level 6's guide asks for that swap; a later level's board has other pieces there, and its fall is not measured.
