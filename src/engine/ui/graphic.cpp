@@ -72,7 +72,10 @@ const std::vector<Vertex>& Graphic::Mesh() const {
 }
 
 void Graphic::Paint(Painter& painter, const std::vector<Vertex>& built, float alpha) const {
-    if (&built != &mesh) return painter.Triangles(built, alpha);
+    if (&built != &mesh) {
+        painted = {};
+        return painter.Triangles(built, alpha);
+    }
     const Affine& placement = painter.Placement();
     const bool still = placedBuild == builds && std::memcmp(&placedBy, &placement, sizeof(Affine)) == 0 &&
                        std::memcmp(&placedAlpha, &alpha, sizeof(float)) == 0;
@@ -82,14 +85,17 @@ void Graphic::Paint(Painter& painter, const std::vector<Vertex>& built, float al
         placedAlpha = alpha;
         placedBuild = builds;
         placedKept = false;
-        return painter.Triangles(built, alpha);
+        const size_t first = painter.Written();
+        painter.Triangles(built, alpha);
+        painted = painter.MarkFrom(first);
+        return;
     }
     if (!placedKept) {
         placed.clear();
         painter.Place(built, alpha, placed);
         placedKept = true;
     }
-    painter.Placed(placed);
+    painter.Again(painted, placed);
 }
 
 void Graphic::KeepMeshes(bool keep) {

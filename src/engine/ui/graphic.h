@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 #include "engine/render/vertex.h"
 
@@ -137,6 +138,8 @@ private:
     mutable std::uint64_t placedBuild = ~std::uint64_t{0};
     mutable std::vector<Vertex> placed;
     mutable bool placedKept = false;
+    /// Where the vertices went the last time that the graphic was painted.
+    mutable DrawList::Mark painted;
 };
 
 /// Rewrites the mesh of the graphic beside it. Several run in the order of their node's components.
