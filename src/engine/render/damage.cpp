@@ -140,8 +140,10 @@ public:
 
 private:
     bool Same(size_t i, size_t j) const {
-        return afterLook[after.lookOfTriangle[j]] == beforeLook[before.lookOfTriangle[i]] &&
-               std::memcmp(&before.vertices[i * 3], &after.vertices[j * 3], 3 * sizeof(FrameVertex)) == 0;
+        if (afterLook[after.lookOfTriangle[j]] != beforeLook[before.lookOfTriangle[i]]) return false;
+        // A triangle that laying out took over from the frame before is that frame's, bit for bit.
+        if (knowsSame && after.sameAs[j] == static_cast<int>(i)) return true;
+        return std::memcmp(&before.vertices[i * 3], &after.vertices[j * 3], 3 * sizeof(FrameVertex)) == 0;
     }
 
     /// The fewest triangles to skip in each frame for them to agree again, when that is near.
@@ -209,6 +211,7 @@ private:
 
     const FrameRecord& before;
     const FrameRecord& after;
+    const bool knowsSame = after.before == &before && after.sameAs.size() == after.lookOfTriangle.size();
     std::vector<int> beforeLook;
     std::vector<int> afterLook;
     std::vector<Change> damaged;
@@ -285,7 +288,7 @@ std::vector<PixelRect> Without(const PixelRect& rect, const PixelRect& hole) {
 }
 
 FrameRecord FrameHistory::Recycled() {
-    if (!spare) return {};
+    if (!spare) return {.before = last.get()};
     FrameRecord record = std::move(*spare);
     spare.reset();
     record.vertices.clear();
@@ -294,6 +297,10 @@ FrameRecord FrameHistory::Recycled() {
     record.inkOfTriangle.clear();
     record.pixelsOfTriangle.clear();
     record.sources.clear();
+    record.commandInputs.clear();
+    record.sameAs.clear();
+    record.listFrame = 0;
+    record.before = last.get();
     return record;
 }
 
@@ -326,6 +333,7 @@ Damage FrameHistory::Compare(FrameRecord frame) {
     Damage damage = before ? Between(*before, *last) : Damage{.everything = true};
     // Once compared, the frame before is only memory for the next.
     if (before) before->sources.clear();
+    last->before = nullptr;
     spare = std::move(before);
     return damage;
 }

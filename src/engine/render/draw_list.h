@@ -47,7 +47,8 @@ struct DrawList {
         size_t count = 0;
     };
 
-    /// Starts again from a plain colour, keeping the memory. Nothing painted before is known any more.
+    /// Starts again from a plain colour, keeping the memory. Nothing painted before is known any more: what was
+    /// painted before in this frame goes under a number of its own, which the next frame will not know.
     void Clear(Color color) {
         background = color;
         vertices.clear();
@@ -55,6 +56,7 @@ struct DrawList {
         kept.clear();
         last = 0;
         written = 0;
+        if (frame != 0) frame = NewFrameNumber();
     }
 
     /// Starts again from a plain colour, as `Clear` does, but keeps what is known of the frame before while nothing

@@ -72,10 +72,8 @@ const std::vector<Vertex>& Graphic::Mesh() const {
 }
 
 void Graphic::Paint(Painter& painter, const std::vector<Vertex>& built, float alpha) const {
-    if (&built != &mesh) {
-        painted = {};
-        return painter.Triangles(built, alpha);
-    }
+    // A mesh built anew as a check goes to a list of its own, and leaves what is kept for the next frame alone.
+    if (&built != &mesh) return painter.Triangles(built, alpha);
     const Affine& placement = painter.Placement();
     const bool still = placedBuild == builds && std::memcmp(&placedBy, &placement, sizeof(Affine)) == 0 &&
                        std::memcmp(&placedAlpha, &alpha, sizeof(float)) == 0;
