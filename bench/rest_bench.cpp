@@ -81,13 +81,14 @@ public:
     const ShaderFace& ShaderOf(const std::string&, bool) override { return face; }
 
 private:
-    ShaderFace face{.id = 1};
+    ShaderFace face{.id = 1, .uniforms = {}};
 };
 
 /// Times a window's frame at rest, as the main thread spends it, in processor time of that thread alone: the step of
 /// the scene (`step_us`), the draw list made from it (`draw_us`, and its `vertices`), the list laid out and compared
 /// with the frame before (`layout_us`, for a renderer that draws nothing), and all that an off-screen CPU device does
-/// with it, its drawing of what changed included (`device_us`). The backend's threads are left out.
+/// with it, its drawing of what changed included (`device_us`); and the share of the list's vertices that it kept from
+/// the frame before (`kept`). The backend's threads are left out.
 void TimeFrames(benchmark::State& state) {
     const glm::ivec2 size = Screen::Size();
     const PixelRect whole{{0, 0}, size};
@@ -113,6 +114,9 @@ void TimeFrames(benchmark::State& state) {
         device.DrawFrame(list, target, whole, 0, &drawn);
         const double done = ThreadSeconds();
         state.counters["vertices"] = static_cast<double>(list.vertices.size());
+        size_t kept = 0;
+        for (const DrawList::Kept& run : list.kept) kept += run.count;
+        state.counters["kept"] = static_cast<double>(kept) / static_cast<double>(std::max<size_t>(list.vertices.size(), 1));
         list.LetGo();
         step += stepped - start;
         draw += painted - stepped;

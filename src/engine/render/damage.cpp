@@ -1,5 +1,6 @@
 #include "engine/render/damage.h"
 
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -91,29 +92,46 @@ std::uint64_t HashOf(const FrameRecord& frame, size_t triangle, int look) {
     return hash;
 }
 
+/// A hash that looks which are equal share: a value of minus zero counts as zero.
+std::uint64_t HashOfLook(const BatchLook& look) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    const auto mix = [&](std::uint64_t word) { hash = (hash ^ word) * 0x100000001b3ull; };
+    const auto mixFloat = [&](float value) { mix(std::bit_cast<std::uint32_t>(value + 0.f)); };
+    mix(look.program);
+    for (const int bound : {look.scissor.low.x, look.scissor.low.y, look.scissor.high.x, look.scissor.high.y})
+        mix(static_cast<std::uint32_t>(bound));
+    for (const Vec4& value : look.values) {
+        for (int c = 0; c < 4; c++) mixFloat(value[c]);
+    }
+    for (const BatchLook::Sampled& sampled : look.textures) {
+        mix(sampled.texture);
+        mix(reinterpret_cast<std::uintptr_t>(sampled.source));
+    }
+    return hash;
+}
+
 /// Walks two frames side by side and collects where they differ.
 class Differ {
 public:
     Differ(const FrameRecord& before, const FrameRecord& after) : before(before), after(after) {
-        // Batches that look alike count as one, wherever they fall in the order.
+        // Batches that look alike count as one, wherever they fall in the order: each stands for the first of its
+        // kind in the frame before.
+        std::unordered_map<std::uint64_t, std::vector<int>> kinds;
+        const auto firstAlike = [&](const BatchLook& look, std::vector<int>& alike) {
+            const auto found = std::ranges::find_if(alike, [&](int k) { return before.looks[k] == look; });
+            return found == alike.end() ? -1 : *found;
+        };
         beforeLook.resize(before.looks.size());
         for (size_t k = 0; k < before.looks.size(); k++) {
-            beforeLook[k] = static_cast<int>(k);
-            for (size_t earlier = 0; earlier < k; earlier++) {
-                if (before.looks[earlier] == before.looks[k]) {
-                    beforeLook[k] = beforeLook[earlier];
-                    break;
-                }
-            }
+            std::vector<int>& alike = kinds[HashOfLook(before.looks[k])];
+            const int first = firstAlike(before.looks[k], alike);
+            beforeLook[k] = first >= 0 ? first : static_cast<int>(k);
+            if (first < 0) alike.push_back(static_cast<int>(k));
         }
         afterLook.assign(after.looks.size(), -1);
         for (size_t k = 0; k < after.looks.size(); k++) {
-            for (size_t earlier = 0; earlier < before.looks.size(); earlier++) {
-                if (before.looks[earlier] == after.looks[k]) {
-                    afterLook[k] = beforeLook[earlier];
-                    break;
-                }
-            }
+            const auto kind = kinds.find(HashOfLook(after.looks[k]));
+            if (kind != kinds.end()) afterLook[k] = firstAlike(after.looks[k], kind->second);
         }
     }
 
