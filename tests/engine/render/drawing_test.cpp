@@ -754,7 +754,7 @@ subject:
           children:
             title: {position: [0, 100], RectTransform: {size: [360, 60]}, Text: {text: Level 6, fontSize: 40}, Shadow: {}}
             plain: {position: [-120, -60], RectTransform: {size: [80, 80]}, Image: {material: {}}}
-            icon$(x): {for: {x: [-40, 40, 120]}, extends: _icon, position: [$(x), -60]}
+            icon$(x)$(y): {for: {x: [-150, -90, -30, 30, 90, 150], y: [-20, -60, -100]}, extends: _icon, position: [$(x), $(y)]}
         pill: {position: [0, -300], RectTransform: {size: [200, 80]}, Image: {sprite: ui/pill;fill=berry}}
 )");
     const Ref<Node> panel = scene->Find("canvas/panel");
