@@ -42,6 +42,10 @@ public:
     void Again(DrawList::Mark& mark, std::span<const Vertex> placed);
     /// What was painted into the list from vertex `first` on, for the renderer's mark.
     DrawList::Mark MarkFrom(size_t first) const { return {list.Frame(), first, list.Written() - first}; }
+    /// What was painted into the list from vertex `first` on.
+    std::span<const Vertex> PaintedFrom(size_t first) const {
+        return std::span(list.vertices).subspan(first, list.Written() - first);
+    }
     /// How many vertices the list holds for this frame.
     size_t Written() const { return list.Written(); }
     /// From the renderer's space to the target's.

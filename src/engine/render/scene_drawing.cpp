@@ -8,6 +8,7 @@
 #include "engine/host/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/painter.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -383,6 +384,7 @@ void DrawFrame(DrawList& list) {
 void KeepBetweenFrames(bool keep) {
     keepPlans = keep;
     Graphic::KeepMeshes(keep);
+    SpriteRenderer::KeepQuads(keep);
 }
 
 void DrawLayers(DrawList& list, const Affine& worldToView, LayerMask layers) {
