@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/data_mgr.h"
-#include "engine/host/device.h"
 #include "engine/host/log.h"
+#include "engine/host/device.h"
 #include "engine/render/cpu/device.h"
 #include "engine/render/frame_building.h"
 #include "engine/render/scene_drawing.h"
@@ -40,8 +40,7 @@ void MakeSave(const std::filesystem::path& folder, int levels) {
     for (int frame = 0; frame < 120; ++frame) World::Step();
     meta::levelflow::LevelMap records;
     for (int won = 1; won <= levels; ++won)
-        records[won] = {
-            .Score = 5000, .Star = 3, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass};
+        records[won] = {.Score = 5000, .Star = 3, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass};
     records[levels + 1] = {.Type = meta::levelflow::LevelBtnType::Unlock};
     app::GetService<meta::levelflow::AllLevelData>()->SetLevel(0, records);
     app::DataMgr::SaveObjectData(meta::home::GuideMrg::kSaveKey, std::vector<int>{1, 2, 3, 4, 5, 6, 9, 10});
@@ -117,8 +116,8 @@ void TimeFrames(benchmark::State& state) {
         state.counters["vertices"] = static_cast<double>(list.vertices.size());
         size_t kept = 0;
         for (const DrawList::Kept& run : list.kept) kept += run.count;
-        state.counters["kept"] =
-            static_cast<double>(kept) / static_cast<double>(std::max<size_t>(list.vertices.size(), 1));
+        const double vertices = static_cast<double>(std::max<size_t>(list.vertices.size(), 1));
+        state.counters["kept"] = static_cast<double>(kept) / vertices;
         list.LetGo();
         step += stepped - start;
         draw += painted - stepped;

@@ -66,17 +66,9 @@ subject:
 void Collect(const Node& node, std::vector<std::uint32_t>& bits) {
     if (const Ref<RectTransform> rect = node.GetComponent<RectTransform>()) {
         const Vec3 at = node.LocalPosition();
-        const float values[] = {rect->AnchorMin().x,
-                                rect->AnchorMin().y,
-                                rect->AnchorMax().x,
-                                rect->AnchorMax().y,
-                                rect->Pivot().x,
-                                rect->Pivot().y,
-                                rect->SizeDelta().x,
-                                rect->SizeDelta().y,
-                                at.x,
-                                at.y,
-                                at.z};
+        const float values[] = {rect->AnchorMin().x, rect->AnchorMin().y, rect->AnchorMax().x, rect->AnchorMax().y,
+                                rect->Pivot().x,     rect->Pivot().y,     rect->SizeDelta().x, rect->SizeDelta().y,
+                                at.x,                at.y,                at.z};
         for (const float value : values) bits.push_back(std::bit_cast<std::uint32_t>(value));
     }
     for (const auto& child : node.Children()) Collect(*child, bits);
@@ -121,18 +113,9 @@ Played Play(bool keep, std::uint32_t seed, int frames) {
     const auto texts = std::to_array<const char*>(
         {"", "Go", "Win 7 new levels in a row", "A much longer line that wraps twice or more"});
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"text",
-         [&] {
-             if (Text* text = pick(ComponentsBelow<Text>(*root))) text->text = pick(texts);
-         }},
-        {"font size",
-         [&] {
-             if (Text* text = pick(ComponentsBelow<Text>(*root))) text->fontSize = number(12, 44);
-         }},
-        {"wrap",
-         [&] {
-             if (Text* text = pick(ComponentsBelow<Text>(*root))) text->wrap = !text->wrap;
-         }},
+        {"text", [&] { if (Text* text = pick(ComponentsBelow<Text>(*root))) text->text = pick(texts); }},
+        {"font size", [&] { if (Text* text = pick(ComponentsBelow<Text>(*root))) text->fontSize = number(12, 44); }},
+        {"wrap", [&] { if (Text* text = pick(ComponentsBelow<Text>(*root))) text->wrap = !text->wrap; }},
         {"node switched",
          [&] {
              if (RectTransform* rect = pick(ComponentsBelow<RectTransform>(*root)))

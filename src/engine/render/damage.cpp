@@ -266,9 +266,8 @@ std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most) {
     std::vector<PixelRect> joined;
     for (const PixelRect& rect : rects) {
         if (rect.IsEmpty()) continue;
-        const auto near =
-            std::find_if(joined.rbegin(), joined.rbegin() + std::min(joined.size(), kNeighbours),
-                         [&](const PixelRect& other) { return Waste(other, rect) + kPixelsPerPass <= 0; });
+        const auto near = std::find_if(joined.rbegin(), joined.rbegin() + std::min(joined.size(), kNeighbours),
+                                       [&](const PixelRect& other) { return Waste(other, rect) + kPixelsPerPass <= 0; });
         if (near != joined.rbegin() + std::min(joined.size(), kNeighbours)) {
             *near = near->Joined(rect);
         } else {

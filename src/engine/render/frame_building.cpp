@@ -213,8 +213,7 @@ BatchLook LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout&
         const std::string& name = uniform.name;
         if (uniform.kind == UniformKind::Sampler) {
             const bool isMain = name == Material::kMainTexture;
-            const Texture texture =
-                isMain ? material.MainTexture() : SampledTexture(material, name, layout.withGlobals);
+            const Texture texture = isMain ? material.MainTexture() : SampledTexture(material, name, layout.withGlobals);
             const void* source = texture.picture ? static_cast<const void*>(&texture.picture.Source()) : nullptr;
             if (texture.rendered && texture.rendered->Contents()) {
                 source = texture.rendered->Contents().get();

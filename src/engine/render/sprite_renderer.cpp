@@ -27,9 +27,9 @@ void SpriteRenderer::Draw(Painter& painter) const {
         // A sprite that stays as it was is painted again from its quad as placed, which the list may keep.
         const Stamped now{painter.Placement(), sprite, sprite.Pivot(), sprite.WorldSize() * flip, color};
         const auto same = [](const Stamped& a, const Stamped& b) {
-            return a.sprite == b.sprite && std::memcmp(&a.placement, &b.placement, sizeof(Affine)) == 0 &&
-                   std::memcmp(&a.low, &b.low, sizeof(Vec2)) == 0 && std::memcmp(&a.size, &b.size, sizeof(Vec2)) == 0 &&
-                   std::memcmp(&a.color, &b.color, sizeof(Color)) == 0;
+            const auto bits = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+            return a.sprite == b.sprite && bits(a.placement, b.placement) && bits(a.pivot, b.pivot) &&
+                   bits(a.size, b.size) && bits(a.color, b.color);
         };
         const bool still = stamped && same(*stamped, now);
         if (still && !placed.empty()) return painter.Again(painted, placed);

@@ -38,7 +38,7 @@ private:
     struct Stamped {
         Affine placement;
         Sprite sprite;
-        Vec2 low{};
+        Vec2 pivot{};
         Vec2 size{};
         Color color;
     };

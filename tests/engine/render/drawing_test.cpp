@@ -425,11 +425,8 @@ TEST(RedrawnRectangles, PlacesApartStayApartWhateverOrderTheirPartsComeIn) {
     const PixelRect button{{134, 49}, {384, 237}};
     const PixelRect fountain{{175, 333}, {358, 515}};
     const PixelRect hammer{{365, 264}, {478, 377}};
-    const std::vector<PixelRect> letters{{{338, 170}, {383, 189}},
-                                         {{280, 162}, {300, 208}},
-                                         {{209, 165}, {237, 196}},
-                                         {{177, 130}, {341, 173}},
-                                         {{135, 170}, {180, 189}}};
+    const std::vector<PixelRect> letters{{{338, 170}, {383, 189}}, {{280, 162}, {300, 208}}, {{209, 165}, {237, 196}},
+                                         {{177, 130}, {341, 173}}, {{135, 170}, {180, 189}}};
     const auto join = [&](std::vector<PixelRect> first) {
         first.insert(first.end(), letters.begin(), letters.end());
         return JoinRects(std::move(first), FrameHistory::kMostRects);
@@ -588,9 +585,8 @@ TEST_F(GlDisplayTest, AWindowsAtlasMovesWhatItKeepsOntoAPageSizedToItAndTheFrame
     const Color white{1, 1, 1, 1};
     // Pictures of many heights, as a screen has them: on a page 4,096 pixels wide each would take a shelf of its own.
     DrawList kept;
-    const std::vector<std::string> names{
-        "pieces/match1", "pieces/match2",       "ui/home/level_button",     "ui/banner",
-        "ui/form/coin",  "ui/panel;fill=amber", "ui/form/button;fill=green"};
+    const std::vector<std::string> names{"pieces/match1", "pieces/match2", "ui/home/level_button", "ui/banner",
+                                         "ui/form/coin", "ui/panel;fill=amber", "ui/form/button;fill=green"};
     for (size_t k = 0; k < names.size(); k++) {
         const float x = 0.1f * static_cast<float>(k % 3), y = 0.13f * static_cast<float>(k);
         AppendQuad(kept.vertices, Sprite::Load(names[k]), {0.05f + x, y}, {0.45f + x, y + 0.2f}, white);
@@ -639,11 +635,8 @@ TEST_F(GlDisplayTest, AWindowsAtlasRasterisesNoPictureThatCoversNoPixelAndTheFra
         // A slanted piece at the left edge: its first triangle lies wholly outside, its second reaches in.
         const Sprite slanted = Sprite::Load("pieces/match3");
         const size_t first = list.vertices.size();
-        for (const auto& [x, y, u, v] : {std::array{-0.1f, 0.3f, 0.f, 0.f},
-                                         {-0.3f, 0.5f, 0.f, 1.f},
-                                         {-0.05f, 0.6f, 1.f, 1.f},
-                                         {-0.05f, 0.6f, 1.f, 1.f},
-                                         {0.2f, 0.4f, 1.f, 0.f},
+        for (const auto& [x, y, u, v] : {std::array{-0.1f, 0.3f, 0.f, 0.f}, {-0.3f, 0.5f, 0.f, 1.f},
+                                         {-0.05f, 0.6f, 1.f, 1.f}, {-0.05f, 0.6f, 1.f, 1.f}, {0.2f, 0.4f, 1.f, 0.f},
                                          {-0.1f, 0.3f, 0.f, 0.f}}) {
             list.vertices.push_back({{x, y, 0}, {u, v}, white, slanted});
         }
@@ -722,9 +715,7 @@ public:
     }
 
     /// How many triangles of the last frame drawn over the one before were taken over from it.
-    long TakenOver() const {
-        return std::ranges::count_if(history.Last().sameAs, [](int was) { return was >= 0; });
-    }
+    long TakenOver() const { return std::ranges::count_if(history.Last().sameAs, [](int was) { return was >= 0; }); }
 
 private:
     glm::ivec2 size;
@@ -761,9 +752,16 @@ subject:
           RectMask: {}
           CanvasGroup: {alpha: 0.9}
           children:
-            title: {position: [0, 100], RectTransform: {size: [360, 60]}, Text: {text: Level 6, fontSize: 40}, Shadow: {}}
+            title:
+              position: [0, 100]
+              RectTransform: {size: [360, 60]}
+              Text: {text: Level 6, fontSize: 40}
+              Shadow: {}
             plain: {position: [-120, -60], RectTransform: {size: [80, 80]}, Image: {material: {}}}
-            icon$(x)$(y): {for: {x: [-150, -90, -30, 30, 90, 150], y: [-20, -60, -100]}, extends: _icon, position: [$(x), $(y)]}
+            icon$(x)$(y):
+              for: {x: [-150, -90, -30, 30, 90, 150], y: [-20, -60, -100]}
+              extends: _icon
+              position: [$(x), $(y)]
         pill: {position: [0, -300], RectTransform: {size: [200, 80]}, Image: {sprite: ui/pill;fill=berry}}
 )");
     const Ref<Node> panel = scene->Find("canvas/panel");
@@ -785,14 +783,9 @@ subject:
         return icons.empty() ? nullptr : icons[random() % icons.size()];
     };
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"sprite moved",
-         [&] {
-             scene->Find("piece")->SetPosition({number(-2, 2), number(-2, 2), 0});
-         }},
+        {"sprite moved", [&] { scene->Find("piece")->SetPosition({number(-2, 2), number(-2, 2), 0}); }},
         {"sprite recoloured",
-         [&] {
-             scene->Find("piece")->GetComponent<SpriteRenderer>()->color = {1, number(0, 1), number(0, 1), 1};
-         }},
+         [&] { scene->Find("piece")->GetComponent<SpriteRenderer>()->color = {1, number(0, 1), number(0, 1), 1}; }},
         {"sprite flipped",
          [&] {
              SpriteRenderer& piece = *scene->Find("piece")->GetComponent<SpriteRenderer>();
@@ -807,10 +800,7 @@ subject:
          [&] {
              if (Node* icon = anyIcon()) icon->SetLocalPosition({number(-200, 200), number(-150, 150), 0});
          }},
-        {"panel moved",
-         [&] {
-             panel->SetLocalPosition({number(-50, 50), number(150, 250), 0});
-         }},
+        {"panel moved", [&] { panel->SetLocalPosition({number(-50, 50), number(150, 250), 0}); }},
         {"faded", [&] { panel->GetComponent<CanvasGroup>()->alpha = number(0.2f, 1); }},
         {"recoloured",
          [&] {
@@ -836,9 +826,7 @@ subject:
          }},
         {"text changed", [&] { panel->Find("title")->GetComponent<Text>()->text = fmt::format("{}", random() % 500); }},
         {"clip narrowed",
-         [&] {
-             panel->GetComponent<RectTransform>()->SetSizeDelta({number(200, 420), number(150, 320)});
-         }},
+         [&] { panel->GetComponent<RectTransform>()->SetSizeDelta({number(200, 420), number(150, 320)}); }},
         {"icon added",
          [&] {
              if (Node* icon = anyIcon()) Instantiate(Ref<Node>(icon), panel);

@@ -100,9 +100,7 @@ void Pictures::Sweep() {
 
 long Pictures::PixelsKept() const {
     long pixels = 1;
-    const auto count = [&](const TextureImage& texture) {
-        pixels += long{texture.image.Size().x} * texture.image.Size().y;
-    };
+    const auto count = [&](const TextureImage& texture) { pixels += long{texture.image.Size().x} * texture.image.Size().y; };
     for (const auto& [key, kept] : levels) count(kept.texture);
     for (const auto& [key, kept] : large) count(kept.texture);
     for (const auto& [key, texture] : repeating) count(texture);
