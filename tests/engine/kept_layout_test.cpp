@@ -12,6 +12,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "support/layout_templates.h"
 
 namespace engine {
 namespace {
@@ -28,10 +29,8 @@ subject:
   Canvas: {}
   children:
     column:
-      RectTransform: {anchor: [0, 1], pivot: [0, 1], size: [400, 0]}
-      VerticalLayoutGroup: {padding: {left: 10, right: 10, top: 8, bottom: 12}, spacing: 4, controlChildWidth: true,
-                            controlChildHeight: true, childForceExpandWidth: true}
-      ContentSizeFitter: {verticalFit: PreferredSize}
+      extends: _column
+      with: {width: 400}
       children:
         title: {RectTransform: {}, Text: {text: Messages, fontSize: 30}}
         message: {RectTransform: {}, Text: {text: "A message long enough to wrap in the column", fontSize: 24, wrap: true}}
@@ -50,12 +49,7 @@ subject:
               HorizontalLayoutGroup: {childAlignment: MiddleCenter, spacing: 3}
               children:
                 cell$(i): {for: {i: 1..4}, RectTransform: {size: [40, 40]}, Image: {}}
-    grid:
-      RectTransform: {anchor: [1, 0], pivot: [1, 0], size: [330, 0]}
-      GridLayoutGroup: {cellSize: [100, 80], spacing: [10, 10], childAlignment: UpperCenter}
-      ContentSizeFitter: {verticalFit: PreferredSize}
-      children:
-        cell$(i): {for: {i: 1..5}, RectTransform: {}}
+    grid: {extends: _grid}
     badge:
       RectTransform: {anchor: [0.5, 0.5], size: [0, 0]}
       ContentSizeFitter: {horizontalFit: PreferredSize, verticalFit: PreferredSize}
@@ -102,6 +96,7 @@ struct Played {
 Played Play(bool keep, std::uint32_t seed, int frames) {
     Layout::KeepBetweenFrames(keep);
     const World world;
+    Templates::Define(kLayoutTemplates, "layouts.yaml");
     Templates::Define(kScreen, "test.yaml");
     const Ref<Node> root = Instantiate(Templates::Require("subject"));
     std::mt19937 random(seed);

@@ -4,6 +4,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "support/layout_templates.h"
 #include "support/world_test.h"
 
 namespace engine {
@@ -21,15 +22,13 @@ Rect FromTopLeft(const Node& node) {
 
 class LayoutTest : public WorldTest {
 protected:
-    Ref<Node> screen = Spawn(R"(
+    Ref<Node> screen = Spawn(std::string(kLayoutTemplates) + R"(
 subject:
   Canvas: {}
   children:
     bubble:
-      RectTransform: {anchor: [0, 1], pivot: [0, 1], size: [300, 0]}
-      VerticalLayoutGroup: {padding: {left: 10, right: 10, top: 8, bottom: 12}, spacing: 4, controlChildWidth: true,
-                            controlChildHeight: true, childForceExpandWidth: true}
-      ContentSizeFitter: {verticalFit: PreferredSize}
+      extends: _column
+      with: {width: 300}
       children:
         name: {RectTransform: {}, Text: {text: Anna, fontSize: 20}}
         message: {RectTransform: {}, Text: {text: "", fontSize: 24, wrap: true}}
@@ -42,12 +41,7 @@ subject:
         a: {RectTransform: {size: [50, 20]}}
         b: {RectTransform: {size: [50, 20]}, LayoutElement: {flexibleWidth: 1}}
         c: {RectTransform: {size: [50, 20]}, LayoutElement: {ignoreLayout: true}}
-    grid:
-      RectTransform: {anchor: [1, 0], pivot: [1, 0], size: [330, 0]}
-      GridLayoutGroup: {cellSize: [100, 80], spacing: [10, 10], childAlignment: UpperCenter}
-      ContentSizeFitter: {verticalFit: PreferredSize}
-      children:
-        cell$(i): {for: {i: 1..5}, RectTransform: {}}
+    grid: {extends: _grid}
 )");
 };
 

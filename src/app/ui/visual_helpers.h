@@ -53,6 +53,8 @@ class ReplaceImageAndText : public engine::Component {
 public:
     void Self() { Apply(_Self); }
     void Other() { Apply(_Other); }
+    /// The player's own look for the player's row, everyone else's for any other.
+    void SelfOrOther(bool own) { Apply(own ? _Self : _Other); }
 
     void Fields(auto& field) {
         field("_Self", _Self);

@@ -11,9 +11,6 @@ namespace {
 constexpr int kMarginPixels = 1;
 /// How far ahead, in triangles, each frame is searched for the point where the two agree again.
 constexpr size_t kResyncWindow = 48;
-/// What one more pass over the batches costs, in pixels drawn: with the software renderer, each draw call costs about
-/// as much as shading a square of this many pixels.
-constexpr long kPixelsPerPass = 128 * 128;
 /// Once the triangles that changed cover this many viewports, added up, the frame is drawn whole without looking
 /// further: when everything moves, as when the camera does, finding that out must cost little.
 constexpr long kGiveUpViewports = 4;
@@ -251,13 +248,13 @@ private:
 
 /// How many more pixels drawing the two as one costs than drawing them apart, counting what each pass over the batches
 /// costs besides its pixels.
-long Waste(const PixelRect& a, const PixelRect& b) {
-    return a.Joined(b).Area() - a.Area() - b.Area() - kPixelsPerPass;
+long Waste(const PixelRect& a, const PixelRect& b, long pixelsPerPass) {
+    return a.Joined(b).Area() - a.Area() - b.Area() - pixelsPerPass;
 }
 
 }  // namespace
 
-std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most) {
+std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most, long pixelsPerPass) {
     // The triangles of one thing follow one another, so a rectangle most often joins one of the last few: here only
     // where that adds no pixels. Were the cost of a pass counted as well, a rectangle could creep, a few pixels at a
     // time, over the small parts of something that lies near it (the letters on a button beside a glinting picture),
@@ -267,7 +264,7 @@ std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most) {
     for (const PixelRect& rect : rects) {
         if (rect.IsEmpty()) continue;
         const auto near = std::find_if(joined.rbegin(), joined.rbegin() + std::min(joined.size(), kNeighbours),
-                                       [&](const PixelRect& other) { return Waste(other, rect) + kPixelsPerPass <= 0; });
+                                       [&](const PixelRect& other) { return Waste(other, rect, 0) <= 0; });
         if (near != joined.rbegin() + std::min(joined.size(), kNeighbours)) {
             *near = near->Joined(rect);
         } else {
@@ -286,7 +283,7 @@ std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most) {
         long least = std::numeric_limits<long>::max();
         for (size_t a = 0; a < joined.size(); a++) {
             for (size_t b = a + 1; b < joined.size(); b++) {
-                if (const long waste = Waste(joined[a], joined[b]); waste < least) {
+                if (const long waste = Waste(joined[a], joined[b], pixelsPerPass); waste < least) {
                     least = waste;
                     best = {a, b};
                 }
@@ -337,7 +334,7 @@ FrameRecord FrameHistory::Recycled() {
 
 namespace {
 
-Damage Between(const FrameRecord& before, const FrameRecord& after) {
+Damage Between(const FrameRecord& before, const FrameRecord& after, FrameHistory::Passes passes) {
     if (before.viewport != after.viewport || before.background != after.background ||
         before.generation != after.generation) {
         return {.everything = true};
@@ -347,7 +344,8 @@ Damage Between(const FrameRecord& before, const FrameRecord& after) {
     std::vector<PixelRect> rects;
     rects.reserve(changes->size());
     for (const Change& change : *changes) rects.push_back(change.rect);
-    Damage damage{.rects = JoinRects(std::move(rects), FrameHistory::kMostRects), .changes = std::move(*changes)};
+    Damage damage{.rects = JoinRects(std::move(rects), passes.mostRects, passes.pixelsPerPass),
+                  .changes = std::move(*changes)};
     long area = 0;
     for (const PixelRect& rect : damage.rects) area += rect.Area();
     if (static_cast<double>(area) > FrameHistory::kMostDamagedShare * static_cast<double>(after.viewport.Area())) {
@@ -358,10 +356,10 @@ Damage Between(const FrameRecord& before, const FrameRecord& after) {
 
 }  // namespace
 
-Damage FrameHistory::Compare(FrameRecord frame) {
+Damage FrameHistory::Compare(FrameRecord frame, Passes passes) {
     compared++;
     std::unique_ptr<FrameRecord> before = std::exchange(last, std::make_unique<FrameRecord>(std::move(frame)));
-    Damage damage = before ? Between(*before, *last) : Damage{.everything = true};
+    Damage damage = before ? Between(*before, *last, passes) : Damage{.everything = true};
     // Once compared, the frame before is only memory for the next.
     if (before) before->sources.clear();
     last->before = nullptr;

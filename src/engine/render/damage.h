@@ -124,9 +124,19 @@ public:
     static constexpr double kMostDamagedShare = 0.6;
     /// Many small rectangles are joined into a few larger ones, since each is a pass over the batches.
     static constexpr size_t kMostRects = 4;
+    /// What one more pass over the batches costs, in pixels drawn: with GL on a software renderer, each draw call
+    /// costs about as much as shading a square of this many pixels.
+    static constexpr long kPixelsPerPass = 128 * 128;
+
+    /// What drawing the damage in more rectangles costs the renderer that draws it, and so how it is joined.
+    struct Passes {
+        size_t mostRects = kMostRects;
+        long pixelsPerPass = kPixelsPerPass;
+    };
 
     /// Compares the frame with the last one, and keeps it in its place.
-    Damage Compare(FrameRecord frame);
+    Damage Compare(FrameRecord frame, Passes passes);
+    Damage Compare(FrameRecord frame) { return Compare(std::move(frame), Passes{}); }
     /// Makes the next frame be drawn whole, as after a resize or on a new target.
     void Forget() { last.reset(); }
     /// The frame that was compared last. Only after a comparison.
@@ -158,7 +168,9 @@ bool SameTriangle(const FrameRecord& a, size_t triangleOfA, const FrameRecord& b
 /// What is left of `rect` outside `hole`: at most four rectangles.
 std::vector<PixelRect> Without(const PixelRect& rect, const PixelRect& hole);
 
-/// Joins rectangles that overlap or lie close, and then the pairs that waste least, until at most `most` remain.
-std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most);
+/// Joins rectangles that overlap or lie close, and then the pairs that waste least, until at most `most` remain: two
+/// that lie apart are joined while that adds fewer pixels than `pixelsPerPass`, what drawing one more costs.
+std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most,
+                                 long pixelsPerPass = FrameHistory::kPixelsPerPass);
 
 }  // namespace engine

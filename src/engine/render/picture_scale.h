@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "engine/assets/picture.h"
 
@@ -26,6 +28,17 @@ PictureLevel LevelFor(const Picture& picture, Vec2 density, float screenScale);
 /// The least scale at which a large picture drawn at `density` is sharp enough: one already rasterised at that scale
 /// or finer serves.
 float LargeScaleFor(Vec2 density, float screenScale);
+
+/// Large pictures as a renderer keeps them, by picture and the scale that each was rasterised at.
+template <typename Kept>
+using LargePictures = std::map<std::pair<const Picture*, float>, Kept>;
+
+/// The picture kept at `scale` or finer, which serves as well, or null when there is none.
+template <typename Kept>
+Kept* FindLargeAt(LargePictures<Kept>& large, const Picture& picture, float scale) {
+    const auto entry = large.lower_bound({&picture, scale});
+    return entry == large.end() || entry->first.first != &picture ? nullptr : &entry->second;
+}
 
 /// The scale at which a picture that repeats across a surface is rasterised.
 float RepeatingScaleFor(const Picture& picture, float screenScale);

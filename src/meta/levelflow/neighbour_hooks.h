@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -469,5 +470,11 @@ struct NeighbourHooks {
 
 /// The world's hooks.
 NeighbourHooks& Neighbours();
+
+/// Sets a hook where none is set yet: one that is already there, such as a test's stand-in, stays.
+template <class Hook>
+void Offer(Hook& current, std::type_identity_t<Hook> offered) {
+    if (!current) current = std::move(offered);
+}
 
 }  // namespace meta::levelflow

@@ -11,6 +11,9 @@
 #include "meta/online/level_updater.h"
 
 namespace meta::online {
+
+using levelflow::Offer;
+
 namespace {
 
 /// The packs that the last check found, which the download that follows it fetches.
@@ -65,18 +68,15 @@ void WireLevelHooks() {
         return levels ? levels->GetLevelCount() : 0;
     };
     levelflow::NeighbourHooks& set = levelflow::Neighbours();
-    const auto keep = [](auto& current, auto& offered) {
-        if (!current) current = std::move(offered);
-    };
-    keep(set.setLevelsFolder, hooks.setLevelsFolder);
-    keep(set.loadLevel, hooks.loadLevel);
-    keep(set.networkReachable, hooks.networkReachable);
-    keep(set.checkLevelUpdate, hooks.checkLevelUpdate);
-    keep(set.startLevelUpdate, hooks.startLevelUpdate);
-    keep(set.pauseLevelDownload, hooks.pauseLevelDownload);
-    keep(set.takeLevelUpdateData, hooks.takeLevelUpdateData);
-    keep(set.downloadedLevels, hooks.downloadedLevels);
-    keep(set.levelCount, hooks.levelCount);
+    Offer(set.setLevelsFolder, hooks.setLevelsFolder);
+    Offer(set.loadLevel, hooks.loadLevel);
+    Offer(set.networkReachable, hooks.networkReachable);
+    Offer(set.checkLevelUpdate, hooks.checkLevelUpdate);
+    Offer(set.startLevelUpdate, hooks.startLevelUpdate);
+    Offer(set.pauseLevelDownload, hooks.pauseLevelDownload);
+    Offer(set.takeLevelUpdateData, hooks.takeLevelUpdateData);
+    Offer(set.downloadedLevels, hooks.downloadedLevels);
+    Offer(set.levelCount, hooks.levelCount);
 }
 
 }  // namespace meta::online

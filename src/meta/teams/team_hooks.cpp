@@ -6,6 +6,8 @@
 
 namespace meta::teams {
 
+using levelflow::Offer;
+
 /// The team screens' own hooks (the life mails of the lives popup).
 void WireTeamDetailsHooks();
 void WireTeamScreenLinks();
@@ -36,20 +38,17 @@ void WireTeamHooks(TeamServices& service) {
 
     // What is already set stays: a test may stand in for any of them.
     levelflow::NeighbourHooks& set = levelflow::Neighbours();
-    const auto keep = [](auto& current, auto& offer) {
-        if (!current) current = std::move(offer);
-    };
-    keep(set.teamLifeMails, offered.teamLifeMails);
-    keep(set.teamFreeLives, offered.teamFreeLives);
-    keep(set.claimTeamLives, offered.claimTeamLives);
-    keep(set.teamRedDotNum, offered.teamRedDotNum);
-    keep(set.setTeamRedDotNum, offered.setTeamRedDotNum);
-    keep(set.teamUnlocked, offered.teamUnlocked);
-    keep(set.setClubActivitySkip, offered.setClubActivitySkip);
-    keep(set.teamId, offered.teamId);
-    keep(set.teamQueryListsTeams, offered.teamQueryListsTeams);
-    keep(set.teamPageDisplay, offered.teamPageDisplay);
-    keep(set.openEnterName, offered.openEnterName);
+    Offer(set.teamLifeMails, offered.teamLifeMails);
+    Offer(set.teamFreeLives, offered.teamFreeLives);
+    Offer(set.claimTeamLives, offered.claimTeamLives);
+    Offer(set.teamRedDotNum, offered.teamRedDotNum);
+    Offer(set.setTeamRedDotNum, offered.setTeamRedDotNum);
+    Offer(set.teamUnlocked, offered.teamUnlocked);
+    Offer(set.setClubActivitySkip, offered.setClubActivitySkip);
+    Offer(set.teamId, offered.teamId);
+    Offer(set.teamQueryListsTeams, offered.teamQueryListsTeams);
+    Offer(set.teamPageDisplay, offered.teamPageDisplay);
+    Offer(set.openEnterName, offered.openEnterName);
     WireTeamDetailsHooks();
     WireTeamScreenLinks();
 }

@@ -2,6 +2,7 @@
 // another's rows through links that each side declares; this is where they are joined.
 
 #include "app/ui/ui_mgr.h"
+#include "meta/levelflow/neighbour_hooks.h"
 #include "meta/online/leaderboard/leaderboard_ui_form.h"
 #include "meta/teams/details/chat_items.h"
 #include "meta/teams/details/team_details.h"
@@ -11,6 +12,8 @@
 #include "meta/teams/team_ui_form.h"
 
 namespace meta::teams {
+
+using levelflow::Offer;
 
 namespace {
 
@@ -29,67 +32,63 @@ engine::Ref<Form> ShowTeamForm() {
 
 /// A link that a test has set already stays.
 void WireTeamScreenLinks() {
-    const auto keep = [](auto& current, auto offer) {
-        if (!current) current = std::move(offer);
-    };
-
     TeamChatRowFill& rows = ChatRows();
-    keep(rows.joinInit, [](engine::Node& row, const sdk::TeamMsg& message) {
+    Offer(rows.joinInit, [](engine::Node& row, const sdk::TeamMsg& message) {
         OnTeamRow<SystemMessagesItem>(row, [&](SystemMessagesItem& item) { item.JoinInit(message); });
     });
-    keep(rows.leaveInit, [](engine::Node& row, const sdk::TeamMsg& message) {
+    Offer(rows.leaveInit, [](engine::Node& row, const sdk::TeamMsg& message) {
         OnTeamRow<SystemMessagesItem>(row, [&](SystemMessagesItem& item) { item.LeaveInit(message); });
     });
-    keep(rows.kickInit, [](engine::Node& row, const sdk::TeamMsg& message) {
+    Offer(rows.kickInit, [](engine::Node& row, const sdk::TeamMsg& message) {
         OnTeamRow<SystemMessagesItem>(row, [&](SystemMessagesItem& item) { item.KickInit(message); });
     });
-    keep(rows.myAskLivesItem, [](engine::Node& row, const sdk::TeamMsg& message) {
+    Offer(rows.myAskLivesItem, [](engine::Node& row, const sdk::TeamMsg& message) {
         OnTeamRow<AskLivesItem>(row, [&](AskLivesItem& item) { item.MyAskLivesItem(message); });
     });
-    keep(rows.otherAskLivesItem, [](engine::Node& row, const sdk::TeamMsg& message) {
+    Offer(rows.otherAskLivesItem, [](engine::Node& row, const sdk::TeamMsg& message) {
         OnTeamRow<AskLivesItem>(row, [&](AskLivesItem& item) { item.OtherAskLivesItem(message); });
     });
-    keep(rows.updateScrollbar, [](engine::Node& row, const sdk::TeamMsg& message) {
+    Offer(rows.updateScrollbar, [](engine::Node& row, const sdk::TeamMsg& message) {
         OnTeamRow<AskLivesItem>(row, [&](AskLivesItem& item) { item.UpdateScrollbar(message); });
     });
-    keep(rows.chatBoxInit, [](engine::Node& row, const sdk::TeamMsg& message) {
+    Offer(rows.chatBoxInit, [](engine::Node& row, const sdk::TeamMsg& message) {
         OnTeamRow<ChatBoxItem>(row, [&](ChatBoxItem& item) { item.Init(message); });
     });
-    keep(rows.upDateTiem, [](engine::Node& row, const sdk::TeamMsg& message) {
+    Offer(rows.upDateTiem, [](engine::Node& row, const sdk::TeamMsg& message) {
         OnTeamRow<ChatBoxItem>(row, [&](ChatBoxItem& item) { item.UpDateTiem(message); });
     });
 
-    keep(PageLinks().showTeamInfo, [](const sdk::Res_TeamQueryInfo& reply) {
+    Offer(PageLinks().showTeamInfo, [](const sdk::Res_TeamQueryInfo& reply) {
         if (const auto form = ShowTeamForm<TeamInfoUIForm>()) form->TeamInfoInit(reply);
     });
-    keep(online::TeamLinks().showTeamInfo,
-         [](const sdk::Res_TeamQueryInfo& reply, bool ownTeam, std::function<void()> joined) {
-             const auto form = ShowTeamForm<TeamInfoUIForm>();
-             if (!form) return;
-             if (ownTeam)
-                 form->TeamInfoInit(reply);
-             else
-                 form->JoinInit(reply, std::move(joined));
-         });
+    Offer(online::TeamLinks().showTeamInfo,
+          [](const sdk::Res_TeamQueryInfo& reply, bool ownTeam, std::function<void()> joined) {
+              const auto form = ShowTeamForm<TeamInfoUIForm>();
+              if (!form) return;
+              if (ownTeam)
+                  form->TeamInfoInit(reply);
+              else
+                  form->JoinInit(reply, std::move(joined));
+          });
 
     TeamDetailsForms& forms = DetailsForms();
-    keep(forms.openTeamEdit, [](const sdk::Res_TeamQueryInfo& reply) {
+    Offer(forms.openTeamEdit, [](const sdk::Res_TeamQueryInfo& reply) {
         if (const auto form = ShowTeamForm<TeamEditUIForm>()) form->Init(reply);
     });
-    keep(forms.openChangingClubs, [](const sdk::Res_TeamQueryInfo& reply, std::function<void()> done) {
+    Offer(forms.openChangingClubs, [](const sdk::Res_TeamQueryInfo& reply, std::function<void()> done) {
         if (const auto form = ShowTeamForm<ChangingClubsUIForm>()) form->Init(reply, std::move(done));
     });
-    keep(forms.openTeamConfirm, [](int title, int info, int warning, int blue, std::function<void()> leave, int red) {
+    Offer(forms.openTeamConfirm, [](int title, int info, int warning, int blue, std::function<void()> leave, int red) {
         const auto form = ShowTeamForm<TeamConfirmUIForm>();
         if (!form) return;
         form->SetInfo(title, info, warning, {}, "");
         form->SetBlueButton(blue, std::move(leave));
         form->SetRedButton(red, {});
     });
-    keep(forms.openKickOut,
-         [](int level, const std::string& md5ID, const std::string& nickname, engine::Ref<engine::Node> name) {
-             if (const auto form = ShowTeamForm<KickOutUIForm>()) form->Init(level, md5ID, nickname, std::move(name));
-         });
+    Offer(forms.openKickOut,
+          [](int level, const std::string& md5ID, const std::string& nickname, engine::Ref<engine::Node> name) {
+              if (const auto form = ShowTeamForm<KickOutUIForm>()) form->Init(level, md5ID, nickname, std::move(name));
+          });
 }
 
 }  // namespace meta::teams

@@ -440,6 +440,29 @@ TEST(RedrawnRectangles, PlacesApartStayApartWhateverOrderTheirPartsComeIn) {
                 testing::ElementsAre(PixelRect{{365, 264}, {490, 377}}));
 }
 
+// One more rectangle costs GL on a software renderer as much as shading a large square, and the CPU little: the CPU
+// keeps apart what GL joins, both join what mostly overlaps, and whatever each chooses covers every part.
+TEST(RedrawnRectangles, EachRendererJoinsWhatAPassCostsItMoreToKeepApart) {
+    const PixelRect square{{0, 0}, {50, 50}};
+    const PixelRect beside{{110, 0}, {160, 50}};
+    const PixelRect over{{10, 10}, {60, 60}};
+    std::vector<PixelRect> spread;
+    for (int k = 0; k < 10; k++) spread.push_back({{200 * k, 200 * k}, {200 * k + 20, 200 * k + 20}});
+    struct Case {
+        std::vector<PixelRect> rects;
+        size_t gl, cpu;
+    };
+    for (const auto& [rects, gl, cpu] : {Case{{square, beside}, 1, 2}, Case{spread, 4, 10}, Case{{square, over}, 1, 1}}) {
+        for (const auto& [passes, expected] : {std::pair{FrameHistory::Passes{}, gl}, std::pair{cpu::Device::kPasses, cpu}}) {
+            const std::vector<PixelRect> joined = JoinRects(rects, passes.mostRects, passes.pixelsPerPass);
+            EXPECT_EQ(joined.size(), expected) << rects.size() << " rectangles, at most " << passes.mostRects;
+            for (const PixelRect& rect : rects) {
+                EXPECT_TRUE(std::ranges::any_of(joined, [&](const PixelRect& one) { return rect.Within(one) == rect; }));
+            }
+        }
+    }
+}
+
 // The same three places in a frame: each frame drawn in the three rectangles must look as one drawn whole.
 TEST_P(DisplayTest, ThreePlacesThatChangeApartWithTheLettersOfOneDrawnLastLookAsIfWhole) {
     const Ref<Node> scene = Spawn(R"(
@@ -506,6 +529,40 @@ subject:
     EXPECT_GE(rects[0].low.y, low.y + kInside);
     EXPECT_LE(rects[0].high.x, high.x - kInside);
     EXPECT_LE(rects[0].high.y, high.y - kInside);
+}
+
+// The CPU draws the two triangles of an upright picture as one, which gives pixels a little different from drawing each
+// on its own. A large picture whose second triangle alone changes, now upright with the first and now askew, while a
+// piece moves elsewhere: what is kept beneath it must not end between the two halves, and every frame drawn in part
+// over many, with what is kept beneath made and used, must look as one drawn whole.
+TEST_F(DrawingTest, TheCpuKeepsWhatStaysBeneathWithoutCuttingAPictureItDrawsAsOneAndLooksAsIfWhole) {
+    const Ref<Node> picture = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 10, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
+    picture: {position: [0, -3], SpriteRenderer: {sprite: pieces/match1, sortingOrder: 1}}
+)")->Find("picture");
+    const glm::ivec2 size(Screen::Width(), Screen::Height());
+    cpu::Device keeping;
+    cpu::Image kept(size);
+    FrameHistory history;
+    cpu::Device whole;
+    cpu::Image drawn(size);
+    for (int at = 0; at < 90; at++) {
+        picture->SetPosition({0.05f * static_cast<float>(at % 6), -3, 0});
+        DrawList list;
+        DrawFrame(list);
+        const DrawList::Command& last = list.commands.back();
+        const Sprite sprite = list.vertices[last.first].sprite;
+        const size_t first = list.vertices.size();
+        AppendQuad(list.vertices, sprite, {0.1f, 0.45f}, {0.9f, 0.95f}, {1, 1, 1, 0.9f});
+        // The lower right corner belongs to the second triangle only.
+        if (at % 3 != 0) list.vertices[first + 4].position.x -= 0.01f * static_cast<float>(at % 3);
+        list.commands.push_back({last.material, last.clip, first, 6});
+        keeping.DrawFrame(list, kept, {{0, 0}, size}, 0, &history);
+        whole.DrawFrame(list, drawn, {{0, 0}, size}, 0);
+        ASSERT_TRUE(kept.ToBitmap().bytes == drawn.ToBitmap().bytes) << "frame " << at << " differs";
+    }
 }
 
 // A window's device lets go of the programs that no frame has drawn with in a while, as a closed level's, and makes

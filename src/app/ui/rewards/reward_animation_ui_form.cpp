@@ -205,6 +205,47 @@ Vec3 RewardAnimationUIForm::PromptRest(const engine::Node& prompt) const {
     return rest;
 }
 
+void RewardAnimationUIForm::BurstCoins(const engine::Ref<engine::Node>& parent, Vec3 to, engine::Generator& random,
+                                       std::function<void()> landed) {
+    const auto pools = ObjectPoolMgr::GetInstance();
+    const auto land = [landed] {
+        Announce(static_cast<int>(GameDataEnum::CION));
+        if (landed) landed();
+    };
+    for (int coin = 0; coin < kFlyingCoins; ++coin) {
+        const engine::Ref<engine::Node> flier = pools->TakePrefab(ProConst::Fly_Coin, parent, {0, 0, 0});
+        if (!flier) {
+            land();
+            continue;
+        }
+        const int a = random.Range(-kCoinSpread, kCoinSpread);
+        const int b = random.Range(-kCoinSpread, kCoinSpread);
+        const float flight = random.Range(kCoinFlightShortest, kCoinFlightLongest);
+        const auto sequence = SequenceAnimation::New();
+        sequence->Append(ToolsAnimation::DOLocalCurveMove(
+            flier, {kCoinCurveControl, Vec3(static_cast<float>(a), static_cast<float>(b), 0)}, kCoinBurstSeconds));
+        sequence->Append(ToolsAnimation::ToolDOLocalMove(flier, to, flight));
+        sequence->AppendCallback([flier, land] {
+            ui_links::PlayUISound("UI_Coin");
+            if (flier) ObjectPoolMgr::GetInstance()->SavePrefab(ProConst::Fly_Coin, flier);
+            land();
+        });
+    }
+}
+
+void RewardAnimationUIForm::RisePrompt(const engine::Ref<engine::Node>& parent, int amount,
+                                       const std::function<Vec3(const engine::Node& prompt)>& restOf) {
+    const engine::Ref<engine::Node> prompt =
+        ObjectPoolMgr::GetInstance()->TakePrefab(ProConst::Prompt_Text, parent, {0, 0, 0});
+    if (!prompt) return;
+    if (const auto text = prompt->GetComponentInChildren<engine::Text>()) text->text = fmt::format("+{}", amount);
+    const auto rise = SequenceAnimation::New();
+    rise->Append(ToolsAnimation::ToolDOLocalMove(prompt, restOf(*prompt), kPromptSeconds));
+    rise->AppendCallback([prompt] {
+        if (prompt) ObjectPoolMgr::GetInstance()->SavePrefab(ProConst::Prompt_Text, prompt);
+    });
+}
+
 void RewardAnimationUIForm::InitCion(const Items& giftItemTypeLise, std::function<void()> action) {
     const Items items = giftItemTypeLise;
     _CoinObj = FindGameObjectsWithTag("coin");
@@ -217,30 +258,8 @@ void RewardAnimationUIForm::InitCion(const Items& giftItemTypeLise, std::functio
         InitLife(items, std::move(action));
         return;
     }
-    const Vec3 to = PositionOf(*_CoinObj);
-    const auto pools = ObjectPoolMgr::GetInstance();
-    for (int coin = 0; coin < kFlyingCoins; ++coin) {
-        const engine::Ref<engine::Node> flier = pools->TakePrefab(ProConst::Fly_Coin, _BG, {0, 0, 0});
-        if (!flier) continue;
-        const int a = engine::Random::Range(-kCoinSpread, kCoinSpread);
-        const int b = engine::Random::Range(-kCoinSpread, kCoinSpread);
-        const float flight = engine::Random::Range(kCoinFlightShortest, kCoinFlightLongest);
-        const auto sequence = SequenceAnimation::New();
-        sequence->Append(ToolsAnimation::DOLocalCurveMove(
-            flier, {kCoinCurveControl, Vec3(static_cast<float>(a), static_cast<float>(b), 0)}, kCoinBurstSeconds));
-        sequence->Append(ToolsAnimation::ToolDOLocalMove(flier, to, flight));
-        sequence->AppendCallback([flier] {
-            ui_links::PlayUISound("UI_Coin");
-            ObjectPoolMgr::GetInstance()->SavePrefab(ProConst::Fly_Coin, flier);
-            Announce(static_cast<int>(GameDataEnum::CION));
-        });
-    }
-    if (const engine::Ref<engine::Node> prompt = pools->TakePrefab(ProConst::Prompt_Text, _BG, {0, 0, 0})) {
-        if (const auto text = prompt->GetComponentInChildren<engine::Text>()) text->text = fmt::format("+{}", coins.front().num);
-        const auto rise = SequenceAnimation::New();
-        rise->Append(ToolsAnimation::ToolDOLocalMove(prompt, PromptRest(*prompt), kPromptSeconds));
-        rise->AppendCallback([prompt] { ObjectPoolMgr::GetInstance()->SavePrefab(ProConst::Prompt_Text, prompt); });
-    }
+    BurstCoins(_BG, PositionOf(*_CoinObj), engine::Random::Logic(), nullptr);
+    RisePrompt(_BG, coins.front().num, [this](const engine::Node& prompt) { return PromptRest(prompt); });
     const engine::Ref<RewardAnimationUIForm> self = this;
     TimeMgr::GetInstance()->SetTimeout(kCoinPhaseSeconds, [self, items, action] {
         if (self) self->InitLife(items, action);

@@ -5,6 +5,7 @@
 
 #include "app/core/gift_configure_data.h"
 #include "app/ui/base_ui_form.h"
+#include "engine/base/random.h"
 
 namespace app {
 
@@ -47,6 +48,15 @@ public:
     static constexpr int kFlyingCoins = 15;
     /// The timings of a phase whose items fly as a column.
     struct PhaseTiming;
+
+    /// Bursts `kFlyingCoins` coins from the pool out around the middle of `parent`, each then flying on to `to` in a
+    /// time of its own drawn from `random`. A coin that lands sounds and goes back to the pool; every coin, landed or
+    /// one the pool could not give, tells the coin counter and calls `landed`.
+    static void BurstCoins(const engine::Ref<engine::Node>& parent, engine::Vec3 to, engine::Generator& random,
+                           std::function<void()> landed);
+    /// The "+amount" that rises from the middle of `parent` to where `restOf` puts it, then goes back to the pool.
+    static void RisePrompt(const engine::Ref<engine::Node>& parent, int amount,
+                           const std::function<engine::Vec3(const engine::Node& prompt)>& restOf);
 
 protected:
     void OnCreate() override;

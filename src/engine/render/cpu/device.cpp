@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/host/log.h"
+#include "engine/render/cpu/upright_quad.h"
 
 namespace engine::cpu {
 namespace {
@@ -27,7 +28,8 @@ constexpr unsigned kMostThreads = 4;
 
 Device::Device()
     : white{Image::Of(Bitmap{1, 1, {255, 255, 255, 255}}), true},
-      transparent{Image::Of(Bitmap{1, 1, {0, 0, 0, 0}}), true} {}
+      transparent{Image::Of(Bitmap{1, 1, {0, 0, 0, 0}}), true},
+      underlay([this](const FrameRecord& frame, size_t place) { return BoundaryOf(frame, place); }) {}
 
 Device::~Device() = default;
 
@@ -52,81 +54,118 @@ Drawn Device::Draw(const DrawList& list, Image& target, const PixelRect& viewpor
     const std::vector<Batch> batches = LayOutFrame(list, *this, layout, record);
     const Drawn drawn{static_cast<int>(batches.size()), true};
     if (!history) {
-        DrawRects(batches, record, target, {});
+        DrawDamage(batches, record, target, {.everything = true}, nullptr);
         return drawn;
     }
-    const Damage damage = history->Compare(std::move(record));
+    const Damage damage = history->Compare(std::move(record), kPasses);
     if (damage.IsNone()) return {drawn.calls, false};
-    DrawRects(batches, history->Last(), target, damage.everything ? std::vector<PixelRect>{} : damage.rects);
+    DrawDamage(batches, history->Last(), target, damage, history);
     return {drawn.calls, true, damage.everything ? std::vector<PixelRect>{} : damage.rects};
 }
 
-void Device::DrawRects(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target,
-                       const std::vector<PixelRect>& rects) {
-    // Drawing everything clears the whole target, as GL clears a framebuffer, bars beside the viewport included.
-    const std::vector<PixelRect> parts = rects.empty() ? std::vector<PixelRect>{frame.viewport} : rects;
-    const Pixel background = PixelOf(frame.background);
-    if (rects.empty()) target.Fill(target.Whole(), background);
-    // Where each batch's triangles reach, so that a rectangle passes over the batches that reach none of it.
-    std::vector<PixelRect> batchReach;
-    batchReach.reserve(batches.size());
-    for (const Batch& batch : batches) {
-        PixelRect bounds{frame.viewport.high, frame.viewport.low};
-        for (int triangle = batch.first / 3; triangle < (batch.first + batch.count) / 3; triangle++) {
-            bounds = bounds.Joined(TriangleBounds(frame, static_cast<size_t>(triangle)));
-        }
-        batchReach.push_back(bounds);
+void Device::DrawDamage(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target,
+                        const Damage& damage, const FrameHistory* history) {
+    const FrameReach reach = FrameReach::Of(batches, frame);
+    const size_t triangles = frame.lookOfTriangle.size();
+    if (damage.everything) {
+        // As GL clears a framebuffer, bars beside the viewport included.
+        target.Fill(target.Whole(), PixelOf(frame.background));
+        return DrawJobs(batches, reach, frame, target, {{.rect = frame.viewport, .to = triangles}});
     }
-    long area = 0;
-    PixelRect reach{frame.viewport.high, frame.viewport.low};
-    for (const PixelRect& part : parts) {
-        const PixelRect within = part.Within(frame.viewport);
-        area += within.Area();
-        reach = reach.Joined(within);
+    const Underlay::Plan beneath = underlay.Prepare(reach, frame, damage, history);
+    if (beneath.redraw) {
+        if (underlayImage.Size() != target.Size()) underlayImage = Image(target.Size());
+        std::vector<Job> areas;
+        for (const auto& [rect, from] : beneath.areas) areas.push_back({.rect = rect, .to = from});
+        DrawJobs(batches, reach, frame, underlayImage, areas);
     }
-    // Each rectangle is drawn from the background in turn, so that where two overlap the later is drawn once over.
-    const auto drawBand = [&](int low, int high) {
-        for (const PixelRect& part : parts) {
-            const PixelRect band = part.Within(frame.viewport).Within({{part.low.x, low}, {part.high.x, high}});
-            if (band.IsEmpty()) continue;
-            target.Fill(band, background);
-            DrawWithin(batches, batchReach, frame, target, band);
-        }
-    };
-    const unsigned threads = area < kPixelsForThreads ? 1 : std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostThreads);
-    if (threads <= 1 || reach.IsEmpty()) return drawBand(reach.low.y, reach.high.y);
-    // Bands of rows, each drawn wholly by one thread, so that no two write the same pixel.
-    const int rows = reach.high.y - reach.low.y;
-    std::vector<std::jthread> helpers;
-    for (unsigned k = 1; k < threads; k++) {
-        const int low = reach.low.y + rows * static_cast<int>(k) / static_cast<int>(threads);
-        const int high = reach.low.y + rows * static_cast<int>(k + 1) / static_cast<int>(threads);
-        helpers.emplace_back(drawBand, low, high);
+    std::vector<Job> jobs;
+    for (const auto& [rect, from] : PiecesOf(damage.rects, beneath.areas)) {
+        jobs.push_back({.rect = rect, .from = from.value_or(0), .to = triangles, .overUnderlay = from.has_value()});
     }
-    drawBand(reach.low.y, reach.low.y + rows / static_cast<int>(threads));
+    DrawJobs(batches, reach, frame, target, jobs);
 }
 
-void Device::DrawWithin(const std::vector<Batch>& batches, const std::vector<PixelRect>& batchReach,
-                        const FrameRecord& frame, Image& target, const PixelRect& rect) {
+void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame,
+                      Image& target, const std::vector<Job>& jobs) {
+    const Pixel background = PixelOf(frame.background);
+    long area = 0;
+    PixelRect rows{frame.viewport.high, frame.viewport.low};
+    for (const Job& job : jobs) {
+        const PixelRect within = job.rect.Within(frame.viewport).Within(target.Whole());
+        area += within.Area();
+        rows = rows.Joined(within);
+    }
+    const auto drawBand = [&](int low, int high) {
+        for (const Job& job : jobs) {
+            const PixelRect band = job.rect.Within(frame.viewport).Within(target.Whole()).Within(
+                {{job.rect.low.x, low}, {job.rect.high.x, high}});
+            if (band.IsEmpty()) continue;
+            if (job.overUnderlay) {
+                target.CopyFrom(underlayImage, band);
+            } else {
+                target.Fill(band, background);
+            }
+            DrawWithin(batches, reach, frame, target, band, job.from, job.to);
+        }
+    };
+    const unsigned threads =
+        area < kPixelsForThreads ? 1 : std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostThreads);
+    if (threads <= 1 || rows.IsEmpty()) return drawBand(rows.low.y, rows.high.y);
+    // Bands of rows, each drawn wholly by one thread, so that no two write the same pixel.
+    const int height = rows.high.y - rows.low.y;
+    std::vector<std::jthread> helpers;
+    for (unsigned k = 1; k < threads; k++) {
+        const int low = rows.low.y + height * static_cast<int>(k) / static_cast<int>(threads);
+        const int high = rows.low.y + height * static_cast<int>(k + 1) / static_cast<int>(threads);
+        helpers.emplace_back(drawBand, low, high);
+    }
+    drawBand(rows.low.y, rows.low.y + height / static_cast<int>(threads));
+}
+
+void Device::DrawWithin(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame,
+                        Image& target, const PixelRect& rect, size_t from, size_t to) {
     const PixelRect area = rect.Within(frame.viewport).Within(target.Whole());
     for (size_t k = 0; k < batches.size(); k++) {
         const BatchLook& look = frame.looks[k];
         const PixelRect clip = look.scissor.Within(area);
-        if (clip.IsEmpty() || !batchReach[k].Overlaps(clip)) continue;
+        if (clip.IsEmpty() || !reach.ofBatch[k].Overlaps(clip)) continue;
         const Batch& batch = batches[k];
+        // The counterpart passes over the triangles that reach no part of the clip by itself, keeping the quads that
+        // it draws as one whole.
+        const size_t first = std::max(static_cast<size_t>(batch.first / 3), from);
+        const size_t end = std::min(static_cast<size_t>((batch.first + batch.count) / 3), to);
+        if (first >= end) continue;
         const Counterpart& counterpart = CounterpartOfFace(look.program);
-        const ShaderFace& face = *batch.shader;
         const TriangleJob job{
             .target = &target,
             .viewport = frame.viewport,
             .clip = clip,
-            .vertices = std::span(frame.vertices).subspan(static_cast<size_t>(batch.first), static_cast<size_t>(batch.count)),
-            .reach = std::span(frame.pixelsOfTriangle).subspan(static_cast<size_t>(batch.first / 3), static_cast<size_t>(batch.count / 3)),
-            .inputs = {.face = &face, .values = look.values, .textures = look.textures},
+            .vertices = std::span(frame.vertices).subspan(3 * first, 3 * (end - first)),
+            .reach = std::span(reach.ofTriangle).subspan(first, end - first),
+            .inputs = {.face = batch.shader, .values = look.values, .textures = look.textures},
             .masked = batch.masked,
         };
         counterpart.draw(job);
     }
+}
+
+size_t Device::BoundaryOf(const FrameRecord& frame, size_t place) const {
+    // The sprite shader draws two triangles that make an upright picture as one, from the first of the pair; cut
+    // between them, each would be drawn on its own, a little differently. Where one could pair with the next, the cut
+    // moves before it, as far as it must, which is never further than the start of its batch.
+    while (place > 0 && place < frame.lookOfTriangle.size()) {
+        const int batch = frame.lookOfTriangle[place];
+        if (frame.lookOfTriangle[place - 1] != batch) break;
+        const BatchLook& look = frame.looks[static_cast<size_t>(batch)];
+        if (CounterpartOfFace(look.program).name != Material::kSpriteShader) break;
+        const auto* face = reinterpret_cast<const ShaderFace*>(look.program);
+        const TextureImage* texture = ShadingInputs{face, look.values, look.textures}.Sampler("_MainTex");
+        if (!texture || !texture->image) break;
+        if (!UprightQuad::Of(&frame.vertices[3 * (place - 1)], frame.viewport, texture->image.Size())) break;
+        place--;
+    }
+    return place;
 }
 
 std::uintptr_t Device::Resolve(const engine::Texture& texture) {

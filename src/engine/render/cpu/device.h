@@ -5,6 +5,7 @@
 
 #include "engine/render/cpu/pictures.h"
 #include "engine/render/cpu/shaders.h"
+#include "engine/render/underlay.h"
 
 namespace engine::cpu {
 
@@ -14,6 +15,10 @@ class Device final : private FrameTextures {
 public:
     Device();
     ~Device();
+
+    /// A pass over the batches costs the CPU little besides the pixels that it draws, so the damage may lie in many
+    /// rectangles, each close about what changed.
+    static constexpr FrameHistory::Passes kPasses{.mostRects = 16, .pixelsPerPass = 1024};
 
     /// Clears the viewport and draws the list, or, with a `history` and a target that keeps its pixels from frame to
     /// frame, draws again only where the frame changed. Drawing everything clears the whole target, as GL clears a
@@ -32,12 +37,28 @@ private:
 
     Drawn Draw(const DrawList& list, Image& target, const PixelRect& viewport, bool withGlobals,
                FrameHistory* history);
-    /// Draws the rectangles, or with none the whole frame, from the background; a few threads share a large part.
-    void DrawRects(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target,
-                   const std::vector<PixelRect>& rects);
-    /// Draws `rect` as the whole frame would be drawn there, over what it holds: every batch within its scissor.
-    void DrawWithin(const std::vector<Batch>& batches, const std::vector<PixelRect>& batchReach, const FrameRecord& frame,
-                    Image& target, const PixelRect& rect);
+    /// A part of the target to draw as the whole frame would be drawn there, with the triangles from `from` up to
+    /// `to`, over the background or over what the underlay holds there.
+    struct Job {
+        PixelRect rect;
+        size_t from = 0;
+        size_t to = 0;
+        bool overUnderlay = false;
+    };
+
+    /// Draws the damage, or the whole frame, over what the target holds.
+    void DrawDamage(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target, const Damage& damage,
+                    const FrameHistory* history);
+    /// Draws the jobs in turn, so that where two overlap the later is drawn once over; a few threads share a large
+    /// part, each drawing a band of rows.
+    void DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame, Image& target,
+                  const std::vector<Job>& jobs);
+    /// Draws the triangles from `from` up to `to` within `rect` as the whole frame would draw them there.
+    void DrawWithin(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame,
+                    Image& target, const PixelRect& rect, size_t from, size_t to);
+    /// The place at or before `place` where drawing the frame's triangles may stop and start again as if unbroken:
+    /// not between the two halves of a quad that the sprite shader draws as one.
+    size_t BoundaryOf(const FrameRecord& frame, size_t place) const;
 
     // What laying a frame out asks of the device.
     PictureRegion Find(Sprite sprite, Vec2 density) override { return pictures.Find(sprite, density); }
@@ -53,6 +74,9 @@ private:
     TextureImage white;
     TextureImage transparent;
     std::map<const DrawList*, Rendered> rendered;
+    /// What the lower layers of a frame put where it keeps changing, and its pixels, in an image of the target's size.
+    Underlay underlay;
+    Image underlayImage;
     /// Shaders that have no counterpart, each told of once.
     std::set<std::string, std::less<>> missing;
     glm::ivec2 frameSize{0, 0};

@@ -30,52 +30,37 @@ PictureRegion Pictures::Find(Sprite sprite, Vec2 density) {
     const Picture& picture = sprite.Source();
     if (IsLarge(picture)) {
         const float scale = LargeScaleFor(density, screenScale);
-        auto entry = large.lower_bound({&picture, scale});
-        if (entry == large.end() || entry->first.first != &picture) {
-            if (deferring) return Note({{&picture, scale}});
-            entry = large.try_emplace({&picture, scale}, RasteriseAt(picture, scale), frame).first;
+        Kept* kept = FindLargeAt(large, picture, scale);
+        if (!kept) {
+            if (deferral.Deferring()) return Note({{&picture, scale}});
+            kept = &large.try_emplace({&picture, scale}, RasteriseAt(picture, scale), frame).first->second;
         }
-        return RegionOf(entry->second);
+        return RegionOf(*kept);
     }
     const auto [level, scale] = LevelFor(picture, density, screenScale);
     auto entry = levels.find({&picture, level});
     if (entry == levels.end()) {
-        if (deferring) return Note({{&picture, scale}, level});
+        if (deferral.Deferring()) return Note({{&picture, scale}, level});
         entry = levels.try_emplace({&picture, level}, RasteriseAt(picture, scale), frame).first;
     }
     return RegionOf(entry->second);
 }
 
-PictureRegion Pictures::Note(Job job) {
-    const auto isSame = [&](const Job& other) {
-        return other.picture == job.picture && other.scale == job.scale && other.level == job.level;
-    };
-    if (std::ranges::none_of(deferred, isSame)) deferred.push_back(std::move(job));
+PictureRegion Pictures::Note(DeferredPicture picture) {
+    deferral.Note(std::move(picture));
     return White();
 }
 
 bool Pictures::RasteriseDeferred() {
-    deferrals = std::max(deferrals - 1, 0);
-    deferring = deferrals > 0;
-    const bool any = !deferred.empty();
-    if (deferring) {
-        rasterisedWhileNested |= any;
-    } else if (std::exchange(rasterisedWhileNested, false)) {
-        if (!any) return true;
-    }
-    if (!any) return false;
-    std::vector<Rasterisation*> jobs;
-    for (Job& job : deferred) jobs.push_back(&job);
-    RasteriseAll(jobs);
-    for (Job& job : deferred) {
-        if (job.level) {
-            levels.try_emplace({job.picture, *job.level}, job.bitmap, frame);
+    const PictureDeferral::Ended ended = deferral.End();
+    for (const DeferredPicture& picture : ended.rasterised) {
+        if (picture.level) {
+            levels.try_emplace({picture.picture, *picture.level}, picture.bitmap, frame);
         } else {
-            large.try_emplace({job.picture, job.scale}, job.bitmap, frame);
+            large.try_emplace({picture.picture, picture.scale}, picture.bitmap, frame);
         }
     }
-    deferred.clear();
-    return true;
+    return ended.findAgain;
 }
 
 const TextureImage& Pictures::Repeating(Sprite sprite) {

@@ -5,6 +5,7 @@
 
 #include "engine/render/cpu/texture.h"
 #include "engine/render/frame_building.h"
+#include "engine/render/picture_deferral.h"
 #include "engine/render/picture_scale.h"
 
 namespace engine::cpu {
@@ -33,10 +34,7 @@ public:
     PictureRegion White() const { return {reinterpret_cast<std::uintptr_t>(&white), {0, 0, 1, 1}, {0, 0, 1, 1}}; }
     /// Deferrals nest: a frame that shows a render texture lays that texture's list out while it is itself still
     /// noting what it lacks.
-    void Defer() {
-        deferrals++;
-        deferring = true;
-    }
+    void Defer() { deferral.Defer(); }
     /// Rasterises what was noted since `Defer`, and stops deferring once the outermost deferral ends. Returns whether
     /// anything was rasterised meanwhile, by a nested deferral too: whatever was found as the white spot must then be
     /// found again.
@@ -56,13 +54,10 @@ private:
         Vec4 ink;
         int used;
     };
-    struct Job : Rasterisation {
-        /// The level of a picture that is not large.
-        std::optional<int> level{};
-    };
 
     PictureRegion RegionOf(Kept& kept);
-    PictureRegion Note(Job job);
+    /// Notes a picture that the frame lacks, and stands in for it.
+    PictureRegion Note(DeferredPicture picture);
     /// Lets go of what has not been drawn in a while, when it forgets.
     void Sweep();
 
@@ -70,18 +65,14 @@ private:
     int frame = 0;
     int generation = 0;
     int releases = 0;
-    bool deferring = false;
-    int deferrals = 0;
-    /// Whether a nested deferral rasterised what the outer ones may have found as the white spot.
-    bool rasterisedWhileNested = false;
+    PictureDeferral deferral;
     bool forgets = false;
     TextureImage white;
     /// By picture and level.
     std::map<std::pair<const Picture*, int>, Kept> levels;
     /// By picture and scale: one rasterised at a scale serves any that asks for less.
-    std::map<std::pair<const Picture*, float>, Kept> large;
+    LargePictures<Kept> large;
     std::map<const Picture*, TextureImage> repeating;
-    std::vector<Job> deferred;
 };
 
 }  // namespace engine::cpu

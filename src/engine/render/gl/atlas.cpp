@@ -67,18 +67,18 @@ Region Atlas::Find(Sprite sprite, Vec2 density) {
         found->second.used = frame;
         return found->second;
     }
-    if (deferring) return Note({{&picture, scale}, level});
+    if (deferral.Deferring()) return Note({{&picture, scale}, level});
     return packed.try_emplace({&picture, level}, Pack(Rasterise(picture, scale))).first->second;
 }
 
 Region Atlas::FindLarge(const Picture& picture, float scale) {
-    auto entry = large.lower_bound({&picture, scale});
-    if (entry == large.end() || entry->first.first != &picture) {
-        if (deferring) return Note({{&picture, scale}});
-        entry = large.try_emplace({&picture, scale}, Rasterise(picture, scale), frame).first;
+    Large* kept = FindLargeAt(large, picture, scale);
+    if (!kept) {
+        if (deferral.Deferring()) return Note({{&picture, scale}});
+        kept = &large.try_emplace({&picture, scale}, Rasterise(picture, scale), frame).first->second;
     }
-    entry->second.used = frame;
-    return {.texture = entry->second.image.id, .ink = entry->second.ink};
+    kept->used = frame;
+    return {.texture = kept->image.id, .ink = kept->ink};
 }
 
 GLuint Atlas::Repeating(Sprite sprite) {
@@ -91,41 +91,27 @@ GLuint Atlas::Repeating(Sprite sprite) {
     return entry->second.id;
 }
 
-Region Atlas::Note(Job job) {
-    const auto isSame = [&](const Job& other) {
-        return other.picture == job.picture && other.scale == job.scale && other.level == job.level;
-    };
-    if (std::ranges::none_of(deferred, isSame)) deferred.push_back(std::move(job));
+Region Atlas::Note(DeferredPicture picture) {
+    deferral.Note(std::move(picture));
     return white;
 }
 
 bool Atlas::RasteriseDeferred() {
-    deferrals = std::max(deferrals - 1, 0);
-    deferring = deferrals > 0;
-    const bool any = !deferred.empty();
-    if (deferring) {
-        rasterisedWhileNested |= any;
-    } else if (std::exchange(rasterisedWhileNested, false)) {
-        if (!any) return true;
-    }
-    if (!any) return false;
-    std::vector<Rasterisation*> jobs;
-    for (Job& job : deferred) jobs.push_back(&job);
-    RasteriseAll(jobs, pageSide - 2);
+    PictureDeferral::Ended ended = deferral.End(pageSide - 2);
     // In the order in which the frame first asks for them, as they would have been packed one by one; an atlas that
     // forgets moves its pictures anyway, and packs the tallest first, which fills its shelves better.
     if (forgets) {
-        std::ranges::stable_sort(deferred, std::greater{}, [](const Job& job) { return job.bitmap.height; });
+        std::ranges::stable_sort(ended.rasterised, std::greater{},
+                                 [](const DeferredPicture& picture) { return picture.bitmap.height; });
     }
-    for (Job& job : deferred) {
-        if (job.level) {
-            packed.try_emplace({job.picture, *job.level}, Pack(job.bitmap));
+    for (const DeferredPicture& picture : ended.rasterised) {
+        if (picture.level) {
+            packed.try_emplace({picture.picture, *picture.level}, Pack(picture.bitmap));
         } else {
-            large.try_emplace({job.picture, job.scale}, job.bitmap, frame);
+            large.try_emplace({picture.picture, picture.scale}, picture.bitmap, frame);
         }
     }
-    deferred.clear();
-    return true;
+    return ended.findAgain;
 }
 
 Bitmap Atlas::Rasterise(const Picture& picture, float scale) const {

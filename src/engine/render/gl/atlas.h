@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/render/gl/objects.h"
+#include "engine/render/picture_deferral.h"
 #include "engine/render/picture_scale.h"
 
 namespace engine::gl {
@@ -54,10 +55,7 @@ public:
     /// Makes `Find` note the pictures that it lacks, so that a frame can learn all it needs before any is rasterised.
     /// Deferrals nest: a frame that shows a render texture lays that texture's list out while it is itself still
     /// noting what it lacks.
-    void Defer() {
-        deferrals++;
-        deferring = true;
-    }
+    void Defer() { deferral.Defer(); }
     /// Rasterises what was noted since `Defer`, on several threads where the pictures allow it, and stops deferring
     /// once the outermost deferral ends. Returns whether anything was rasterised meanwhile, by a nested deferral too,
     /// and so whether what was found meanwhile must be found again.
@@ -92,18 +90,12 @@ private:
         std::vector<Shelf> shelves;
     };
 
-    /// A picture at a scale, waiting to be rasterised.
-    struct Job : Rasterisation {
-        /// The level of a picture that shares pages; a large one has none.
-        std::optional<int> level{};
-    };
-
     Region Pack(const Bitmap& bitmap);
     /// Makes the page's texture tall enough to hold rows below `height`, keeping what it holds and moving the regions
     /// on it: those found before are stale, which is why a frame's new pictures are packed before it is laid out.
     void Grow(Page& page, int height);
     /// Notes a picture that the frame lacks, and stands in for it.
-    Region Note(Job job);
+    Region Note(DeferredPicture picture);
     Region FindLarge(const Picture& picture, float scale);
     Bitmap Rasterise(const Picture& picture, float scale) const;
 
@@ -130,19 +122,15 @@ private:
         int used;
         Vec4 ink;
     };
-    std::map<std::pair<const Picture*, float>, Large> large;
+    LargePictures<Large> large;
     std::map<const Picture*, Image> repeating;
     /// Cleared by `LetGoOfDeletedPages`.
     std::optional<Target> scratch;
-    bool deferring = false;
-    int deferrals = 0;
-    /// Whether a nested deferral rasterised what the outer ones may have found as the white spot.
-    bool rasterisedWhileNested = false;
+    PictureDeferral deferral;
     bool forgets = false;
     bool deletedPages = false;
     int frame = 0;
     int packings = 0;
-    std::vector<Job> deferred;
 };
 
 }  // namespace engine::gl

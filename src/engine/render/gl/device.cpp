@@ -91,29 +91,12 @@ void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& f
     }
 
     // Each rectangle is drawn as the whole frame would be, by the triangles that reach into it.
-    Reach reach;
-    reach.ofTriangle.reserve(frame.lookOfTriangle.size());
-    for (size_t k = 0; k < batches.size(); k++) {
-        PixelRect bounds{viewport.high, viewport.low};
-        for (int triangle = batches[k].first / 3; triangle < (batches[k].first + batches[k].count) / 3; triangle++) {
-            bounds = bounds.Joined(reach.ofTriangle.emplace_back(TriangleBounds(frame, triangle)));
-        }
-        reach.ofBatch.push_back(bounds);
-    }
-    const std::vector<std::pair<PixelRect, size_t>> beneath = PrepareUnderlay(batches, reach, frame, damage, history);
+    const FrameReach reach = FrameReach::Of(batches, frame);
+    const Underlay::Plan beneath = underlay.Prepare(reach, frame, damage, history);
+    if (beneath.redraw) DrawUnderlay(batches, reach, frame, beneath.areas);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     // Where a rectangle lies over an area of the underlay, it starts from that; elsewhere from the background.
-    std::vector<Piece> pieces;
-    for (const PixelRect& rect : damage.rects) {
-        std::vector<PixelRect> rest{rect};
-        for (const auto& [area, from] : beneath) {
-            if (const PixelRect over = rect.Within(area); !over.IsEmpty()) pieces.push_back({over, from});
-            std::vector<PixelRect> outside;
-            for (const PixelRect& part : rest) std::ranges::copy(Without(part, area), std::back_inserter(outside));
-            rest = std::move(outside);
-        }
-        for (const PixelRect& part : rest) pieces.push_back({part, std::nullopt});
-    }
+    const std::vector<DamagePiece> pieces = PiecesOf(damage.rects, beneath.areas);
     // Each piece is drawn within itself, so where no two overlap, those that start from the underlay are all copied
     // first, in one draw.
     bool apart = true;
@@ -122,24 +105,24 @@ void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& f
     }
     if (apart) {
         std::vector<PixelRect> copied;
-        for (const Piece& piece : pieces)
+        for (const DamagePiece& piece : pieces)
             if (piece.from) copied.push_back(piece.rect);
         scissor(viewport);
-        if (!copied.empty()) pixelCopy.Draw(underlay->target.image.id, copied, viewport, vertexArray);
+        if (!copied.empty()) pixelCopy.Draw(underlayTarget->image.id, copied, viewport, vertexArray);
     }
-    for (const Piece& piece : pieces) {
+    for (const DamagePiece& piece : pieces) {
         const PixelRect& rect = piece.rect;
         scissor(rect);
         if (!piece.from) {
             glClear(GL_COLOR_BUFFER_BIT);
         } else if (!apart) {
-            pixelCopy.Draw(underlay->target.image.id, std::span(&rect, 1), viewport, vertexArray);
+            pixelCopy.Draw(underlayTarget->image.id, std::span(&rect, 1), viewport, vertexArray);
         }
         DrawWithin(batches, frame, reach, rect, piece.from.value_or(0), frame.lookOfTriangle.size());
     }
 }
 
-void Device::DrawWithin(const std::vector<Batch>& batches, const FrameRecord& frame, const Reach& reach,
+void Device::DrawWithin(const std::vector<Batch>& batches, const FrameRecord& frame, const FrameReach& reach,
                         const PixelRect& rect, size_t from, size_t to) {
     for (size_t k = 0; k < batches.size(); k++) {
         const PixelRect within = frame.looks[k].scissor.Within(rect);
@@ -158,143 +141,15 @@ void Device::DrawWithin(const std::vector<Batch>& batches, const FrameRecord& fr
     }
 }
 
-void Device::Unrest::Reset(glm::ivec2 viewportHigh) {
-    tiles = (viewportHigh + kTile - 1) / kTile;
-    firstChange.assign(static_cast<size_t>(tiles.x) * tiles.y, std::numeric_limits<std::uint32_t>::max());
-    rects.clear();
-    frames = 0;
-}
-
-void Device::Unrest::Add(const Damage& damage) {
-    frames++;
-    for (const Change& change : damage.changes) {
-        const auto at = static_cast<std::uint32_t>(std::min<size_t>(change.at, std::numeric_limits<std::uint32_t>::max()));
-        // Wherever it reaches, so that an area drawn to its depth holds no triangle that changed there.
-        const glm::ivec2 low = glm::clamp(change.reach.low / kTile, glm::ivec2(0), tiles - 1);
-        const glm::ivec2 high = glm::clamp((change.reach.high - 1) / kTile, glm::ivec2(0), tiles - 1);
-        for (int y = low.y; y <= high.y; y++) {
-            std::uint32_t* row = &firstChange[static_cast<size_t>(y) * tiles.x];
-            for (int x = low.x; x <= high.x; x++) row[x] = std::min(row[x], at);
-        }
-    }
-    rects.insert(rects.end(), damage.rects.begin(), damage.rects.end());
-    // Enough to keep apart what moves in different places.
-    constexpr size_t kMostKept = 64;
-    if (rects.size() > kMostKept) rects = JoinRects(std::move(rects), 2 * FrameHistory::kMostRects);
-}
-
-void Device::Unrest::Add(const Unrest& other) {
-    if (other.tiles != tiles) return;
-    for (size_t k = 0; k < firstChange.size(); k++) firstChange[k] = std::min(firstChange[k], other.firstChange[k]);
-    rects.insert(rects.end(), other.rects.begin(), other.rects.end());
-    frames += other.frames;
-}
-
-std::vector<std::pair<PixelRect, size_t>> Device::Unrest::Areas(const PixelRect& viewport) const {
-    // Whole tiles, so that each area knows every change that reached into it; apart, as they share one texture.
-    std::vector<PixelRect> areas;
-    for (const PixelRect& rect : JoinRects(rects, FrameHistory::kMostRects)) {
-        const PixelRect tiled{(rect.low / kTile - 1) * kTile, ((rect.high + kTile - 1) / kTile + 1) * kTile};
-        areas.push_back(tiled.Within(viewport));
-    }
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (size_t a = 0; a < areas.size() && !joined; a++) {
-            for (size_t b = a + 1; b < areas.size() && !joined; b++) {
-                if (!areas[a].Overlaps(areas[b])) continue;
-                areas[a] = areas[a].Joined(areas[b]);
-                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(b));
-                joined = true;
-            }
-        }
-    }
-    std::vector<std::pair<PixelRect, size_t>> deepest;
-    for (const PixelRect& area : areas) {
-        if (area.IsEmpty()) continue;
-        size_t depth = std::numeric_limits<size_t>::max();
-        const glm::ivec2 low = glm::clamp(area.low / kTile, glm::ivec2(0), tiles - 1);
-        const glm::ivec2 high = glm::clamp((area.high - 1) / kTile, glm::ivec2(0), tiles - 1);
-        for (int y = low.y; y <= high.y; y++) {
-            for (int x = low.x; x <= high.x; x++) depth = std::min<size_t>(depth, firstChange[static_cast<size_t>(y) * tiles.x + x]);
-        }
-        deepest.emplace_back(area, depth);
-    }
-    return deepest;
-}
-
-std::vector<std::pair<PixelRect, size_t>> Device::PrepareUnderlay(const std::vector<Batch>& batches,
-                                                                  const Reach& reach, const FrameRecord& frame,
-                                                                  const Damage& damage, const FrameHistory* history) {
-    const size_t triangles = frame.lookOfTriangle.size();
-    std::vector<std::pair<PixelRect, size_t>> holding;
-    if (underlay) {
-        const FrameRecord& drawn = underlay->frame;
-        if (underlay->history != history || drawn.viewport != frame.viewport || drawn.background != frame.background ||
-            drawn.generation != frame.generation) {
-            underlay->areas.clear();
-        }
-        // An area holds while the triangles that reach into it, from the first, are those that it was drawn with.
-        std::erase_if(underlay->areas, [&](const Underlay::Area& area) {
-            size_t next = 0;
-            for (const size_t kept : area.triangles) {
-                while (next < triangles && !reach.ofTriangle[next].Overlaps(area.rect)) next++;
-                if (next == triangles || !SameTriangle(drawn, kept, frame, next)) return true;
-                next++;
-            }
-            holding.emplace_back(area.rect, next);
-            return false;
-        });
-        // What it was drawn from, render textures included, is let go at once; the pixels are simply not used.
-        if (underlay->areas.empty()) underlay->frame = {};
-    }
-
-    if (unrest.tiles != (frame.viewport.high + Unrest::kTile - 1) / Unrest::kTile) unrest.Reset(frame.viewport.high);
-    unrest.Add(damage);
-    if (!underlayDue && unrest.frames < kFramesBetweenUnderlays) return holding;
-    underlayDue = false;
-    Unrest lately = unrest;
-    lately.Add(unrestBefore);
-    std::vector<std::pair<PixelRect, size_t>> areas = lately.Areas(frame.viewport);
-    unrestBefore = std::move(unrest);
-    unrest.Reset(frame.viewport.high);
-    for (auto& [area, depth] : areas) depth = std::min(depth, triangles);
-    std::erase_if(areas, [](const auto& area) { return area.second == 0; });
-    // Worth drawing again where it would hold more than it does now.
-    const bool deeper = std::ranges::any_of(areas, [&](const auto& wanted) {
-        return std::ranges::none_of(holding, [&](const auto& held) {
-            return wanted.first.Within(held.first) == wanted.first && held.second >= wanted.second;
-        });
-    });
-    if (!deeper) return holding;
-    DrawUnderlay(batches, reach, frame, areas, history);
-    return areas;
-}
-
-void Device::DrawUnderlay(const std::vector<Batch>& batches, const Reach& reach, const FrameRecord& frame,
-                          const std::vector<std::pair<PixelRect, size_t>>& areas, const FrameHistory* history) {
+void Device::DrawUnderlay(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame,
+                          const std::vector<UnderlayArea>& areas) {
     const glm::ivec2 size = frame.viewport.high;
-    if (!underlay || underlay->target.image.size != size) underlay = std::make_unique<Underlay>(size);
-    size_t deepest = 0;
-    for (const auto& area : areas) deepest = std::max(deepest, area.second);
-    underlay->frame = {.viewport = frame.viewport,
-                       .background = frame.background,
-                       .generation = frame.generation,
-                       .vertices{frame.vertices.begin(),
-                                 frame.vertices.begin() + static_cast<std::ptrdiff_t>(3 * deepest)},
-                       .looks = frame.looks,
-                       .lookOfTriangle{frame.lookOfTriangle.begin(),
-                                       frame.lookOfTriangle.begin() + static_cast<std::ptrdiff_t>(deepest)},
-                       .sources = frame.sources};
-    underlay->history = history;
-    underlay->areas.clear();
-
+    if (!underlayTarget || underlayTarget->image.size != size) {
+        underlayTarget = std::make_unique<Target>(Image::WindowLike(size));
+    }
     // As the whole frame would be drawn there, up to where it began to change.
-    glBindFramebuffer(GL_FRAMEBUFFER, underlay->target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, underlayTarget->framebuffer);
     for (const auto& [rect, depth] : areas) {
-        Underlay::Area& area = underlay->areas.emplace_back(Underlay::Area{.rect = rect});
-        for (size_t triangle = 0; triangle < depth; triangle++) {
-            if (reach.ofTriangle[triangle].Overlaps(rect)) area.triangles.push_back(triangle);
-        }
         const glm::ivec2 areaSize = rect.high - rect.low;
         glScissor(rect.low.x, rect.low.y, areaSize.x, areaSize.y);
         glClear(GL_COLOR_BUFFER_BIT);

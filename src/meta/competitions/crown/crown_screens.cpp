@@ -402,7 +402,7 @@ void IndividualCompetitionItem::RefreshData() {
     if (!member) return;
     const std::optional<std::string> own = service->OwnId();
     const bool self = own && member->id == *own;
-    if (_ReplaceImageAndText) self ? _ReplaceImageAndText->Self() : _ReplaceImageAndText->Other();
+    if (_ReplaceImageAndText) _ReplaceImageAndText->SelfOrOther(self);
     const int rank = service->GetRanking(member->id);
     const bool medal = rank >= 1 && rank <= crown_looks::kMedals;
     app::SetShown(_RankImg, medal);

@@ -6,6 +6,8 @@
 
 namespace meta::competitions {
 
+using levelflow::Offer;
+
 void RacingActivityServices::WireHooks() {
     // What is already set stays: a test may stand in for any of them, and the service outlives every soft restart.
     levelflow::NeighbourHooks hooks;
@@ -36,18 +38,15 @@ void RacingActivityServices::WireHooks() {
     hooks.racingQueryMessage = [this](Done done) { QueryMessage(std::move(done)); };
 
     levelflow::NeighbourHooks& set = levelflow::Neighbours();
-    const auto keep = [](auto& current, auto& offered) {
-        if (!current) current = std::move(offered);
-    };
     auto& setQueue = set.homeQueue;
-    keep(setQueue.racingIsOpen, queue.racingIsOpen);
-    keep(setQueue.racingOpenActivity, queue.racingOpenActivity);
-    keep(setQueue.racingIsEnd, queue.racingIsEnd);
-    keep(setQueue.racingEnd, queue.racingEnd);
-    keep(setQueue.racingCompleteTeamTreasure, queue.racingCompleteTeamTreasure);
-    keep(setQueue.racingRecord, queue.racingRecord);
-    keep(setQueue.showRacingStart, queue.showRacingStart);
-    keep(set.racingQueryMessage, hooks.racingQueryMessage);
+    Offer(setQueue.racingIsOpen, queue.racingIsOpen);
+    Offer(setQueue.racingOpenActivity, queue.racingOpenActivity);
+    Offer(setQueue.racingIsEnd, queue.racingIsEnd);
+    Offer(setQueue.racingEnd, queue.racingEnd);
+    Offer(setQueue.racingCompleteTeamTreasure, queue.racingCompleteTeamTreasure);
+    Offer(setQueue.racingRecord, queue.racingRecord);
+    Offer(setQueue.showRacingStart, queue.showRacingStart);
+    Offer(set.racingQueryMessage, hooks.racingQueryMessage);
 }
 
 }  // namespace meta::competitions

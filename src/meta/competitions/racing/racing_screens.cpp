@@ -476,7 +476,7 @@ void RacingItem::RefreshData() {
     const RacingTeamBattleMemberInfo& member = members[payload->index];
     const std::optional<std::string> key = RacingActivityServices::OwnKey();
     const bool own = key && member.md5UserId == *key;
-    if (_BG) own ? _BG->Self() : _BG->Other();
+    if (_BG) _BG->SelfOrOther(own);
     if (own) {
         if (_headPortrait) _headPortrait->Init(false);
         if (_Name) _Name->Init();

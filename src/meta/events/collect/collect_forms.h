@@ -150,7 +150,6 @@ private:
 /// items to the home screen's counters, and once all have landed the form calls back and closes.
 class CollectRewardUIForm : public app::BaseUIForm {
 public:
-    static constexpr int kFlyingCoins = 15;
     using Completion = std::function<void()>;
 
     void Display() override;

@@ -1,7 +1,5 @@
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "app/core/game_data.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
@@ -9,7 +7,6 @@
 #include "app/ui/screen_utils.h"
 #include "engine/animation/particle_system.h"
 #include "engine/base/random.h"
-#include "engine/ui/text.h"
 #include "meta/events/collect/collect_forms.h"
 
 namespace meta::events {
@@ -27,13 +24,7 @@ constexpr float kBeforeLift = 0.5f;
 constexpr float kLift = 100;
 constexpr float kLiftSeconds = 0.1f;
 constexpr float kToCounterSeconds = 0.3f;
-constexpr int kCoinSpread = 100;
-constexpr Vec3 kCoinCurveControl{0, 200, 0};
-constexpr float kCoinBurstSeconds = 0.6f;
-constexpr float kCoinFlightShortest = 0.2f;
-constexpr float kCoinFlightLongest = 0.8f;
 constexpr Vec3 kPromptRise{0, 200, 0};
-constexpr float kPromptSeconds = 1;
 
 enum class RewardFlight { None, Counter, Coin };
 
@@ -244,35 +235,17 @@ void CollectRewardUIForm::FlyCoin(engine::Ref<engine::Node> pos, const app::Gift
                                   engine::Ref<engine::Node> obj, Completion action) {
     obj->SetActive(false);
     const engine::Ref<engine::Node> parent = obj->Parent();
-    const Vec3 to = CollectPointIn(*pos, parent);
     const auto pools = app::ObjectPoolMgr::GetInstance();
     pools->Registered(app::ProConst::Fly_Coin, app::ProConst::kFlyCoinPath);
     pools->Registered(app::ProConst::Prompt_Text, app::ProConst::kPromptTextPath);
-    auto left = std::make_shared<int>(kFlyingCoins);
-    for (int coin = 0; coin < kFlyingCoins; ++coin) {
-        const engine::Ref<engine::Node> flier = pools->TakePrefab(app::ProConst::Fly_Coin, parent, {});
-        const int x = engine::Random::Looks().Range(-kCoinSpread, kCoinSpread);
-        const int y = engine::Random::Looks().Range(-kCoinSpread, kCoinSpread);
-        const float flight = engine::Random::Looks().Range(kCoinFlightShortest, kCoinFlightLongest);
-        const auto sequence = app::SequenceAnimation::New();
-        sequence->Append(app::ToolsAnimation::DOLocalCurveMove(
-            flier, {kCoinCurveControl, Vec3(static_cast<float>(x), static_cast<float>(y), 0)}, kCoinBurstSeconds));
-        sequence->Append(app::ToolsAnimation::ToolDOLocalMove(flier, to, flight));
-        sequence->AppendCallback([flier, left, action] {
-            app::ui_links::PlayUISound("UI_Coin");
-            if (flier) app::ObjectPoolMgr::GetInstance()->SavePrefab(app::ProConst::Fly_Coin, flier);
-            app::GameData::GetInstance()->UpdatMessage(app::GameDataEnum::CION);
-            if (--*left == 0 && action) action();
-        });
-    }
-    if (const engine::Ref<engine::Node> prompt = pools->TakePrefab(app::ProConst::Prompt_Text, parent, {})) {
-        if (const auto text = prompt->GetComponentInChildren<engine::Text>()) text->text = fmt::format("+{}", giftItemType.num);
-        const auto rise = app::SequenceAnimation::New();
-        rise->Append(app::ToolsAnimation::ToolDOLocalMove(prompt, pos->LocalPosition() + kPromptRise, kPromptSeconds));
-        rise->AppendCallback([prompt] {
-            if (prompt) app::ObjectPoolMgr::GetInstance()->SavePrefab(app::ProConst::Prompt_Text, prompt);
-        });
-    }
+    auto left = std::make_shared<int>(app::RewardAnimationUIForm::kFlyingCoins);
+    app::RewardAnimationUIForm::BurstCoins(parent, CollectPointIn(*pos, parent), engine::Random::Looks(),
+                                           [left, action] {
+                                               if (--*left == 0 && action) action();
+                                           });
+    app::RewardAnimationUIForm::RisePrompt(parent, giftItemType.num, [pos](const engine::Node&) {
+        return pos->LocalPosition() + kPromptRise;
+    });
 }
 
 void CollectRewardUIForm::OnClose() {

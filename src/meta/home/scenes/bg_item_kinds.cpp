@@ -133,6 +133,17 @@ void BgItemEffectBase::FlyIcon(const std::string& stateName, NodeRef prop, NodeR
     });
 }
 
+void BgItemEffectBase::FlyInThenBuild(bool marked, const std::string& targetLocationName, int index, NodeRef prop,
+                                      Action action) {
+    if (!marked) {
+        SceneAnimation(index, prop, std::move(action));
+        return;
+    }
+    PorpTargetLocation(targetLocationName, index, prop, [this, index, prop, action] {
+        SceneAnimation(index, prop, action);
+    });
+}
+
 // Kind 3.
 
 void BgItemBaseItem3::Idle(int) {
@@ -175,13 +186,8 @@ void BgItemBaseItem4::Wait(int, Action action) {
 }
 
 void BgItemBaseItem4::Scene(const std::string& targetLocationName, int index, NodeRef prop, Action action) {
-    if (SceneRecord<SceneDateItem4>().sceneDateItemEnum != SceneDateItemEnum::End) {
-        SceneAnimation(index, prop, std::move(action));
-        return;
-    }
-    PorpTargetLocation(targetLocationName, index, prop, [this, index, prop, action] {
-        SceneAnimation(index, prop, action);
-    });
+    FlyInThenBuild(SceneRecord<SceneDateItem4>().sceneDateItemEnum == SceneDateItemEnum::End, targetLocationName,
+                   index, prop, std::move(action));
 }
 
 void BgItemBaseItem4::PorpTargetLocation(const std::string& targetLocationName, int, NodeRef prop, Action action) {
@@ -219,13 +225,8 @@ void BgItemBaseItem5::Wait(int, Action action) {
 
 void BgItemBaseItem5::Scene(const std::string& targetLocationName, int index, NodeRef prop, Action action) {
     const auto* step = SceneRecordOrNone<SceneDateItem5>();
-    if (!step || step->sceneDateItemEnum != SceneDateItemEnum::End) {
-        SceneAnimation(index, prop, std::move(action));
-        return;
-    }
-    PorpTargetLocation(targetLocationName, index, prop, [this, index, prop, action] {
-        SceneAnimation(index, prop, action);
-    });
+    FlyInThenBuild(step && step->sceneDateItemEnum == SceneDateItemEnum::End, targetLocationName, index, prop,
+                   std::move(action));
 }
 
 void BgItemBaseItem5::PorpTargetLocation(const std::string& targetLocationName, int, NodeRef prop, Action action) {

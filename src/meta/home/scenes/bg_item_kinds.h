@@ -19,8 +19,6 @@ public:
     void PorpTargetLocation(const std::string& targetLocationName, int index, NodeRef prop, Action action) override;
     void SceneAnimation(int index, NodeRef prop, Action action) override;
     void Wait(int index, Action action) override;
-
-    void Fields(auto& field) { BgItemBase::Fields(field); }
 };
 
 /// What kinds 3, 4 and 5 share: playing a state of an animator and hearing when it has run its length.
@@ -37,6 +35,9 @@ protected:
     /// Flies a copy of the progress icon from where it stands to `targetLocation`, lets it play `stateName` there and
     /// runs `action` when that is over.
     void FlyIcon(const std::string& stateName, NodeRef prop, NodeRef targetLocation, Action action);
+    /// A build step of kinds 4 and 5: at the marked step the progress icon flies in first and the build plays once
+    /// it has landed; any other step plays at once.
+    void FlyInThenBuild(bool marked, const std::string& targetLocationName, int index, NodeRef prop, Action action);
 };
 
 /// Kind 3: sounds, animations and moves all at once.
@@ -47,8 +48,6 @@ public:
     void PorpTargetLocation(const std::string& targetLocationName, int index, NodeRef prop, Action action) override;
     void SceneAnimation(int index, NodeRef prop, Action action) override;
     void Wait(int index, Action action) override;
-
-    void Fields(auto& field) { BgItemBase::Fields(field); }
 };
 
 /// Kind 4: the progress icon flies in at the marked step; effects appear, numbers count and pictures fade in.
@@ -59,8 +58,6 @@ public:
     void PorpTargetLocation(const std::string& targetLocationName, int index, NodeRef prop, Action action) override;
     void SceneAnimation(int index, NodeRef prop, Action action) override;
     void Wait(int index, Action action) override;
-
-    void Fields(auto& field) { BgItemBase::Fields(field); }
 };
 
 /// Kind 5: the progress icon flies in at the marked step; the build moves things into place.
@@ -71,8 +68,6 @@ public:
     void PorpTargetLocation(const std::string& targetLocationName, int index, NodeRef prop, Action action) override;
     void SceneAnimation(int index, NodeRef prop, Action action) override;
     void Wait(int index, Action action) override;
-
-    void Fields(auto& field) { BgItemBase::Fields(field); }
 };
 
 }  // namespace meta::home

@@ -31,8 +31,6 @@ public:
     const std::vector<int>& Queue() const { return m_OnClicklist; }
     bool IsClick() const { return m_IsClick; }
 
-    void Fields(auto& field) { BgItemBase::Fields(field); }
-
 private:
     void Update() override;
     void PlayStage(int stage);

@@ -136,12 +136,7 @@ void LeaderboardItem::UpdateDate() {
     const std::optional<std::string> userId = LeaderboardInterfaceService::CurrentUserId();
     if (!row || !userId) return;
     const bool own = row->encryptUserId == Utility::GetMD5Hash(*userId);
-    if (_ReplaceImageAndText) {
-        if (own)
-            _ReplaceImageAndText->Self();
-        else
-            _ReplaceImageAndText->Other();
-    }
+    if (_ReplaceImageAndText) _ReplaceImageAndText->SelfOrOther(own);
     ShowRank(_id);
     if (own) {
         if (_HeadPortrait) _HeadPortrait->Init(false);
@@ -228,12 +223,7 @@ void LeaderboardTeamItem::UpdateDate(bool btn) {
         _ItemImg->sprite = logo ? logo : app::ui_links::LoadSprite(kDefaultLogo);
     }
     BoardsWrite(_LevelNum, std::to_string(row->score));
-    if (_ReplaceImageAndText) {
-        if (view->GetSelfRank() == _id)
-            _ReplaceImageAndText->Self();
-        else
-            _ReplaceImageAndText->Other();
-    }
+    if (_ReplaceImageAndText) _ReplaceImageAndText->SelfOrOther(view->GetSelfRank() == _id);
     ShowRank();
     if (!btn) return;
     const engine::Ref<LeaderboardTeamItem> item(this);

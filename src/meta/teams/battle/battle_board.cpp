@@ -366,12 +366,7 @@ void RegimentalWarfareItem::MemberRow(int index) {
     const RegimentalWarfareInfo& member = members[static_cast<std::size_t>(index)];
     const std::optional<std::string> ownKey = RegimentalWarfareActivityServices::OwnMemberKey();
     const bool own = ownKey && member.UD5Id == *ownKey;
-    if (_ReplaceImageAndText) {
-        if (own)
-            _ReplaceImageAndText->Self();
-        else
-            _ReplaceImageAndText->Other();
-    }
+    if (_ReplaceImageAndText) _ReplaceImageAndText->SelfOrOther(own);
     Ranking(index);
     app::SetShown(_logo, false);
     app::SetShown(_headPortrait, true);
@@ -399,12 +394,7 @@ void RegimentalWarfareItem::TeamRow(int index) {
     if (index < 0 || index >= static_cast<int>(battle.globalList.size())) return;
     const RegimentalWarfareTeamInfo& team = battle.globalList[static_cast<std::size_t>(index)];
     const bool own = battle.teamID && team.teamId == *battle.teamID;
-    if (_ReplaceImageAndText) {
-        if (own)
-            _ReplaceImageAndText->Self();
-        else
-            _ReplaceImageAndText->Other();
-    }
+    if (_ReplaceImageAndText) _ReplaceImageAndText->SelfOrOther(own);
     Ranking(index);
     app::SetShown(_headPortrait, false);
     app::SetShown(_logo, true);
