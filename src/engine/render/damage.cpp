@@ -142,8 +142,7 @@ public:
                 i++, j++;
                 continue;
             }
-            std::optional<std::pair<size_t, size_t>> skip = Resync(i, j);
-            if (!skip) skip = NextKnown(i, j);
+            const std::optional<std::pair<size_t, size_t>> skip = Resync(i, j);
             if (!skip) return Greedy(i, j);
             for (size_t k = 0; k < skip->first; k++) Damaged(before, i + k, j);
             for (size_t k = 0; k < skip->second; k++) Damaged(after, j + k, j + k);
@@ -173,18 +172,6 @@ private:
                 if (i + a < m && j + b < n && Same(i + a, j + b)) return std::pair{a, b};
             }
             if (i + distance >= m && j + distance >= n) break;
-        }
-        return std::nullopt;
-    }
-
-    /// Where the frames agree again beyond the reach of `Resync`: the next triangle of the newer frame that laying out
-    /// took over from one of the older frame not yet passed, as skips from `i` and `j`.
-    std::optional<std::pair<size_t, size_t>> NextKnown(size_t i, size_t j) const {
-        if (!knowsSame) return std::nullopt;
-        for (size_t next = j + 1; next < after.lookOfTriangle.size(); next++) {
-            const int was = after.sameAs[next];
-            if (was >= static_cast<int>(i) && Same(static_cast<size_t>(was), next))
-                return std::pair{static_cast<size_t>(was) - i, next - j};
         }
         return std::nullopt;
     }
