@@ -10,6 +10,9 @@
 
 #include "app/core/data_mgr.h"
 #include "engine/host/log.h"
+#include "engine/host/device.h"
+#include "engine/render/cpu/device.h"
+#include "engine/render/frame_building.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/scene/world.h"
 #include "meta/home/guide_mrg.h"
@@ -64,28 +67,70 @@ void CloseThePopups(tools::Driver& driver) {
     }
 }
 
+/// A renderer that has every picture at hand in one texture and draws nothing: laying a frame out for it costs what
+/// laying out and comparing cost a device, without its pictures or its pixels.
+class StandInTextures final : public FrameTextures {
+public:
+    PictureRegion Find(Sprite, Vec2) override { return {1}; }
+    PictureRegion White() const override { return {1}; }
+    bool Forgets() const override { return true; }
+    void Defer() override {}
+    bool RasteriseDeferred() override { return false; }
+    int Generation() const override { return 0; }
+    std::uintptr_t Resolve(const Texture&) override { return 2; }
+    const ShaderFace& ShaderOf(const std::string&, bool) override { return face; }
+
+private:
+    ShaderFace face{.id = 1, .uniforms = {}};
+};
+
 /// Times a window's frame at rest, as the main thread spends it, in processor time of that thread alone: the step of
-/// the scene (`step_us`) and the draw list made from it (`draw_us`, and its `vertices`). The backend's threads are left
-/// out.
+/// the scene (`step_us`), the draw list made from it (`draw_us`, and its `vertices`), the list laid out and compared
+/// with the frame before (`layout_us`, for a renderer that draws nothing), and all that an off-screen CPU device does
+/// with it, its drawing of what changed included (`device_us`); and the share of the list's vertices that it kept from
+/// the frame before (`kept`). The backend's threads are left out.
 void TimeFrames(benchmark::State& state) {
+    const glm::ivec2 size = Screen::Size();
+    const PixelRect whole{{0, 0}, size};
     DrawList list;
-    double step = 0, draw = 0;
+    StandInTextures standIn;
+    FrameHistory laidOut;
+    cpu::Device device;
+    device.ForgetUnusedPictures();
+    cpu::Image target(size);
+    FrameHistory drawn;
+    double step = 0, draw = 0, layout = 0, onDevice = 0;
     long frames = 0;
     for (auto _ : state) {
         const double start = ThreadSeconds();
         World::Step();
         const double stepped = ThreadSeconds();
         DrawFrame(list);
-        const double drawn = ThreadSeconds();
+        const double painted = ThreadSeconds();
+        FrameRecord record = laidOut.Recycled();
+        LayOutFrame(list, standIn, {.viewport = whole}, record);
+        benchmark::DoNotOptimize(laidOut.Compare(std::move(record)));
+        const double compared = ThreadSeconds();
+        device.DrawFrame(list, target, whole, 0, &drawn);
+        const double done = ThreadSeconds();
         state.counters["vertices"] = static_cast<double>(list.vertices.size());
-        list.Clear({});
+        size_t kept = 0;
+        for (const DrawList::Kept& run : list.kept) kept += run.count;
+        const double vertices = static_cast<double>(std::max<size_t>(list.vertices.size(), 1));
+        state.counters["kept"] = static_cast<double>(kept) / vertices;
+        list.LetGo();
         step += stepped - start;
-        draw += drawn - stepped;
+        draw += painted - stepped;
+        layout += compared - painted;
+        onDevice += done - compared;
         frames++;
     }
-    state.counters["step_us"] = step / static_cast<double>(frames) * 1e6;
-    state.counters["draw_us"] = draw / static_cast<double>(frames) * 1e6;
-    state.counters["frame_us"] = (step + draw) / static_cast<double>(frames) * 1e6;
+    const auto perFrame = [&](double seconds) { return seconds / static_cast<double>(frames) * 1e6; };
+    state.counters["step_us"] = perFrame(step);
+    state.counters["draw_us"] = perFrame(draw);
+    state.counters["layout_us"] = perFrame(layout);
+    state.counters["device_us"] = perFrame(onDevice);
+    state.counters["frame_us"] = perFrame(step + draw + onDevice);
 }
 
 /// The home screen at rest, its popups closed, at 540 x 960, for a player the argument's levels in: 5, as the

@@ -1,5 +1,6 @@
 #include "engine/render/damage.h"
 
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -88,29 +89,46 @@ std::uint64_t HashOf(const FrameRecord& frame, size_t triangle, int look) {
     return hash;
 }
 
+/// A hash that looks which are equal share: a value of minus zero counts as zero.
+std::uint64_t HashOfLook(const BatchLook& look) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    const auto mix = [&](std::uint64_t word) { hash = (hash ^ word) * 0x100000001b3ull; };
+    const auto mixFloat = [&](float value) { mix(std::bit_cast<std::uint32_t>(value + 0.f)); };
+    mix(look.program);
+    for (const int bound : {look.scissor.low.x, look.scissor.low.y, look.scissor.high.x, look.scissor.high.y})
+        mix(static_cast<std::uint32_t>(bound));
+    for (const Vec4& value : look.values) {
+        for (int c = 0; c < 4; c++) mixFloat(value[c]);
+    }
+    for (const BatchLook::Sampled& sampled : look.textures) {
+        mix(sampled.texture);
+        mix(reinterpret_cast<std::uintptr_t>(sampled.source));
+    }
+    return hash;
+}
+
 /// Walks two frames side by side and collects where they differ.
 class Differ {
 public:
     Differ(const FrameRecord& before, const FrameRecord& after) : before(before), after(after) {
-        // Batches that look alike count as one, wherever they fall in the order.
+        // Batches that look alike count as one, wherever they fall in the order: each stands for the first of its
+        // kind in the frame before.
+        std::unordered_map<std::uint64_t, std::vector<int>> kinds;
+        const auto firstAlike = [&](const BatchLook& look, std::vector<int>& alike) {
+            const auto found = std::ranges::find_if(alike, [&](int k) { return before.looks[k] == look; });
+            return found == alike.end() ? -1 : *found;
+        };
         beforeLook.resize(before.looks.size());
         for (size_t k = 0; k < before.looks.size(); k++) {
-            beforeLook[k] = static_cast<int>(k);
-            for (size_t earlier = 0; earlier < k; earlier++) {
-                if (before.looks[earlier] == before.looks[k]) {
-                    beforeLook[k] = beforeLook[earlier];
-                    break;
-                }
-            }
+            std::vector<int>& alike = kinds[HashOfLook(before.looks[k])];
+            const int first = firstAlike(before.looks[k], alike);
+            beforeLook[k] = first >= 0 ? first : static_cast<int>(k);
+            if (first < 0) alike.push_back(static_cast<int>(k));
         }
         afterLook.assign(after.looks.size(), -1);
         for (size_t k = 0; k < after.looks.size(); k++) {
-            for (size_t earlier = 0; earlier < before.looks.size(); earlier++) {
-                if (before.looks[earlier] == after.looks[k]) {
-                    afterLook[k] = beforeLook[earlier];
-                    break;
-                }
-            }
+            const auto kind = kinds.find(HashOfLook(after.looks[k]));
+            if (kind != kinds.end()) afterLook[k] = firstAlike(after.looks[k], kind->second);
         }
     }
 
@@ -137,8 +155,10 @@ public:
 
 private:
     bool Same(size_t i, size_t j) const {
-        return afterLook[after.lookOfTriangle[j]] == beforeLook[before.lookOfTriangle[i]] &&
-               std::memcmp(&before.vertices[i * 3], &after.vertices[j * 3], 3 * sizeof(FrameVertex)) == 0;
+        if (afterLook[after.lookOfTriangle[j]] != beforeLook[before.lookOfTriangle[i]]) return false;
+        // A triangle that laying out took over from the frame before is that frame's, bit for bit.
+        if (knowsSame && after.sameAs[j] == static_cast<int>(i)) return true;
+        return std::memcmp(&before.vertices[i * 3], &after.vertices[j * 3], 3 * sizeof(FrameVertex)) == 0;
     }
 
     /// The fewest triangles to skip in each frame for them to agree again, when that is near.
@@ -206,6 +226,7 @@ private:
 
     const FrameRecord& before;
     const FrameRecord& after;
+    const bool knowsSame = after.before == &before && after.sameAs.size() == after.lookOfTriangle.size();
     std::vector<int> beforeLook;
     std::vector<int> afterLook;
     std::vector<Change> damaged;
@@ -282,7 +303,7 @@ std::vector<PixelRect> Without(const PixelRect& rect, const PixelRect& hole) {
 }
 
 FrameRecord FrameHistory::Recycled() {
-    if (!spare) return {};
+    if (!spare) return {.before = last.get()};
     FrameRecord record = std::move(*spare);
     spare.reset();
     record.vertices.clear();
@@ -291,6 +312,10 @@ FrameRecord FrameHistory::Recycled() {
     record.inkOfTriangle.clear();
     record.pixelsOfTriangle.clear();
     record.sources.clear();
+    record.commandInputs.clear();
+    record.sameAs.clear();
+    record.listFrame = 0;
+    record.before = last.get();
     return record;
 }
 
@@ -324,6 +349,7 @@ Damage FrameHistory::Compare(FrameRecord frame, Passes passes) {
     Damage damage = before ? Between(*before, *last, passes) : Damage{.everything = true};
     // Once compared, the frame before is only memory for the next.
     if (before) before->sources.clear();
+    last->before = nullptr;
     spare = std::move(before);
     return damage;
 }

@@ -94,6 +94,25 @@ struct FrameRecord {
     std::vector<PixelRect> pixelsOfTriangle{};
     /// Holds what `BatchLook::Sampled::source` points at, so that no later frame's source can take its address.
     std::vector<std::shared_ptr<const void>> sources{};
+
+    /// What the vertices of a command were laid out with besides themselves, from its first triangle on.
+    struct CommandInputs {
+        size_t firstTriangle = 0;
+        Vec2 textureScale{1, 1};
+        Vec2 textureOffset{0, 0};
+        bool additive = false;
+        bool masked = false;
+        bool showsInk = false;
+        friend bool operator==(const CommandInputs&, const CommandInputs&) = default;
+    };
+    std::vector<CommandInputs> commandInputs{};
+    /// The frame of the draw list that it was laid out from, when its vertices follow the list's one for one; else 0.
+    std::uint64_t listFrame = 0;
+    /// The frame that was compared last when this one was laid out, whose work it takes over for what the list kept.
+    const FrameRecord* before = nullptr;
+    /// For each triangle, the triangle of `before` that it is known to equal, vertex for vertex, or -1 where that is
+    /// not known.
+    std::vector<int> sameAs{};
 };
 
 /// Remembers the last frame drawn on a target that keeps its pixels, and finds what the next one changes. Whatever

@@ -3,9 +3,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/render/damage.h"
 #include "engine/render/display.h"
+#include "engine/render/frame_building.h"
+#include "engine/render/scene_drawing.h"
 
 namespace engine {
 
@@ -52,6 +55,35 @@ public:
 
 /// Throws with what SDL says went wrong.
 [[noreturn]] void Fail(std::string_view what);
+
+/// The scene as a display draws it, frame after frame: a list for the frames that are shown, kept from one to the
+/// next, and one for captures, so that a capture leaves what is kept for the next frame alone.
+class SceneFrames {
+public:
+    /// Draws the scene into a list and hands it to `draw`, which draws it with a device and returns what that did;
+    /// then lets go of the frame's materials. Returns whether any pixel may have changed.
+    template <class Draw>
+    bool DrawWith(bool capture, Draw draw) {
+        DrawList& list = capture ? captures : shown;
+        DrawFrame(list);
+        const Drawn drawn = draw(std::as_const(list));
+        calls = drawn.calls;
+        damaged = drawn.rects;
+        list.LetGo();
+        return drawn.changed;
+    }
+
+    /// The draw calls of the last frame drawn.
+    int Calls() const { return calls; }
+    /// Where the last frame drawn changed what was there; empty when it changed it all.
+    const std::vector<PixelRect>& Damaged() const { return damaged; }
+
+private:
+    DrawList shown;
+    DrawList captures;
+    int calls = 0;
+    std::vector<PixelRect> damaged;
+};
 
 /// The Screen's size in pixels.
 glm::ivec2 ScreenSize();

@@ -1,5 +1,7 @@
 #include "engine/render/frame_building.h"
 
+#include <cstring>
+
 namespace engine {
 namespace {
 
@@ -61,14 +63,81 @@ Vec4 Premultiplied(Color color) {
     return {color.r * alpha, color.g * alpha, color.b * alpha, alpha};
 }
 
+bool SameBits(const auto& a, const auto& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameInputs(const FrameRecord::CommandInputs& a, const FrameRecord::CommandInputs& b) {
+    return SameBits(a.textureScale, b.textureScale) && SameBits(a.textureOffset, b.textureOffset) &&
+           a.additive == b.additive && a.masked == b.masked && a.showsInk == b.showsInk;
+}
+
+/// What laying a frame out takes over from the frame compared before it: the triangles of the vertices that the list
+/// kept from its frame before, which that frame laid out, where they are laid out with the same inputs.
+class Takeover {
+public:
+    Takeover(const DrawList& list, const FrameRecord& record, const FrameLayout& layout)
+        : list(list),
+          before(record.before),
+          usable(before && !list.kept.empty() && list.LastFrame() != 0 && before->listFrame == list.LastFrame() &&
+                 before->viewport == layout.viewport) {}
+
+    /// For another pass over the list, with pictures of this generation.
+    void Restart(int generation) {
+        kept = 0;
+        inputs = nullptr;
+        usableNow = usable && before->generation == generation;
+    }
+
+    /// The triangle of the frame before that the triangle at the list's `vertex`, laid out with `with`, was, when
+    /// it was kept; or -1. Asked in the order of the list.
+    int Was(size_t vertex, const FrameRecord::CommandInputs& with) {
+        if (!usableNow) return -1;
+        const std::vector<DrawList::Kept>& runs = list.kept;
+        while (kept < runs.size() && runs[kept].first + runs[kept].count <= vertex) kept++;
+        if (kept == runs.size() || runs[kept].first > vertex) return -1;
+        const size_t was = runs[kept].was + (vertex - runs[kept].first);
+        if (was % 3 != 0 || was + 3 > before->vertices.size()) return -1;
+        const size_t triangle = was / 3;
+        if (!inputs || triangle < inputs->firstTriangle || triangle >= inputsEnd) FindInputs(triangle);
+        return inputs && SameInputs(*inputs, with) ? static_cast<int>(triangle) : -1;
+    }
+
+    const FrameRecord& Before() const { return *before; }
+
+private:
+    /// The inputs of the command of the frame before that laid the triangle out.
+    void FindInputs(size_t triangle) {
+        const std::vector<FrameRecord::CommandInputs>& all = before->commandInputs;
+        const auto after = std::ranges::upper_bound(all, triangle, {}, &FrameRecord::CommandInputs::firstTriangle);
+        inputs = after == all.begin() ? nullptr : &*(after - 1);
+        inputsEnd = after == all.end() ? before->lookOfTriangle.size() : after->firstTriangle;
+    }
+
+    const DrawList& list;
+    const FrameRecord* before;
+    const bool usable;
+    bool usableNow = false;
+    size_t kept = 0;
+    const FrameRecord::CommandInputs* inputs = nullptr;
+    size_t inputsEnd = 0;
+};
+
 /// Appends the command's triangles to the record, in batches that each sample one texture.
 void AppendBatches(const DrawList& list, const DrawList::Command& command, FrameTextures& renderer,
-                   glm::ivec2 frameSize, FrameRecord& record, std::vector<Batch>& batches) {
+                   glm::ivec2 frameSize, FrameRecord& record, std::vector<Batch>& batches, Takeover& takeover) {
     std::vector<FrameVertex>& vertices = record.vertices;
     const Material& material = MaterialOf(command);
     const Texture mainTexture = material.MainTexture();
     // The plain shader shows the picture tinted: where the picture is clear, it leaves the pixels beneath as they were.
     const bool showsInk = material.shader == Material::kSpriteShader && !material.trimmed;
+    const FrameRecord::CommandInputs inputs{.firstTriangle = vertices.size() / 3,
+                                            .textureScale = material.mainTextureScale,
+                                            .textureOffset = material.mainTextureOffset,
+                                            .additive = material.additive,
+                                            .masked = material.masked,
+                                            .showsInk = showsInk};
+    record.commandInputs.push_back(inputs);
     PictureRegion region;
     bool seen = true;
     for (size_t first = command.first; first < command.first + command.count; first += 3) {
@@ -100,12 +169,25 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         const auto withinPicture = [](const Vertex& vertex) {
             return vertex.uv == glm::clamp(vertex.uv, Vec2(0), Vec2(1));
         };
-        record.inkOfTriangle.push_back(showsInk && sprite && seen && std::all_of(triangle, triangle + 3, withinPicture)
-                                           ? region.ink
-                                           : FrameRecord::kAnyInk);
+        const Vec4 ink = showsInk && sprite && seen && std::all_of(triangle, triangle + 3, withinPicture)
+                             ? region.ink
+                             : FrameRecord::kAnyInk;
+        record.inkOfTriangle.push_back(ink);
 
         const Vec4 rect =
             sprite || mainTexture ? region.rect : Vec4(region.rect.x, region.rect.y, region.rect.x, region.rect.y);
+        // The list's vertices and the record's go one for one, so what the list kept is where the frame before had it.
+        const int was = vertices.size() == first ? takeover.Was(first, inputs) : -1;
+        if (was >= 0) {
+            const FrameRecord& before = takeover.Before();
+            const FrameVertex* old = &before.vertices[static_cast<size_t>(was) * 3];
+            if (SameBits(old->region, rect) && SameBits(before.inkOfTriangle[static_cast<size_t>(was)], ink)) {
+                vertices.insert(vertices.end(), old, old + 3);
+                record.pixelsOfTriangle.push_back(before.pixelsOfTriangle[static_cast<size_t>(was)]);
+                record.sameAs.push_back(was);
+                continue;
+            }
+        }
         for (const Vertex& vertex : std::span(triangle, 3)) {
             const Vec2 uv = sprite ? vertex.uv : vertex.uv * material.mainTextureScale + material.mainTextureOffset;
             vertices.push_back({Vec4(Vec2(vertex.position), uv), rect, Premultiplied(vertex.color), vertex.uv1,
@@ -113,6 +195,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                                 Vec3(material.additive, material.masked, static_cast<bool>(sprite))});
         }
         record.pixelsOfTriangle.push_back(PixelsOf(record, &vertices[vertices.size() - 3]));
+        record.sameAs.push_back(-1);
     }
 }
 
@@ -160,13 +243,17 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     record.viewport = layout.viewport;
     record.background = Premultiplied(list.background);
     std::vector<Batch> batches;
+    Takeover takeover(list, record, layout);
     const auto append = [&] {
         record.vertices.clear();
         record.inkOfTriangle.clear();
         record.pixelsOfTriangle.clear();
+        record.commandInputs.clear();
+        record.sameAs.clear();
         batches.clear();
+        takeover.Restart(renderer.Generation());
         for (const DrawList::Command& command : list.commands) {
-            AppendBatches(list, command, renderer, frameSize, record, batches);
+            AppendBatches(list, command, renderer, frameSize, record, batches, takeover);
         }
     };
     // The pictures that are new to this frame are rasterised all at once, and the frame is laid out again with them.
@@ -192,6 +279,12 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
         }
     }
     record.generation = renderer.Generation();
+    // Only a list whose vertices the record follows one for one can say what the next frame takes over.
+    bool follows = list.Frame() != 0;
+    for (size_t k = 0; k < list.commands.size() && follows; k++) {
+        follows = list.commands[k].first == (k == 0 ? 0 : list.commands[k - 1].first + list.commands[k - 1].count);
+    }
+    record.listFrame = follows ? list.Frame() : 0;
     record.lookOfTriangle.reserve(record.vertices.size() / 3);
     for (const Batch& batch : batches) {
         record.looks.push_back(LookOf(batch, renderer, layout, frameSize, record.sources));

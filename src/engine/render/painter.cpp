@@ -3,6 +3,16 @@
 #include <algorithm>
 
 namespace engine {
+namespace {
+
+/// Where vertices wait while they cannot yet be written in their place; it keeps its room from one renderer to the
+/// next.
+std::vector<Vertex>& Waiting() {
+    thread_local std::vector<Vertex> waiting;
+    return waiting;
+}
+
+}  // namespace
 
 void Painter::Begin(const Affine& toWorld, std::shared_ptr<const Material> newMaterial, std::optional<Rect> worldClip) {
     toTarget = worldToTarget * toWorld;
@@ -16,15 +26,16 @@ void Painter::Begin(const Affine& toWorld, std::shared_ptr<const Material> newMa
 
 void Painter::Stamp(Sprite sprite, Vec2 position, Vec2 size, float degrees, Color color) {
     if (color.a <= 0) return;
-    const size_t first = list.vertices.size();
+    std::vector<Vertex>& out = Open();
+    const size_t first = out.size();
     const Vec2 low = -size * (sprite ? sprite.Pivot() : Vec2(0.5f));
-    AppendQuad(list.vertices, sprite, low, low + size, color);
+    AppendQuad(out, sprite, low, low + size, color);
     const Vec2 right(std::cos(degrees * kDegreesToRadians), std::sin(degrees * kDegreesToRadians));
     const Vec2 up(-right.y, right.x);
-    for (Vertex& vertex : std::span(list.vertices).subspan(first)) {
+    for (Vertex& vertex : std::span(out).subspan(first)) {
         vertex.position = Vec3(position + right * vertex.position.x + up * vertex.position.y, 0);
     }
-    Finish(first);
+    Close(first, true);
 }
 
 void Painter::Ribbon(Sprite sprite, std::span<const RibbonPoint> points) {
@@ -36,13 +47,14 @@ void Painter::Ribbon(Sprite sprite, std::span<const RibbonPoint> points) {
         const Vec2 across = Vec2(-along.y, along.x) * point.width * (v - 0.5f);
         return Vertex{Vec3(point.position + across, 0), {point.u, v}, point.color, sprite};
     };
-    const size_t first = list.vertices.size();
+    std::vector<Vertex>& out = Open();
+    const size_t first = out.size();
     for (size_t i = 1; i < points.size(); i++) {
         const Vertex low = edge(i - 1, 0);
         const Vertex high = edge(i, 1);
-        list.vertices.insert(list.vertices.end(), {low, edge(i - 1, 1), high, high, edge(i, 0), low});
+        out.insert(out.end(), {low, edge(i - 1, 1), high, high, edge(i, 0), low});
     }
-    Finish(first);
+    Close(first, true);
 }
 
 void Painter::Triangles(std::span<const Vertex> vertices) {
@@ -50,9 +62,10 @@ void Painter::Triangles(std::span<const Vertex> vertices) {
 }
 
 void Painter::Triangles(std::span<const Vertex> vertices, float alpha) {
-    const size_t first = list.vertices.size();
-    Place(vertices, alpha, list.vertices);
-    Command(first);
+    std::vector<Vertex>& out = Open();
+    const size_t first = out.size();
+    Place(vertices, alpha, out);
+    Close(first, false);
 }
 
 void Painter::Place(std::span<const Vertex> vertices, float alpha, std::vector<Vertex>& placed) const {
@@ -68,22 +81,67 @@ void Painter::Place(std::span<const Vertex> vertices, float alpha, std::vector<V
 }
 
 void Painter::Placed(std::span<const Vertex> vertices) {
+    const size_t at = list.Written();
+    const size_t count = vertices.size() / 3 * 3;
+    PutAt(at, vertices.first(count));
+    Command(at, count);
+}
+
+void Painter::Again(DrawList::Mark& mark, std::span<const Vertex> placed) {
+    const size_t at = list.Written();
+    const size_t count = placed.size() / 3 * 3;
+    const bool known = list.last != 0 && mark.frame == list.last && mark.count == count;
+    // Nothing before them in this frame has moved them, nor written over them.
+    const bool inPlace = known && mark.first == at && at + count <= list.vertices.size();
+    if (!inPlace) PutAt(at, placed.first(count));
+    if (known && count > 0) {
+        std::vector<DrawList::Kept>& kept = list.kept;
+        if (!kept.empty() && kept.back().first + kept.back().count == at &&
+            kept.back().was + kept.back().count == mark.first) {
+            kept.back().count += count;
+        } else {
+            kept.push_back({at, count, mark.first});
+        }
+    }
+    if (list.frame != 0) list.written = at + count;
+    Command(at, count);
+    mark = MarkFrom(at);
+}
+
+std::vector<Vertex>& Painter::Open() {
+    direct = list.frame == 0 || list.written == list.vertices.size();
+    if (direct) return list.vertices;
+    std::vector<Vertex>& waiting = Waiting();
+    waiting.clear();
+    return waiting;
+}
+
+void Painter::Close(size_t first, bool place) {
+    std::vector<Vertex>& out = direct ? list.vertices : Waiting();
+    const size_t count = (out.size() - first) / 3 * 3;
+    out.resize(first + count);
+    if (place) {
+        for (Vertex& vertex : std::span(out).subspan(first)) vertex.position = toTarget.Point(vertex.position);
+    }
+    const size_t at = direct ? first : list.written;
+    if (!direct) PutAt(at, out);
+    if (list.frame != 0) list.written = at + count;
+    Command(at, count);
+}
+
+void Painter::PutAt(size_t at, std::span<const Vertex> vertices) {
     std::vector<Vertex>& all = list.vertices;
-    const size_t first = all.size();
-    if (all.capacity() < first + vertices.size()) all.reserve(std::max(first + vertices.size(), all.capacity() * 2));
-    all.insert(all.end(), vertices.begin(), vertices.end());
-    Command(first);
+    const size_t over = std::min(vertices.size(), all.size() - at);
+    std::copy_n(vertices.begin(), over, all.begin() + static_cast<std::ptrdiff_t>(at));
+    const size_t more = vertices.size() - over;
+    if (more > 0) {
+        if (all.capacity() < all.size() + more) all.reserve(std::max(all.size() + more, all.capacity() * 2));
+        all.insert(all.end(), vertices.begin() + static_cast<std::ptrdiff_t>(over), vertices.end());
+    }
+    if (list.frame != 0) list.written = at + vertices.size();
 }
 
-void Painter::Finish(size_t first) {
-    const size_t count = (list.vertices.size() - first) / 3 * 3;
-    list.vertices.resize(first + count);
-    for (Vertex& vertex : std::span(list.vertices).subspan(first)) vertex.position = toTarget.Point(vertex.position);
-    Command(first);
-}
-
-void Painter::Command(size_t first) {
-    const size_t count = list.vertices.size() - first;
+void Painter::Command(size_t first, size_t count) {
     if (count == 0) return;
     if (list.commands.empty() || list.commands.back().material != material || list.commands.back().clip != clip) {
         list.commands.push_back({material, clip, first, 0});

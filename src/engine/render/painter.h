@@ -36,28 +36,48 @@ public:
     void Place(std::span<const Vertex> vertices, float alpha, std::vector<Vertex>& placed) const;
     /// Adds vertices that `Place` placed for this painter's renderer.
     void Placed(std::span<const Vertex> vertices);
+    /// Adds `placed` as `Placed` does, for a renderer that painted exactly these vertices, with this material and
+    /// clip, the last time that it painted, which `mark` tells: when that was this list's frame before, they are noted
+    /// as kept, and stay where they lay if they can. `mark` is made to tell of this painting.
+    void Again(DrawList::Mark& mark, std::span<const Vertex> placed);
+    /// What was painted into the list from vertex `first` on, for the renderer's mark.
+    DrawList::Mark MarkFrom(size_t first) const { return {list.Frame(), first, list.Written() - first}; }
+    /// What was painted into the list from vertex `first` on.
+    std::span<const Vertex> PaintedFrom(size_t first) const {
+        return std::span(list.vertices).subspan(first, list.Written() - first);
+    }
+    /// How many vertices the list holds for this frame.
+    size_t Written() const { return list.Written(); }
     /// From the renderer's space to the target's.
     const Affine& Placement() const { return toTarget; }
 
     /// Lets `append` add triangles to a vector of vertices, which spares building them elsewhere first.
     template <class F>
     void Build(F append) {
-        const size_t first = list.vertices.size();
-        append(list.vertices);
-        Finish(first);
+        std::vector<Vertex>& out = Open();
+        const size_t first = out.size();
+        append(out);
+        Close(first, true);
     }
 
 private:
-    /// Places the vertices from `first` on and gives them a command.
-    void Finish(size_t first);
-    /// Gives the vertices from `first` on, placed already, a command.
-    void Command(size_t first);
+    /// Where the next vertices are written: the list itself, or where a frame of a kept list still holds vertices of
+    /// the frame before past what it has painted, a buffer that `Close` writes over them.
+    std::vector<Vertex>& Open();
+    /// Gives the vertices written from `first` on since `Open`, whole triangles of them and placed if `place`, a
+    /// command.
+    void Close(size_t first, bool place);
+    /// Writes `vertices` into the list at `at`, over what lies there.
+    void PutAt(size_t at, std::span<const Vertex> vertices);
+    /// Gives the `count` vertices from `first` on a command.
+    void Command(size_t first, size_t count);
 
     DrawList& list;
     Affine worldToTarget;
     Affine toTarget;
     std::shared_ptr<const Material> material;
     DrawList::Clip clip = DrawList::kWholeTarget;
+    bool direct = true;
 };
 
 }  // namespace engine

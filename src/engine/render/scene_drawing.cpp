@@ -8,6 +8,7 @@
 #include "engine/host/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/painter.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -353,7 +354,7 @@ bool Sees(const Camera& camera, const Entry& entry) {
 
 /// Draws each thing once, through the last of the cameras that sees it.
 void DrawCameras(DrawList& list, const SortedScene& scene, std::span<const Camera* const> cameras) {
-    if (cameras.front()->clearColor) list.Clear(*cameras.front()->clearColor);
+    if (cameras.front()->clearColor) list.ClearTo(*cameras.front()->clearColor);
     std::vector<Painter> painters;
     for (const Camera* camera : cameras) painters.emplace_back(list, camera->WorldToView());
     scene.PaintWith([&](const Entry& entry) -> Painter* {
@@ -368,7 +369,7 @@ void DrawCameras(DrawList& list, const SortedScene& scene, std::span<const Camer
 
 void DrawFrame(DrawList& list) {
     const SortedScene scene;
-    list.Clear(kBlack);
+    list.StartFrame(kBlack);
     for (auto first = scene.cameras.begin(); first != scene.cameras.end();) {
         const auto last = std::find_if(first + 1, scene.cameras.end(), [](auto* next) { return !next->interleaves; });
         DrawCameras(list, scene, {first, last});
@@ -377,11 +378,13 @@ void DrawFrame(DrawList& list) {
     const Affine pixelsToView = Affine::From({0, 0, 0}, {0, 0, 0}, Vec3(1.f / Screen::Size(), 1));
     scene.Paint(list, pixelsToView,
                 [](const Entry& entry) { return IsOnScreenCanvas(entry) && !entry.canvas.root->camera; });
+    list.FinishFrame();
 }
 
 void KeepBetweenFrames(bool keep) {
     keepPlans = keep;
     Graphic::KeepMeshes(keep);
+    SpriteRenderer::KeepQuads(keep);
 }
 
 void DrawLayers(DrawList& list, const Affine& worldToView, LayerMask layers) {

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-/// Fills `list` with what every enabled camera sees, and then with the overlay canvases.
+/// Fills `list` with what every enabled camera sees, and then with the overlay canvases, as the list's next frame:
+/// what is painted as it was in the frame before is noted as kept, and stays where it lay where it can.
 void DrawFrame(DrawList& list);
 
 /// Whether drawing keeps what it works out from the scene from one frame to the next, and graphics their meshes (the

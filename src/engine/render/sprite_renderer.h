@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -11,6 +12,9 @@ ENGINE_ENUM_NAMES(SpriteDrawMode, "Simple", "Sliced", "Tiled");
 class SpriteRenderer : public Renderer {
 public:
     void Draw(Painter& painter) const override;
+    /// Whether plain sprites keep their quads as placed from one frame to the next (the default). Without, each is
+    /// stamped anew and the kept ones stay as they were, to be checked against.
+    static void KeepQuads(bool keep);
 
     void Fields(auto& field) {
         Renderer::Fields(field);
@@ -28,6 +32,19 @@ public:
     bool flipY = false;
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
     Vec2 size{1, 1};  ///< In world units, when sliced or tiled.
+
+private:
+    /// What a plain sprite's quad was stamped from last, and the quad as placed once it was stamped so twice in a row.
+    struct Stamped {
+        Affine placement;
+        Sprite sprite;
+        Vec2 pivot{};
+        Vec2 size{};
+        Color color;
+    };
+    mutable std::optional<Stamped> stamped;
+    mutable std::vector<Vertex> placed;
+    mutable DrawList::Mark painted;
 };
 
 }  // namespace engine

@@ -72,6 +72,7 @@ const std::vector<Vertex>& Graphic::Mesh() const {
 }
 
 void Graphic::Paint(Painter& painter, const std::vector<Vertex>& built, float alpha) const {
+    // A mesh built anew as a check goes to a list of its own, and leaves what is kept for the next frame alone.
     if (&built != &mesh) return painter.Triangles(built, alpha);
     const Affine& placement = painter.Placement();
     const bool still = placedBuild == builds && std::memcmp(&placedBy, &placement, sizeof(Affine)) == 0 &&
@@ -82,14 +83,17 @@ void Graphic::Paint(Painter& painter, const std::vector<Vertex>& built, float al
         placedAlpha = alpha;
         placedBuild = builds;
         placedKept = false;
-        return painter.Triangles(built, alpha);
+        const size_t first = painter.Written();
+        painter.Triangles(built, alpha);
+        painted = painter.MarkFrom(first);
+        return;
     }
     if (!placedKept) {
         placed.clear();
         painter.Place(built, alpha, placed);
         placedKept = true;
     }
-    painter.Placed(placed);
+    painter.Again(painted, placed);
 }
 
 void Graphic::KeepMeshes(bool keep) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <type_traits>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 #include "engine/render/vertex.h"
 
@@ -55,24 +57,46 @@ private:
     /// Most of what is listed has a size known here: with the count a constant, comparing and copying it inline
     /// spares calls.
     template <std::size_t kCount>
-    MeshInputs& Bytes(const void* data) {
+    [[gnu::always_inline]] MeshInputs& Bytes(const void* data) {
         Write(data, kCount);
         return *this;
     }
 
     [[gnu::always_inline]] void Write(const void* data, std::size_t count) {
-        if (at + count > bytes.size()) Grow(count);
-        std::byte* const place = bytes.data() + at;
-        if (changed || at + count > length || std::memcmp(place, data, count) != 0) {
-            std::memcpy(place, data, count);
-            changed = true;
+        if (at + count <= kNear) [[likely]] {
+            Compare(near.data() + at, data, count);
+        } else {
+            WriteFar(static_cast<const std::byte*>(data), count);
         }
         at += count;
     }
 
-    void Grow(std::size_t count) { bytes.resize(std::max(at + count, 2 * bytes.size())); }
+    /// Compares what is listed at `place` with `data`, and keeps `data` there.
+    [[gnu::always_inline]] void Compare(std::byte* place, const void* data, std::size_t count) {
+        if (changed || at + count > length || std::memcmp(place, data, count) != 0) {
+            std::memcpy(place, data, count);
+            changed = true;
+        }
+    }
 
-    std::vector<std::byte> bytes;
+    /// What lies beyond the first bytes, or reaches beyond them.
+    void WriteFar(const std::byte* data, std::size_t count) {
+        const std::size_t inNear = at < kNear ? kNear - at : 0;
+        if (inNear > 0) Compare(near.data() + at, data, inNear);
+        const std::size_t from = at + inNear - kNear;
+        if (from + count - inNear > far.size()) far.resize(std::max(from + count - inNear, 2 * far.size()));
+        // Compared as though listed from `at + inNear` on.
+        const std::size_t listed = at;
+        at += inNear;
+        Compare(far.data() + from, data + inNear, count - inNear);
+        at = listed;
+    }
+
+    /// The first bytes lie in the graphic itself, beside what it reads them from: most graphics list no more, and
+    /// checking them every frame touches no memory of its own.
+    static constexpr std::size_t kNear = 96;
+    std::array<std::byte, kNear> near{};
+    std::vector<std::byte> far;
     std::size_t length = 0;  ///< Of the list before.
     std::size_t at = 0;
     bool changed = false;
@@ -137,6 +161,8 @@ private:
     mutable std::uint64_t placedBuild = ~std::uint64_t{0};
     mutable std::vector<Vertex> placed;
     mutable bool placedKept = false;
+    /// Where the vertices went the last time that the graphic was painted.
+    mutable DrawList::Mark painted;
 };
 
 /// Rewrites the mesh of the graphic beside it. Several run in the order of their node's components.

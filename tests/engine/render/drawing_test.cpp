@@ -1,3 +1,6 @@
+#include <array>
+#include <random>
+
 #include <gmock/gmock.h>
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -13,6 +16,10 @@
 #include "engine/render/mesh.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "support/log_capture.h"
 #include "support/world_test.h"
 
@@ -748,6 +755,185 @@ TEST_F(GlDisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinItsRe
             ASSERT_EQ(within.At(x, y), inside ? source.At(x, y) : glm::ivec4(0)) << x << ", " << y;
         }
     }
+}
+
+/// A CPU device as a window's, which draws lists over the frame before or whole, each into a target of its own, and
+/// gives the pixels.
+class FrameDrawing {
+public:
+    explicit FrameDrawing(glm::ivec2 size) : size(size), targets{cpu::Image(size), cpu::Image(size)} {
+        device.ForgetUnusedPictures();
+    }
+
+    /// Over the frame before, with what was kept of it; or whole, from nothing.
+    Bitmap Draw(const DrawList& list, bool overTheLast) {
+        device.DrawFrame(list, targets[overTheLast], {{0, 0}, size}, 0, overTheLast ? &history : nullptr);
+        return targets[overTheLast].ToBitmap();
+    }
+
+    /// How many triangles of the last frame drawn over the one before were taken over from it.
+    long TakenOver() const { return std::ranges::count_if(history.Last().sameAs, [](int was) { return was >= 0; }); }
+
+private:
+    glm::ivec2 size;
+    FrameHistory history;
+    cpu::Device device;
+    std::array<cpu::Image, 2> targets;
+};
+
+class CpuDisplayTest : public DisplayTestBase {
+protected:
+    CpuDisplayTest() : DisplayTestBase(RendererKind::Cpu) {}
+};
+
+// A window's frame keeps its draw list, what it laid out and what it drew from the frame before, for what is painted
+// as it was; whatever changes, each frame must look exactly as one drawn from nothing. What is kept is the same for
+// both renderers; the CPU renderer draws a frame in part exactly as whole.
+TEST_F(CpuDisplayTest, FramesKeptFromTheOneBeforeLookAsFramesDrawnAfreshWhateverChanges) {
+    const Ref<Node> scene = Spawn(R"(
+_icon: {RectTransform: {size: [60, 60]}, Image: {sprite: pieces/match2}}
+subject:
+  children:
+    ground: {scale: [6, 6, 1], SpriteRenderer: {sprite: pieces/match3}}
+    piece: {position: [-1, 1], SpriteRenderer: {sprite: pieces/match1}}
+    hole: {layer: Hole, position: [1, 2], MeshRenderer: {quad: true, material: {}}}
+    sheet: {position: [0, -3], scale: [4, 3, 1], MeshRenderer: {quad: true, material: masked, color: "#0000ff"}}
+    canvas:
+      RectTransform: {size: [720, 1280]}
+      Canvas: {}
+      children:
+        panel:
+          position: [0, 200]
+          RectTransform: {size: [420, 320]}
+          Image: {sprite: ui/panel;fill=cream, type: Sliced}
+          RectMask: {}
+          CanvasGroup: {alpha: 0.9}
+          children:
+            title:
+              position: [0, 100]
+              RectTransform: {size: [360, 60]}
+              Text: {text: Level 6, fontSize: 40}
+              Shadow: {}
+            plain: {position: [-120, -60], RectTransform: {size: [80, 80]}, Image: {material: {}}}
+            icon$(x)$(y):
+              for: {x: [-150, -90, -30, 30, 90, 150], y: [-20, -60, -100]}
+              extends: _icon
+              position: [$(x), $(y)]
+        pill: {position: [0, -300], RectTransform: {size: [200, 80]}, Image: {sprite: ui/pill;fill=berry}}
+)");
+    const Ref<Node> panel = scene->Find("canvas/panel");
+    const RenderTexturePtr scratch = RenderTexture::ScreenSized();
+    const RenderTexturePtr mask = RenderTexture::ScreenSized();
+    const auto renderMask = [&] {
+        camera->RenderTo(*scratch, LayerBit("Hole"));
+        mask->CopyFrom(scratch);
+    };
+    renderMask();
+    Material::SetGlobalTexture("_GridMaskTexture", mask);
+
+    std::mt19937 random(7);
+    const auto number = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    const auto anyIcon = [&]() -> Node* {
+        std::vector<Node*> icons;
+        for (const auto& child : panel->Children())
+            if (child->GetComponent<Image>()) icons.push_back(child.get());
+        return icons.empty() ? nullptr : icons[random() % icons.size()];
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"sprite moved", [&] { scene->Find("piece")->SetPosition({number(-2, 2), number(-2, 2), 0}); }},
+        {"sprite recoloured",
+         [&] { scene->Find("piece")->GetComponent<SpriteRenderer>()->color = {1, number(0, 1), number(0, 1), 1}; }},
+        {"sprite flipped",
+         [&] {
+             SpriteRenderer& piece = *scene->Find("piece")->GetComponent<SpriteRenderer>();
+             piece.flipX = !piece.flipX;
+         }},
+        {"sprite's material masked",
+         [&] {
+             Material& material = *scene->Find("ground")->GetComponent<SpriteRenderer>()->OwnMaterial();
+             material.masked = !material.masked;
+         }},
+        {"icon moved",
+         [&] {
+             if (Node* icon = anyIcon()) icon->SetLocalPosition({number(-200, 200), number(-150, 150), 0});
+         }},
+        {"panel moved", [&] { panel->SetLocalPosition({number(-50, 50), number(150, 250), 0}); }},
+        {"faded", [&] { panel->GetComponent<CanvasGroup>()->alpha = number(0.2f, 1); }},
+        {"recoloured",
+         [&] {
+             if (Node* icon = anyIcon()) icon->GetComponent<Image>()->color = {number(0, 1), 1, number(0, 1), 1};
+         }},
+        {"sprite swapped",
+         [&] {
+             if (Node* icon = anyIcon())
+                 icon->GetComponent<Image>()->sprite = Sprite::Load(random() % 2 ? "pieces/match4" : "pieces/match2");
+         }},
+        // A material changed where it stands, under a graphic that stays as it was.
+        {"made additive",
+         [&] {
+             if (Node* icon = anyIcon()) {
+                 Material& material = *icon->GetComponent<Image>()->OwnMaterial();
+                 material.additive = !material.additive;
+             }
+         }},
+        {"texture moved",
+         [&] {
+             if (const Ref<Node> plain = panel->Find("plain"))
+                 plain->GetComponent<Image>()->OwnMaterial()->mainTextureOffset = {number(0, 1), number(0, 1)};
+         }},
+        {"text changed", [&] { panel->Find("title")->GetComponent<Text>()->text = fmt::format("{}", random() % 500); }},
+        {"clip narrowed",
+         [&] { panel->GetComponent<RectTransform>()->SetSizeDelta({number(200, 420), number(150, 320)}); }},
+        {"icon added",
+         [&] {
+             if (Node* icon = anyIcon()) Instantiate(Ref<Node>(icon), panel);
+         }},
+        {"icon destroyed",
+         [&] {
+             if (Node* icon = anyIcon()) icon->Destroy();
+         }},
+        {"reordered",
+         [&] {
+             if (Node* icon = anyIcon()) icon->SetSiblingIndex(static_cast<int>(random() % 4));
+         }},
+        {"pill hidden", [&] { scene->Find("canvas/pill")->SetActive(!scene->Find("canvas/pill")->ActiveSelf()); }},
+        {"icon hidden or shown",
+         [&] {
+             if (Node* icon = anyIcon()) icon->SetActive(!icon->ActiveSelf());
+         }},
+        {"render texture drawn again",
+         [&] {
+             scene->Find("hole")->SetPosition({number(-2, 2), number(-4, -2), 0});
+             renderMask();
+         }},
+    };
+
+    const glm::ivec2 size{360, 640};
+    FrameDrawing device(size);
+    DrawList list;
+    long framesTakenOver = 0;
+    constexpr int kFrames = 200;
+    for (int frame = 0; frame < kFrames && !HasFatalFailure(); ++frame) {
+        std::string changed = "nothing";
+        if (random() % 3 != 0) {
+            const auto& [name, change] = changes[random() % std::size(changes)];
+            changed = name;
+            change();
+        }
+        Step();
+        DrawFrame(list);
+        const Bitmap drawn = device.Draw(list, true);
+        list.LetGo();
+        framesTakenOver += device.TakenOver() > 0;
+        KeepBetweenFrames(false);
+        DrawList afresh;
+        DrawFrame(afresh);
+        const Bitmap whole = device.Draw(afresh, false);
+        KeepBetweenFrames(true);
+        ASSERT_TRUE(drawn.bytes == whole.bytes) << "frame " << frame << ", after: " << changed;
+    }
+    // What stayed as it was was taken over, or the frames above show nothing of it.
+    EXPECT_GT(framesTakenOver, kFrames / 2);
 }
 
 TEST_P(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {

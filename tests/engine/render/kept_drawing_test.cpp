@@ -163,5 +163,40 @@ subject:
     }
 }
 
+// A graphic's inputs are listed partly within the graphic and partly beyond it: a change anywhere, across the border
+// too, shows, and a list that is the same as the one before does not.
+TEST(MeshInputs, TellWhetherAListDiffersFromTheOneBeforeWhereverItChanges) {
+    const auto list = [](MeshInputs& inputs, const std::string& text, float tail) {
+        inputs.Restart();
+        inputs << Color{1, 0, 0, 1} << text << tail;
+        return inputs.Finish();
+    };
+    // 16 bytes of colour, then the text's length and its letters, which reach beyond the first 96 bytes or not.
+    const std::string longText(150, 'a');
+    std::string acrossTheBorder = longText;
+    acrossTheBorder[70] = 'b';
+    std::string farOut = longText;
+    farOut[140] = 'b';
+    const struct {
+        const char* change;
+        std::string text;
+        float tail;
+        bool differs;
+    } steps[] = {
+        {"first", longText, 1, true},
+        {"the same", longText, 1, false},
+        {"a letter across the border", acrossTheBorder, 1, true},
+        {"the same again", acrossTheBorder, 1, false},
+        {"a letter far out", farOut, 1, true},
+        {"the last number", farOut, 2, true},
+        {"shorter", "ab", 2, true},
+        {"short and the same", "ab", 2, false},
+        {"long again", farOut, 2, true},
+        {"long and the same", farOut, 2, false},
+    };
+    MeshInputs inputs;
+    for (const auto& step : steps) EXPECT_EQ(list(inputs, step.text, step.tail), step.differs) << step.change;
+}
+
 }  // namespace
 }  // namespace engine

@@ -56,7 +56,7 @@ public:
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
         const bool changed = DrawScene(frame, displays::Fit(frame.Size()), &history);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        if (changed) Show(*surface, damaged);
+        if (changed) Show(*surface, frames.Damaged());
         return changed;
     }
 
@@ -75,7 +75,7 @@ public:
 
     Bitmap Shown() const override { return offScreen ? shown.ToBitmap() : frame.ToBitmap(); }
 
-    int DrawCalls() const override { return drawCalls; }
+    int DrawCalls() const override { return frames.Calls(); }
 
     int GraphicsVendorId() const override { return 0; }
 
@@ -83,12 +83,9 @@ public:
 
 private:
     bool DrawScene(Image& image, const PixelRect& viewport, FrameHistory* kept) {
-        DrawFrame(list);
-        const Drawn drawn = device.DrawFrame(list, image, viewport, Time::Now(), kept);
-        drawCalls = drawn.calls;
-        damaged = drawn.rects;
-        list.Clear({});  // Lets go of this world's materials.
-        return drawn.changed;
+        return frames.DrawWith(kept == nullptr, [&](const DrawList& list) {
+            return device.DrawFrame(list, image, viewport, Time::Now(), kept);
+        });
     }
 
     /// Makes `frame` the window's surface, or an image of its size that is copied there; a new surface, as after a
@@ -140,10 +137,7 @@ private:
     /// For captures, drawn whole each time.
     Image captured;
     FrameHistory history;
-    /// Where the last frame drawn changed the shown one; empty when it changed it all.
-    std::vector<PixelRect> damaged;
-    DrawList list;
-    int drawCalls = 0;
+    displays::SceneFrames frames;
 };
 
 }  // namespace

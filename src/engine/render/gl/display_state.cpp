@@ -104,7 +104,7 @@ public:
 
     Bitmap Shown() const override { return shown ? shown->Read() : Bitmap{}; }
 
-    int DrawCalls() const override { return drawCalls; }
+    int DrawCalls() const override { return frames.Calls(); }
 
     int GraphicsVendorId() const override {
         const std::string names = GlString(GL_VENDOR) + " " + GlString(GL_RENDERER);
@@ -120,13 +120,10 @@ public:
 
 private:
     bool DrawScene(GLuint framebuffer, Viewport viewport, FrameHistory* history) {
-        DrawFrame(list);
-        [[maybe_unused]] const DriverCall driverCall;
-        const Drawn drawn = device->DrawFrame(list, framebuffer, viewport, Time::Now(), history);
-        drawCalls = drawn.calls;
-        damaged = drawn.rects;
-        list.Clear({});  // Lets go of this world's materials.
-        return drawn.changed;
+        return frames.DrawWith(history == nullptr, [&](const DrawList& list) {
+            [[maybe_unused]] const DriverCall driverCall;
+            return device->DrawFrame(list, framebuffer, viewport, Time::Now(), history);
+        });
     }
 
     /// Draws into the frame that is shown, which keeps its pixels, whatever changed since the last. Returns whether
@@ -149,9 +146,9 @@ private:
     /// Shows the frame that was drawn last: only where it changed, after `Draw`, when the window's back buffer keeps
     /// its pixels and parts of it can be shown on their own; otherwise the whole.
     void Show(bool onlyDamaged = false) {
-        if (keepsBackBuffer && subBuffer && onlyDamaged && !damaged.empty()) {
+        if (keepsBackBuffer && subBuffer && onlyDamaged && !frames.Damaged().empty()) {
             [[maybe_unused]] const DriverCall driverCall;
-            for (const PixelRect& rect : damaged) {
+            for (const PixelRect& rect : frames.Damaged()) {
                 subBuffer->Copy(rect.low.x, rect.low.y, rect.high.x - rect.low.x, rect.high.y - rect.low.y);
             }
             return;
@@ -189,10 +186,7 @@ private:
     bool keepsBackBuffer = false;
     /// Where the window shows parts of its back buffer on their own.
     std::unique_ptr<x11::SubBufferCopy> subBuffer;
-    /// Where the last frame drawn changed the shown one; empty when it changed it all.
-    std::vector<PixelRect> damaged;
-    DrawList list;
-    int drawCalls = 0;
+    displays::SceneFrames frames;
 };
 
 }  // namespace
