@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <thread>
 
 #include "engine/host/log.h"
@@ -22,6 +23,9 @@ const Counterpart& CounterpartOfFace(std::uintptr_t face) {
 /// small part and stays on the main thread, so it wakes none.
 constexpr long kPixelsForThreads = 150'000;
 constexpr unsigned kMostThreads = 4;
+/// Bands of rows for each thread: a few, so that threads finish together, and not so many that each band walks the
+/// frame's batches for little.
+constexpr int kBandsPerThread = 6;
 
 }  // namespace
 
@@ -95,15 +99,19 @@ void Device::DrawRects(const std::vector<Batch>& batches, const FrameRecord& fra
     };
     const unsigned threads = area < kPixelsForThreads ? 1 : std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostThreads);
     if (threads <= 1 || reach.IsEmpty()) return drawBand(reach.low.y, reach.high.y);
-    // Bands of rows, each drawn wholly by one thread, so that no two write the same pixel.
+    // Narrow bands of rows taken in turn by whichever thread is free, so that a thread whose rows hold little does not
+    // wait for the one whose rows hold the most; each band is drawn wholly by one thread, so no two write one pixel.
     const int rows = reach.high.y - reach.low.y;
+    const int bands = std::min(rows, static_cast<int>(threads) * kBandsPerThread);
+    std::atomic<int> next{0};
+    const auto drawBands = [&] {
+        for (int band = next++; band < bands; band = next++) {
+            drawBand(reach.low.y + rows * band / bands, reach.low.y + rows * (band + 1) / bands);
+        }
+    };
     std::vector<std::jthread> helpers;
-    for (unsigned k = 1; k < threads; k++) {
-        const int low = reach.low.y + rows * static_cast<int>(k) / static_cast<int>(threads);
-        const int high = reach.low.y + rows * static_cast<int>(k + 1) / static_cast<int>(threads);
-        helpers.emplace_back(drawBand, low, high);
-    }
-    drawBand(reach.low.y, reach.low.y + rows / static_cast<int>(threads));
+    for (unsigned k = 1; k < threads; k++) helpers.emplace_back(drawBands);
+    drawBands();
 }
 
 void Device::DrawWithin(const std::vector<Batch>& batches, const std::vector<PixelRect>& batchReach,

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/render/cpu/upright_quad.h"
+#include "engine/render/cpu/wide_pixel.h"
 
 // Each shader of content/shaders once more, for the CPU: the same steps with the same names and constants, so that a
 // change to one is easily made to the other. The prelude's helpers are `Fragment`'s; GLSL's built-ins are glm's.
@@ -619,6 +620,46 @@ struct ChannelAdjustment {
     glm::ivec3 offset{0, 0, 0};
 };
 
+/// One row of a picture, filtered, evenly tinted by `factors` (out of 256, blue lowest), masked where `maskRow` is
+/// given, and blended: four channels at a time, with the scalar loop's sums. `at` is the first pixel's place in the
+/// picture, in texels from its bottom left with sixteen bits of fraction, less half a texel; `step` one pixel's move.
+template <bool kRepeats>
+void DrawFilteredSpan(const Image& image, Pixel* row, const Pixel* maskRow, bool singleMask,
+                      const std::array<std::uint32_t, 256>& shares, __m128i factors, glm::i64vec2 at, glm::i64vec2 step,
+                      int first, int end) {
+    constexpr int kFraction = 16;
+    const glm::ivec2 size = image.Size();
+    const auto wrap = [](int place, int extent) {
+        if constexpr (kRepeats) {
+            const int wrapped = place % extent;
+            return wrapped < 0 ? wrapped + extent : wrapped;
+        } else {
+            return std::clamp(place, 0, extent - 1);
+        }
+    };
+    for (int x = first; x < end; x++, at += step) {
+        const int x0 = static_cast<int>(at.x >> kFraction);
+        const int y0 = static_cast<int>(at.y >> kFraction);
+        const auto wx = static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff);
+        const auto wy = static_cast<std::uint32_t>((at.y >> (kFraction - 8)) & 0xff);
+        const Pixel* lower = image.Row(wrap(y0, size.y));
+        const Pixel* upper = image.Row(wrap(y0 + 1, size.y));
+        const int left = wrap(x0, size.x);
+        const int right = wrap(x0 + 1, size.x);
+        const __m128i across = wide::PairWeights(wx);
+        const __m128i lowerPair = right == left + 1 ? wide::Adjacent(lower + left) : wide::Pair(lower[left], lower[right]);
+        const __m128i upperPair = right == left + 1 ? wide::Adjacent(upper + left) : wide::Pair(upper[left], upper[right]);
+        const __m128i texel = wide::Up(wide::Across(lowerPair, across), wide::Across(upperPair, across), wide::PairWeights(wy));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi16(texel, _mm_setzero_si128())) & 0xff) == 0xff) continue;
+        __m128i source = wide::Scaled(texel, factors);
+        if (maskRow) {
+            source = wide::Scaled(source, _mm_set1_epi16(static_cast<short>(shares[AlphaOf(maskRow[singleMask ? 0 : x])])));
+        }
+        const Pixel packed = wide::Narrow(source);
+        if (packed != 0) row[x] = wide::Over(row[x], source, packed);
+    }
+}
+
 /// The sprite shader shades most of every frame: a picture, tinted. Its pixels are found in whole numbers, as
 /// eight-bit textures are filtered, a row at a time. With `kAdjusts`, the channels are adjusted first, as
 /// adjust_color does.
@@ -673,6 +714,9 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
     const auto tinted = [](std::uint32_t value, std::uint32_t tintFactor) {
         return std::min<std::uint32_t>((value * tintFactor + 128) >> 8, 255);
     };
+    const std::array<std::uint32_t, 256>& shares = GridMaskShares();
+    const __m128i evenFactors = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(factor.a), static_cast<short>(factor.r),
+                                              static_cast<short>(factor.g), static_cast<short>(factor.b));
     const PixelRect within = triangle.Bounds().Within(job.clip);
     // Each row starts from the triangle's own left edge, whatever part of it is drawn, so that a pixel drawn in a
     // rectangle of the frame comes out exactly as it does in the whole frame.
@@ -687,6 +731,12 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
         const Pixel* maskRow = !masking.mask ? nullptr
                                : single      ? masking.mask->Row(0)
                                              : masking.mask->Row(y - masking.origin.y) - masking.origin.x;
+        if constexpr (kFilter == TextureImage::Filter::Linear && !kAdjusts) {
+            if (evenTint) {
+                DrawFilteredSpan<kRepeats>(image, row, maskRow, single, shares, evenFactors, at, step, first, end);
+                continue;
+            }
+        }
         for (int x = first; x < end; x++, at += step) {
             if (!evenTint) {
                 const Vec2 own = triangle.Weights(x, y);
@@ -734,7 +784,7 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
                 source = PackPixel(tinted(RedOf(texel), factor.r), tinted(GreenOf(texel), factor.g),
                                    tinted(BlueOf(texel), factor.b), tinted(AlphaOf(texel), factor.a));
             }
-            if (maskRow) source = scaled(source, GridMaskShares()[AlphaOf(maskRow[single ? 0 : x])]);
+            if (maskRow) source = scaled(source, shares[AlphaOf(maskRow[single ? 0 : x])]);
             if (source != 0) row[x] = Over(row[x], source);
         }
     }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <emmintrin.h>
+
+#include "engine/render/cpu/image.h"
+
+// A pixel's four channels at once, each in sixteen bits of an SSE2 register, blue lowest: the same sums as the scalar
+// pairs in raster.h, rounded the same way, for the loops that filter, tint and blend most of a frame.
+
+namespace engine::cpu::wide {
+
+/// The channels of `pixel` in the four low lanes.
+[[gnu::always_inline]] inline __m128i Widen(Pixel pixel) {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), _mm_setzero_si128());
+}
+
+/// The four low lanes, each at most 255, as a pixel.
+[[gnu::always_inline]] inline Pixel Narrow(__m128i channels) {
+    return static_cast<Pixel>(_mm_cvtsi128_si32(_mm_packus_epi16(channels, channels)));
+}
+
+/// Weights out of 256 for a pair of pixels held side by side: 256 - `second` for the first, `second` for the other.
+[[gnu::always_inline]] inline __m128i PairWeights(std::uint32_t second) {
+    const auto weight = static_cast<short>(second);
+    const auto rest = static_cast<short>(256 - second);
+    return _mm_set_epi16(weight, weight, weight, weight, rest, rest, rest, rest);
+}
+
+/// Two pixels side by side, the first in the low lanes.
+[[gnu::always_inline]] inline __m128i Pair(Pixel first, Pixel second) {
+    const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)),
+                                            _mm_cvtsi32_si128(static_cast<int>(second)));
+    return _mm_unpacklo_epi8(both, _mm_setzero_si128());
+}
+
+/// Two pixels that lie next to each other in memory.
+[[gnu::always_inline]] inline __m128i Adjacent(const Pixel* first) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)), _mm_setzero_si128());
+}
+
+/// Two texels weighed across by `weights` and cut to a whole number, as the scalar filter does before it goes up.
+[[gnu::always_inline]] inline __m128i Across(__m128i pair, __m128i weights) {
+    const __m128i weighed = _mm_mullo_epi16(pair, weights);
+    return _mm_srli_epi16(_mm_add_epi16(weighed, _mm_srli_si128(weighed, 8)), 8);
+}
+
+/// The lower and the upper row's blends weighed up by `weights`, rounded: a bilinear sample in the low lanes.
+[[gnu::always_inline]] inline __m128i Up(__m128i lower, __m128i upper, __m128i weights) {
+    const __m128i weighed = _mm_mullo_epi16(_mm_unpacklo_epi64(lower, upper), weights);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(weighed, _mm_srli_si128(weighed, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+/// Each channel times its factor out of 256, rounded.
+[[gnu::always_inline]] inline __m128i Scaled(__m128i channels, __m128i factors) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(channels, factors), _mm_set1_epi16(0x80)), 8);
+}
+
+/// Premultiplied source over the destination, as `Over` blends: the destination times what the source leaves of it,
+/// out of 255, then the two added and held at 255.
+[[gnu::always_inline]] inline Pixel Over(Pixel destination, __m128i source, Pixel packed) {
+    const std::uint32_t keep = 255 - AlphaOf(packed);
+    if (keep == 0) return packed;
+    __m128i kept = _mm_add_epi16(_mm_mullo_epi16(Widen(destination), _mm_set1_epi16(static_cast<short>(keep))),
+                                 _mm_set1_epi16(0x80));
+    kept = _mm_srli_epi16(_mm_add_epi16(kept, _mm_srli_epi16(kept, 8)), 8);
+    return Narrow(_mm_add_epi16(source, kept));
+}
+
+}  // namespace engine::cpu::wide
