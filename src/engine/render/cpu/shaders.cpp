@@ -1,6 +1,7 @@
 #include "engine/render/cpu/shaders.h"
 
 #include <array>
+#include <limits>
 
 #include "engine/render/cpu/upright_quad.h"
 #include "engine/render/cpu/wide_pixel.h"
@@ -614,19 +615,32 @@ struct MaskReading {
 /// proportion to its alpha, each in 256ths.
 struct ChannelAdjustment {
     ChannelAdjustment() = default;
-    ChannelAdjustment(Vec3 multiplied, Vec3 offsets) : multi(glm::round(multiplied * 256.f)), offset(glm::round(offsets * 256.f)) {}
+    ChannelAdjustment(Vec3 multiplied, Vec3 offsets)
+        : multi(glm::clamp(glm::round(multiplied * 256.f), -1e8f, 1e8f)),
+          offset(glm::clamp(glm::round(offsets * 256.f), -1e8f, 1e8f)),
+          lanes(wide::Adjustment(multi, offset)),
+          fitsWide(Fits(multi, offset)) {}
 
     glm::ivec3 multi{256, 256, 256};
     glm::ivec3 offset{0, 0, 0};
+    /// The same for `wide::Adjusted`, and whether they fit it: an adjusted channel must stay within sixteen bits.
+    __m128i lanes = wide::Adjustment(multi, offset);
+    bool fitsWide = Fits(multi, offset);
+
+private:
+    static bool Fits(glm::ivec3 multi, glm::ivec3 offset) {
+        const glm::ivec3 most = glm::abs(multi) + glm::abs(offset);
+        return std::max(most.x, std::max(most.y, most.z)) <= std::numeric_limits<std::int16_t>::max();
+    }
 };
 
 /// One row of a picture, filtered, evenly tinted by `factors` (out of 256, blue lowest), masked where `maskRow` is
 /// given, and blended: four channels at a time, with the scalar loop's sums. `at` is the first pixel's place in the
 /// picture, in texels from its bottom left with sixteen bits of fraction, less half a texel; `step` one pixel's move.
-template <bool kRepeats>
+template <bool kRepeats, bool kAdjusts>
 void DrawFilteredSpan(const Image& image, Pixel* row, const Pixel* maskRow, bool singleMask,
-                      const std::array<std::uint32_t, 256>& shares, __m128i factors, glm::i64vec2 at, glm::i64vec2 step,
-                      int first, int end) {
+                      const std::array<std::uint32_t, 256>& shares, __m128i factors, __m128i adjustment,
+                      glm::i64vec2 at, glm::i64vec2 step, int first, int end) {
     constexpr int kFraction = 16;
     const glm::ivec2 size = image.Size();
     const auto wrap = [](int place, int extent) {
@@ -651,7 +665,12 @@ void DrawFilteredSpan(const Image& image, Pixel* row, const Pixel* maskRow, bool
         const __m128i upperPair = right == left + 1 ? wide::Adjacent(upper + left) : wide::Pair(upper[left], upper[right]);
         const __m128i texel = wide::Up(wide::Across(lowerPair, across), wide::Across(upperPair, across), wide::PairWeights(wy));
         if ((_mm_movemask_epi8(_mm_cmpeq_epi16(texel, _mm_setzero_si128())) & 0xff) == 0xff) continue;
-        __m128i source = wide::Scaled(texel, factors);
+        __m128i source;
+        if constexpr (kAdjusts) {
+            source = _mm_min_epi16(wide::Tinted(wide::Adjusted(texel, adjustment), factors), _mm_set1_epi16(255));
+        } else {
+            source = wide::Scaled(texel, factors);
+        }
         if (maskRow) {
             source = wide::Scaled(source, _mm_set1_epi16(static_cast<short>(shares[AlphaOf(maskRow[singleMask ? 0 : x])])));
         }
@@ -731,9 +750,10 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
         const Pixel* maskRow = !masking.mask ? nullptr
                                : single      ? masking.mask->Row(0)
                                              : masking.mask->Row(y - masking.origin.y) - masking.origin.x;
-        if constexpr (kFilter == TextureImage::Filter::Linear && !kAdjusts) {
-            if (evenTint) {
-                DrawFilteredSpan<kRepeats>(image, row, maskRow, single, shares, evenFactors, at, step, first, end);
+        if constexpr (kFilter == TextureImage::Filter::Linear) {
+            if (evenTint && (!kAdjusts || adjustment.fitsWide)) {
+                DrawFilteredSpan<kRepeats, kAdjusts>(image, row, maskRow, single, shares, evenFactors, adjustment.lanes,
+                                                     at, step, first, end);
                 continue;
             }
         }
@@ -839,6 +859,7 @@ void DrawAdjustedColors(const TriangleJob& job) {
     const ChannelAdjustment adjustment{shader.multi, shader.offset};
     const bool fast = texture.image && !job.masked && texture.filter == TextureImage::Filter::Linear;
     for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+        if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
         const FrameVertex* corner = &job.vertices[first];
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;

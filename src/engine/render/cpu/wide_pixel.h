@@ -55,6 +55,32 @@ namespace engine::cpu::wide {
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(channels, factors), _mm_set1_epi16(0x80)), 8);
 }
 
+/// What adjust_color multiplies each colour channel by and adds in proportion to alpha, in 256ths, as `Adjusted`
+/// takes them: each channel's multiplier beside its offset, and alpha kept as it is.
+inline __m128i Adjustment(glm::ivec3 multi, glm::ivec3 offset) {
+    const auto half = [](int value) { return static_cast<short>(value); };
+    return _mm_set_epi16(0, 256, half(offset.r), half(multi.r), half(offset.g), half(multi.g), half(offset.b),
+                         half(multi.b));
+}
+
+/// Each colour channel times its multiplier plus alpha times its offset, in 256ths, rounded and held at 0 from below;
+/// alpha as it was. Each multiplier and offset together must lie within sixteen bits, and so does what comes out.
+[[gnu::always_inline]] inline __m128i Adjusted(__m128i channels, __m128i adjustment) {
+    const __m128i alpha = _mm_shufflelo_epi16(channels, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i sums = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(channels, alpha), adjustment),
+                                       _mm_set1_epi32(0x80));
+    const __m128i whole = _mm_srai_epi32(sums, 8);
+    return _mm_max_epi16(_mm_packs_epi32(whole, whole), _mm_setzero_si128());
+}
+
+/// Each channel, which may exceed a byte, times its factor out of 256, rounded; `Narrow` then holds it at 255.
+[[gnu::always_inline]] inline __m128i Tinted(__m128i channels, __m128i factors) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i products = _mm_madd_epi16(_mm_unpacklo_epi16(channels, zero), _mm_unpacklo_epi16(factors, zero));
+    const __m128i whole = _mm_srli_epi32(_mm_add_epi32(products, _mm_set1_epi32(0x80)), 8);
+    return _mm_packs_epi32(whole, whole);
+}
+
 /// Premultiplied source over the destination, as `Over` blends: the destination times what the source leaves of it,
 /// out of 255, then the two added and held at 255.
 [[gnu::always_inline]] inline Pixel Over(Pixel destination, __m128i source, Pixel packed) {
