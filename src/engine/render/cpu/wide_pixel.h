@@ -26,16 +26,24 @@ namespace engine::cpu::wide {
     return _mm_set_epi16(weight, weight, weight, weight, rest, rest, rest, rest);
 }
 
-/// Two pixels side by side, the first in the low lanes.
+/// Two pixels side by side as they are packed, the first in the low half: for `Widen`.
 [[gnu::always_inline]] inline __m128i Pair(Pixel first, Pixel second) {
-    const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)),
-                                            _mm_cvtsi32_si128(static_cast<int>(second)));
-    return _mm_unpacklo_epi8(both, _mm_setzero_si128());
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)), _mm_cvtsi32_si128(static_cast<int>(second)));
 }
 
-/// Two pixels that lie next to each other in memory.
+/// Two pixels that lie next to each other in memory, as they are packed.
 [[gnu::always_inline]] inline __m128i Adjacent(const Pixel* first) {
-    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)), _mm_setzero_si128());
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first));
+}
+
+/// Whether both packed pixels of a pair are clear.
+[[gnu::always_inline]] inline bool IsClear(__m128i pair) {
+    return (_mm_movemask_epi8(_mm_cmpeq_epi32(pair, _mm_setzero_si128())) & 0xff) == 0xff;
+}
+
+/// A packed pair's channels, the first pixel's in the four low lanes.
+[[gnu::always_inline]] inline __m128i Widen(__m128i pair) {
+    return _mm_unpacklo_epi8(pair, _mm_setzero_si128());
 }
 
 /// Two texels weighed across by `weights` and cut to a whole number, as the scalar filter does before it goes up.
