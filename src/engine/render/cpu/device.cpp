@@ -70,7 +70,15 @@ void Device::DrawRects(const std::vector<Batch>& batches, const FrameRecord& fra
     // Drawing everything clears the whole target, as GL clears a framebuffer, bars beside the viewport included.
     const std::vector<PixelRect> parts = rects.empty() ? std::vector<PixelRect>{frame.viewport} : rects;
     const Pixel background = PixelOf(frame.background);
-    if (rects.empty()) target.Fill(target.Whole(), background);
+    if (rects.empty()) {
+        // The viewport is cleared band by band below; here only the bars beside it.
+        const PixelRect whole = target.Whole();
+        const PixelRect inside = frame.viewport.Within(whole);
+        target.Fill({whole.low, {whole.high.x, inside.low.y}}, background);
+        target.Fill({{whole.low.x, inside.high.y}, whole.high}, background);
+        target.Fill({{whole.low.x, inside.low.y}, {inside.low.x, inside.high.y}}, background);
+        target.Fill({{inside.high.x, inside.low.y}, {whole.high.x, inside.high.y}}, background);
+    }
     // Where each batch's triangles reach, so that a rectangle passes over the batches that reach none of it.
     std::vector<PixelRect> batchReach;
     batchReach.reserve(batches.size());
