@@ -44,6 +44,24 @@ const ShaderCase kShaderCases[] = {
 a: {position: [-1, 1], scale: [2, 2, 1], SpriteRenderer: {sprite: pieces/match1, color: [1, 0.5, 0.2, 0.8]}}
 b: {position: [1, -1], rotation: 23, scale: [2.5, 1.5, 1], SpriteRenderer: {sprite: pieces/match2}}
 c: {position: [1, 2], SpriteRenderer: {sprite: pieces/match4, material: additive, color: [1, 1, 1, 0.6]}})"},
+    // Turned pictures, each of a tint of another kind, one repeating, and one cut by a mask's clip.
+    {"sprite_turned", R"(
+a: {position: [-1.7, 4], rotation: 30, scale: [2, 2, 1], SpriteRenderer: {sprite: pieces/match1}}
+b: {position: [1.7, 4], rotation: -50, scale: [2, 2, 1], SpriteRenderer: {sprite: pieces/match2, color: [1, 1, 1, 0.6]}}
+c: {position: [-1.7, 1], rotation: 70, scale: [2.5, 1.5, 1], SpriteRenderer: {sprite: pieces/match4, color: [1, 0.5, 0.2, 0.8]}}
+d: {position: [1.7, 1], rotation: 15, scale: [2.2, 2.2, 1], SpriteRenderer: {sprite: pieces/match5, material: additive,
+    color: [0.8, 0.9, 1, 0.7]}}
+e: {position: [-1.2, -3.8], rotation: 40, scale: [3, 2, 1], MeshRenderer: {quad: true, color: [0.9, 1, 0.8, 0.9],
+    material: {shader: sprite, _MainTex: pieces/match2, mainTextureScale: [3, 2], mainTextureOffset: [0.3, 0.1]}}}
+canvas:
+  RectTransform: {}
+  Canvas: {}
+  children:
+    window:
+      position: [60, -250]
+      RectTransform: {size: [70, 90]}
+      RectMask: {}
+      children: {turned: {rotation: 35, RectTransform: {size: [120, 120]}, Image: {sprite: pieces/match3, color: "#ffe0c0e0"}}})"},
     {"sprite_masked", R"(
 a: {scale: [3, 3, 1], SpriteRenderer: {sprite: pieces/match1, material: masked}}
 hole: {layer: Hole, position: [0.5, 0.5], scale: [12, 12, 1], SpriteRenderer: {sprite: fx/dot}})", true},

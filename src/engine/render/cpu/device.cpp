@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <thread>
 
 #include "engine/host/log.h"
@@ -23,6 +24,9 @@ const Counterpart& CounterpartOfFace(std::uintptr_t face) {
 /// small part and stays on the main thread, so it wakes none.
 constexpr long kPixelsForThreads = 150'000;
 constexpr unsigned kMostThreads = 4;
+/// Bands of rows for each thread: a few, so that threads finish together, and not so many that each band walks the
+/// frame's batches for little.
+constexpr int kBandsPerThread = 6;
 
 }  // namespace
 
@@ -68,8 +72,15 @@ void Device::DrawDamage(const std::vector<Batch>& batches, const FrameRecord& fr
     const FrameReach reach = FrameReach::Of(batches, frame);
     const size_t triangles = frame.lookOfTriangle.size();
     if (damage.everything) {
-        // As GL clears a framebuffer, bars beside the viewport included.
-        target.Fill(target.Whole(), PixelOf(frame.background));
+        // As GL clears a framebuffer, bars beside the viewport included: the viewport band by band as it is drawn,
+        // here only the bars.
+        const Pixel background = PixelOf(frame.background);
+        const PixelRect whole = target.Whole();
+        const PixelRect inside = frame.viewport.Within(whole);
+        target.Fill({whole.low, {whole.high.x, inside.low.y}}, background);
+        target.Fill({{whole.low.x, inside.high.y}, whole.high}, background);
+        target.Fill({{whole.low.x, inside.low.y}, {inside.low.x, inside.high.y}}, background);
+        target.Fill({{inside.high.x, inside.low.y}, {whole.high.x, inside.high.y}}, background);
         return DrawJobs(batches, reach, frame, target, {{.rect = frame.viewport, .to = triangles}});
     }
     const Underlay::Plan beneath = underlay.Prepare(reach, frame, damage, history);
@@ -112,15 +123,19 @@ void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach
     const unsigned threads =
         area < kPixelsForThreads ? 1 : std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostThreads);
     if (threads <= 1 || rows.IsEmpty()) return drawBand(rows.low.y, rows.high.y);
-    // Bands of rows, each drawn wholly by one thread, so that no two write the same pixel.
+    // Narrow bands of rows taken in turn by whichever thread is free, so that a thread whose rows hold little does not
+    // wait for the one whose rows hold the most; each band is drawn wholly by one thread, so no two write one pixel.
     const int height = rows.high.y - rows.low.y;
+    const int bands = std::min(height, static_cast<int>(threads) * kBandsPerThread);
+    std::atomic<int> next{0};
+    const auto drawBands = [&] {
+        for (int band = next++; band < bands; band = next++) {
+            drawBand(rows.low.y + height * band / bands, rows.low.y + height * (band + 1) / bands);
+        }
+    };
     std::vector<std::jthread> helpers;
-    for (unsigned k = 1; k < threads; k++) {
-        const int low = rows.low.y + height * static_cast<int>(k) / static_cast<int>(threads);
-        const int high = rows.low.y + height * static_cast<int>(k + 1) / static_cast<int>(threads);
-        helpers.emplace_back(drawBand, low, high);
-    }
-    drawBand(rows.low.y, rows.low.y + height / static_cast<int>(threads));
+    for (unsigned k = 1; k < threads; k++) helpers.emplace_back(drawBands);
+    drawBands();
 }
 
 void Device::DrawWithin(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame,

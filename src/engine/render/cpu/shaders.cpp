@@ -1,8 +1,11 @@
 #include "engine/render/cpu/shaders.h"
 
 #include <array>
+#include <limits>
+#include <type_traits>
 
 #include "engine/render/cpu/upright_quad.h"
+#include "engine/render/cpu/wide_pixel.h"
 
 // Each shader of content/shaders once more, for the CPU: the same steps with the same names and constants, so that a
 // change to one is easily made to the other. The prelude's helpers are `Fragment`'s; GLSL's built-ins are glm's.
@@ -577,6 +580,136 @@ void DrawWith(const TriangleJob& job) {
     }
 }
 
+/// A glyph and its outline, as the outline shaders shade it, with the ink of the glyph's picture found in whole
+/// numbers: each sample filtered as eight-bit textures are, from texel places that step by the same amounts at every
+/// pixel of the triangle. Returns false, having drawn nothing, for a triangle whose corners differ in what the outline
+/// takes once for all of it (its width, the glyph's bounds, whether it is a shadow).
+template <class Shader>
+bool DrawOutlinedGlyph(const TriangleJob& job, const Shader& shader, const TextureImage& texture,
+                       const FrameVertex* corner, const TriangleSetup& triangle) {
+    constexpr bool kPlain = std::is_same_v<Shader, TextOutlineShader>;
+    for (int k = 1; k < 3; k++) {
+        if (corner[k].uv1 != corner[0].uv1) return false;
+        if (kPlain && corner[k].normal.z != corner[0].normal.z) return false;
+        if (!kPlain && (corner[k].uv3.x < -0.5f) != (corner[0].uv3.x < -0.5f)) return false;
+    }
+    float width = corner[0].normal.z;
+    bool shadow = false;
+    if constexpr (!kPlain) {
+        shadow = corner[0].uv3.x < -0.5f;
+        width = shadow ? shader.shadowWidth : shader.outlineWidth;
+    }
+    const Vec4 region = corner[2].region;
+    const Vec3 flags = corner[2].flags;
+    const Vec2 uv0(corner[0].positionAndUv.z, corner[0].positionAndUv.w);
+    const Vec2 uv1(corner[1].positionAndUv.z, corner[1].positionAndUv.w);
+    const Vec2 uv2(corner[2].positionAndUv.z, corner[2].positionAndUv.w);
+    const auto change = [&](Vec2 w) { return (uv1 - uv0) * w.x + (uv2 - uv0) * w.y; };
+    const Vec2 alongX = change(triangle.WeightsDx()) * width;
+    const Vec2 alongY = change(triangle.WeightsDy()) * width;
+
+    // Where the ink may lie: within the glyph's own picture, and for a sprite within its region.
+    Vec2 low(corner[0].uv1.x, corner[0].uv1.y);
+    Vec2 high(corner[0].uv1.z, corner[0].uv1.w);
+    if (flags.z > 0.5f) {
+        low = glm::max(low, Vec2(0.f));
+        high = glm::min(high, Vec2(1.f));
+    }
+    const glm::ivec2 size = texture.image.Size();
+    const Vec2 texelsPerUv = (Vec2(region.z, region.w) - Vec2(region.x, region.y)) * Vec2(size);
+    constexpr int kFraction = 16;
+    static constexpr double kUnit = 1 << kFraction;
+    static constexpr double kFar = 1 << 22;
+    const auto fixed = [](float value) {
+        return static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(value), -kFar, kFar) * kUnit));
+    };
+    // Each direction at the outline's width and at half of it, in the glyph's uv and in texels.
+    constexpr int kSamples = 2 * kOutlineDirections;
+    std::array<Vec2, kSamples> offsets{};
+    std::array<glm::i64vec2, kSamples> texelOffsets{};
+    for (int i = 0; i < kOutlineDirections; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(kOutlineDirections);
+        const Vec2 offset = alongX * std::cos(angle) + alongY * std::sin(angle);
+        offsets[2 * i] = offset;
+        offsets[2 * i + 1] = offset * 0.5f;
+    }
+    for (int i = 0; i < kSamples; ++i) {
+        const Vec2 texels = offsets[i] * texelsPerUv;
+        texelOffsets[i] = {fixed(texels.x), fixed(texels.y)};
+    }
+
+    const Image& image = texture.image;
+    // The ink at a place in texels, filtered, from 0 to 255.
+    const auto ink = [&](glm::i64vec2 at) {
+        const int x0 = static_cast<int>(at.x >> kFraction);
+        const int y0 = static_cast<int>(at.y >> kFraction);
+        const auto wx = static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff);
+        const auto wy = static_cast<std::uint32_t>((at.y >> (kFraction - 8)) & 0xff);
+        const Pixel* lower = image.Row(std::clamp(y0, 0, size.y - 1));
+        const Pixel* upper = image.Row(std::clamp(y0 + 1, 0, size.y - 1));
+        const int left = std::clamp(x0, 0, size.x - 1);
+        const int right = std::clamp(x0 + 1, 0, size.x - 1);
+        const std::uint32_t bottom = (AlphaOf(lower[left]) * (256 - wx) + AlphaOf(lower[right]) * wx) >> 8;
+        const std::uint32_t top = (AlphaOf(upper[left]) * (256 - wx) + AlphaOf(upper[right]) * wx) >> 8;
+        return (bottom * (256 - wy) + top * wy + 128) >> 8;
+    };
+    const auto inside = [&](Vec2 at) { return at == glm::clamp(at, low, high); };
+    constexpr float kByte = 1.f / 255.f;
+    const PixelRect within = triangle.Bounds().Within(job.clip);
+    for (int y = within.low.y; y < within.high.y; y++) {
+        const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
+        Pixel* row = job.target->Row(y);
+        for (int x = first; x < end; x++) {
+            const Vec2 w = triangle.Weights(x, y);
+            const Vec2 uv = uv0 + (uv1 - uv0) * w.x + (uv2 - uv0) * w.y;
+            const Vec2 texels =
+                (Vec2(region.x, region.y) + (Vec2(region.z, region.w) - Vec2(region.x, region.y)) * uv) * Vec2(size) -
+                0.5f;
+            const glm::i64vec2 at(fixed(texels.x), fixed(texels.y));
+            std::uint32_t rim = 0;
+            for (int i = 0; i < kSamples && rim < 255; ++i) {
+                if (inside(uv + offsets[i])) rim = std::max(rim, ink(at + texelOffsets[i]));
+            }
+            const std::uint32_t own = inside(uv) ? ink(at) : 0;
+            if (rim == 0 && own == 0) continue;
+            const Vec4 tint = corner[0].color + (corner[1].color - corner[0].color) * w.x +
+                              (corner[2].color - corner[0].color) * w.y;
+            Vec4 rimColor;
+            if constexpr (kPlain) {
+                rimColor = corner[0].uv3 + (corner[1].uv3 - corner[0].uv3) * w.x + (corner[2].uv3 - corner[0].uv3) * w.y;
+            } else {
+                rimColor = shadow ? shader.shadowColor * Vec4(1.f, 1.f, 1.f, tint.a) : shader.outlineColor;
+            }
+            const Vec4 fill = tint * (static_cast<float>(own) * kByte);
+            Vec4 color = fill + Premultiply(rimColor) * (static_cast<float>(rim) * kByte) * tint.a * (1.f - fill.a);
+            color.a *= 1.f - flags.x;
+            row[x] = Over(row[x], PixelOf(color));
+        }
+    }
+    return true;
+}
+
+/// Text with an outline: each triangle of a glyph through `DrawOutlinedGlyph`, or shaded step by step where it cannot.
+template <class Shader>
+void DrawOutlinedText(const TriangleJob& job) {
+    const Globals globals(job.inputs);
+    const Shader shader(job.inputs);
+    Fragment fragment;
+    fragment.globals = &globals;
+    const TextureImage& texture = *globals.mainTexture;
+    const bool fast = texture.image && !texture.repeats && texture.filter == TextureImage::Filter::Linear && !job.masked;
+    for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+        if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
+        const FrameVertex* corner = &job.vertices[first];
+        const TriangleSetup triangle(corner, job.viewport);
+        if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+        const bool done = fast && DrawOutlinedGlyph(job, shader, texture, corner, triangle);
+        if (!done) {
+            DrawTriangle(job, shader, fragment, corner, triangle);
+        }
+    }
+}
+
 constexpr std::uint32_t MulShare(std::uint32_t value, std::uint32_t share) {
     return (value * share + 128) >> 8;
 }
@@ -613,11 +746,73 @@ struct MaskReading {
 /// proportion to its alpha, each in 256ths.
 struct ChannelAdjustment {
     ChannelAdjustment() = default;
-    ChannelAdjustment(Vec3 multiplied, Vec3 offsets) : multi(glm::round(multiplied * 256.f)), offset(glm::round(offsets * 256.f)) {}
+    ChannelAdjustment(Vec3 multiplied, Vec3 offsets)
+        : multi(glm::clamp(glm::round(multiplied * 256.f), -1e8f, 1e8f)),
+          offset(glm::clamp(glm::round(offsets * 256.f), -1e8f, 1e8f)),
+          lanes(wide::Adjustment(multi, offset)),
+          fitsWide(Fits(multi, offset)) {}
 
     glm::ivec3 multi{256, 256, 256};
     glm::ivec3 offset{0, 0, 0};
+    /// The same for `wide::Adjusted`, and whether they fit it: an adjusted channel must stay within sixteen bits.
+    __m128i lanes = wide::Adjustment(multi, offset);
+    bool fitsWide = Fits(multi, offset);
+
+private:
+    static bool Fits(glm::ivec3 multi, glm::ivec3 offset) {
+        const glm::ivec3 most = glm::abs(multi) + glm::abs(offset);
+        return std::max(most.x, std::max(most.y, most.z)) <= std::numeric_limits<std::int16_t>::max();
+    }
 };
+
+/// One row of a picture, filtered, evenly tinted by `factors` (out of 256, blue lowest), masked where `maskRow` is
+/// given, and blended: four channels at a time, with the scalar loop's sums. `at` is the first pixel's place in the
+/// picture, in texels from its bottom left with sixteen bits of fraction, less half a texel; `step` one pixel's move.
+template <bool kRepeats, bool kAdjusts>
+void DrawFilteredSpan(const Image& image, Pixel* row, const Pixel* maskRow, bool singleMask,
+                      const std::array<std::uint32_t, 256>& shares, __m128i factors, __m128i adjustment,
+                      glm::i64vec2 at, glm::i64vec2 step, int first, int end) {
+    constexpr int kFraction = 16;
+    const glm::ivec2 size = image.Size();
+    const auto wrap = [](int place, int extent) {
+        if constexpr (kRepeats) {
+            const int wrapped = place % extent;
+            return wrapped < 0 ? wrapped + extent : wrapped;
+        } else {
+            return std::clamp(place, 0, extent - 1);
+        }
+    };
+    for (int x = first; x < end; x++, at += step) {
+        const int x0 = static_cast<int>(at.x >> kFraction);
+        const int y0 = static_cast<int>(at.y >> kFraction);
+        const auto wx = static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff);
+        const auto wy = static_cast<std::uint32_t>((at.y >> (kFraction - 8)) & 0xff);
+        const Pixel* lower = image.Row(wrap(y0, size.y));
+        const Pixel* upper = image.Row(wrap(y0 + 1, size.y));
+        const int left = wrap(x0, size.x);
+        const int right = wrap(x0 + 1, size.x);
+        const __m128i across = wide::PairWeights(wx);
+        const bool adjacent = right == left + 1;
+        const __m128i lowerPair = adjacent ? wide::Adjacent(lower + left) : wide::Pair(lower[left], lower[right]);
+        const __m128i upperPair = adjacent ? wide::Adjacent(upper + left) : wide::Pair(upper[left], upper[right]);
+        // Clear pictures are mostly clear texels, which give nothing whatever their weights.
+        if (wide::IsClear(_mm_or_si128(lowerPair, upperPair))) continue;
+        const __m128i texel =
+            wide::Up(wide::Across(wide::Widen(lowerPair), across), wide::Across(wide::Widen(upperPair), across),
+                     wide::PairWeights(wy));
+        __m128i source;
+        if constexpr (kAdjusts) {
+            source = _mm_min_epi16(wide::Tinted(wide::Adjusted(texel, adjustment), factors), _mm_set1_epi16(255));
+        } else {
+            source = wide::Scaled(texel, factors);
+        }
+        if (maskRow) {
+            source = wide::Scaled(source, _mm_set1_epi16(static_cast<short>(shares[AlphaOf(maskRow[singleMask ? 0 : x])])));
+        }
+        const Pixel packed = wide::Narrow(source);
+        if (packed != 0) row[x] = wide::Over(row[x], source, packed);
+    }
+}
 
 /// The sprite shader shades most of every frame: a picture, tinted. Its pixels are found in whole numbers, as
 /// eight-bit textures are filtered, a row at a time. With `kAdjusts`, the channels are adjusted first, as
@@ -673,6 +868,9 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
     const auto tinted = [](std::uint32_t value, std::uint32_t tintFactor) {
         return std::min<std::uint32_t>((value * tintFactor + 128) >> 8, 255);
     };
+    const std::array<std::uint32_t, 256>& shares = GridMaskShares();
+    const __m128i evenFactors = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(factor.a), static_cast<short>(factor.r),
+                                              static_cast<short>(factor.g), static_cast<short>(factor.b));
     const PixelRect within = triangle.Bounds().Within(job.clip);
     // Each row starts from the triangle's own left edge, whatever part of it is drawn, so that a pixel drawn in a
     // rectangle of the frame comes out exactly as it does in the whole frame.
@@ -687,6 +885,13 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
         const Pixel* maskRow = !masking.mask ? nullptr
                                : single      ? masking.mask->Row(0)
                                              : masking.mask->Row(y - masking.origin.y) - masking.origin.x;
+        if constexpr (kFilter == TextureImage::Filter::Linear) {
+            if (evenTint && (!kAdjusts || adjustment.fitsWide)) {
+                DrawFilteredSpan<kRepeats, kAdjusts>(image, row, maskRow, single, shares, evenFactors, adjustment.lanes,
+                                                     at, step, first, end);
+                continue;
+            }
+        }
         for (int x = first; x < end; x++, at += step) {
             if (!evenTint) {
                 const Vec2 own = triangle.Weights(x, y);
@@ -734,7 +939,7 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
                 source = PackPixel(tinted(RedOf(texel), factor.r), tinted(GreenOf(texel), factor.g),
                                    tinted(BlueOf(texel), factor.b), tinted(AlphaOf(texel), factor.a));
             }
-            if (maskRow) source = scaled(source, GridMaskShares()[AlphaOf(maskRow[single ? 0 : x])]);
+            if (maskRow) source = scaled(source, shares[AlphaOf(maskRow[single ? 0 : x])]);
             if (source != 0) row[x] = Over(row[x], source);
         }
     }
@@ -789,6 +994,7 @@ void DrawAdjustedColors(const TriangleJob& job) {
     const ChannelAdjustment adjustment{shader.multi, shader.offset};
     const bool fast = texture.image && !job.masked && texture.filter == TextureImage::Filter::Linear;
     for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+        if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
         const FrameVertex* corner = &job.vertices[first];
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
@@ -829,7 +1035,8 @@ const std::array<Counterpart, 17>& Table() {
             CounterpartFor<GuideCircleShader>(),   CounterpartFor<GuideRectShader>(),
             CounterpartFor<RegionShader>(),        CounterpartFor<SceneWipeShader>(),
             CounterpartFor<ScreenMaskedShader>(),  CounterpartFor<StripShader>(),
-            CounterpartFor<TextOutlineShader>(),   CounterpartFor<Text2DOutlineShader>(),
+            CounterpartFor<TextOutlineShader>(&DrawOutlinedText<TextOutlineShader>),
+            CounterpartFor<Text2DOutlineShader>(&DrawOutlinedText<Text2DOutlineShader>),
             CounterpartFor<TutoralMaskShader>(),
         };
         // Each face is named by where it lies, which lasts as long as the process.
