@@ -3,6 +3,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "engine/render/occlusion.h"
+
 namespace engine {
 namespace {
 
@@ -193,7 +195,7 @@ private:
         const PixelRect reach = TriangleBounds(frame, triangle);
         if (reach.IsEmpty()) return;
         const PixelRect rect = InkWithin(frame, triangle, reach);
-        damaged.push_back({at, rect, reach});
+        damaged.push_back({at, rect, reach, &frame == &after});
         damagedPixels += rect.Area();
     }
 
@@ -289,6 +291,7 @@ FrameRecord FrameHistory::Recycled() {
     record.looks.clear();
     record.lookOfTriangle.clear();
     record.inkOfTriangle.clear();
+    record.opaqueOfTriangle.clear();
     record.pixelsOfTriangle.clear();
     record.sources.clear();
     return record;
@@ -303,9 +306,7 @@ Damage Between(const FrameRecord& before, const FrameRecord& after, FrameHistory
     }
     std::optional<std::vector<Change>> changes = Differ(before, after).Run();
     if (!changes) return {.everything = true};
-    std::vector<PixelRect> rects;
-    rects.reserve(changes->size());
-    for (const Change& change : *changes) rects.push_back(change.rect);
+    std::vector<PixelRect> rects = UnhiddenRects(after, *changes);
     Damage damage{.rects = JoinRects(std::move(rects), passes.mostRects, passes.pixelsPerPass),
                   .changes = std::move(*changes)};
     long area = 0;

@@ -1,5 +1,7 @@
 #include "engine/render/frame_building.h"
 
+#include "engine/render/occlusion.h"
+
 namespace engine {
 namespace {
 
@@ -113,6 +115,12 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                                 Vec3(material.additive, material.masked, static_cast<bool>(sprite))});
         }
         record.pixelsOfTriangle.push_back(PixelsOf(record, &vertices[vertices.size() - 3]));
+        // The second half of a quad of one picture may hide what lies beneath the quad.
+        record.opaqueOfTriangle.push_back(showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite
+                                              ? OpaqueOfQuad(record, sprite        ? region.opaque
+                                                                     : mainTexture ? PictureRegion{}.opaque
+                                                                                   : kOpaqueEverywhere)
+                                              : PixelRect{});
     }
 }
 
@@ -163,6 +171,7 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     const auto append = [&] {
         record.vertices.clear();
         record.inkOfTriangle.clear();
+        record.opaqueOfTriangle.clear();
         record.pixelsOfTriangle.clear();
         batches.clear();
         for (const DrawList::Command& command : list.commands) {
