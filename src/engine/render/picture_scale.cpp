@@ -147,8 +147,11 @@ Vec4 OpaqueOf(const Bitmap& bitmap) {
         }
     }
     if (best == 0) return kNone;
-    const Vec2 size(bitmap.width, bitmap.height);
-    return Vec4((Vec2(low) + 0.5f) / size, (Vec2(high) - 0.5f) / size);
+    // Beyond the bitmap's edges a sample finds the pixels at the edge again, as the renderers keep their pictures.
+    const glm::ivec2 size(bitmap.width, bitmap.height);
+    const Vec2 inLow = glm::mix(Vec2(low) + 0.5f, Vec2(0), glm::equal(low, glm::ivec2(0)));
+    const Vec2 inHigh = glm::mix(Vec2(high) - 0.5f, Vec2(size), glm::equal(high, size));
+    return Vec4(inLow / Vec2(size), inHigh / Vec2(size));
 }
 
 }  // namespace engine
