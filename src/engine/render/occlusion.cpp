@@ -122,7 +122,8 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
     }
     std::vector<PixelRect> pieces, left;
     for (const Change& change : changes) {
-        // What of its rectangle no cover drawn after it hides, the latest covers first.
+        // What of its rectangle no cover drawn after it hides, the latest covers first: nothing, or the least
+        // rectangle about what is left.
         pieces.assign(1, change.rect);
         for (auto cover = covers.rbegin(); cover != covers.rend() && cover->first >= change.at; ++cover) {
             left.clear();
@@ -130,7 +131,10 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
             std::swap(pieces, left);
             if (pieces.empty() || pieces.size() > kMostPieces) break;
         }
-        if (!pieces.empty()) rects.push_back(change.rect);
+        if (pieces.empty()) continue;
+        PixelRect shown = pieces.front();
+        for (const PixelRect& piece : pieces) shown = shown.Joined(piece);
+        rects.push_back(shown);
     }
     return rects;
 }

@@ -19,9 +19,10 @@ inline constexpr Vec4 kOpaqueEverywhere{-std::numeric_limits<float>::infinity(),
 /// corner; a sprite's must sample within its picture.
 PixelRect OpaqueOfQuad(const FrameRecord& record, const Vec4& opaque);
 
-/// The rectangles of the changes, without those whose pixels lie wholly beneath opaque quads that the newer frame
-/// draws after them and that did not change: both frames show those quads there, so no pixel of the change is seen.
-/// Every change stays in the list all the same, for where the layers beneath it are unsettled.
+/// The rectangles of the changes, less where they lie beneath opaque quads that the newer frame draws after them and
+/// that did not change: both frames show those quads there, so no pixel of a change is seen there. A change wholly
+/// beneath them has no rectangle, and one that reaches out from beneath them keeps the least rectangle about what
+/// shows. Every change stays in the list all the same, for where the layers beneath it are unsettled.
 std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector<Change>& changes);
 
 }  // namespace engine

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Renderers, HiddenChanges, testing::Values(RendererKind:
 
 /// Something that changes in every frame, coming and going and changing its colour, over a ground, with something
 /// drawn over it: it damages no pixel where what lies over it is opaque there, did not change and is drawn after it,
-/// and every frame drawn in part looks as one drawn whole.
+/// only what reaches out from beneath, and every frame drawn in part looks as one drawn whole.
 TEST_P(HiddenChanges, AChangeBeneathAnOpaquePictureDrawnAfterItDamagesNothing) {
     struct Over {
         const Picture* picture = nullptr;
@@ -142,6 +142,8 @@ TEST_P(HiddenChanges, AChangeBeneathAnOpaquePictureDrawnAfterItDamagesNothing) {
         /// What changes, and what else happens in the frame of that number.
         Vec2 low{0.4f, 0.4f}, high{0.6f, 0.6f};
         bool coverMoves = false, coverFirst = false, risesAbove = false;
+        /// Where it reaches out from beneath, the highest row that may be redrawn, as a share of the frame's height.
+        float shownBelow = 1;
     };
     const Over card{&kCard};
     const std::vector<Case> cases{
@@ -163,6 +165,8 @@ TEST_P(HiddenChanges, AChangeBeneathAnOpaquePictureDrawnAfterItDamagesNothing) {
         {"an opaque picture that it rises above now and then", {card}, false, {0.4f, 0.4f}, {0.6f, 0.6f}, false, false,
          true},
         {"an opaque picture smaller than it", {card}, false, {0.15f, 0.15f}, {0.85f, 0.85f}},
+        {"an opaque picture that it reaches out below",
+         {card}, false, {0.4f, 0.1f}, {0.6f, 0.5f}, false, false, false, 0.2f},
     };
     const auto materialOf = [](const Over& over) -> std::shared_ptr<const Material> {
         if (!over.additive && !over.masked) return nullptr;
@@ -211,6 +215,10 @@ TEST_P(HiddenChanges, AChangeBeneathAnOpaquePictureDrawnAfterItDamagesNothing) {
             // In part, not whole.
             if (drawn.changed) {
                 EXPECT_FALSE(drawn.rects.empty()) << "frame " << at;
+            }
+            for (const PixelRect& rect : drawn.rects) {
+                EXPECT_LE(rect.high.y, static_cast<int>(test.shownBelow * static_cast<float>(size.y)) + 1)
+                    << "frame " << at;
             }
         }
     }
