@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "engine/render/occlusion.h"
+
 namespace engine {
 namespace {
 
@@ -213,7 +215,7 @@ private:
         const PixelRect reach = TriangleBounds(frame, triangle);
         if (reach.IsEmpty()) return;
         const PixelRect rect = InkWithin(frame, triangle, reach);
-        damaged.push_back({at, rect, reach});
+        damaged.push_back({at, rect, reach, &frame == &after});
         damagedPixels += rect.Area();
     }
 
@@ -310,6 +312,7 @@ FrameRecord FrameHistory::Recycled() {
     record.looks.clear();
     record.lookOfTriangle.clear();
     record.inkOfTriangle.clear();
+    record.opaqueOfTriangle.clear();
     record.pixelsOfTriangle.clear();
     record.sources.clear();
     record.commandInputs.clear();
@@ -328,9 +331,7 @@ Damage Between(const FrameRecord& before, const FrameRecord& after, FrameHistory
     }
     std::optional<std::vector<Change>> changes = Differ(before, after).Run();
     if (!changes) return {.everything = true};
-    std::vector<PixelRect> rects;
-    rects.reserve(changes->size());
-    for (const Change& change : *changes) rects.push_back(change.rect);
+    std::vector<PixelRect> rects = UnhiddenRects(after, *changes);
     Damage damage{.rects = JoinRects(std::move(rects), passes.mostRects, passes.pixelsPerPass),
                   .changes = std::move(*changes)};
     long area = 0;

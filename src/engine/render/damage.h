@@ -62,13 +62,17 @@ struct Change {
     PixelRect rect{};
     /// Its bounds, the clear parts included: what is kept beneath the changes must end before it wherever it reaches.
     PixelRect reach{};
+    /// Whether it is the newer frame's, and so at its own place: what the newer frame has at every other place, the
+    /// older had too.
+    bool newer = false;
 };
 
 /// What a frame changed on its target since the frame before: nothing, everything, or these rectangles.
 struct Damage {
     bool everything = false;
     std::vector<PixelRect> rects{};
-    /// With rectangles: the triangles that differ, which `rects` cover.
+    /// With rectangles: the triangles that differ, which `rects` cover wherever they may change a pixel, that is,
+    /// except where an opaque picture that both frames draw over them hides them.
     std::vector<Change> changes{};
 
     bool IsNone() const { return !everything && rects.empty(); }
@@ -89,6 +93,10 @@ struct FrameRecord {
     /// samples clear pixels only (`Region::ink`), and so leaves what lies beneath as it was; `kAnyInk` for the others.
     std::vector<Vec4> inkOfTriangle{};
     static constexpr Vec4 kAnyInk{1, 1, 0, 0};
+    /// For each triangle, the pixels that it covers wholly opaque together with the one before it, within the
+    /// viewport though not yet within their scissors: kept for the second triangle of an upright quad of one picture,
+    /// shown as it is, or of one colour (`OpaqueOfQuad`), and empty for the rest. A record may lack them.
+    std::vector<PixelRect> opaqueOfTriangle{};
     /// For each triangle, `PixelsOf` its vertices: laid out as they are written, so that finding where each triangle
     /// reaches need not read every vertex of the frame again. A record may lack them.
     std::vector<PixelRect> pixelsOfTriangle{};

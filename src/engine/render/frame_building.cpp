@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/render/occlusion.h"
+
 namespace engine {
 namespace {
 
@@ -176,6 +178,15 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
 
         const Vec4 rect =
             sprite || mainTexture ? region.rect : Vec4(region.rect.x, region.rect.y, region.rect.x, region.rect.y);
+        // The second half of a quad of one picture may hide what lies beneath the quad.
+        const auto noteOpaque = [&] {
+            record.opaqueOfTriangle.push_back(
+                showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite
+                    ? OpaqueOfQuad(record, sprite        ? region.opaque
+                                           : mainTexture ? PictureRegion{}.opaque
+                                                         : kOpaqueEverywhere)
+                    : PixelRect{});
+        };
         // The list's vertices and the record's go one for one, so what the list kept is where the frame before had it.
         const int was = vertices.size() == first ? takeover.Was(first, inputs) : -1;
         if (was >= 0) {
@@ -185,6 +196,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                 vertices.insert(vertices.end(), old, old + 3);
                 record.pixelsOfTriangle.push_back(before.pixelsOfTriangle[static_cast<size_t>(was)]);
                 record.sameAs.push_back(was);
+                noteOpaque();
                 continue;
             }
         }
@@ -196,6 +208,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         }
         record.pixelsOfTriangle.push_back(PixelsOf(record, &vertices[vertices.size() - 3]));
         record.sameAs.push_back(-1);
+        noteOpaque();
     }
 }
 
@@ -247,6 +260,7 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     const auto append = [&] {
         record.vertices.clear();
         record.inkOfTriangle.clear();
+        record.opaqueOfTriangle.clear();
         record.pixelsOfTriangle.clear();
         record.commandInputs.clear();
         record.sameAs.clear();

@@ -17,6 +17,9 @@ struct PictureRegion {
     /// Left, bottom, right and top of the part of the picture, from (0, 0) to (1, 1), outside which sampling it gives
     /// clear pixels only: see `InkOf`.
     Vec4 ink{0, 0, 1, 1};
+    /// Left, bottom, right and top of a part of the picture within which sampling it gives opaque pixels only: see
+    /// `OpaqueOf`. Left beyond right where none is known.
+    Vec4 opaque{1, 1, 0, 0};
 };
 
 /// What a shader's uniform holds. Numbers and vectors travel as four floats all the same.

@@ -118,4 +118,40 @@ Vec4 InkOf(const Bitmap& bitmap) {
     return Vec4(Vec2(low - 1) / size, Vec2(high + 1) / size);
 }
 
+Vec4 OpaqueOf(const Bitmap& bitmap) {
+    constexpr Vec4 kNone{1, 1, 0, 0};
+    if (bitmap.width <= 0 || bitmap.bytes.size() < static_cast<size_t>(bitmap.width) * bitmap.height * 4) return kNone;
+    // Row by row, the run of opaque pixels that ends in each column, and the widest rectangle that those runs make
+    // below a skyline, with a stack of the columns where the runs still rise.
+    std::vector<int> run(static_cast<size_t>(bitmap.width) + 1, 0);
+    std::vector<int> rising;
+    long best = 0;
+    glm::ivec2 low{0, 0}, high{0, 0};
+    const auto* alpha = reinterpret_cast<const std::uint8_t*>(bitmap.bytes.data()) + 3;
+    for (int y = 0; y < bitmap.height; y++) {
+        for (int x = 0; x < bitmap.width; x++, alpha += 4) run[x] = *alpha == 255 ? run[x] + 1 : 0;
+        rising.clear();
+        // The column past the last, of no run, ends every rectangle still open.
+        for (int x = 0; x <= bitmap.width; x++) {
+            while (!rising.empty() && run[rising.back()] >= run[x]) {
+                const int height = run[rising.back()];
+                rising.pop_back();
+                const int left = rising.empty() ? 0 : rising.back() + 1;
+                if (const long area = long{x - left} * height; area > best) {
+                    best = area;
+                    low = {left, y + 1 - height};
+                    high = {x, y + 1};
+                }
+            }
+            rising.push_back(x);
+        }
+    }
+    if (best == 0) return kNone;
+    // Beyond the bitmap's edges a sample finds the pixels at the edge again, as the renderers keep their pictures.
+    const glm::ivec2 size(bitmap.width, bitmap.height);
+    const Vec2 inLow = glm::mix(Vec2(low) + 0.5f, Vec2(0), glm::equal(low, glm::ivec2(0)));
+    const Vec2 inHigh = glm::mix(Vec2(high) - 0.5f, Vec2(size), glm::equal(high, size));
+    return Vec4(inLow / Vec2(size), inHigh / Vec2(size));
+}
+
 }  // namespace engine

@@ -64,4 +64,10 @@ void RasteriseAll(std::span<Rasterisation* const> jobs, int largestSide = kLarge
 /// widened by a pixel on each side for filtering: outside it, sampling the bitmap gives clear pixels only.
 Vec4 InkOf(const Bitmap& bitmap);
 
+/// Left, bottom, right and top of a part of the bitmap, from (0, 0) to (1, 1), where bilinear filtering samples opaque
+/// pixels only: the largest upright rectangle of pixels whose alpha is full, less the half pixel that a sample reaches
+/// beyond its point where that is not the bitmap's edge, beyond which a sample finds the edge's pixels. Left beyond
+/// right where there is none.
+Vec4 OpaqueOf(const Bitmap& bitmap);
+
 }  // namespace engine

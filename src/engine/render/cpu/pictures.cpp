@@ -23,7 +23,7 @@ void Pictures::BeginFrame(float scale) {
 
 PictureRegion Pictures::RegionOf(Kept& kept) {
     kept.used = frame;
-    return {reinterpret_cast<std::uintptr_t>(&kept.texture), {0, 0, 1, 1}, kept.ink};
+    return {reinterpret_cast<std::uintptr_t>(&kept.texture), {0, 0, 1, 1}, kept.ink, kept.opaque};
 }
 
 PictureRegion Pictures::Find(Sprite sprite, Vec2 density) {

@@ -49,9 +49,11 @@ public:
 
 private:
     struct Kept {
-        explicit Kept(const Bitmap& bitmap, int used) : texture{Image::Of(bitmap)}, ink(InkOf(bitmap)), used(used) {}
+        explicit Kept(const Bitmap& bitmap, int used)
+            : texture{Image::Of(bitmap)}, ink(InkOf(bitmap)), opaque(OpaqueOf(bitmap)), used(used) {}
         TextureImage texture;
         Vec4 ink;
+        Vec4 opaque;
         int used;
     };
 

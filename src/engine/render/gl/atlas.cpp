@@ -78,7 +78,7 @@ Region Atlas::FindLarge(const Picture& picture, float scale) {
         kept = &large.try_emplace({&picture, scale}, Rasterise(picture, scale), frame).first->second;
     }
     kept->used = frame;
-    return {.texture = kept->image.id, .ink = kept->ink};
+    return {.texture = kept->image.id, .ink = kept->ink, .opaque = kept->opaque};
 }
 
 GLuint Atlas::Repeating(Sprite sprite) {
@@ -134,7 +134,8 @@ Region Atlas::Pack(const Bitmap& bitmap) {
                     *corner,
                     {padded.width, padded.height},
                     ++packings,
-                    InkOf(bitmap)};
+                    InkOf(bitmap),
+                    OpaqueOf(bitmap)};
         }
     }
 }

@@ -23,6 +23,8 @@ struct Region {
     /// Left, bottom, right and top of the part of the picture, from (0, 0) to (1, 1), outside which sampling it gives
     /// clear pixels only: where its pixels are not clear, and a pixel about that for filtering.
     Vec4 ink{0, 0, 1, 1};
+    /// Left, bottom, right and top of a part of the picture within which sampling it gives opaque pixels only.
+    Vec4 opaque{1, 1, 0, 0};
 };
 
 /// Rasterises pictures when they are first drawn, at the resolution they are drawn at. Small ones share pages so that
@@ -117,10 +119,12 @@ private:
     std::map<std::pair<const Picture*, int>, Region> packed;
     /// By picture and resolution.
     struct Large {
-        Large(const Bitmap& bitmap, int used) : image(bitmap, GL_CLAMP_TO_EDGE), used(used), ink(InkOf(bitmap)) {}
+        Large(const Bitmap& bitmap, int used)
+            : image(bitmap, GL_CLAMP_TO_EDGE), used(used), ink(InkOf(bitmap)), opaque(OpaqueOf(bitmap)) {}
         Image image;
         int used;
         Vec4 ink;
+        Vec4 opaque;
     };
     LargePictures<Large> large;
     std::map<const Picture*, Image> repeating;

@@ -159,12 +159,12 @@ void Device::DrawUnderlay(const std::vector<Batch>& batches, const FrameReach& r
 
 PictureRegion Device::Find(Sprite sprite, Vec2 density) {
     const Region region = atlas.Find(sprite, density);
-    return {region.texture, region.rect, region.ink};
+    return {region.texture, region.rect, region.ink, region.opaque};
 }
 
 PictureRegion Device::White() const {
     const Region region = atlas.White();
-    return {region.texture, region.rect, region.ink};
+    return {region.texture, region.rect, region.ink, region.opaque};
 }
 
 void Device::Apply(const BatchLook& look, const ShaderFace& program) {

@@ -1,0 +1,142 @@
+#include "engine/render/occlusion.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <iterator>
+#include <optional>
+
+namespace engine {
+namespace {
+
+/// How far inside a quad's edges, in pixels, a pixel's centre must lie to count as covered: both renderers snap
+/// corners to a fraction of a pixel before they find the centres inside.
+constexpr float kInsidePixels = 0.25f;
+/// Covers of fewer pixels hide too little to be worth looking at for every change.
+constexpr long kLeastCover = 32 * 32;
+/// A change cut by the covers into more pieces than this is kept whole.
+constexpr size_t kMostPieces = 32;
+
+/// From `low` to `high` along one axis, in pixels, the first pixel whose centre lies inside by the margin and the one
+/// past the last.
+std::pair<int, int> CentresWithin(float low, float high) {
+    const auto whole = [](float at) { return static_cast<int>(std::clamp(at, -1e6f, 1e6f)); };
+    return {whole(std::ceil(low + kInsidePixels - 0.5f)), whole(std::floor(high - kInsidePixels - 0.5f)) + 1};
+}
+
+/// Along one axis of a quad from `low` to `high`, in pixels, where the picture's coordinate goes from `from` to `to`:
+/// the part where it lies between `least` and `most`.
+std::pair<float, float> Within(float low, float high, float from, float to, float least, float most) {
+    if (from == to) return from >= least && from <= most ? std::pair{low, high} : std::pair{high, low};
+    const auto at = [&](float coordinate) {
+        const float share = std::clamp((coordinate - from) / (to - from), 0.f, 1.f);
+        return low + share * (high - low);
+    };
+    const float first = at(least), last = at(most);
+    return {std::min(first, last), std::max(first, last)};
+}
+
+}  // namespace
+
+PixelRect OpaqueOfQuad(const FrameRecord& record, const Vec4& opaque) {
+    if (record.vertices.size() < 6 || !(opaque.x <= opaque.z && opaque.y <= opaque.w)) return {};
+    const FrameVertex* corner = &record.vertices[record.vertices.size() - 6];
+    Vec2 low(std::numeric_limits<float>::max());
+    Vec2 high(std::numeric_limits<float>::lowest());
+    for (int k = 0; k < 6; k++) {
+        const FrameVertex& vertex = corner[k];
+        const Vec4 place = vertex.positionAndUv;
+        if (!std::isfinite(place.x) || !std::isfinite(place.y) || !std::isfinite(place.z) || !std::isfinite(place.w)) {
+            return {};
+        }
+        // Premultiplied, so a full alpha leaves nothing of what lies beneath.
+        if (vertex.color.a < 1 || vertex.flags.x != 0 || vertex.flags.y != 0 || vertex.region != corner[0].region) {
+            return {};
+        }
+        const bool isSprite = vertex.flags.z != 0;
+        if (isSprite && (place.z < 0 || place.z > 1 || place.w < 0 || place.w > 1)) return {};
+        low = glm::min(low, Vec2(place));
+        high = glm::max(high, Vec2(place));
+    }
+    if (!(low.x < high.x && low.y < high.y)) return {};
+    // Each corner of the rectangle, numbered by its side along x and along y, with the picture's coordinates there.
+    std::array<std::optional<Vec2>, 4> uvAt{};
+    int missing[2] = {0, 0};
+    for (int half = 0; half < 2; half++) {
+        int seen = 0;
+        for (int k = 3 * half; k < 3 * half + 3; k++) {
+            const Vec4 place = corner[k].positionAndUv;
+            if ((place.x != low.x && place.x != high.x) || (place.y != low.y && place.y != high.y)) return {};
+            const int number = (place.x == high.x ? 1 : 0) + (place.y == high.y ? 2 : 0);
+            if (seen & (1 << number)) return {};
+            seen |= 1 << number;
+            const Vec2 uv(place.z, place.w);
+            if (uvAt[number] && *uvAt[number] != uv) return {};
+            uvAt[number] = uv;
+        }
+        missing[half] = std::countr_zero(static_cast<unsigned>(~seen & 15));
+    }
+    // The two halves must split the rectangle along one diagonal, each lacking the corner opposite the other's.
+    if (missing[0] + missing[1] != 3 || missing[0] == missing[1]) return {};
+    for (const auto& uv : uvAt)
+        if (!uv) return {};
+    // Upright: the picture's x changes along x alone, and its y along y alone.
+    if ((*uvAt[0]).x != (*uvAt[2]).x || (*uvAt[1]).x != (*uvAt[3]).x || (*uvAt[0]).y != (*uvAt[1]).y ||
+        (*uvAt[2]).y != (*uvAt[3]).y) {
+        return {};
+    }
+    const Vec2 size = record.viewport.high - record.viewport.low;
+    const Vec2 pixelsLow = Vec2(record.viewport.low) + low * size;
+    const Vec2 pixelsHigh = Vec2(record.viewport.low) + high * size;
+    const auto [left, right] = Within(pixelsLow.x, pixelsHigh.x, (*uvAt[0]).x, (*uvAt[1]).x, opaque.x, opaque.z);
+    const auto [bottom, top] = Within(pixelsLow.y, pixelsHigh.y, (*uvAt[0]).y, (*uvAt[2]).y, opaque.y, opaque.w);
+    const auto [x0, x1] = CentresWithin(left, right);
+    const auto [y0, y1] = CentresWithin(bottom, top);
+    const PixelRect pixels = PixelRect{{x0, y0}, {x1, y1}}.Within(record.viewport);
+    return pixels.IsEmpty() ? PixelRect{} : pixels;
+}
+
+std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector<Change>& changes) {
+    std::vector<PixelRect> rects;
+    rects.reserve(changes.size());
+    const size_t triangles = std::min(after.lookOfTriangle.size(), after.opaqueOfTriangle.size());
+    std::vector<bool> changed(triangles, false);
+    for (const Change& change : changes) {
+        if (change.newer && change.at < triangles) changed[change.at] = true;
+    }
+    // The quads that both frames draw, by the first of their triangles.
+    struct Cover {
+        size_t first;
+        PixelRect pixels;
+    };
+    std::vector<Cover> covers;
+    if (!changes.empty()) {
+        for (size_t second = 1; second < triangles; second++) {
+            const PixelRect& opaque = after.opaqueOfTriangle[second];
+            if (opaque.Area() < kLeastCover || changed[second] || changed[second - 1]) continue;
+            const PixelRect pixels = opaque.Within(after.looks[after.lookOfTriangle[second]].scissor)
+                                         .Within(after.looks[after.lookOfTriangle[second - 1]].scissor)
+                                         .Within(after.viewport);
+            if (pixels.Area() >= kLeastCover) covers.push_back({second - 1, pixels});
+        }
+    }
+    std::vector<PixelRect> pieces, left;
+    for (const Change& change : changes) {
+        // What of its rectangle no cover drawn after it hides, the latest covers first: nothing, or the least
+        // rectangle about what is left.
+        pieces.assign(1, change.rect);
+        for (auto cover = covers.rbegin(); cover != covers.rend() && cover->first >= change.at; ++cover) {
+            left.clear();
+            for (const PixelRect& piece : pieces) std::ranges::copy(Without(piece, cover->pixels), std::back_inserter(left));
+            std::swap(pieces, left);
+            if (pieces.empty() || pieces.size() > kMostPieces) break;
+        }
+        if (pieces.empty()) continue;
+        PixelRect shown = pieces.front();
+        for (const PixelRect& piece : pieces) shown = shown.Joined(piece);
+        rects.push_back(shown);
+    }
+    return rects;
+}
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+#include <cairo.h>
+#include <gmock/gmock.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "engine/render/cpu/device.h"
+#include "engine/render/display.h"
+#include "engine/render/gl/device.h"
+#include "engine/render/material.h"
+#include "engine/render/occlusion.h"
+#include "engine/render/picture_scale.h"
+#include "support/world_test.h"
+
+namespace engine {
+namespace {
+
+/// A picture of rectangles of one colour on a clear square, each given by its left, top, width and height as shares
+/// of the square, from its top left, with an alpha.
+class Patches final : public Picture {
+public:
+    struct Patch {
+        double left, top, width, height, alpha;
+    };
+
+    explicit Patches(std::vector<Patch> patches) : patches(std::move(patches)) { size = {60, 60}; }
+
+protected:
+    void Paint(cairo_t* cairo) const override {
+        cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+        for (const Patch& patch : patches) {
+            cairo_set_source_rgba(cairo, 0.2, 0.6, 0.3, patch.alpha);
+            cairo_rectangle(cairo, patch.left * size.x, patch.top * size.y, patch.width * size.x, patch.height * size.y);
+            cairo_fill(cairo);
+        }
+    }
+
+private:
+    std::vector<Patch> patches;
+};
+
+const Patches kCard{{{0, 0, 1, 1, 1}}};
+/// Opaque within a rim a sixth of its side wide, which is half clear.
+const Patches kFramed{{{0, 0, 1, 1, 0.5}, {1. / 6, 1. / 6, 4. / 6, 4. / 6, 1}}};
+/// Opaque in its upper half, clear below.
+const Patches kUpperHalf{{{0, 0, 1, 0.5, 1}}};
+
+TEST(OpaquePictures, ThePartSampledOpaqueIsTheLargestOpaqueRectangleLessHalfAPixelWithinTheEdges) {
+    const auto bitmap = [](int width, int height, std::vector<glm::ivec4> opaque) {
+        Bitmap result{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 4, 0)};
+        for (const glm::ivec4& box : opaque) {
+            for (int y = box.y; y < box.w; y++) {
+                for (int x = box.x; x < box.z; x++) result.bytes[(static_cast<size_t>(y) * width + x) * 4 + 3] = 255;
+            }
+        }
+        return result;
+    };
+    // An L of two arms, the lower one longer, with a stray opaque pixel; within it one pixel is nearly opaque.
+    Bitmap shape = bitmap(10, 8, {{1, 1, 9, 4}, {1, 4, 4, 7}, {9, 7, 10, 8}});
+    EXPECT_EQ(OpaqueOf(shape), Vec4(1.5f / 10, 1.5f / 8, 8.5f / 10, 3.5f / 8));
+    shape.bytes[(2 * 10 + 6) * 4 + 3] = 254;
+    EXPECT_EQ(OpaqueOf(shape), Vec4(1.5f / 10, 1.5f / 8, 3.5f / 10, 6.5f / 8));
+    // Beyond an edge a sample finds the edge's pixels again.
+    EXPECT_EQ(OpaqueOf(bitmap(4, 4, {{0, 0, 4, 4}})), Vec4(0, 0, 1, 1));
+    EXPECT_EQ(OpaqueOf(bitmap(10, 8, {{0, 0, 10, 3}, {9, 7, 10, 8}})), Vec4(0, 0, 1, 2.5f / 8));
+    const Vec4 none = OpaqueOf(bitmap(4, 4, {}));
+    EXPECT_TRUE(none.x > none.z || none.y > none.w);
+}
+
+/// A device of either renderer that keeps its frames as a window's does, beside one that draws every frame whole.
+class Pair {
+public:
+    /// A GL pair needs a context current.
+    Pair(RendererKind renderer, glm::ivec2 size) : size(size) {
+        if (renderer == RendererKind::Gl) {
+            gl.emplace(size);
+        } else {
+            cpu.emplace(size);
+        }
+    }
+
+    /// Draws the list in part over the last frame and whole: what drawing it in part did, and whether the two look
+    /// alike.
+    std::pair<Drawn, bool> Draw(const DrawList& list) {
+        if (gl) {
+            const Drawn drawn = gl->device.DrawFrame(list, gl->kept.framebuffer, {{0, 0}, size}, 0, &history);
+            gl->device.DrawFrame(list, gl->drawn.framebuffer, {{0, 0}, size}, 0);
+            return {drawn, gl->kept.Read().bytes == gl->drawn.Read().bytes};
+        }
+        const Drawn drawn = cpu->keeping.DrawFrame(list, cpu->kept, {{0, 0}, size}, 0, &history);
+        cpu->whole.DrawFrame(list, cpu->drawn, {{0, 0}, size}, 0);
+        return {drawn, cpu->kept.ToBitmap().bytes == cpu->drawn.ToBitmap().bytes};
+    }
+
+private:
+    struct Gl {
+        explicit Gl(glm::ivec2 size) : kept(size), drawn(size) {}
+        /// One device, as two would each take the context's bindings for their own.
+        gl::Device device;
+        gl::Target kept, drawn;
+    };
+    struct Cpu {
+        explicit Cpu(glm::ivec2 size) : kept(size), drawn(size) {}
+        cpu::Device keeping, whole;
+        cpu::Image kept, drawn;
+    };
+
+    glm::ivec2 size;
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa is unloaded without freeing what it sets up for drawing, which is not a leak of ours.
+    const __lsan::ScopedDisabler driverCall;
+#endif
+    std::optional<Gl> gl;
+    std::optional<Cpu> cpu;
+    FrameHistory history;
+};
+
+class HiddenChanges : public WorldTest, public testing::WithParamInterface<RendererKind> {
+protected:
+    /// Holds the context that GL draws with.
+    const std::unique_ptr<Display> display = Display::OpenOffScreen(GetParam());
+};
+
+INSTANTIATE_TEST_SUITE_P(Renderers, HiddenChanges, testing::Values(RendererKind::Gl, RendererKind::Cpu),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+
+/// Something that changes in every frame, coming and going and changing its colour, over a ground, with something
+/// drawn over it: it damages no pixel where what lies over it is opaque there, did not change and is drawn after it,
+/// only what reaches out from beneath, and every frame drawn in part looks as one drawn whole.
+TEST_P(HiddenChanges, AChangeBeneathAnOpaquePictureDrawnAfterItDamagesNothing) {
+    struct Over {
+        const Picture* picture = nullptr;
+        Vec2 low{0.2f, 0.2f}, high{0.8f, 0.8f};
+        float alpha = 1;
+        bool additive = false, masked = false;
+        DrawList::Clip clip = DrawList::kWholeTarget;
+    };
+    struct Case {
+        std::string_view name;
+        std::vector<Over> over;
+        bool hidden;
+        /// What changes, and what else happens in the frame of that number.
+        Vec2 low{0.4f, 0.4f}, high{0.6f, 0.6f};
+        bool coverMoves = false, coverFirst = false, risesAbove = false;
+        /// Where it reaches out from beneath, the highest row that may be redrawn, as a share of the frame's height.
+        float shownBelow = 1;
+    };
+    const Over card{&kCard};
+    const std::vector<Case> cases{
+        {"an opaque picture", {card}, true},
+        {"a plain colour", {{nullptr}}, true},
+        {"two opaque pictures side by side", {{&kCard, {0.2f, 0.2f}, {0.5f, 0.8f}}, {&kCard, {0.5f, 0.2f}, {0.8f, 0.8f}}},
+         true},
+        {"the opaque middle of a framed picture", {{&kFramed, {0.1f, 0.1f}, {0.9f, 0.9f}}}, true},
+        {"a framed picture's rim", {{&kFramed, {0.35f, 0.35f}, {0.95f, 0.95f}}}, false},
+        {"the upper half of a picture opaque there", {{&kUpperHalf, {0.2f, -0.1f}, {0.8f, 0.7f}}}, true},
+        {"the lower half of a picture clear there", {{&kUpperHalf, {0.2f, 0.3f}, {0.8f, 1.1f}}}, false},
+        {"a picture that moves", {card}, false, {0.4f, 0.4f}, {0.6f, 0.6f}, true},
+        {"a picture that adds light", {{&kCard, {0.2f, 0.2f}, {0.8f, 0.8f}, 1, true}}, false},
+        {"a masked picture", {{&kCard, {0.2f, 0.2f}, {0.8f, 0.8f}, 1, false, true}}, false},
+        {"a picture tinted nearly opaque", {{&kCard, {0.2f, 0.2f}, {0.8f, 0.8f}, 0.9f}}, false},
+        {"a picture clipped away from it", {{&kCard, {0.2f, 0.2f}, {0.8f, 0.8f}, 1, false, false, {0, 0, 1, 0.45f}}},
+         false},
+        {"an opaque picture drawn before it", {card}, false, {0.4f, 0.4f}, {0.6f, 0.6f}, false, true},
+        {"an opaque picture that it rises above now and then", {card}, false, {0.4f, 0.4f}, {0.6f, 0.6f}, false, false,
+         true},
+        {"an opaque picture smaller than it", {card}, false, {0.15f, 0.15f}, {0.85f, 0.85f}},
+        {"an opaque picture that it reaches out below",
+         {card}, false, {0.4f, 0.1f}, {0.6f, 0.5f}, false, false, false, 0.2f},
+    };
+    const auto materialOf = [](const Over& over) -> std::shared_ptr<const Material> {
+        if (!over.additive && !over.masked) return nullptr;
+        auto material = std::make_shared<Material>();
+        material->additive = over.additive;
+        material->masked = over.masked;
+        return material;
+    };
+    const glm::ivec2 size{120, 160};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Pair pair(GetParam(), size);
+        for (int at = 0; at < 7; at++) {
+            DrawList list;
+            list.background = {0.1f, 0.1f, 0.1f, 1};
+            const auto add = [&](std::shared_ptr<const Material> material, DrawList::Clip clip, auto&& append) {
+                const size_t first = list.vertices.size();
+                append();
+                list.commands.push_back({std::move(material), clip, first, list.vertices.size() - first});
+            };
+            const auto changing = [&] {
+                if (at % 3 == 2) return;
+                add(nullptr, DrawList::kWholeTarget, [&] {
+                    AppendQuad(list.vertices, {}, test.low, test.high, {0.9f, 0.3f * static_cast<float>(at % 3), 0, 1});
+                });
+            };
+            add(nullptr, DrawList::kWholeTarget,
+                [&] { AppendQuad(list.vertices, {}, {0, 0}, {1, 1}, {0.5f, 0.5f, 0.7f, 1}); });
+            const bool above = test.risesAbove && at % 2 == 1;
+            if (!test.coverFirst && !above) changing();
+            for (const Over& over : test.over) {
+                const Vec2 shift(test.coverMoves ? 0.01f * static_cast<float>(at % 2) : 0, 0);
+                add(materialOf(over), over.clip, [&] {
+                    AppendQuad(list.vertices, Sprite(over.picture), over.low + shift, over.high + shift,
+                               {1, 1, 1, over.alpha});
+                });
+            }
+            if (test.coverFirst || above) changing();
+
+            const auto [drawn, alike] = pair.Draw(list);
+            ASSERT_TRUE(alike) << "frame " << at << " drawn in part differs from one drawn whole";
+            if (at == 0) continue;
+            // Risen above it, it shows in this frame or showed in the last.
+            const auto risen = [&](int frame) { return frame % 2 == 1 && frame % 3 != 2; };
+            EXPECT_EQ(drawn.changed, test.risesAbove ? risen(at) || risen(at - 1) : !test.hidden) << "frame " << at;
+            // In part, not whole.
+            if (drawn.changed) {
+                EXPECT_FALSE(drawn.rects.empty()) << "frame " << at;
+            }
+            for (const PixelRect& rect : drawn.rects) {
+                EXPECT_LE(rect.high.y, static_cast<int>(test.shownBelow * static_cast<float>(size.y)) + 1)
+                    << "frame " << at;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine
