@@ -39,6 +39,7 @@ fi
 [[ -x $GAME && -x $TOOL ]] || { echo "build the game first: make all" >&2; exit 1; }
 
 WORK=$(mktemp -d)
+[[ -n ${BENCH_SHOTS:-} ]] && mkdir -p "$BENCH_SHOTS"
 XVFB=
 cleanup() {
     [[ -n $XVFB ]] && kill "$XVFB" 2> /dev/null
