@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "server/database.h"
+#include "server_program.h"
 
 namespace server {
 namespace {
@@ -23,26 +23,7 @@ struct Ending {
 
 /// Runs `zodoz-server` beside the test program with these options, and what it says on its error stream.
 Ending RunServerProgram(const std::vector<std::string>& options) {
-    std::error_code ignored;
-    const std::filesystem::path program =
-        std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / "zodoz-server";
-    std::vector<std::string> words{"zodoz-server"};
-    words.insert(words.end(), options.begin(), options.end());
-    int pipe[2];
-    EXPECT_EQ(::pipe(pipe), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipe[0]);
-        dup2(pipe[1], STDERR_FILENO);
-        const int nowhere = open("/dev/null", O_WRONLY);
-        dup2(nowhere, STDOUT_FILENO);
-        std::vector<char*> arguments;
-        for (std::string& word : words) arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        execv(program.c_str(), arguments.data());
-        _exit(127);
-    }
-    close(pipe[1]);
+    const auto [pid, output] = StartServerProgram(options, STDERR_FILENO, STDOUT_FILENO);
     Ending ending;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -50,13 +31,13 @@ Ending RunServerProgram(const std::vector<std::string>& options) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            close(pipe[0]);
+            close(output);
             return ending;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    for (char letter = 0; read(pipe[0], &letter, 1) == 1;) ending.errors += letter;
-    close(pipe[0]);
+    for (char letter = 0; read(output, &letter, 1) == 1;) ending.errors += letter;
+    close(output);
     ending.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return ending;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,32 +14,48 @@
 
 namespace server {
 
+/// `zodoz-server` beside the test program, started in a process of its own with these options: its stream `heard`
+/// (standard output or error) goes into a pipe, whose reading end `output` is, and `silenced`, where given, nowhere.
+struct StartedProgram {
+    pid_t pid = -1;
+    int output = -1;
+};
+
+inline StartedProgram StartServerProgram(const std::vector<std::string>& options, int heard, int silenced = -1) {
+    std::error_code ignored;
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / "zodoz-server";
+    std::vector<std::string> words{"zodoz-server"};
+    words.insert(words.end(), options.begin(), options.end());
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipe[0]);
+        dup2(pipe[1], heard);
+        if (silenced >= 0) dup2(open("/dev/null", O_WRONLY), silenced);
+        std::vector<char*> arguments;
+        for (std::string& word : words) arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        execv(program.c_str(), arguments.data());
+        _exit(127);
+    }
+    close(pipe[1]);
+    return {pid, pipe[0]};
+}
+
 /// The backend program itself, `zodoz-server` beside the test program, in a process of its own on a free port, which
 /// its first line names; ended by its own pid.
 class ServerProgram {
 public:
     explicit ServerProgram(const std::string& database, std::vector<std::string> options = {}) {
-        std::error_code ignored;
-        const std::filesystem::path program =
-            std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / "zodoz-server";
-        std::vector<std::string> words{"zodoz-server", "--port", "0", "--db", database};
-        words.insert(words.end(), options.begin(), options.end());
-        int pipe[2];
-        EXPECT_EQ(::pipe(pipe), 0);
-        pid = fork();
-        if (pid == 0) {
-            close(pipe[0]);
-            dup2(pipe[1], STDOUT_FILENO);
-            std::vector<char*> arguments;
-            for (std::string& word : words) arguments.push_back(word.data());
-            arguments.push_back(nullptr);
-            execv(program.c_str(), arguments.data());
-            _exit(127);
-        }
-        close(pipe[1]);
+        options.insert(options.begin(), {"--port", "0", "--db", database});
+        const StartedProgram started = StartServerProgram(options, STDOUT_FILENO);
+        pid = started.pid;
+        const int output = started.output;
         std::string line;
-        for (char letter = 0; line.find('\n') == std::string::npos && read(pipe[0], &letter, 1) == 1;) line += letter;
-        close(pipe[0]);
+        for (char letter = 0; line.find('\n') == std::string::npos && read(output, &letter, 1) == 1;) line += letter;
+        close(output);
         const std::size_t colon = line.find(':', line.find("//"));
         if (colon != std::string::npos) port = std::atoi(line.c_str() + colon + 1);
     }
