@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 #include <type_traits>
+#include <variant>
 
 #include "engine/render/cpu/upright_quad.h"
 #include "engine/render/cpu/wide_pixel.h"
@@ -99,6 +100,42 @@ Uniform Number(const char* name, UniformKind kind = UniformKind::Float) {
     return {name, kind};
 }
 
+/// A number that a counterpart reads from its material, by the name that its shader gives it, and the member that holds
+/// it: listed once, in the shader's order, for both the uniforms that the counterpart declares and the values that it
+/// takes.
+template <class S>
+struct Read {
+    const char* name;
+    std::variant<float S::*, Vec2 S::*, Vec4 S::*> member;
+};
+
+template <class S, size_t N>
+std::vector<Uniform> UniformsOf(const std::array<Read<S>, N>& reads) {
+    std::vector<Uniform> uniforms;
+    for (const Read<S>& read : reads) {
+        constexpr UniformKind kKinds[] = {UniformKind::Float, UniformKind::Vec2, UniformKind::Vec4};
+        uniforms.push_back(Number(read.name, kKinds[read.member.index()]));
+    }
+    return uniforms;
+}
+
+template <class S, size_t N>
+void ReadInto(S& shader, const ShadingInputs& in, const std::array<Read<S>, N>& reads) {
+    for (const Read<S>& read : reads) {
+        const Vec4 value = in.Vector(read.name);
+        std::visit(
+            [&](auto member) {
+                auto& into = shader.*member;
+                if constexpr (std::is_same_v<std::remove_reference_t<decltype(into)>, float>) {
+                    into = value.x;
+                } else {
+                    into = std::remove_reference_t<decltype(into)>(value);
+                }
+            },
+            read.member);
+    }
+}
+
 // ---- sprite.frag: what is drawn without a material: the picture, tinted.
 struct SpriteShader {
     static constexpr std::string_view kName = "sprite";
@@ -174,25 +211,23 @@ struct CutOutShader {
 // ---- flow_light.frag: a band of light that sweeps across a picture.
 struct FlowLightShader {
     static constexpr std::string_view kName = "flow_light";
-    static std::vector<Uniform> Own() {
-        return {Number("_FlowlightColor", UniformKind::Vec4), Number("_Power"), Number("_MoveSpeed"),
-                Number("_LargeWidth"), Number("_LittleWidth"), Number("_SkewRadio"), Number("_Lengthlitandlar"),
-                Number("_MoveTime"), Number("_WidthRate"), Number("_HeightRate"), Number("_XOffset"),
-                Number("_YOffset")};
+    static auto Reads() {
+        using S = FlowLightShader;
+        return std::array<Read<S>, 12>{{{"_FlowlightColor", &S::color},
+                                        {"_Power", &S::power},
+                                        {"_MoveSpeed", &S::moveSpeed},
+                                        {"_LargeWidth", &S::largeWidth},
+                                        {"_LittleWidth", &S::littleWidth},
+                                        {"_SkewRadio", &S::skew},
+                                        {"_Lengthlitandlar", &S::halfLength},
+                                        {"_MoveTime", &S::moveTime},
+                                        {"_WidthRate", &S::widthRate},
+                                        {"_HeightRate", &S::heightRate},
+                                        {"_XOffset", &S::xOffset},
+                                        {"_YOffset", &S::yOffset}}};
     }
-    explicit FlowLightShader(const ShadingInputs& in)
-        : color(in.Vector("_FlowlightColor")),
-          power(in.Float("_Power")),
-          moveSpeed(in.Float("_MoveSpeed")),
-          largeWidth(in.Float("_LargeWidth")),
-          littleWidth(in.Float("_LittleWidth")),
-          skew(in.Float("_SkewRadio")),
-          halfLength(in.Float("_Lengthlitandlar")),
-          moveTime(in.Float("_MoveTime")),
-          widthRate(in.Float("_WidthRate")),
-          heightRate(in.Float("_HeightRate")),
-          xOffset(in.Float("_XOffset")),
-          yOffset(in.Float("_YOffset")) {}
+    static std::vector<Uniform> Own() { return UniformsOf(Reads()); }
+    explicit FlowLightShader(const ShadingInputs& in) { ReadInto(*this, in, Reads()); }
     // One pass across takes ten seconds at speed 1.
     static constexpr float kPassesPerSpeed = 0.1f;
     static constexpr float kRimWeight = 0.5f;
@@ -208,8 +243,9 @@ struct FlowLightShader {
         const Vec3 lit = Vec3(base) + Vec3(color) * color.a * light;
         return Vec4(glm::min(lit, Vec3(base.a)), base.a);
     }
-    Vec4 color;
-    float power, moveSpeed, largeWidth, littleWidth, skew, halfLength, moveTime, widthRate, heightRate, xOffset, yOffset;
+    Vec4 color{};
+    float power = 0, moveSpeed = 0, largeWidth = 0, littleWidth = 0, skew = 0, halfLength = 0, moveTime = 0,
+          widthRate = 0, heightRate = 0, xOffset = 0, yOffset = 0;
 };
 
 // ---- gold_name.frag: a VIP name in gold, with a gleam that crosses the written part of the line every few seconds.
@@ -308,22 +344,21 @@ struct GuideRectShader {
 // ---- region.frag: one tile of a surface that spreads over cells.
 struct RegionShader {
     static constexpr std::string_view kName = "region";
-    static std::vector<Uniform> Own() {
-        return {Number("_Box", UniformKind::Vec4), Number("_Hollow"), Number("_Radius"),
-                Number("_Color", UniformKind::Vec4), Number("_Rim", UniformKind::Vec4), Number("_Bevel"),
-                Number("_Gloss"), Number("_Groove", UniformKind::Vec2), Number("_Band"), Number("_Slide")};
+    static auto Reads() {
+        using S = RegionShader;
+        return std::array<Read<S>, 10>{{{"_Box", &S::box},
+                                        {"_Hollow", &S::hollow},
+                                        {"_Radius", &S::radius},
+                                        {"_Color", &S::color},
+                                        {"_Rim", &S::rimColor},
+                                        {"_Bevel", &S::bevel},
+                                        {"_Gloss", &S::gloss},
+                                        {"_Groove", &S::groove},
+                                        {"_Band", &S::band},
+                                        {"_Slide", &S::slide}}};
     }
-    explicit RegionShader(const ShadingInputs& in)
-        : box(in.Vector("_Box")),
-          hollow(in.Float("_Hollow")),
-          radius(in.Float("_Radius")),
-          color(in.Vector("_Color")),
-          rimColor(in.Vector("_Rim")),
-          bevel(in.Float("_Bevel")),
-          gloss(in.Float("_Gloss")),
-          groove(in.Vector("_Groove")),
-          band(in.Float("_Band")),
-          slide(in.Float("_Slide")) {}
+    static std::vector<Uniform> Own() { return UniformsOf(Reads()); }
+    explicit RegionShader(const ShadingInputs& in) { ReadInto(*this, in, Reads()); }
     static constexpr float kRimWidth = 0.028f;
     static constexpr Vec2 kToLight{-0.35f, 0.94f};
 
@@ -358,12 +393,12 @@ struct RegionShader {
         const float cover = std::clamp(depth / pixel + 0.5f, 0.f, 1.f) * static_cast<float>(band <= 0.f || depth < band);
         return Premultiply(surface) * cover * f.tint;
     }
-    Vec4 box;
-    float hollow, radius;
-    Vec4 color, rimColor;
-    float bevel, gloss;
-    Vec2 groove;
-    float band, slide;
+    Vec4 box{};
+    float hollow = 0, radius = 0;
+    Vec4 color{}, rimColor{};
+    float bevel = 0, gloss = 0;
+    Vec2 groove{};
+    float band = 0, slide = 0;
 };
 
 // ---- scene_wipe.frag: the wipe between two decoration scenes, a round opening about the middle of the screen.
