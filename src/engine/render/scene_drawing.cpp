@@ -124,6 +124,18 @@ std::optional<Rect> Clipped(std::optional<Rect> clip, const Node& node) {
     return clip ? Rect{glm::max(own.min, clip->min), glm::min(own.max, clip->max)} : own;
 }
 
+/// Whether the canvas's clip leaves no pixel for what lies under it: a mask wholly outside the one above it, or, on a
+/// canvas drawn straight over the screen, whose world is the screen's pixels, wholly off the screen (as a page of a
+/// pager that is out of sight). Its graphics are then left out of the drawing, and their meshes are not made.
+bool ShowsNothing(const CanvasState& state) {
+    if (!state.clip || !state.root) return false;
+    Rect shown = *state.clip;
+    if (!state.root->worldSpace && !state.root->camera) {
+        shown = {glm::max(shown.min, Vec2(0)), glm::min(shown.max, Vec2(Screen::Size()))};
+    }
+    return shown.min.x >= shown.max.x || shown.min.y >= shown.max.y;
+}
+
 /// Everything in the scene that can be drawn, from back to front.
 class SortedScene {
 public:
@@ -303,7 +315,7 @@ private:
             } else if (part.roles.camera) {
                 cameras.push_back(static_cast<const Camera*>(part.component));
             } else if (part.roles.graphic) {
-                if (graphics && state.alpha > 0) {
+                if (graphics && state.alpha > 0 && !ShowsNothing(state)) {
                     graphics->push_back(
                         {.node = &node, .graphic = static_cast<const Graphic*>(part.component), .canvas = state});
                 }
