@@ -90,7 +90,7 @@ void TwoColourBallsOnAFullBoardOfObstacles(benchmark::State& state) {
 }
 BENCHMARK(TwoColourBallsOnAFullBoardOfObstacles)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-/// A full board at rest with the in-level screen around it, drawn.
+/// A full board at rest with the in-level screen around it, drawn with GL.
 void ARestingFullBoardWithItsScreen(benchmark::State& state) {
     Log::SetLevel(Log::Level::Warning);
     const World world({.screenSize = kPhone});
@@ -103,7 +103,8 @@ void ARestingFullBoardWithItsScreen(benchmark::State& state) {
         return;
     }
     tools::Game::Step(120);  // Past the slide-in of the panels.
-    const std::unique_ptr<Display> display = Display::OpenOffScreen();
+    // Draw calls are GL's: the CPU renderer draws no calls, and its batches only say how the frame was laid out.
+    const std::unique_ptr<Display> display = Display::OpenOffScreen(RendererKind::Gl);
     display->Draw();
     for (auto _ : state) {
         World::Step();

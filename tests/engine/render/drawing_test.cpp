@@ -936,6 +936,37 @@ subject:
     EXPECT_GT(framesTakenOver, kFrames / 2);
 }
 
+// A countdown's old texts are let go of a while after the last frame that showed them; the frame in which that happens
+// is compared with the one before as any other, so that one at rest draws nothing.
+TEST_F(DrawingTest, PicturesLetGoOfLeaveAFrameAtRestUndrawn) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    shown: {SpriteRenderer: {sprite: pieces/match1}}
+    gone: {position: [1, 1], SpriteRenderer: {sprite: pieces/match2}}
+)");
+    const Ref<Node> gone = scene->Find("gone");
+    cpu::Device device;
+    device.ForgetUnusedPictures();
+    const PixelRect whole{{0, 0}, {540, 960}};
+    cpu::Image target(whole.high);
+    FrameHistory history;
+    DrawList list;
+    const auto draw = [&] {
+        World::Step();
+        DrawFrame(list);
+        const Drawn drawn = device.DrawFrame(list, target, whole, 0, &history);
+        list.LetGo();
+        return drawn;
+    };
+    draw();
+    gone->SetActive(false);
+    EXPECT_TRUE(draw().changed);
+    for (int frame = 0; frame < cpu::Pictures::kFramesUnused + 2 * cpu::Pictures::kFramesBetweenSweeps; frame++) {
+        ASSERT_FALSE(draw().changed) << "frame " << frame << " after the picture was last drawn";
+    }
+}
+
 TEST_P(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {
     const Ref<Renderer> quad = Spawn("subject: {MeshRenderer: {quad: true}}")->GetComponent<Renderer>();
     for (const std::string& path : Content::Files("shaders", ".frag")) {

@@ -77,10 +77,10 @@ void Pictures::Sweep() {
     if (!forgets || frame % kFramesBetweenSweeps != 0) return;
     const int stale = frame - kFramesUnused;
     const auto isStale = [stale](const auto& entry) { return entry.second.used < stale; };
-    if (std::erase_if(large, isStale) + std::erase_if(levels, isStale) > 0) {
-        generation++;
-        releases++;
-    }
+    // What is let go of here was drawn by no frame since long before the last, so nothing in the last frame's record
+    // names it, and a picture that takes its place later differs from everything that record holds: the frames stay
+    // comparable, and a countdown whose old texts are let go of each second redraws only what it changes.
+    if (std::erase_if(large, isStale) + std::erase_if(levels, isStale) > 0) releases++;
 }
 
 long Pictures::PixelsKept() const {

@@ -41,7 +41,7 @@ public:
     bool RasteriseDeferred();
     /// The picture on its own, repeating.
     const TextureImage& Repeating(Sprite sprite);
-    /// Changes whenever pictures are let go of.
+    /// Changes whenever pictures that the last frame may have drawn are let go of.
     int Generation() const { return generation; }
     int Releases() const { return releases; }
     /// The pixels of every picture that it keeps.
