@@ -153,7 +153,8 @@ void AFrameAtHomeAtRest(benchmark::State& state) {
 }
 BENCHMARK(AFrameAtHomeAtRest)->Arg(5)->Arg(40)->Iterations(3000);
 
-/// Level 6 at rest, its guide waiting for its move, entered from the home screen of a player 5 levels in.
+/// Level 6 at rest, its guide waiting for its move, entered from the home screen of a player 5 levels in by its level
+/// button and the pre-level popup's Play.
 void AFrameInALevelAtRest(benchmark::State& state) {
     Log::SetLevel(Log::Level::Error);
     const std::filesystem::path folder =
@@ -163,9 +164,15 @@ void AFrameInALevelAtRest(benchmark::State& state) {
         tools::Driver driver({.dataFolder = folder, .unixMilliseconds = kMorning, .screenSize = {540, 960}});
         driver.Execute("step 600");
         CloseThePopups(driver);
-        driver.Execute("level 6");
+        // As a player enters it: the driver's own way in would leave the home screen over the level.
+        driver.Execute("click Canvas/canvas/Normal/MainUIForm/pager/content/home/buttons/left/levelBtn");
+        driver.Execute("step 60");
+        driver.Execute("click Canvas/canvas/PopUp/LevelFrontUIForm/window/content/play/button");
         driver.Execute("settle");
         driver.Execute("step 300");
+        if (nlohmann::json::parse(driver.Execute("forms"))["forms"].size() != 0) {
+            state.SkipWithError("the level is not on screen alone");
+        }
         TimeFrames(state);
     }
     std::filesystem::remove_all(folder);
