@@ -1004,7 +1004,8 @@ void DrawSprites(const TriangleJob& job) {
         }
         if (draw && !masked && pair) {
             if (const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
-                quad && Composite(*quad, texture, *job.target, job.clip)) {
+                quad && (Blend(*quad, texture, *job.target, job.clip) ||
+                         Composite(*quad, texture, *job.target, job.clip))) {
                 first += 3;
                 continue;
             }

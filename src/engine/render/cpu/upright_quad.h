@@ -25,6 +25,11 @@ struct UprightQuad {
     static std::optional<UprightQuad> Of(const FrameVertex* corners, const PixelRect& viewport, glm::ivec2 size);
 };
 
+/// Blends the quad within `clip` as the sprite shader draws it, filtered, tinted and blended in whole numbers as the
+/// renderer's own loop does a turned picture, a pair of pixels at a time, when the picture lies upright on it and is
+/// filtered; returns false, having drawn nothing, when it does not.
+bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip);
+
 /// Composites the quad within `clip`, as the sprite shader draws it, when pixman can place the picture; returns false,
 /// having drawn nothing, when it cannot.
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip);
