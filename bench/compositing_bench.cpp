@@ -15,9 +15,10 @@ using namespace engine::cpu;
 constexpr glm::ivec2 kTargetSize{540, 960};
 constexpr Pixel kBackground = PackPixel(120, 170, 220, 255);
 
-/// How a picture is drawn: straight through pixman, by the renderer's own loop for upright pictures, by its loop for
-/// a triangle of any shape (each half of the quad on its own), or as the sprite shader chooses among them.
-enum class Path { Pixman, Upright, Triangles, Sprite };
+/// How a picture is drawn: as `Composite` chooses (pixman when untinted), by the renderer's own pass for upright
+/// pictures, by its loop for a triangle of any shape (each half of the quad on its own), or as the sprite shader draws
+/// a pair of triangles.
+enum class Path { Composite, Upright, Triangles, Sprite };
 
 /// The tints that the home screen's pictures carry: none, a fade, and a colour with a fade.
 constexpr std::array<Vec4, 3> kTints{Vec4(1, 1, 1, 1), Vec4(0.7f, 0.7f, 0.7f, 0.7f), Vec4(0.9f, 0.6f, 0.3f, 0.9f)};
@@ -95,7 +96,7 @@ void Composites(benchmark::State& state) {
                                .inputs = inputs};
         };
         switch (path) {
-            case Path::Pixman: Composite(*quad, picture, target, viewport); break;
+            case Path::Composite: Composite(*quad, picture, target, viewport); break;
             case Path::Upright: Blend(*quad, picture, target, viewport); break;
             case Path::Triangles:
                 sprite.draw(job(0, 3));

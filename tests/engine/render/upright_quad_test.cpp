@@ -50,6 +50,8 @@ struct QuadCase {
     Vec4 tint{1, 1, 1, 1};
     bool additive = false;
     bool repeats = false;
+    /// Under the grid mask, which lets each pixel through by its own share.
+    bool masked = false;
 };
 
 std::array<FrameVertex, 6> CornersOf(const QuadCase& quad) {
@@ -60,7 +62,7 @@ std::array<FrameVertex, 6> CornersOf(const QuadCase& quad) {
         vertex.positionAndUv = Vec4(static_cast<float>(at.x), static_cast<float>(at.y), u, static_cast<float>(y));
         vertex.region = quad.region;
         vertex.color = quad.tint;
-        vertex.flags = Vec3(quad.additive ? 1 : 0, 0, 1);
+        vertex.flags = Vec3(quad.additive ? 1 : 0, quad.masked ? 1 : 0, 1);
         return vertex;
     };
     return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
@@ -101,7 +103,30 @@ const QuadCase kQuadCases[] = {
      .tint = {0.3f, 0.4f, 0.5f, 0.5f}},
     {.name = "beyond_the_edges", .pictureSize = {30, 20}, .place = {-12.6, -7.3}, .extent = {120, 95}},
     {.name = "a_texel_wide", .pictureSize = {1, 16}, .place = {40.5, 3.5}, .extent = {11, 70}},
+    {.name = "masked",
+     .pictureSize = {50, 44},
+     .place = {5.5, 6.25},
+     .extent = {80.2, 70.6},
+     .tint = {0.5f, 0.7f, 0.9f, 0.9f},
+     .masked = true},
+    {.name = "masked_and_untinted",
+     .pictureSize = {70, 70},
+     .place = {-3.5, 20.25},
+     .extent = {60, 60},
+     .masked = true},
 };
+
+/// A grid mask of the target's size, read pixel for pixel, with every kind of alpha: cells, their edges and between.
+TextureImage GridMask() {
+    std::mt19937 random(5);
+    Bitmap bitmap{kTargetSize.x, kTargetSize.y,
+                  std::vector<std::uint8_t>(static_cast<size_t>(kTargetSize.x) * kTargetSize.y * 4)};
+    for (size_t at = 0; at < bitmap.bytes.size(); at += 4) {
+        const auto alpha = static_cast<std::uint8_t>(random() % 2 == 0 ? 255 : random() % 256);
+        bitmap.bytes[at] = bitmap.bytes[at + 1] = bitmap.bytes[at + 2] = bitmap.bytes[at + 3] = alpha;
+    }
+    return {Image::Of(bitmap), false, TextureImage::Filter::Nearest};
+}
 
 class UprightQuads : public testing::TestWithParam<QuadCase> {};
 
@@ -116,20 +141,33 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
     const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), viewport, picture.image.Size());
     ASSERT_TRUE(quad);
 
+    // A masked quad is drawn by the sprite shader's counterpart, which hands an upright one to the same pass with the
+    // mask; the same counterpart draws each triangle on its own.
+    const Counterpart& sprite = *CounterpartOf("sprite");
+    const TextureImage mask = GridMask();
+    const BatchLook::Sampled sampled[2] = {{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
+                                           {reinterpret_cast<std::uintptr_t>(&mask), nullptr}};
+    const auto drawBySprite = [&](Image& target, size_t first, size_t count, const PixelRect& clip) {
+        sprite.draw({.target = &target,
+                     .viewport = viewport,
+                     .clip = clip,
+                     .vertices = std::span(corners).subspan(first, count),
+                     .reach = {},
+                     .inputs = {.face = &sprite.Face(quadCase.masked), .values = {}, .textures = std::span(sampled)},
+                     .masked = quadCase.masked});
+    };
+    const auto blend = [&](Image& target, const PixelRect& clip) {
+        if (quadCase.masked) {
+            drawBySprite(target, 0, 6, clip);
+        } else {
+            ASSERT_TRUE(Blend(*quad, picture, target, clip));
+        }
+    };
     Image blended = Beneath();
-    ASSERT_TRUE(Blend(*quad, picture, blended, viewport));
+    blend(blended, viewport);
 
     Image triangles = Beneath();
-    const Counterpart& sprite = *CounterpartOf("sprite");
-    const BatchLook::Sampled sampled{reinterpret_cast<std::uintptr_t>(&picture), nullptr};
-    for (size_t first : {0, 3}) {
-        sprite.draw({.target = &triangles,
-                     .viewport = viewport,
-                     .clip = viewport,
-                     .vertices = std::span(corners).subspan(first, 3),
-                     .reach = {},
-                     .inputs = {.face = &sprite.Face(false), .values = {}, .textures = std::span(&sampled, 1)}});
-    }
+    for (size_t first : {0, 3}) drawBySprite(triangles, first, 3, viewport);
     long apart = 0;
     for (int y = 0; y < kTargetSize.y; y++) {
         for (int x = 0; x < kTargetSize.x; x++) {
@@ -150,7 +188,7 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
     for (const PixelRect& part :
          {PixelRect{{0, 0}, middle}, PixelRect{{middle.x, 0}, {kTargetSize.x, middle.y}},
           PixelRect{{0, middle.y}, {middle.x, kTargetSize.y}}, PixelRect{middle, kTargetSize}}) {
-        ASSERT_TRUE(Blend(*quad, picture, inParts, part));
+        blend(inParts, part);
     }
     for (int y = 0; y < kTargetSize.y; y++) {
         for (int x = 0; x < kTargetSize.x; x++)

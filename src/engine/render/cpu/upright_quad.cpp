@@ -2,6 +2,7 @@
 
 #include <pixman.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -86,11 +87,6 @@ struct Column {
     __m128i across;
 };
 
-/// Whether all of it is zero.
-[[gnu::always_inline]] inline bool IsZero(__m128i value) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(value, _mm_setzero_si128())) == 0xffff;
-}
-
 /// A row of the picture filtered across, for each column that the quad draws: whole bytes, as the filter cuts them
 /// before it goes up, so that a row that two rows of pixels read is filtered once.
 template <bool kAdjacent>
@@ -126,17 +122,19 @@ struct RowWeights {
     __m128i tint;
 };
 
-/// Two pixels' channels, held by lanes, from the lower and the upper row filtered across, weighed up, tinted and
-/// blended over `beneath`, with the sums of `wide`'s filter and blend: the channels that come out, which `Narrow`
-/// holds at 255.
+/// Two pixels' channels, held by lanes, from the lower and the upper row filtered across, weighed up, tinted, masked
+/// by `shares` (out of 256 for each pixel) and blended over `beneath`, with the sums of `wide`'s filter and blend and
+/// the four-lane loop's mask: the channels that come out, which `Narrow` holds at 255.
+template <bool kMasked>
 [[gnu::always_inline]] inline __m128i BlendPair(__m128i lower, __m128i upper, __m128i beneath,
-                                                const RowWeights& weights) {
+                                                const RowWeights& weights, __m128i shares) {
     const __m128i half = _mm_set1_epi16(0x80);
     const __m128i texels = _mm_srli_epi16(
         _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(lower, weights.lower), _mm_mullo_epi16(upper, weights.upper)),
                       half),
         8);
-    const __m128i source = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(texels, weights.tint), half), 8);
+    __m128i source = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(texels, weights.tint), half), 8);
+    if constexpr (kMasked) source = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(source, shares), half), 8);
     // What lies beneath times what each pixel's alpha leaves of it, out of 255, rounded.
     const __m128i alpha =
         _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
@@ -145,26 +143,48 @@ struct RowWeights {
     return _mm_add_epi16(source, kept);
 }
 
+/// Where a row of the grid mask lies under a row of pixels, and its shares: `single` for a mask of one pixel.
+struct MaskRow {
+    const Pixel* pixels = nullptr;
+    bool single = false;
+    const std::array<std::uint32_t, 256>* shares = nullptr;
+
+    std::uint32_t ShareAt(int x) const { return (*shares)[AlphaOf(pixels[single ? 0 : x])]; }
+    /// The shares of two pixels side by side, each in four lanes.
+    __m128i Pair(int x) const {
+        const auto first = static_cast<short>(ShareAt(x));
+        const auto second = static_cast<short>(ShareAt(x + 1));
+        return _mm_set_epi16(second, second, second, second, first, first, first, first);
+    }
+};
+
 /// One row of pixels from the two rows of the picture filtered across, four pixels at a time. Where both are clear
 /// nothing changes, so nothing is written.
-void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights, Pixel* row, int count) {
+template <bool kMasked>
+void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights, Pixel* row, int count,
+             const MaskRow& mask) {
     const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
     int x = 0;
     for (; x + 4 <= count; x += 4) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
         const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
-        if (IsZero(_mm_or_si128(low, up))) continue;
+        if (wide::IsZero(_mm_or_si128(low, up))) continue;
         auto* at = reinterpret_cast<__m128i*>(row + x);
         const __m128i beneath = _mm_loadu_si128(at);
-        const __m128i first = BlendPair(_mm_unpacklo_epi8(low, zero), _mm_unpacklo_epi8(up, zero),
-                                        _mm_unpacklo_epi8(beneath, zero), weights);
-        const __m128i second = BlendPair(_mm_unpackhi_epi8(low, zero), _mm_unpackhi_epi8(up, zero),
-                                         _mm_unpackhi_epi8(beneath, zero), weights);
+        const __m128i first =
+            BlendPair<kMasked>(_mm_unpacklo_epi8(low, zero), _mm_unpacklo_epi8(up, zero),
+                               _mm_unpacklo_epi8(beneath, zero), weights, kMasked ? mask.Pair(x) : whole);
+        const __m128i second =
+            BlendPair<kMasked>(_mm_unpackhi_epi8(low, zero), _mm_unpackhi_epi8(up, zero),
+                               _mm_unpackhi_epi8(beneath, zero), weights, kMasked ? mask.Pair(x + 2) : whole);
         _mm_storeu_si128(at, _mm_packus_epi16(first, second));
     }
     for (; x < count; x++) {
         if ((lower[x] | upper[x]) == 0) continue;
-        row[x] = wide::Narrow(BlendPair(wide::Widen(lower[x]), wide::Widen(upper[x]), wide::Widen(row[x]), weights));
+        const __m128i shares = kMasked ? _mm_set1_epi16(static_cast<short>(mask.ShareAt(x))) : whole;
+        row[x] = wide::Narrow(
+            BlendPair<kMasked>(wide::Widen(lower[x]), wide::Widen(upper[x]), wide::Widen(row[x]), weights, shares));
     }
 }
 
@@ -230,7 +250,8 @@ std::optional<UprightQuad> UprightQuad::Of(const FrameVertex* corners, const Pix
     return quad;
 }
 
-bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip) {
+bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip,
+           const QuadMask& mask) {
     if (!texture.image || texture.filter != TextureImage::Filter::Linear) return false;
     const glm::dvec2 extent(quad.pixels.high - quad.pixels.low);
     if (std::abs(quad.alongX.y) * extent.x + std::abs(quad.alongY.x) * extent.y > kUprightTolerance) return false;
@@ -278,23 +299,42 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     };
     const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
     for (int y = drawn.low.y; y < drawn.high.y; y++) {
-        const Tap row = tapAt(bottom + stepY * (y - quad.pixels.low.y), size.y);
+        const Tap rows = tapAt(bottom + stepY * (y - quad.pixels.low.y), size.y);
         const RowWeights weights{
-            .lower = _mm_set1_epi16(static_cast<short>(256 - row.weight)),
-            .upper = _mm_set1_epi16(static_cast<short>(row.weight)),
+            .lower = _mm_set1_epi16(static_cast<short>(256 - rows.weight)),
+            .upper = _mm_set1_epi16(static_cast<short>(rows.weight)),
             .tint = tint,
         };
-        const Pixel* lower = filteredRow(row.first, row.second);
-        const Pixel* upper = filteredRow(row.second, row.first);
-        BlendUp(lower, upper, weights, target.Row(y) + drawn.low.x, width);
+        const Pixel* lower = filteredRow(rows.first, rows.second);
+        const Pixel* upper = filteredRow(rows.second, rows.first);
+        Pixel* row = target.Row(y) + drawn.low.x;
+        if (mask.image) {
+            const bool single = mask.image->Size() == glm::ivec2(1, 1);
+            const MaskRow under{
+                .pixels =
+                    single ? mask.image->Row(0) : mask.image->Row(y - mask.origin.y) + drawn.low.x - mask.origin.x,
+                .single = single,
+                .shares = mask.shares,
+            };
+            BlendUp<true>(lower, upper, weights, row, width, under);
+        } else {
+            BlendUp<false>(lower, upper, weights, row, width, {});
+        }
     }
     return true;
 }
 
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip) {
     const Vec4 tint = glm::clamp(quad.tint, 0.f, 1.f);
-    // Light that adds leaves the target's alpha as it was, where pixman's addition would add to it.
-    if (!texture.image || quad.additive) return false;
+    // pixman's own filter and blend are the fastest for a picture as it is, untinted. With a fade the renderer's own
+    // pass is as fast or faster; a coloured tint would take pixman two passes through its general path, and light
+    // that adds it cannot blend, as it would add to the target's alpha.
+    const bool grey = tint.r == tint.a && tint.g == tint.a && tint.b == tint.a;
+    if (tint.a < 1 || !grey || quad.additive) {
+        if (Blend(quad, texture, target, clip)) return true;
+        if (quad.additive) return false;
+    }
+    if (!texture.image) return false;
     const PixelRect drawn = quad.pixels.Within(clip).Within(target.Whole());
     if (drawn.IsEmpty()) return true;
 
@@ -330,7 +370,7 @@ bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& targ
     };
     const auto sixteenBits = [](float value) { return static_cast<std::uint16_t>(std::lround(value * 65535.f)); };
     const auto solid = [](pixman_color_t colour) { return pixman_image_create_solid_fill(&colour); };
-    if (tint.r == tint.a && tint.g == tint.a && tint.b == tint.a) {
+    if (grey) {
         // A shade of grey tints as pixman masks: the picture times the tint's alpha, over.
         composite(PIXMAN_OP_OVER, tint.a < 1 ? solid({0, 0, 0, sixteenBits(tint.a)}) : nullptr);
     } else {
