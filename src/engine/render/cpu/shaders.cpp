@@ -1002,9 +1002,13 @@ void DrawSprites(const TriangleJob& job) {
             first += pair ? 3 : 0;
             continue;
         }
-        if (draw && !masked && pair) {
-            if (const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
-                quad && Composite(*quad, texture, *job.target, job.clip)) {
+        if (draw && pair) {
+            // A masked quad reads the mask pixel for pixel, as the four-lane loop does.
+            const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
+            const QuadMask quadMask{masked ? mask->mask : nullptr, masked ? mask->origin : glm::ivec2(0),
+                                    &GridMaskShares()};
+            if (quad && (masked ? Blend(*quad, texture, *job.target, job.clip, quadMask)
+                                : Composite(*quad, texture, *job.target, job.clip))) {
                 first += 3;
                 continue;
             }

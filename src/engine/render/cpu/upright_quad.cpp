@@ -2,6 +2,12 @@
 
 #include <pixman.h>
 
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "engine/render/cpu/wide_pixel.h"
+
 namespace engine::cpu {
 namespace {
 
@@ -13,8 +19,8 @@ constexpr double kTexelTolerance = 1e-3;
 constexpr double kLargestEntry = 30000;
 
 glm::dvec2 PlaceOf(const FrameVertex& corner, const PixelRect& viewport) {
-    return glm::dvec2(viewport.low) + glm::dvec2(corner.positionAndUv.x, corner.positionAndUv.y) *
-                                          glm::dvec2(viewport.high - viewport.low);
+    return glm::dvec2(viewport.low) +
+           glm::dvec2(corner.positionAndUv.x, corner.positionAndUv.y) * glm::dvec2(viewport.high - viewport.low);
 }
 
 glm::dvec2 TexelsOf(const FrameVertex& corner, glm::ivec2 size) {
@@ -29,6 +35,157 @@ int FirstCentreFrom(std::int64_t snapped) {
     const std::int64_t above = snapped - static_cast<std::int64_t>(kSnapSteps) / 2;
     // ceil(above / 256)
     return static_cast<int>(above >= 0 ? (above + 255) / 256 : -((-above) / 256));
+}
+
+/// Texel places carry sixteen bits of fraction, as the renderer's own loop steps them; the filter weighs by the eight
+/// highest.
+constexpr int kFraction = 16;
+constexpr double kUnit = 1 << kFraction;
+/// Places this far beyond a picture sample its edge as any further would, and stay within the sums.
+constexpr double kFar = 1 << 22;
+/// How far the texels may move along the other axis across a whole quad and still count as upright: a small part of
+/// the smallest step that the filter's weights tell apart.
+constexpr double kUprightTolerance = 1.0 / 1024;
+
+/// Where a column or a row of pixels samples the picture: the texels on either side of its centre and the second's
+/// weight out of 256.
+struct Tap {
+    int first = 0;
+    int second = 0;
+    std::uint32_t weight = 0;
+};
+
+/// A place in texels with sixteen bits of fraction, held far enough out that the steps across a quad stay in range.
+std::int64_t FixedTexels(double texels) {
+    return static_cast<std::int64_t>(std::llround(std::clamp(texels, -kFar, kFar) * kUnit));
+}
+
+/// The tap of a pixel centre that lies at `at` (sixteen bits of fraction, less half a texel) on a picture `extent`
+/// texels across. Clamped to its edge, a centre beyond it is given as a pair of neighbours with all the weight on the
+/// edge's texel, which filters exactly as the edge's texel twice does, so that every pair can be read at once.
+template <bool kRepeats>
+Tap TapAt(std::int64_t at, int extent) {
+    const int before = static_cast<int>(std::clamp<std::int64_t>(at >> kFraction, -(1 << 28), 1 << 28));
+    const auto weight = static_cast<std::uint32_t>((at >> (kFraction - 8)) & 0xff);
+    if constexpr (kRepeats) {
+        const auto wrap = [extent](int place) {
+            const int wrapped = place % extent;
+            return wrapped < 0 ? wrapped + extent : wrapped;
+        };
+        return {wrap(before), wrap(before + 1), weight};
+    } else {
+        if (extent < 2) return {0, 0, weight};
+        if (before < 0) return {0, 1, 0};
+        if (before >= extent - 1) return {extent - 2, extent - 1, 256};
+        return {before, before + 1, weight};
+    }
+}
+
+/// A column's tap with its weights, as `wide::PairWeights` makes them.
+struct Column {
+    Tap tap;
+    __m128i across;
+};
+
+/// A row of the picture filtered across, for each column that the quad draws: whole bytes, as the filter cuts them
+/// before it goes up, so that a row that two rows of pixels read is filtered once.
+template <bool kAdjacent>
+void FilterAcross(const Pixel* texels, const Column* columns, Pixel* into, int count) {
+    const auto weighed = [&](int x) {
+        if constexpr (kAdjacent) {
+            return _mm_mullo_epi16(wide::Widen(wide::Adjacent(texels + columns[x].tap.first)), columns[x].across);
+        } else {
+            const Tap& tap = columns[x].tap;
+            return _mm_mullo_epi16(wide::Widen(wide::Pair(texels[tap.first], texels[tap.second])), columns[x].across);
+        }
+    };
+    int x = 0;
+    for (; x + 2 <= count; x += 2) {
+        const __m128i first = weighed(x);
+        const __m128i second = weighed(x + 1);
+        const __m128i both =
+            _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second)), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(into + x), _mm_packus_epi16(both, both));
+    }
+    if (x < count) {
+        const __m128i one = weighed(x);
+        const __m128i sum = _mm_srli_epi16(_mm_add_epi16(one, _mm_srli_si128(one, 8)), 8);
+        into[x] = static_cast<Pixel>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+    }
+}
+
+/// How a row of pixels weighs the two rows of the picture that it lies between, and tints what it takes from them.
+struct RowWeights {
+    __m128i lower;
+    __m128i upper;
+    /// Out of 256, blue lowest, for both pixels of a pair.
+    __m128i tint;
+};
+
+/// Two pixels' channels, held by lanes, from the lower and the upper row filtered across, weighed up, tinted, masked
+/// by `shares` (out of 256 for each pixel) and blended over `beneath`, with the sums of `wide`'s filter and blend and
+/// the four-lane loop's mask: the channels that come out, which `Narrow` holds at 255.
+template <bool kMasked>
+[[gnu::always_inline]] inline __m128i BlendPair(__m128i lower, __m128i upper, __m128i beneath,
+                                                const RowWeights& weights, __m128i shares) {
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i texels = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(lower, weights.lower), _mm_mullo_epi16(upper, weights.upper)),
+                      half),
+        8);
+    __m128i source = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(texels, weights.tint), half), 8);
+    if constexpr (kMasked) source = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(source, shares), half), 8);
+    // What lies beneath times what each pixel's alpha leaves of it, out of 255, rounded.
+    const __m128i alpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m128i kept = _mm_add_epi16(_mm_mullo_epi16(beneath, _mm_sub_epi16(_mm_set1_epi16(255), alpha)), half);
+    kept = _mm_srli_epi16(_mm_add_epi16(kept, _mm_srli_epi16(kept, 8)), 8);
+    return _mm_add_epi16(source, kept);
+}
+
+/// Where a row of the grid mask lies under a row of pixels, and its shares: `single` for a mask of one pixel.
+struct MaskRow {
+    const Pixel* pixels = nullptr;
+    bool single = false;
+    const std::array<std::uint32_t, 256>* shares = nullptr;
+
+    std::uint32_t ShareAt(int x) const { return (*shares)[AlphaOf(pixels[single ? 0 : x])]; }
+    /// The shares of two pixels side by side, each in four lanes.
+    __m128i Pair(int x) const {
+        const auto first = static_cast<short>(ShareAt(x));
+        const auto second = static_cast<short>(ShareAt(x + 1));
+        return _mm_set_epi16(second, second, second, second, first, first, first, first);
+    }
+};
+
+/// One row of pixels from the two rows of the picture filtered across, four pixels at a time. Where both are clear
+/// nothing changes, so nothing is written.
+template <bool kMasked>
+void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights, Pixel* row, int count,
+             const MaskRow& mask) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
+        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
+        if (wide::IsZero(_mm_or_si128(low, up))) continue;
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i beneath = _mm_loadu_si128(at);
+        const __m128i first =
+            BlendPair<kMasked>(_mm_unpacklo_epi8(low, zero), _mm_unpacklo_epi8(up, zero),
+                               _mm_unpacklo_epi8(beneath, zero), weights, kMasked ? mask.Pair(x) : whole);
+        const __m128i second =
+            BlendPair<kMasked>(_mm_unpackhi_epi8(low, zero), _mm_unpackhi_epi8(up, zero),
+                               _mm_unpackhi_epi8(beneath, zero), weights, kMasked ? mask.Pair(x + 2) : whole);
+        _mm_storeu_si128(at, _mm_packus_epi16(first, second));
+    }
+    for (; x < count; x++) {
+        if ((lower[x] | upper[x]) == 0) continue;
+        const __m128i shares = kMasked ? _mm_set1_epi16(static_cast<short>(mask.ShareAt(x))) : whole;
+        row[x] = wide::Narrow(
+            BlendPair<kMasked>(wide::Widen(lower[x]), wide::Widen(upper[x]), wide::Widen(row[x]), weights, shares));
+    }
 }
 
 }  // namespace
@@ -86,16 +243,98 @@ std::optional<UprightQuad> UprightQuad::Of(const FrameVertex* corners, const Pix
         const glm::dvec2 expected = quad.origin + quad.alongX * places[k].x + quad.alongY * places[k].y;
         if (glm::length(expected - TexelsOf(corners[k], size)) > kTexelTolerance) return std::nullopt;
     }
-    quad.pixels = {{FirstCentreFrom(low.x), FirstCentreFrom(low.y)}, {FirstCentreFrom(high.x), FirstCentreFrom(high.y)}};
+    quad.pixels = {{FirstCentreFrom(low.x), FirstCentreFrom(low.y)},
+                   {FirstCentreFrom(high.x), FirstCentreFrom(high.y)}};
     quad.tint = corners[0].color;
     quad.additive = corners[2].flags.x > 0.5f;
     return quad;
 }
 
+bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip,
+           const QuadMask& mask) {
+    if (!texture.image || texture.filter != TextureImage::Filter::Linear) return false;
+    const glm::dvec2 extent(quad.pixels.high - quad.pixels.low);
+    if (std::abs(quad.alongX.y) * extent.x + std::abs(quad.alongY.x) * extent.y > kUprightTolerance) return false;
+    const PixelRect drawn = quad.pixels.Within(clip).Within(target.Whole());
+    if (drawn.IsEmpty()) return true;
+
+    // Each column samples the same texels in every row, and each row in every column, stepping from the quad's own
+    // first column and row, so that a part of the quad is drawn as the whole is. What little the texels move along the
+    // other axis is taken at the quad's middle.
+    const glm::dvec2 middle = glm::dvec2(quad.pixels.low + quad.pixels.high) * 0.5;
+    const glm::ivec2 size = texture.image.Size();
+    const int width = drawn.high.x - drawn.low.x;
+    thread_local std::vector<Column> columns;
+    columns.resize(static_cast<size_t>(width));
+    const auto tapAt = [repeats = texture.repeats](std::int64_t at, int extent) {
+        return repeats ? TapAt<true>(at, extent) : TapAt<false>(at, extent);
+    };
+    const auto stepsFrom = [&](double origin, double along, double across, int first) {
+        return std::pair(FixedTexels(origin + along * (first + 0.5) + across - 0.5), FixedTexels(along));
+    };
+    const auto [left, stepX] = stepsFrom(quad.origin.x, quad.alongX.x, quad.alongY.x * middle.y, quad.pixels.low.x);
+    for (int k = 0; k < width; k++) {
+        const Tap tap = tapAt(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
+        columns[k] = {tap, wide::PairWeights(tap.weight)};
+    }
+
+    // Tints out of 256; light that adds keeps no alpha, so that it leaves all that lies beneath.
+    const glm::uvec4 factor(glm::round(glm::clamp(quad.tint, 0.f, 1.f) * 256.f) * Vec4(1, 1, 1, quad.additive ? 0 : 1));
+    const auto lane = [](std::uint32_t value) { return static_cast<short>(value); };
+    const __m128i tint = _mm_set_epi16(lane(factor.a), lane(factor.r), lane(factor.g), lane(factor.b), lane(factor.a),
+                                       lane(factor.r), lane(factor.g), lane(factor.b));
+    const auto filterAcross = !texture.repeats && size.x >= 2 ? &FilterAcross<true> : &FilterAcross<false>;
+    // The rows of the picture filtered across, the two last asked for, by the row that they filter.
+    thread_local std::vector<Pixel> filtered[2];
+    int filters[2] = {-1, -1};
+    for (std::vector<Pixel>& row : filtered) row.resize(static_cast<size_t>(width));
+    const auto filteredRow = [&](int row, int keeping) -> const Pixel* {
+        for (int k = 0; k < 2; k++) {
+            if (filters[k] == row) return filtered[k].data();
+        }
+        const int slot = filters[0] == keeping ? 1 : 0;
+        filters[slot] = row;
+        filterAcross(texture.image.Row(row), columns.data(), filtered[slot].data(), width);
+        return filtered[slot].data();
+    };
+    const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
+    for (int y = drawn.low.y; y < drawn.high.y; y++) {
+        const Tap rows = tapAt(bottom + stepY * (y - quad.pixels.low.y), size.y);
+        const RowWeights weights{
+            .lower = _mm_set1_epi16(static_cast<short>(256 - rows.weight)),
+            .upper = _mm_set1_epi16(static_cast<short>(rows.weight)),
+            .tint = tint,
+        };
+        const Pixel* lower = filteredRow(rows.first, rows.second);
+        const Pixel* upper = filteredRow(rows.second, rows.first);
+        Pixel* row = target.Row(y) + drawn.low.x;
+        if (mask.image) {
+            const bool single = mask.image->Size() == glm::ivec2(1, 1);
+            const MaskRow under{
+                .pixels =
+                    single ? mask.image->Row(0) : mask.image->Row(y - mask.origin.y) + drawn.low.x - mask.origin.x,
+                .single = single,
+                .shares = mask.shares,
+            };
+            BlendUp<true>(lower, upper, weights, row, width, under);
+        } else {
+            BlendUp<false>(lower, upper, weights, row, width, {});
+        }
+    }
+    return true;
+}
+
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip) {
     const Vec4 tint = glm::clamp(quad.tint, 0.f, 1.f);
-    // Light that adds leaves the target's alpha as it was, where pixman's addition would add to it.
-    if (!texture.image || quad.additive) return false;
+    // pixman's own filter and blend are the fastest for a picture as it is, untinted. With a fade the renderer's own
+    // pass is as fast or faster; a coloured tint would take pixman two passes through its general path, and light
+    // that adds it cannot blend, as it would add to the target's alpha.
+    const bool grey = tint.r == tint.a && tint.g == tint.a && tint.b == tint.a;
+    if (tint.a < 1 || !grey || quad.additive) {
+        if (Blend(quad, texture, target, clip)) return true;
+        if (quad.additive) return false;
+    }
+    if (!texture.image) return false;
     const PixelRect drawn = quad.pixels.Within(clip).Within(target.Whole());
     if (drawn.IsEmpty()) return true;
 
@@ -103,8 +342,7 @@ bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& targ
     const double targetHeight = target.Size().y;
     const double pictureHeight = texture.image.Size().y;
     const glm::dvec3 rowX(quad.alongX.x, -quad.alongY.x, quad.alongY.x * targetHeight + quad.origin.x);
-    const glm::dvec3 rowY(-quad.alongX.y, quad.alongY.y,
-                          pictureHeight - quad.origin.y - quad.alongY.y * targetHeight);
+    const glm::dvec3 rowY(-quad.alongX.y, quad.alongY.y, pictureHeight - quad.origin.y - quad.alongY.y * targetHeight);
     for (const double entry : {rowX.x, rowX.y, rowX.z, rowY.x, rowY.y, rowY.z}) {
         if (!(std::abs(entry) < kLargestEntry)) return false;
     }
@@ -118,9 +356,9 @@ bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& targ
     const PixmanImage onto(target);
     pixman_image_t* source = picture.get();
     pixman_image_set_transform(source, &transform);
-    pixman_image_set_filter(source,
-                            texture.filter == TextureImage::Filter::Linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
-                            nullptr, 0);
+    pixman_image_set_filter(
+        source, texture.filter == TextureImage::Filter::Linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+        nullptr, 0);
     pixman_image_set_repeat(source, texture.repeats ? PIXMAN_REPEAT_NORMAL : PIXMAN_REPEAT_PAD);
 
     const int top = target.Size().y - drawn.high.y;
@@ -132,14 +370,15 @@ bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& targ
     };
     const auto sixteenBits = [](float value) { return static_cast<std::uint16_t>(std::lround(value * 65535.f)); };
     const auto solid = [](pixman_color_t colour) { return pixman_image_create_solid_fill(&colour); };
-    if (tint.r == tint.a && tint.g == tint.a && tint.b == tint.a) {
+    if (grey) {
         // A shade of grey tints as pixman masks: the picture times the tint's alpha, over.
         composite(PIXMAN_OP_OVER, tint.a < 1 ? solid({0, 0, 0, sixteenBits(tint.a)}) : nullptr);
     } else {
         // A coloured tint in two steps: what lies beneath fades as the tinted picture's alpha covers it, then the
         // picture adds itself, each channel times the tint's.
         composite(PIXMAN_OP_OUT_REVERSE, solid({0, 0, 0, sixteenBits(tint.a)}));
-        pixman_image_t* colour = solid({sixteenBits(tint.r), sixteenBits(tint.g), sixteenBits(tint.b), sixteenBits(tint.a)});
+        pixman_image_t* colour =
+            solid({sixteenBits(tint.r), sixteenBits(tint.g), sixteenBits(tint.b), sixteenBits(tint.a)});
         pixman_image_set_component_alpha(colour, 1);
         composite(PIXMAN_OP_ADD, colour);
     }

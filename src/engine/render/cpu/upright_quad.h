@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "engine/render/cpu/texture.h"
@@ -25,8 +26,23 @@ struct UprightQuad {
     static std::optional<UprightQuad> Of(const FrameVertex* corners, const PixelRect& viewport, glm::ivec2 size);
 };
 
-/// Composites the quad within `clip`, as the sprite shader draws it, when pixman can place the picture; returns false,
-/// having drawn nothing, when it cannot.
+/// The grid mask over a quad, as the sprite shader reads it: an image of the target's size read pixel for pixel from
+/// `origin`, or a single pixel that covers everything, and the share of a picture that each alpha of it lets through,
+/// out of 256.
+struct QuadMask {
+    const Image* image = nullptr;
+    glm::ivec2 origin{0, 0};
+    const std::array<std::uint32_t, 256>* shares = nullptr;
+};
+
+/// Blends the quad within `clip` as the sprite shader draws it, filtered, tinted, masked where `mask` has an image and
+/// blended in whole numbers as the renderer's own loop does a turned picture, several pixels at a time, when the
+/// picture lies upright on it and is filtered; returns false, having drawn nothing, when it does not.
+bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip,
+           const QuadMask& mask = {});
+
+/// Composites the quad within `clip`, as the sprite shader draws it: through pixman when it is untinted, else by
+/// `Blend` where it can; returns false, having drawn nothing, when neither can place the picture.
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip);
 
 }  // namespace engine::cpu

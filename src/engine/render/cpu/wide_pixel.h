@@ -41,6 +41,11 @@ namespace engine::cpu::wide {
     return (_mm_movemask_epi8(_mm_cmpeq_epi32(pair, _mm_setzero_si128())) & 0xff) == 0xff;
 }
 
+/// Whether all of it is zero.
+[[gnu::always_inline]] inline bool IsZero(__m128i value) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(value, _mm_setzero_si128())) == 0xffff;
+}
+
 /// A packed pair's channels, the first pixel's in the four low lanes.
 [[gnu::always_inline]] inline __m128i Widen(__m128i pair) {
     return _mm_unpacklo_epi8(pair, _mm_setzero_si128());

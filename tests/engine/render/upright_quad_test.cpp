@@ -1,0 +1,203 @@
+#include <array>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/cpu/shaders.h"
+#include "engine/render/cpu/upright_quad.h"
+
+namespace engine::cpu {
+namespace {
+
+constexpr glm::ivec2 kTargetSize{96, 80};
+
+/// A picture of random premultiplied texels, with clear ones among them, as pictures' rims are.
+TextureImage PictureOf(glm::ivec2 size, bool repeats, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    Bitmap bitmap{size.x, size.y, std::vector<std::uint8_t>(static_cast<size_t>(size.x) * size.y * 4)};
+    for (size_t at = 0; at < bitmap.bytes.size(); at += 4) {
+        const std::uint32_t alpha = random() % 3 == 0 ? 0 : random() % 256;
+        for (int channel = 0; channel < 3; channel++) {
+            bitmap.bytes[at + channel] = static_cast<std::uint8_t>(alpha == 0 ? 0 : random() % (alpha + 1));
+        }
+        bitmap.bytes[at + 3] = static_cast<std::uint8_t>(alpha);
+    }
+    return {Image::Of(bitmap), repeats};
+}
+
+/// A target with something beneath: opaque in the lower half, half clear above, as a frame's layers leave it.
+Image Beneath() {
+    Image image(kTargetSize);
+    std::mt19937 random(3);
+    for (int y = 0; y < kTargetSize.y; y++) {
+        for (int x = 0; x < kTargetSize.x; x++) {
+            const std::uint32_t alpha = y < kTargetSize.y / 2 ? 255 : random() % 256;
+            image.Row(y)[x] = PackPixel(random() % (alpha + 1), random() % (alpha + 1), random() % (alpha + 1), alpha);
+        }
+    }
+    return image;
+}
+
+struct QuadCase {
+    const char* name;
+    glm::ivec2 pictureSize;
+    /// The quad's lower left corner and size on the target, in pixels.
+    glm::dvec2 place;
+    glm::dvec2 extent;
+    /// The part of the picture that it shows, from its bottom left, and whether it shows it turned over.
+    Vec4 region{0, 0, 1, 1};
+    bool flipped = false;
+    Vec4 tint{1, 1, 1, 1};
+    bool additive = false;
+    bool repeats = false;
+    /// Under the grid mask, which lets each pixel through by its own share.
+    bool masked = false;
+};
+
+std::array<FrameVertex, 6> CornersOf(const QuadCase& quad) {
+    const auto corner = [&](int x, int y) {
+        const glm::dvec2 at = (quad.place + glm::dvec2(x, y) * quad.extent) / glm::dvec2(kTargetSize);
+        const float u = quad.flipped ? 1.f - static_cast<float>(x) : static_cast<float>(x);
+        FrameVertex vertex{};
+        vertex.positionAndUv = Vec4(static_cast<float>(at.x), static_cast<float>(at.y), u, static_cast<float>(y));
+        vertex.region = quad.region;
+        vertex.color = quad.tint;
+        vertex.flags = Vec3(quad.additive ? 1 : 0, quad.masked ? 1 : 0, 1);
+        return vertex;
+    };
+    return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
+}
+
+// Pictures shrunk and enlarged, tinted grey, in colour and adding light, repeating, turned over, clamped at their
+// edges beyond a part that reaches them, and a picture a texel wide.
+const QuadCase kQuadCases[] = {
+    {.name = "shrunk", .pictureSize = {70, 57}, .place = {3.3, 5.6}, .extent = {41.2, 33.7}},
+    {.name = "shrunk_almost_twice",
+     .pictureSize = {77, 61},
+     .place = {10.7, 2.2},
+     .extent = {40.5, 32.1},
+     .tint = {0.6f, 0.6f, 0.6f, 0.6f}},
+    {.name = "enlarged",
+     .pictureSize = {9, 7},
+     .place = {1.5, 1.5},
+     .extent = {60, 50},
+     .tint = {0.9f, 0.5f, 0.2f, 0.9f}},
+    {.name = "adding_light",
+     .pictureSize = {40, 40},
+     .place = {20.25, 10.75},
+     .extent = {30, 30},
+     .tint = {0.8f, 0.7f, 0.3f, 0.8f},
+     .additive = true},
+    {.name = "repeating",
+     .pictureSize = {13, 11},
+     .place = {0, 0},
+     .extent = {96, 80},
+     .region = {0, 0, 3.5f, 2.5f},
+     .repeats = true},
+    {.name = "turned_over_part",
+     .pictureSize = {64, 48},
+     .place = {30.4, 20.9},
+     .extent = {37.3, 41.1},
+     .region = {0.2f, 0.1f, 0.9f, 1.f},
+     .flipped = true,
+     .tint = {0.3f, 0.4f, 0.5f, 0.5f}},
+    {.name = "beyond_the_edges", .pictureSize = {30, 20}, .place = {-12.6, -7.3}, .extent = {120, 95}},
+    {.name = "a_texel_wide", .pictureSize = {1, 16}, .place = {40.5, 3.5}, .extent = {11, 70}},
+    {.name = "masked",
+     .pictureSize = {50, 44},
+     .place = {5.5, 6.25},
+     .extent = {80.2, 70.6},
+     .tint = {0.5f, 0.7f, 0.9f, 0.9f},
+     .masked = true},
+    {.name = "masked_and_untinted",
+     .pictureSize = {70, 70},
+     .place = {-3.5, 20.25},
+     .extent = {60, 60},
+     .masked = true},
+};
+
+/// A grid mask of the target's size, read pixel for pixel, with every kind of alpha: cells, their edges and between.
+TextureImage GridMask() {
+    std::mt19937 random(5);
+    Bitmap bitmap{kTargetSize.x, kTargetSize.y,
+                  std::vector<std::uint8_t>(static_cast<size_t>(kTargetSize.x) * kTargetSize.y * 4)};
+    for (size_t at = 0; at < bitmap.bytes.size(); at += 4) {
+        const auto alpha = static_cast<std::uint8_t>(random() % 2 == 0 ? 255 : random() % 256);
+        bitmap.bytes[at] = bitmap.bytes[at + 1] = bitmap.bytes[at + 2] = bitmap.bytes[at + 3] = alpha;
+    }
+    return {Image::Of(bitmap), false, TextureImage::Filter::Nearest};
+}
+
+class UprightQuads : public testing::TestWithParam<QuadCase> {};
+
+// An upright picture blended in one pass looks as its two triangles do through the loop that draws any triangle, to
+// a step or two of rounding where the two find the texel places a hair apart, across and up; and drawn in parts, each
+// clipped, it is drawn exactly as it is whole.
+TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
+    const QuadCase& quadCase = GetParam();
+    const TextureImage picture = PictureOf(quadCase.pictureSize, quadCase.repeats, 11);
+    const std::array<FrameVertex, 6> corners = CornersOf(quadCase);
+    const PixelRect viewport{{0, 0}, kTargetSize};
+    const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), viewport, picture.image.Size());
+    ASSERT_TRUE(quad);
+
+    // A masked quad is drawn by the sprite shader's counterpart, which hands an upright one to the same pass with the
+    // mask; the same counterpart draws each triangle on its own.
+    const Counterpart& sprite = *CounterpartOf("sprite");
+    const TextureImage mask = GridMask();
+    const BatchLook::Sampled sampled[2] = {{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
+                                           {reinterpret_cast<std::uintptr_t>(&mask), nullptr}};
+    const auto drawBySprite = [&](Image& target, size_t first, size_t count, const PixelRect& clip) {
+        sprite.draw({.target = &target,
+                     .viewport = viewport,
+                     .clip = clip,
+                     .vertices = std::span(corners).subspan(first, count),
+                     .reach = {},
+                     .inputs = {.face = &sprite.Face(quadCase.masked), .values = {}, .textures = std::span(sampled)},
+                     .masked = quadCase.masked});
+    };
+    const auto blend = [&](Image& target, const PixelRect& clip) {
+        if (quadCase.masked) {
+            drawBySprite(target, 0, 6, clip);
+        } else {
+            ASSERT_TRUE(Blend(*quad, picture, target, clip));
+        }
+    };
+    Image blended = Beneath();
+    blend(blended, viewport);
+
+    Image triangles = Beneath();
+    for (size_t first : {0, 3}) drawBySprite(triangles, first, 3, viewport);
+    long apart = 0;
+    for (int y = 0; y < kTargetSize.y; y++) {
+        for (int x = 0; x < kTargetSize.x; x++) {
+            const Pixel a = blended.At(x, y);
+            const Pixel b = triangles.At(x, y);
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int difference =
+                    std::abs(static_cast<int>(a >> shift & 0xff) - static_cast<int>(b >> shift & 0xff));
+                ASSERT_LE(difference, 2) << "at " << x << ", " << y;
+            }
+            apart += a != b;
+        }
+    }
+    EXPECT_LT(apart, kTargetSize.x * kTargetSize.y / 50);
+
+    Image inParts = Beneath();
+    const glm::ivec2 middle{37, 29};
+    for (const PixelRect& part :
+         {PixelRect{{0, 0}, middle}, PixelRect{{middle.x, 0}, {kTargetSize.x, middle.y}},
+          PixelRect{{0, middle.y}, {middle.x, kTargetSize.y}}, PixelRect{middle, kTargetSize}}) {
+        blend(inParts, part);
+    }
+    for (int y = 0; y < kTargetSize.y; y++) {
+        for (int x = 0; x < kTargetSize.x; x++)
+            ASSERT_EQ(inParts.At(x, y), blended.At(x, y)) << "at " << x << ", " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, UprightQuads, testing::ValuesIn(kQuadCases),
+                         [](const testing::TestParamInfo<QuadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace engine::cpu
