@@ -29,6 +29,19 @@ TEST(Digests, AreTheUsualLowercaseTexts) {
     EXPECT_EQ(Utility::GetMD5Hash(""), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
+TEST(Digests, TextsAskedAgainAndAgainInTurnKeepTheirOwnDigests) {
+    // More texts than are kept, in turn, as the home screen's icons ask for a member key in every frame.
+    const std::string longText(130, '7');
+    const std::vector<std::pair<std::string, std::string>> digests{
+        {"a", "0cc175b9c0f1b6a831c399e269772661"}, {"b", "92eb5ffee6ae2fec3ad71c777531578f"},
+        {"c", "4a8a08f09d37b73795649038408b5f33"}, {"d", "8277e0910d750195b448797616e091ad"},
+        {"e", "e1671797c52e15f763380b45e841ec32"}, {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"}, {longText, "3628d09bafef3f14923e1451a79db7f3"},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const auto& [text, digest] : digests) EXPECT_EQ(Utility::GetMD5Hash(text), digest) << text << round;
+}
+
 TEST(Digests, TheTimeStampCountsFromMidnightOfTheFirstDayOnTheLocalClock) {
     const engine::World world(engine::WorldOptions{.localOffsetSeconds = 8 * 3600});
     const LogCapture log;

@@ -66,6 +66,11 @@ int MessageCenter::ListenerCount(std::string_view name) {
     return found == TheBus().listeners.end() ? 0 : static_cast<int>(found->second.size());
 }
 
+bool MessageCenter::IsLastListener(std::string_view name, const ListenerKey& key) {
+    const auto found = TheBus().listeners.find(name);
+    return found != TheBus().listeners.end() && !found->second.empty() && found->second.back().listener.key == key;
+}
+
 void Subscriptions::Add(std::string_view name, Listener listener) {
     entries.emplace_back(std::string(name), listener.key);
     MessageCenter::AddMsgListener(name, std::move(listener));

@@ -62,6 +62,8 @@ public:
     static void ClearALLMsgListener();
     /// How many listeners a name has; for tests and checks.
     static int ListenerCount(std::string_view name);
+    /// Whether the listener of that identity is the last of the name's, which is where adding it again would put it.
+    static bool IsLastListener(std::string_view name, const ListenerKey& key);
 };
 
 /// Subscriptions that end with their owner: a form, an item or a service keeps one and drops all at once.

@@ -26,12 +26,13 @@ Service* ServiceMgr::Add(const std::type_info& type, std::unique_ptr<Service> se
 
 Service* ServiceMgr::Find(const std::type_info& type, bool logMissing) {
     // Services are asked for in every frame, and the name of a type takes demangling to find.
+    if (const auto found = foundByType.find(type); found != foundByType.end()) return found->second;
     thread_local std::unordered_map<std::type_index, std::string> names;
     auto [known, isNew] = names.try_emplace(type);
     if (isNew) known->second = engine::detail::ShortTypeName(type);
     const std::string& name = known->second;
     for (auto& [existing, held] : services)
-        if (existing == name) return held.get();
+        if (existing == name) return foundByType[type] = held.get();
     if (logMissing) engine::Log::Error("尝试获取的service不存在：{}", name);
     return nullptr;
 }

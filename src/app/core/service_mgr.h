@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace app {
@@ -51,6 +53,8 @@ private:
     Service* Find(const std::type_info& type, bool logMissing);
 
     std::vector<std::pair<std::string, std::unique_ptr<Service>>> services;
+    /// What each type asked for has been found as; a service once found stays, as none is removed or replaced.
+    std::unordered_map<std::type_index, Service*> foundByType;
 };
 
 /// `ServiceMgr::Instance().Get<T>()`, shorter.

@@ -1,7 +1,10 @@
 #include "app/ui/recycling_scroll_view.h"
 
+#include <atomic>
+
 #include "app/ui/object_pool_mgr.h"
 #include "engine/host/log.h"
+#include "engine/scene/shape.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 
@@ -18,6 +21,14 @@ using engine::Vec3;
 constexpr float kEdgeSlack = 1;
 /// Row pivots and anchors sit at the top centre, so that a row's local y is the height of its top edge.
 constexpr Vec2 kTopCentre{0.5f, 1};
+
+/// Counts the changes to what rows are shown and to their tags, in every list: with the scene's shape, what a row knows
+/// of its place among its siblings stays true while both counts stay the same.
+std::atomic<std::uint64_t> rowChanges{0};
+
+void NoteRowChange() {
+    rowChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 float RowHeight(const Node& row) {
     const Ref<RectTransform> rect = row.GetComponent<RectTransform>();
@@ -39,6 +50,7 @@ Ref<ScrollViewItem> ShownRow(const Node& child) {
 void ParkRow(const Ref<ScrollViewItem>& row) {
     if (!row) return;
     row->Show = false;
+    NoteRowChange();
     row->GetNode()->SetActive(false);
     row->LogOff();
 }
@@ -70,6 +82,15 @@ bool ScrollViewItem::IsFirst() const {
 }
 
 bool ScrollViewItem::IsLast() const {
+    // Every row asks in every frame, and the walk passes the parked rows behind the last shown one.
+    const std::uint64_t shape = engine::SceneShapeChanges();
+    const std::uint64_t rows = rowChanges.load(std::memory_order_relaxed);
+    if (lastKnown.valid && lastKnown.shape == shape && lastKnown.rows == rows) return lastKnown.isLast;
+    lastKnown = {.valid = true, .shape = shape, .rows = rows, .isLast = WalkToLast()};
+    return lastKnown.isLast;
+}
+
+bool ScrollViewItem::WalkToLast() const {
     const Ref<Node> content = OwnNode().Parent();
     if (!content) return false;
     const auto& children = content->Children();
@@ -113,6 +134,7 @@ Ref<ScrollViewItem> RecyclingScrollView::GetChildItem(const ScrollItemData& entr
         if (!parked || parked->Show || child->Name() != entry.InstantiateName) continue;
         child->SetActive(true);
         parked->Show = true;
+        NoteRowChange();
         parked->obj = entry.obj;
         return parked;
     }
@@ -131,6 +153,7 @@ Ref<ScrollViewItem> RecyclingScrollView::GetChildItem(const ScrollItemData& entr
     row->Show = true;
     row->obj = entry.obj;
     row->UniqueTag = parent.ChildCount();
+    NoteRowChange();
     row->Init();
     made->SetActive(true);
     if (const Ref<RectTransform> rect = made->GetComponent<RectTransform>()) {
@@ -277,6 +300,7 @@ void RecyclingScrollView::ClearData() {
         row->LogOff();
         row->obj.reset();
         row->UniqueTag = 0;
+        NoteRowChange();
         ObjectPoolMgr::GetInstance()->SavePrefab(row->GetNode()->Name(), row->GetNode());
     }
     content->SetSizeDelta({content->SizeDelta().x, 0});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -147,8 +148,21 @@ protected:
     void Update() override { OnRecyclingItem(); }
 
 private:
+    /// What `IsLast` found, and the counts of the scene's shape and of the lists' shown rows that it found it at: the
+    /// last shown row follows from the order of the content's children and from which of them are shown rows. (The
+    /// first is found among the rows of its template, by name, which nothing counts the changes of.)
+    struct KnownPlace {
+        bool valid = false;
+        std::uint64_t shape = 0;
+        std::uint64_t rows = 0;
+        bool isLast = false;
+    };
+
     bool IsFirst() const;
     bool IsLast() const;
+    bool WalkToLast() const;
+
+    mutable KnownPlace lastKnown;
 };
 
 /// The recycling list (its component name differs from the engine's scroll view, which it sits beside). A vertical

@@ -63,13 +63,13 @@ std::vector<Ref<BaseUIForm>> ScreenCover::Beneath() const {
     const Ref<BaseUIForm> own = GetNode()->GetComponentInParent<BaseUIForm>();
     const Ref<UIMgr> manager = UIMgr::GetInstance();
     if (!own || !manager) return forms;
-    for (const std::string& name : manager->CurrentShowUIFormNames()) {
-        const Ref<BaseUIForm> form = manager->GetCurrentShowUIForm(name);
+    // In every frame while a cover shows.
+    manager->WalkShownForms([&](const std::string&, const Ref<BaseUIForm>& form) {
         if (form && form != own && form->CurrentUIType().UIForms_Type == UIFormType::Normal &&
             form->SortingOrder() < own->SortingOrder()) {
             forms.push_back(form);
         }
-    }
+    });
     return forms;
 }
 

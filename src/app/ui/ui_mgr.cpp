@@ -234,16 +234,19 @@ Ref<BaseUIForm> UIMgr::GetCurrentShowUIForm(std::string_view str) {
 }
 
 std::pair<std::string, Ref<BaseUIForm>> UIMgr::TopOf(bool popUpsOnly) {
-    std::pair<std::string, Form> best;
+    // Asked in every frame: the name is copied once, for the form found.
+    const std::string* bestName = nullptr;
+    Form best;
     int highest = 0;
-    for (const auto& [name, form] : _DicCurrentShowUIForms.Entries()) {
-        if (!form || (popUpsOnly && !form->IsPopUp())) continue;
-        if (form->SortingOrder() >= highest) {
-            best = {name, form};
-            highest = form->SortingOrder();
+    _DicCurrentShowUIForms.Walk([&](const std::string& name, const Form& form) {
+        if (!form || (popUpsOnly && !form->IsPopUp())) return;
+        if (const int order = form->SortingOrder(); order >= highest) {
+            bestName = &name;
+            best = form;
+            highest = order;
         }
-    }
-    return best;
+    });
+    return {bestName ? *bestName : std::string(), best};
 }
 
 Ref<BaseUIForm> UIMgr::CurrentShowUIFormsTop() {
@@ -260,7 +263,7 @@ Ref<BaseUIForm> UIMgr::CurrentShowUIFormsTopPopUp() {
 
 std::vector<std::string> UIMgr::CurrentShowUIFormNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, form] : _DicCurrentShowUIForms.Entries()) names.push_back(name);
+    _DicCurrentShowUIForms.Walk([&](const std::string& name, const Form&) { names.push_back(name); });
     return names;
 }
 

@@ -68,6 +68,12 @@ public:
     engine::Ref<BaseUIForm> CurrentShowUIFormsTopPopUp();
     /// The shown forms' names, in the manager's order.
     std::vector<std::string> CurrentShowUIFormNames() const;
+    /// Calls `visit(name, form)` for each shown form, in the order of `CurrentShowUIFormNames`, for walks that open
+    /// and close nothing.
+    template <class Visit>
+    void WalkShownForms(Visit&& visit) const {
+        _DicCurrentShowUIForms.Walk(visit);
+    }
     engine::Ref<engine::Node> GetTraCanvasTransfrom() const { return _TraCanvasTransfrom; }
 
     /// The back key: `OnClose` of the top form.

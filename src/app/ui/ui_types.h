@@ -115,6 +115,13 @@ public:
         return entries;
     }
 
+    /// Calls `visit(key, value)` for each entry in walking order, for walks that leave the map as it is.
+    template <class Visit>
+    void Walk(Visit&& visit) const {
+        for (const Slot& slot : slots)
+            if (slot.used) visit(slot.key, slot.value);
+    }
+
 private:
     struct Slot {
         std::string key;

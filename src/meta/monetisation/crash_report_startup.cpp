@@ -74,6 +74,8 @@ bool CrashReportStartup::Subscribe() {
     using app::MessageCenter;
     const std::string_view message = online::Account::kUserIdUpdateMessage;
     app::Listener listener = app::ListenAs(this, message, [this](const app::Payload&) { SetLastUserId(); });
+    // Asked in every frame: where the listener is still the last, taking it out and adding it again changes nothing.
+    if (MessageCenter::IsLastListener(message, listener.key)) return false;
     const int before = MessageCenter::ListenerCount(message);
     MessageCenter::RemoveMsgListener(message, listener.key);
     const bool lost = MessageCenter::ListenerCount(message) == before;

@@ -5,7 +5,6 @@
 #include <bit>
 #include <stdexcept>
 
-#include <fmt/format.h>
 
 #include "engine/host/log.h"
 #include "engine/scene/node.h"
@@ -15,6 +14,9 @@ namespace meta::online {
 namespace {
 
 constexpr std::size_t kCrcReadChunk = 64 * 1024;
+/// How many digests of short texts (ids, names) each thread keeps, and how long such a text may be.
+constexpr std::size_t kKeptDigests = 4;
+constexpr std::size_t kLongestKeptInput = 128;
 
 /// The dispatcher's queue as workers reach it, and the lock under which it is made and dropped.
 struct DispatcherSlot {
@@ -67,16 +69,35 @@ std::array<std::uint8_t, 4> CRC32::HashFinal() const {
 }
 
 std::string Utility::GetMD5Hash(std::string_view input) {
+    // The home screen's icons and pages ask for the member key of the same player in every frame: the last few
+    // answers are kept, for each thread, since a digest costs more than all else they do.
+    struct Answer {
+        std::string input, hash;
+    };
+    thread_local std::array<Answer, kKeptDigests> answers;
+    thread_local std::size_t next = 0;
+    for (const Answer& answer : answers)
+        if (!answer.hash.empty() && answer.input == input) return answer.hash;
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
     EVP_Digest(input.data(), input.size(), digest.data(), &length, EVP_md5(), nullptr);
-    return ToHash(std::string_view(reinterpret_cast<const char*>(digest.data()), length));
+    std::string hash = ToHash(std::string_view(reinterpret_cast<const char*>(digest.data()), length));
+    if (input.size() <= kLongestKeptInput) {
+        answers[next] = {std::string(input), hash};
+        next = (next + 1) % answers.size();
+    }
+    return hash;
 }
 
 std::string Utility::ToHash(std::string_view data) {
+    static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(data.size() * 2);
-    for (const char byte : data) hex += fmt::format("{:02x}", static_cast<std::uint8_t>(byte));
+    for (const char byte : data) {
+        const auto value = static_cast<std::uint8_t>(byte);
+        hex += kDigits[value >> 4];
+        hex += kDigits[value & 0xF];
+    }
     return hex;
 }
 

@@ -79,6 +79,10 @@ protected:
 
 private:
     void Toast();
+
+    /// The rank that `rankText` shows.
+    int shownRank = 0;
+    std::string rankText;
 };
 
 /// The start popup: its first page after the competition opens, its detail page from the icon and the board.

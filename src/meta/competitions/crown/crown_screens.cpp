@@ -131,7 +131,13 @@ void IndividualCompetitionEntrance::Update() {
     const IndividualCompetitionServices* service = crown_looks::Service();
     const int rank = service ? service->OwnRanking() : -1;
     app::SetShown(_RankingTxt, rank > 0);
-    if (rank > 0 && _RankingTxt) _RankingTxt->text = fmt::format("#{}", rank);
+    if (rank <= 0 || !_RankingTxt) return;
+    // The same rank in every frame: its text is made when it changes.
+    if (rank != shownRank) {
+        shownRank = rank;
+        rankText = fmt::format("#{}", rank);
+    }
+    if (_RankingTxt->text != rankText) _RankingTxt->text = rankText;
 }
 
 void IndividualCompetitionEntrance::Collect() {
