@@ -145,6 +145,9 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
     for (size_t first = command.first; first < command.first + command.count; first += 3) {
         const Vertex* triangle = &list.vertices[first];
         const Sprite sprite = triangle->sprite;
+        // The list's vertices and the record's go one for one, so what the list kept is where the frame before had it.
+        const int was = vertices.size() == first ? takeover.Was(first, inputs) : -1;
+        Vec2 density(0);
         // The two halves of a quad must agree on a resolution.
         const bool startsQuad = (first - command.first) % 6 == 0;
         if (startsQuad || sprite != list.vertices[first - 1].sprite) {
@@ -157,7 +160,13 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                 // for it; its triangles go with the batch before, where they draw nothing.
                 region = batches.empty() ? renderer.White() : PictureRegion{batches.back().texture};
             } else {
-                region = sprite        ? renderer.Find(sprite, Density(triangle, frameSize))
+                if (sprite) {
+                    // A kept triangle has the corners that the frame before found its density from.
+                    if (was >= 0 && static_cast<size_t>(was) < takeover.Before().densityOfTriangle.size())
+                        density = takeover.Before().densityOfTriangle[static_cast<size_t>(was)];
+                    if (density == Vec2(0)) density = Density(triangle, frameSize);
+                }
+                region = sprite        ? renderer.Find(sprite, density)
                          : mainTexture ? PictureRegion{renderer.Resolve(mainTexture)}
                                        : renderer.White();
             }
@@ -187,8 +196,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                                                          : kOpaqueEverywhere)
                     : PixelRect{});
         };
-        // The list's vertices and the record's go one for one, so what the list kept is where the frame before had it.
-        const int was = vertices.size() == first ? takeover.Was(first, inputs) : -1;
+        record.densityOfTriangle.push_back(density);
         if (was >= 0) {
             const FrameRecord& before = takeover.Before();
             const FrameVertex* old = &before.vertices[static_cast<size_t>(was) * 3];
@@ -262,6 +270,7 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
         record.inkOfTriangle.clear();
         record.opaqueOfTriangle.clear();
         record.pixelsOfTriangle.clear();
+        record.densityOfTriangle.clear();
         record.commandInputs.clear();
         record.sameAs.clear();
         batches.clear();
