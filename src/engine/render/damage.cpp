@@ -242,8 +242,9 @@ private:
     const FrameRecord& before;
     const FrameRecord& after;
     const bool knowsSame = after.before == &before && after.sameAs.size() == after.lookOfTriangle.size();
-    std::vector<int> beforeLook;
-    std::vector<int> afterLook;
+    /// Kept with their room from one comparison to the next.
+    static inline thread_local std::vector<int> beforeLook;
+    static inline thread_local std::vector<int> afterLook;
     std::vector<Change> damaged;
     long damagedPixels = 0;
 };
@@ -322,6 +323,7 @@ FrameRecord FrameHistory::Recycled() {
     FrameRecord record = std::move(*spare);
     spare.reset();
     record.vertices.clear();
+    if (record.spareLooks.empty()) std::swap(record.spareLooks, record.looks);
     record.looks.clear();
     record.lookOfTriangle.clear();
     record.inkOfTriangle.clear();

@@ -220,16 +220,20 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
     }
 }
 
-/// What the batch's pixels depend on besides its vertices. Keeps the render textures that it samples in `sources`.
-BatchLook LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layout, glm::ivec2 frameSize,
-                 std::vector<std::shared_ptr<const void>>& sources) {
+/// What the batch's pixels depend on besides its vertices, into `look`, whose memory it keeps. Keeps the render
+/// textures that it samples in `sources`.
+void LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layout, glm::ivec2 frameSize,
+            std::vector<std::shared_ptr<const void>>& sources, BatchLook& look) {
     const Material& material = MaterialOf(*batch.command);
     const PixelRect& viewport = layout.viewport;
     const glm::ivec2 size = viewport.high - viewport.low;
     const DrawList::Clip& clip = batch.clip;
     const glm::ivec2 low = glm::round(Vec2(clip.x, clip.y) * Vec2(size));
     const glm::ivec2 high = glm::max(glm::ivec2(glm::round(Vec2(clip.z, clip.w) * Vec2(size))), low);
-    BatchLook look{.program = batch.shader->id, .scissor = {viewport.low + low, viewport.low + high}};
+    look.program = batch.shader->id;
+    look.scissor = {viewport.low + low, viewport.low + high};
+    look.values.clear();
+    look.textures.clear();
     for (const ShaderFace::Uniform& uniform : batch.shader->uniforms) {
         const std::string& name = uniform.name;
         if (uniform.kind == UniformKind::Sampler) {
@@ -248,7 +252,6 @@ BatchLook LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout&
                               : name == "mainTextureOffset" ? Vec4(material.mainTextureOffset, 0, 0)
                                                             : material.GetVector(name));
     }
-    return look;
 }
 
 }  // namespace
@@ -310,7 +313,13 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     record.listFrame = follows ? list.Frame() : 0;
     record.lookOfTriangle.reserve(record.vertices.size() / 3);
     for (const Batch& batch : batches) {
-        record.looks.push_back(LookOf(batch, renderer, layout, frameSize, record.sources));
+        // A look of a frame before gives its memory.
+        BatchLook& look = record.looks.emplace_back();
+        if (!record.spareLooks.empty()) {
+            look = std::move(record.spareLooks.back());
+            record.spareLooks.pop_back();
+        }
+        LookOf(batch, renderer, layout, frameSize, record.sources, look);
         record.lookOfTriangle.insert(record.lookOfTriangle.end(), batch.count / 3,
                                      static_cast<int>(record.looks.size() - 1));
     }
