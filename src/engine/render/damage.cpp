@@ -123,24 +123,29 @@ class Differ {
 public:
     Differ(const FrameRecord& before, const FrameRecord& after) : before(before), after(after) {
         // Batches that look alike count as one, wherever they fall in the order: each stands for the first of its
-        // kind in the frame before. The frame before's looks by hash, and within a hash in their order.
+        // kind in the frame before. The first of each kind by its hash, in a table open to probing that keeps its
+        // room from one comparison to the next.
         const std::vector<std::uint64_t>& beforeHashes = LookHashes(before);
         const std::vector<std::uint64_t>& afterHashes = LookHashes(after);
-        thread_local std::vector<std::pair<std::uint64_t, int>> byHash;
-        byHash.clear();
-        for (size_t k = 0; k < before.looks.size(); k++) byHash.emplace_back(beforeHashes[k], static_cast<int>(k));
-        std::ranges::sort(byHash);
-        const auto firstAlike = [&](const BatchLook& look, std::uint64_t hash) {
-            for (auto at = std::ranges::lower_bound(byHash, std::pair{hash, 0}); at != byHash.end() && at->first == hash;
-                 ++at) {
-                if (before.looks[at->second] == look) return at->second;
+        size_t slots = 16;
+        while (slots < 2 * before.looks.size()) slots *= 2;
+        thread_local std::vector<std::pair<std::uint64_t, int>> kinds;
+        kinds.assign(slots, {0, -1});
+        // The slot of the first look of the frame before that is alike, or the empty one where it would go.
+        const auto slotOf = [&](const BatchLook& look, std::uint64_t hash) -> std::pair<std::uint64_t, int>& {
+            for (size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
+                std::pair<std::uint64_t, int>& slot = kinds[at];
+                if (slot.second < 0 || (slot.first == hash && before.looks[slot.second] == look)) return slot;
             }
-            return -1;
         };
         beforeLook.resize(before.looks.size());
-        for (size_t k = 0; k < before.looks.size(); k++) beforeLook[k] = firstAlike(before.looks[k], beforeHashes[k]);
+        for (size_t k = 0; k < before.looks.size(); k++) {
+            std::pair<std::uint64_t, int>& slot = slotOf(before.looks[k], beforeHashes[k]);
+            if (slot.second < 0) slot = {beforeHashes[k], static_cast<int>(k)};
+            beforeLook[k] = slot.second;
+        }
         afterLook.resize(after.looks.size());
-        for (size_t k = 0; k < after.looks.size(); k++) afterLook[k] = firstAlike(after.looks[k], afterHashes[k]);
+        for (size_t k = 0; k < after.looks.size(); k++) afterLook[k] = slotOf(after.looks[k], afterHashes[k]).second;
     }
 
     /// Null when so much changed that the frame is best drawn whole.

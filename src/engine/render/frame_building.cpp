@@ -254,6 +254,21 @@ void LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layo
     }
 }
 
+/// The look of a batch of the same command, shader and clip as the batch that has `base`: the same but for its
+/// picture.
+void LookLike(const BatchLook& base, const Batch& batch, BatchLook& look) {
+    look.program = base.program;
+    look.scissor = base.scissor;
+    look.values = base.values;
+    look.textures = base.textures;
+    size_t sampler = 0;
+    for (const ShaderFace::Uniform& uniform : batch.shader->uniforms) {
+        if (uniform.kind != UniformKind::Sampler) continue;
+        if (uniform.name == Material::kMainTexture) look.textures[sampler].texture = batch.texture;
+        sampler++;
+    }
+}
+
 }  // namespace
 
 Texture SampledTexture(const Material& material, const std::string& sampler, bool withGlobals) {
@@ -294,7 +309,15 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     for (int generation = -1; generation != renderer.Generation();) {
         generation = renderer.Generation();
         layOut();
+        const Batch* like = nullptr;
         for (Batch& batch : batches) {
+            // The batches of one command, apart where its pictures change, share its shader and its other textures,
+            // which are resolved for the first of them.
+            if (like && like->command == batch.command && like->masked == batch.masked) {
+                batch.shader = like->shader;
+                continue;
+            }
+            like = &batch;
             batch.shader = &renderer.ShaderOf(MaterialOf(*batch.command).shader, batch.masked);
             const Material& material = MaterialOf(*batch.command);
             for (const ShaderFace::Uniform& uniform : batch.shader->uniforms) {
@@ -312,6 +335,8 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     }
     record.listFrame = follows ? list.Frame() : 0;
     record.lookOfTriangle.reserve(record.vertices.size() / 3);
+    const Batch* like = nullptr;
+    size_t likeLook = 0;
     for (const Batch& batch : batches) {
         // A look of a frame before gives its memory.
         BatchLook& look = record.looks.emplace_back();
@@ -319,7 +344,13 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
             look = std::move(record.spareLooks.back());
             record.spareLooks.pop_back();
         }
-        LookOf(batch, renderer, layout, frameSize, record.sources, look);
+        if (like && like->command == batch.command && like->shader == batch.shader && like->clip == batch.clip) {
+            LookLike(record.looks[likeLook], batch, look);
+        } else {
+            LookOf(batch, renderer, layout, frameSize, record.sources, look);
+            like = &batch;
+            likeLook = record.looks.size() - 1;
+        }
         record.lookOfTriangle.insert(record.lookOfTriangle.end(), batch.count / 3,
                                      static_cast<int>(record.looks.size() - 1));
     }
