@@ -67,11 +67,12 @@ void CloseThePopups(tools::Driver& driver) {
     }
 }
 
-/// A renderer that has every picture at hand in one texture and draws nothing: laying a frame out for it costs what
-/// laying out and comparing cost a device, without its pictures or its pixels.
+/// A renderer that has every picture at hand, each in a texture of its own as the CPU device keeps them, and draws
+/// nothing: laying a frame out for it costs what laying out and comparing cost a device, without its pictures or its
+/// pixels.
 class StandInTextures final : public FrameTextures {
 public:
-    PictureRegion Find(Sprite, Vec2) override { return {1}; }
+    PictureRegion Find(Sprite sprite, Vec2) override { return {reinterpret_cast<std::uintptr_t>(&sprite.Source())}; }
     PictureRegion White() const override { return {1}; }
     bool Forgets() const override { return true; }
     void Defer() override {}

@@ -109,29 +109,43 @@ std::uint64_t HashOfLook(const BatchLook& look) {
     return hash;
 }
 
+/// The hash of each of the frame's looks, worked out once: the frame compared now is the one compared with next.
+const std::vector<std::uint64_t>& LookHashes(const FrameRecord& frame) {
+    if (frame.lookHashes.size() != frame.looks.size()) {
+        frame.lookHashes.clear();
+        for (const BatchLook& look : frame.looks) frame.lookHashes.push_back(HashOfLook(look));
+    }
+    return frame.lookHashes;
+}
+
 /// Walks two frames side by side and collects where they differ.
 class Differ {
 public:
     Differ(const FrameRecord& before, const FrameRecord& after) : before(before), after(after) {
         // Batches that look alike count as one, wherever they fall in the order: each stands for the first of its
-        // kind in the frame before.
-        std::unordered_map<std::uint64_t, std::vector<int>> kinds;
-        const auto firstAlike = [&](const BatchLook& look, std::vector<int>& alike) {
-            const auto found = std::ranges::find_if(alike, [&](int k) { return before.looks[k] == look; });
-            return found == alike.end() ? -1 : *found;
+        // kind in the frame before. The first of each kind by its hash, in a table open to probing that keeps its
+        // room from one comparison to the next.
+        const std::vector<std::uint64_t>& beforeHashes = LookHashes(before);
+        const std::vector<std::uint64_t>& afterHashes = LookHashes(after);
+        size_t slots = 16;
+        while (slots < 2 * before.looks.size()) slots *= 2;
+        thread_local std::vector<std::pair<std::uint64_t, int>> kinds;
+        kinds.assign(slots, {0, -1});
+        // The slot of the first look of the frame before that is alike, or the empty one where it would go.
+        const auto slotOf = [&](const BatchLook& look, std::uint64_t hash) -> std::pair<std::uint64_t, int>& {
+            for (size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
+                std::pair<std::uint64_t, int>& slot = kinds[at];
+                if (slot.second < 0 || (slot.first == hash && before.looks[slot.second] == look)) return slot;
+            }
         };
         beforeLook.resize(before.looks.size());
         for (size_t k = 0; k < before.looks.size(); k++) {
-            std::vector<int>& alike = kinds[HashOfLook(before.looks[k])];
-            const int first = firstAlike(before.looks[k], alike);
-            beforeLook[k] = first >= 0 ? first : static_cast<int>(k);
-            if (first < 0) alike.push_back(static_cast<int>(k));
+            std::pair<std::uint64_t, int>& slot = slotOf(before.looks[k], beforeHashes[k]);
+            if (slot.second < 0) slot = {beforeHashes[k], static_cast<int>(k)};
+            beforeLook[k] = slot.second;
         }
-        afterLook.assign(after.looks.size(), -1);
-        for (size_t k = 0; k < after.looks.size(); k++) {
-            const auto kind = kinds.find(HashOfLook(after.looks[k]));
-            if (kind != kinds.end()) afterLook[k] = firstAlike(after.looks[k], kind->second);
-        }
+        afterLook.resize(after.looks.size());
+        for (size_t k = 0; k < after.looks.size(); k++) afterLook[k] = slotOf(after.looks[k], afterHashes[k]).second;
     }
 
     /// Null when so much changed that the frame is best drawn whole.
@@ -160,7 +174,11 @@ private:
         if (afterLook[after.lookOfTriangle[j]] != beforeLook[before.lookOfTriangle[i]]) return false;
         // A triangle that laying out took over from the frame before is that frame's, bit for bit.
         if (knowsSame && after.sameAs[j] == static_cast<int>(i)) return true;
-        return std::memcmp(&before.vertices[i * 3], &after.vertices[j * 3], 3 * sizeof(FrameVertex)) == 0;
+        const FrameVertex* a = &before.vertices[i * 3];
+        const FrameVertex* b = &after.vertices[j * 3];
+        // Most triangles that differ do so in where their first corner lies, which is compared inline.
+        return std::memcmp(&a->positionAndUv, &b->positionAndUv, sizeof(Vec4)) == 0 &&
+               std::memcmp(a, b, 3 * sizeof(FrameVertex)) == 0;
     }
 
     /// The fewest triangles to skip in each frame for them to agree again, when that is near.
@@ -229,8 +247,9 @@ private:
     const FrameRecord& before;
     const FrameRecord& after;
     const bool knowsSame = after.before == &before && after.sameAs.size() == after.lookOfTriangle.size();
-    std::vector<int> beforeLook;
-    std::vector<int> afterLook;
+    /// Kept with their room from one comparison to the next.
+    static inline thread_local std::vector<int> beforeLook;
+    static inline thread_local std::vector<int> afterLook;
     std::vector<Change> damaged;
     long damagedPixels = 0;
 };
@@ -309,14 +328,17 @@ FrameRecord FrameHistory::Recycled() {
     FrameRecord record = std::move(*spare);
     spare.reset();
     record.vertices.clear();
+    if (record.spareLooks.empty()) std::swap(record.spareLooks, record.looks);
     record.looks.clear();
     record.lookOfTriangle.clear();
     record.inkOfTriangle.clear();
     record.opaqueOfTriangle.clear();
     record.pixelsOfTriangle.clear();
+    record.densityOfTriangle.clear();
     record.sources.clear();
     record.commandInputs.clear();
     record.sameAs.clear();
+    record.lookHashes.clear();
     record.listFrame = 0;
     record.before = last.get();
     return record;

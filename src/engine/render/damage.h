@@ -100,6 +100,13 @@ struct FrameRecord {
     /// For each triangle, `PixelsOf` its vertices: laid out as they are written, so that finding where each triangle
     /// reaches need not read every vertex of the frame again. A record may lack them.
     std::vector<PixelRect> pixelsOfTriangle{};
+    /// Looks of a frame compared before, kept for their memory.
+    std::vector<BatchLook> spareLooks{};
+    /// The hash of each look, once a comparison has worked them out.
+    mutable std::vector<std::uint64_t> lookHashes{};
+    /// For each triangle whose picture laying out looked for, the density that it asked for it (`FrameTextures::Find`),
+    /// and (0, 0) for the others: a triangle taken over has the same. A record may lack them.
+    std::vector<Vec2> densityOfTriangle{};
     /// Holds what `BatchLook::Sampled::source` points at, so that no later frame's source can take its address.
     std::vector<std::shared_ptr<const void>> sources{};
 

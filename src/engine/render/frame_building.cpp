@@ -145,6 +145,9 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
     for (size_t first = command.first; first < command.first + command.count; first += 3) {
         const Vertex* triangle = &list.vertices[first];
         const Sprite sprite = triangle->sprite;
+        // The list's vertices and the record's go one for one, so what the list kept is where the frame before had it.
+        const int was = vertices.size() == first ? takeover.Was(first, inputs) : -1;
+        Vec2 density(0);
         // The two halves of a quad must agree on a resolution.
         const bool startsQuad = (first - command.first) % 6 == 0;
         if (startsQuad || sprite != list.vertices[first - 1].sprite) {
@@ -157,7 +160,13 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                 // for it; its triangles go with the batch before, where they draw nothing.
                 region = batches.empty() ? renderer.White() : PictureRegion{batches.back().texture};
             } else {
-                region = sprite        ? renderer.Find(sprite, Density(triangle, frameSize))
+                if (sprite) {
+                    // A kept triangle has the corners that the frame before found its density from.
+                    if (was >= 0 && static_cast<size_t>(was) < takeover.Before().densityOfTriangle.size())
+                        density = takeover.Before().densityOfTriangle[static_cast<size_t>(was)];
+                    if (density == Vec2(0)) density = Density(triangle, frameSize);
+                }
+                region = sprite        ? renderer.Find(sprite, density)
                          : mainTexture ? PictureRegion{renderer.Resolve(mainTexture)}
                                        : renderer.White();
             }
@@ -187,8 +196,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                                                          : kOpaqueEverywhere)
                     : PixelRect{});
         };
-        // The list's vertices and the record's go one for one, so what the list kept is where the frame before had it.
-        const int was = vertices.size() == first ? takeover.Was(first, inputs) : -1;
+        record.densityOfTriangle.push_back(density);
         if (was >= 0) {
             const FrameRecord& before = takeover.Before();
             const FrameVertex* old = &before.vertices[static_cast<size_t>(was) * 3];
@@ -212,16 +220,20 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
     }
 }
 
-/// What the batch's pixels depend on besides its vertices. Keeps the render textures that it samples in `sources`.
-BatchLook LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layout, glm::ivec2 frameSize,
-                 std::vector<std::shared_ptr<const void>>& sources) {
+/// What the batch's pixels depend on besides its vertices, into `look`, whose memory it keeps. Keeps the render
+/// textures that it samples in `sources`.
+void LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layout, glm::ivec2 frameSize,
+            std::vector<std::shared_ptr<const void>>& sources, BatchLook& look) {
     const Material& material = MaterialOf(*batch.command);
     const PixelRect& viewport = layout.viewport;
     const glm::ivec2 size = viewport.high - viewport.low;
     const DrawList::Clip& clip = batch.clip;
     const glm::ivec2 low = glm::round(Vec2(clip.x, clip.y) * Vec2(size));
     const glm::ivec2 high = glm::max(glm::ivec2(glm::round(Vec2(clip.z, clip.w) * Vec2(size))), low);
-    BatchLook look{.program = batch.shader->id, .scissor = {viewport.low + low, viewport.low + high}};
+    look.program = batch.shader->id;
+    look.scissor = {viewport.low + low, viewport.low + high};
+    look.values.clear();
+    look.textures.clear();
     for (const ShaderFace::Uniform& uniform : batch.shader->uniforms) {
         const std::string& name = uniform.name;
         if (uniform.kind == UniformKind::Sampler) {
@@ -240,7 +252,21 @@ BatchLook LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout&
                               : name == "mainTextureOffset" ? Vec4(material.mainTextureOffset, 0, 0)
                                                             : material.GetVector(name));
     }
-    return look;
+}
+
+/// The look of a batch of the same command, shader and clip as the batch that has `base`: the same but for its
+/// picture.
+void LookLike(const BatchLook& base, const Batch& batch, BatchLook& look) {
+    look.program = base.program;
+    look.scissor = base.scissor;
+    look.values = base.values;
+    look.textures = base.textures;
+    size_t sampler = 0;
+    for (const ShaderFace::Uniform& uniform : batch.shader->uniforms) {
+        if (uniform.kind != UniformKind::Sampler) continue;
+        if (uniform.name == Material::kMainTexture) look.textures[sampler].texture = batch.texture;
+        sampler++;
+    }
 }
 
 }  // namespace
@@ -262,6 +288,7 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
         record.inkOfTriangle.clear();
         record.opaqueOfTriangle.clear();
         record.pixelsOfTriangle.clear();
+        record.densityOfTriangle.clear();
         record.commandInputs.clear();
         record.sameAs.clear();
         batches.clear();
@@ -282,7 +309,15 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     for (int generation = -1; generation != renderer.Generation();) {
         generation = renderer.Generation();
         layOut();
+        const Batch* like = nullptr;
         for (Batch& batch : batches) {
+            // The batches of one command, apart where its pictures change, share its shader and its other textures,
+            // which are resolved for the first of them.
+            if (like && like->command == batch.command && like->masked == batch.masked) {
+                batch.shader = like->shader;
+                continue;
+            }
+            like = &batch;
             batch.shader = &renderer.ShaderOf(MaterialOf(*batch.command).shader, batch.masked);
             const Material& material = MaterialOf(*batch.command);
             for (const ShaderFace::Uniform& uniform : batch.shader->uniforms) {
@@ -300,8 +335,22 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     }
     record.listFrame = follows ? list.Frame() : 0;
     record.lookOfTriangle.reserve(record.vertices.size() / 3);
+    const Batch* like = nullptr;
+    size_t likeLook = 0;
     for (const Batch& batch : batches) {
-        record.looks.push_back(LookOf(batch, renderer, layout, frameSize, record.sources));
+        // A look of a frame before gives its memory.
+        BatchLook& look = record.looks.emplace_back();
+        if (!record.spareLooks.empty()) {
+            look = std::move(record.spareLooks.back());
+            record.spareLooks.pop_back();
+        }
+        if (like && like->command == batch.command && like->shader == batch.shader && like->clip == batch.clip) {
+            LookLike(record.looks[likeLook], batch, look);
+        } else {
+            LookOf(batch, renderer, layout, frameSize, record.sources, look);
+            like = &batch;
+            likeLook = record.looks.size() - 1;
+        }
         record.lookOfTriangle.insert(record.lookOfTriangle.end(), batch.count / 3,
                                      static_cast<int>(record.looks.size() - 1));
     }

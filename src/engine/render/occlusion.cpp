@@ -100,7 +100,9 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
     std::vector<PixelRect> rects;
     rects.reserve(changes.size());
     const size_t triangles = std::min(after.lookOfTriangle.size(), after.opaqueOfTriangle.size());
-    std::vector<bool> changed(triangles, false);
+    // Kept with their room from one frame to the next.
+    thread_local std::vector<bool> changed;
+    changed.assign(triangles, false);
     for (const Change& change : changes) {
         if (change.newer && change.at < triangles) changed[change.at] = true;
     }
@@ -109,7 +111,8 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
         size_t first;
         PixelRect pixels;
     };
-    std::vector<Cover> covers;
+    thread_local std::vector<Cover> covers;
+    covers.clear();
     if (!changes.empty()) {
         for (size_t second = 1; second < triangles; second++) {
             const PixelRect& opaque = after.opaqueOfTriangle[second];
@@ -120,7 +123,7 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
             if (pixels.Area() >= kLeastCover) covers.push_back({second - 1, pixels});
         }
     }
-    std::vector<PixelRect> pieces, left;
+    thread_local std::vector<PixelRect> pieces, left;
     for (const Change& change : changes) {
         // What of its rectangle no cover drawn after it hides, the latest covers first: nothing, or the least
         // rectangle about what is left.

@@ -9,10 +9,23 @@ FrameReach FrameReach::Of(const std::vector<Batch>& batches, const FrameRecord& 
     FrameReach reach;
     reach.ofTriangle.reserve(frame.lookOfTriangle.size());
     reach.ofBatch.reserve(batches.size());
+    const bool laidOut = frame.pixelsOfTriangle.size() == frame.lookOfTriangle.size();
     for (const Batch& batch : batches) {
         PixelRect bounds{frame.viewport.high, frame.viewport.low};
-        for (int triangle = batch.first / 3; triangle < (batch.first + batch.count) / 3; triangle++) {
-            bounds = bounds.Joined(reach.ofTriangle.emplace_back(TriangleBounds(frame, static_cast<size_t>(triangle))));
+        const auto first = static_cast<size_t>(batch.first / 3);
+        const auto end = static_cast<size_t>((batch.first + batch.count) / 3);
+        if (!laidOut || end > frame.lookOfTriangle.size()) {
+            for (size_t triangle = first; triangle < end; triangle++)
+                bounds = bounds.Joined(reach.ofTriangle.emplace_back(TriangleBounds(frame, triangle)));
+        } else {
+            // As `TriangleBounds`, with the limit of each look found once.
+            for (size_t triangle = first; triangle < end;) {
+                const int look = frame.lookOfTriangle[triangle];
+                const PixelRect limit = frame.looks[look].scissor.Within(frame.viewport);
+                for (; triangle < end && frame.lookOfTriangle[triangle] == look; triangle++) {
+                    bounds = bounds.Joined(reach.ofTriangle.emplace_back(frame.pixelsOfTriangle[triangle].Within(limit)));
+                }
+            }
         }
         reach.ofBatch.push_back(bounds);
     }
