@@ -165,13 +165,18 @@ void AFrameInALevelAtRest(benchmark::State& state) {
         tools::Driver driver({.dataFolder = folder, .unixMilliseconds = kMorning, .screenSize = {540, 960}});
         driver.Execute("step 600");
         CloseThePopups(driver);
-        // As a player enters it: the driver's own way in would leave the home screen over the level.
-        driver.Execute("click Canvas/canvas/Normal/MainUIForm/pager/content/home/buttons/left/levelBtn");
-        driver.Execute("step 60");
-        driver.Execute("click Canvas/canvas/PopUp/LevelFrontUIForm/window/content/play/button");
-        driver.Execute("settle");
-        driver.Execute("step 300");
-        if (nlohmann::json::parse(driver.Execute("forms"))["forms"].size() != 0) {
+        // As a player enters it: the driver's own way in would leave the home screen over the level. A popup that
+        // the backend's answers bring late may take the taps; it is closed, and the level entered again.
+        for (int tries = 0; tries < 3 && !nlohmann::json::parse(driver.Execute("forms"))["forms"].empty(); ++tries) {
+            CloseThePopups(driver);
+            driver.Execute("click Canvas/canvas/Normal/MainUIForm/pager/content/home/buttons/left/levelBtn");
+            driver.Execute("step 60");
+            driver.Execute("click Canvas/canvas/PopUp/LevelFrontUIForm/window/content/play/button");
+            driver.Execute("settle");
+            driver.Execute("step 300");
+        }
+        if (const auto forms = nlohmann::json::parse(driver.Execute("forms"))["forms"]; !forms.empty()) {
+            fmt::print(stderr, "shown over the level: {}\n", forms.dump());
             state.SkipWithError("the level is not on screen alone");
         }
         TimeFrames(state);
