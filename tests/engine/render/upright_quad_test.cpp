@@ -5,6 +5,7 @@
 
 #include "engine/render/cpu/shaders.h"
 #include "engine/render/cpu/upright_quad.h"
+#include "engine/render/cpu/wide_pixel.h"
 
 namespace engine::cpu {
 namespace {
@@ -52,6 +53,10 @@ struct QuadCase {
     bool repeats = false;
     /// Under the grid mask, which lets each pixel through by its own share.
     bool masked = false;
+    /// Drawn by adjust_color, which multiplies each colour channel and adds in proportion to alpha before the tint.
+    bool adjusted = false;
+    Vec3 multi{1, 1, 1};
+    Vec3 offset{0, 0, 0};
 };
 
 std::array<FrameVertex, 6> CornersOf(const QuadCase& quad) {
@@ -69,7 +74,8 @@ std::array<FrameVertex, 6> CornersOf(const QuadCase& quad) {
 }
 
 // Pictures shrunk and enlarged, tinted grey, in colour and adding light, repeating, turned over, clamped at their
-// edges beyond a part that reaches them, and a picture a texel wide.
+// edges beyond a part that reaches them, a picture a texel wide, masked, and with adjust_color's channels brightened
+// past a byte, darkened below nothing and adding light.
 const QuadCase kQuadCases[] = {
     {.name = "shrunk", .pictureSize = {70, 57}, .place = {3.3, 5.6}, .extent = {41.2, 33.7}},
     {.name = "shrunk_almost_twice",
@@ -114,6 +120,40 @@ const QuadCase kQuadCases[] = {
      .place = {-3.5, 20.25},
      .extent = {60, 60},
      .masked = true},
+    {.name = "adjusted_past_a_byte",
+     .pictureSize = {70, 57},
+     .place = {3.3, 5.6},
+     .extent = {81.2, 63.7},
+     .tint = {0.9f, 0.8f, 0.7f, 0.9f},
+     .adjusted = true,
+     .multi = {1.6f, 0.4f, 2.5f},
+     .offset = {0.3f, 0.f, 0.5f}},
+    {.name = "adjusted_darker",
+     .pictureSize = {9, 7},
+     .place = {1.5, 1.5},
+     .extent = {60, 50},
+     .adjusted = true,
+     .multi = {0.5f, 0.8f, 1.f},
+     .offset = {-0.2f, 0.1f, -0.6f}},
+    {.name = "adjusted_adding_light",
+     .pictureSize = {40, 40},
+     .place = {20.25, 10.75},
+     .extent = {30, 30},
+     .tint = {0.8f, 0.7f, 0.3f, 0.8f},
+     .additive = true,
+     .adjusted = true,
+     .multi = {1.2f, 1.f, 0.f},
+     .offset = {0.f, 0.4f, 0.f}},
+    {.name = "adjusted_repeating_turned_over",
+     .pictureSize = {13, 11},
+     .place = {0, 0},
+     .extent = {96, 80},
+     .region = {0.2f, 0.f, 3.5f, 2.5f},
+     .flipped = true,
+     .repeats = true,
+     .adjusted = true,
+     .multi = {1.f, 0.5f, 0.5f},
+     .offset = {0.25f, 0.f, 0.f}},
 };
 
 /// A grid mask of the target's size, read pixel for pixel, with every kind of alpha: cells, their edges and between.
@@ -141,33 +181,52 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
     const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), viewport, picture.image.Size());
     ASSERT_TRUE(quad);
 
-    // A masked quad is drawn by the sprite shader's counterpart, which hands an upright one to the same pass with the
-    // mask; the same counterpart draws each triangle on its own.
-    const Counterpart& sprite = *CounterpartOf("sprite");
+    // A masked or adjusted quad is drawn by its shader's counterpart, which hands an upright one to the same pass with
+    // the mask or the adjustment; the same counterpart draws each triangle on its own.
+    const Counterpart& shader = *CounterpartOf(quadCase.adjusted ? "adjust_color" : "sprite");
     const TextureImage mask = GridMask();
     const BatchLook::Sampled sampled[2] = {{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
                                            {reinterpret_cast<std::uintptr_t>(&mask), nullptr}};
-    const auto drawBySprite = [&](Image& target, size_t first, size_t count, const PixelRect& clip) {
-        sprite.draw({.target = &target,
+    // adjust_color's numbers, in the order that it declares them.
+    std::vector<Vec4> values;
+    if (quadCase.adjusted) {
+        for (const Vec3& three : {quadCase.multi, quadCase.offset}) {
+            for (int k = 0; k < 3; k++) values.emplace_back(three[k], 0, 0, 0);
+        }
+    }
+    const auto drawByShader = [&](Image& target, size_t first, size_t count, const PixelRect& clip) {
+        shader.draw({.target = &target,
                      .viewport = viewport,
                      .clip = clip,
                      .vertices = std::span(corners).subspan(first, count),
                      .reach = {},
-                     .inputs = {.face = &sprite.Face(quadCase.masked), .values = {}, .textures = std::span(sampled)},
+                     .inputs = {.face = &shader.Face(quadCase.masked),
+                                .values = std::span(values),
+                                .textures = std::span(sampled)},
                      .masked = quadCase.masked});
     };
     const auto blend = [&](Image& target, const PixelRect& clip) {
-        if (quadCase.masked) {
-            drawBySprite(target, 0, 6, clip);
+        if (quadCase.masked || quadCase.adjusted) {
+            drawByShader(target, 0, 6, clip);
         } else {
             ASSERT_TRUE(Blend(*quad, picture, target, clip));
         }
     };
     Image blended = Beneath();
     blend(blended, viewport);
+    if (quadCase.adjusted) {
+        // What the counterpart drew is the one pass's, adjusted.
+        const auto inSteps = [](Vec3 value) { return glm::ivec3(glm::round(value * 256.f)); };
+        const QuadAdjustment adjustment{wide::Adjustment(inSteps(quadCase.multi), inSteps(quadCase.offset))};
+        Image direct = Beneath();
+        ASSERT_TRUE(Blend(*quad, picture, direct, viewport, {}, &adjustment));
+        for (int y = 0; y < kTargetSize.y; y++) {
+            for (int x = 0; x < kTargetSize.x; x++) ASSERT_EQ(direct.At(x, y), blended.At(x, y)) << "at " << x << ", " << y;
+        }
+    }
 
     Image triangles = Beneath();
-    for (size_t first : {0, 3}) drawBySprite(triangles, first, 3, viewport);
+    for (size_t first : {0, 3}) drawByShader(triangles, first, 3, viewport);
     long apart = 0;
     for (int y = 0; y < kTargetSize.y; y++) {
         for (int x = 0; x < kTargetSize.x; x++) {

@@ -27,6 +27,8 @@ constexpr unsigned kMostThreads = 4;
 /// Bands of rows for each thread: a few, so that threads finish together, and not so many that each band walks the
 /// frame's batches for little.
 constexpr int kBandsPerThread = 6;
+/// The other shader whose counterpart draws an upright pair of triangles as one.
+constexpr std::string_view kAdjustColorShader = "adjust_color";
 
 }  // namespace
 
@@ -166,14 +168,15 @@ void Device::DrawWithin(const std::vector<Batch>& batches, const FrameReach& rea
 }
 
 size_t Device::BoundaryOf(const FrameRecord& frame, size_t place) const {
-    // The sprite shader draws two triangles that make an upright picture as one, from the first of the pair; cut
-    // between them, each would be drawn on its own, a little differently. Where one could pair with the next, the cut
-    // moves before it, as far as it must, which is never further than the start of its batch.
+    // The sprite shader and adjust_color draw two triangles that make an upright picture as one, from the first of
+    // the pair; cut between them, each would be drawn on its own, a little differently. Where one could pair with the
+    // next, the cut moves before it, as far as it must, which is never further than the start of its batch.
     while (place > 0 && place < frame.lookOfTriangle.size()) {
         const int batch = frame.lookOfTriangle[place];
         if (frame.lookOfTriangle[place - 1] != batch) break;
         const BatchLook& look = frame.looks[static_cast<size_t>(batch)];
-        if (CounterpartOfFace(look.program).name != Material::kSpriteShader) break;
+        const std::string_view shader = CounterpartOfFace(look.program).name;
+        if (shader != Material::kSpriteShader && shader != kAdjustColorShader) break;
         const auto* face = reinterpret_cast<const ShaderFace*>(look.program);
         const TextureImage* texture = ShadingInputs{face, look.values, look.textures}.Sampler("_MainTex");
         if (!texture || !texture->image) break;

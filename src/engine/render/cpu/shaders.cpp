@@ -1023,7 +1023,8 @@ void DrawSprites(const TriangleJob& job) {
     }
 }
 
-/// adjust_color over a filtered picture whose tint is even is drawn as a picture is, with its channels adjusted.
+/// adjust_color over a filtered picture whose tint is even is drawn as a picture is, with its channels adjusted: an
+/// upright one in one pass.
 void DrawAdjustedColors(const TriangleJob& job) {
     const Globals globals(job.inputs);
     const AdjustColorShader shader(job.inputs);
@@ -1031,10 +1032,24 @@ void DrawAdjustedColors(const TriangleJob& job) {
     fragment.globals = &globals;
     const TextureImage& texture = *globals.mainTexture;
     const ChannelAdjustment adjustment{shader.multi, shader.offset};
+    const QuadAdjustment quadAdjustment{adjustment.lanes};
     const bool fast = texture.image && !job.masked && texture.filter == TextureImage::Filter::Linear;
+    const auto reaches = [&](size_t first) { return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip); };
     for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
-        if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
         const FrameVertex* corner = &job.vertices[first];
+        const bool pair = first + 6 <= job.vertices.size();
+        if (fast && adjustment.fitsWide && pair) {
+            if (!reaches(first) && !reaches(first + 3)) {
+                first += 3;
+                continue;
+            }
+            const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
+            if (quad && Blend(*quad, texture, *job.target, job.clip, {}, &quadAdjustment)) {
+                first += 3;
+                continue;
+            }
+        }
+        if (!reaches(first)) continue;
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
         if (!fast) {

@@ -120,12 +120,15 @@ struct RowWeights {
     __m128i upper;
     /// Out of 256, blue lowest, for both pixels of a pair.
     __m128i tint;
+    /// As `wide::Adjusted` takes it, where the channels are adjusted.
+    __m128i adjustment;
 };
 
 /// Two pixels' channels, held by lanes, from the lower and the upper row filtered across, weighed up, tinted, masked
 /// by `shares` (out of 256 for each pixel) and blended over `beneath`, with the sums of `wide`'s filter and blend and
-/// the four-lane loop's mask: the channels that come out, which `Narrow` holds at 255.
-template <bool kMasked>
+/// the four-lane loop's mask: the channels that come out, which `Narrow` holds at 255. With `kAdjusts` each texel is
+/// adjusted before its tint and held at 255 after it, as the four-lane loop does adjust_color's.
+template <bool kMasked, bool kAdjusts>
 [[gnu::always_inline]] inline __m128i BlendPair(__m128i lower, __m128i upper, __m128i beneath,
                                                 const RowWeights& weights, __m128i shares) {
     const __m128i half = _mm_set1_epi16(0x80);
@@ -133,7 +136,16 @@ template <bool kMasked>
         _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(lower, weights.lower), _mm_mullo_epi16(upper, weights.upper)),
                       half),
         8);
-    __m128i source = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(texels, weights.tint), half), 8);
+    __m128i source;
+    if constexpr (kAdjusts) {
+        // An adjusted channel may pass a byte, so each pixel is tinted in wider sums.
+        const __m128i first = wide::Tinted(wide::Adjusted(texels, weights.adjustment), weights.tint);
+        const __m128i second =
+            wide::Tinted(wide::Adjusted(_mm_srli_si128(texels, 8), weights.adjustment), weights.tint);
+        source = _mm_min_epi16(_mm_unpacklo_epi64(first, second), _mm_set1_epi16(255));
+    } else {
+        source = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(texels, weights.tint), half), 8);
+    }
     if constexpr (kMasked) source = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(source, shares), half), 8);
     // What lies beneath times what each pixel's alpha leaves of it, out of 255, rounded.
     const __m128i alpha =
@@ -160,7 +172,7 @@ struct MaskRow {
 
 /// One row of pixels from the two rows of the picture filtered across, four pixels at a time. Where both are clear
 /// nothing changes, so nothing is written.
-template <bool kMasked>
+template <bool kMasked, bool kAdjusts>
 void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights, Pixel* row, int count,
              const MaskRow& mask) {
     const __m128i zero = _mm_setzero_si128();
@@ -173,18 +185,18 @@ void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights, 
         auto* at = reinterpret_cast<__m128i*>(row + x);
         const __m128i beneath = _mm_loadu_si128(at);
         const __m128i first =
-            BlendPair<kMasked>(_mm_unpacklo_epi8(low, zero), _mm_unpacklo_epi8(up, zero),
+            BlendPair<kMasked, kAdjusts>(_mm_unpacklo_epi8(low, zero), _mm_unpacklo_epi8(up, zero),
                                _mm_unpacklo_epi8(beneath, zero), weights, kMasked ? mask.Pair(x) : whole);
         const __m128i second =
-            BlendPair<kMasked>(_mm_unpackhi_epi8(low, zero), _mm_unpackhi_epi8(up, zero),
+            BlendPair<kMasked, kAdjusts>(_mm_unpackhi_epi8(low, zero), _mm_unpackhi_epi8(up, zero),
                                _mm_unpackhi_epi8(beneath, zero), weights, kMasked ? mask.Pair(x + 2) : whole);
         _mm_storeu_si128(at, _mm_packus_epi16(first, second));
     }
     for (; x < count; x++) {
         if ((lower[x] | upper[x]) == 0) continue;
         const __m128i shares = kMasked ? _mm_set1_epi16(static_cast<short>(mask.ShareAt(x))) : whole;
-        row[x] = wide::Narrow(
-            BlendPair<kMasked>(wide::Widen(lower[x]), wide::Widen(upper[x]), wide::Widen(row[x]), weights, shares));
+        row[x] = wide::Narrow(BlendPair<kMasked, kAdjusts>(wide::Widen(lower[x]), wide::Widen(upper[x]),
+                                                           wide::Widen(row[x]), weights, shares));
     }
 }
 
@@ -251,7 +263,7 @@ std::optional<UprightQuad> UprightQuad::Of(const FrameVertex* corners, const Pix
 }
 
 bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip,
-           const QuadMask& mask) {
+           const QuadMask& mask, const QuadAdjustment* adjustment) {
     if (!texture.image || texture.filter != TextureImage::Filter::Linear) return false;
     const glm::dvec2 extent(quad.pixels.high - quad.pixels.low);
     if (std::abs(quad.alongX.y) * extent.x + std::abs(quad.alongY.x) * extent.y > kUprightTolerance) return false;
@@ -304,6 +316,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             .lower = _mm_set1_epi16(static_cast<short>(256 - rows.weight)),
             .upper = _mm_set1_epi16(static_cast<short>(rows.weight)),
             .tint = tint,
+            .adjustment = adjustment ? adjustment->lanes : _mm_setzero_si128(),
         };
         const Pixel* lower = filteredRow(rows.first, rows.second);
         const Pixel* upper = filteredRow(rows.second, rows.first);
@@ -316,9 +329,15 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
                 .single = single,
                 .shares = mask.shares,
             };
-            BlendUp<true>(lower, upper, weights, row, width, under);
+            if (adjustment) {
+                BlendUp<true, true>(lower, upper, weights, row, width, under);
+            } else {
+                BlendUp<true, false>(lower, upper, weights, row, width, under);
+            }
+        } else if (adjustment) {
+            BlendUp<false, true>(lower, upper, weights, row, width, {});
         } else {
-            BlendUp<false>(lower, upper, weights, row, width, {});
+            BlendUp<false, false>(lower, upper, weights, row, width, {});
         }
     }
     return true;

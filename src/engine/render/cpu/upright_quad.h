@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include <array>
 #include <optional>
 
@@ -35,11 +37,18 @@ struct QuadMask {
     const std::array<std::uint32_t, 256>* shares = nullptr;
 };
 
+/// What adjust_color does to each filtered texel before it is tinted, laid out as `wide::Adjustment` makes it: each
+/// colour channel multiplied and offset in proportion to alpha, in 256ths, within sixteen bits.
+struct QuadAdjustment {
+    __m128i lanes;
+};
+
 /// Blends the quad within `clip` as the sprite shader draws it, filtered, tinted, masked where `mask` has an image and
 /// blended in whole numbers as the renderer's own loop does a turned picture, several pixels at a time, when the
-/// picture lies upright on it and is filtered; returns false, having drawn nothing, when it does not.
+/// picture lies upright on it and is filtered; returns false, having drawn nothing, when it does not. With
+/// `adjustment`, each texel's channels are adjusted before the tint, as adjust_color does.
 bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip,
-           const QuadMask& mask = {});
+           const QuadMask& mask = {}, const QuadAdjustment* adjustment = nullptr);
 
 /// Composites the quad within `clip`, as the sprite shader draws it: through pixman when it is untinted, else by
 /// `Blend` where it can; returns false, having drawn nothing, when neither can place the picture.
