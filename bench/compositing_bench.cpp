@@ -115,4 +115,63 @@ BENCHMARK(Composites)
     ->ArgNames({"path", "side", "scale", "tint"})
     ->ArgsProduct({{0, 1, 2, 3}, {26, 42, 150}, {117, 190}, {0, 1, 2}});
 
+/// The six corners of a picture `side` pixels across, turned by `degrees` about its centre at `centre`.
+std::array<FrameVertex, 6> TurnedQuadAt(glm::dvec2 centre, double side, double degrees, Vec4 tint) {
+    const double angle = degrees * 3.14159265358979 / 180;
+    const glm::dvec2 across(std::cos(angle), std::sin(angle));
+    const glm::dvec2 up(-across.y, across.x);
+    const auto corner = [&](int x, int y) {
+        const glm::dvec2 at = (centre + (across * (x - 0.5) + up * (y - 0.5)) * side) / glm::dvec2(kTargetSize);
+        FrameVertex vertex{};
+        vertex.positionAndUv =
+            Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
+        vertex.region = Vec4(0, 0, 1, 1);
+        vertex.color = tint;
+        vertex.flags = Vec3(0, 0, 1);
+        return vertex;
+    };
+    return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
+}
+
+/// A turned picture, as the bear's limbs are, drawn by the sprite shader: `side` pixels across, turned by `degrees`,
+/// rasterised at `scale` texels to a pixel, with the tint of that index; the time is given per pixel of its square.
+void CompositesTurned(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    const double degrees = static_cast<double>(state.range(1));
+    const double scale = static_cast<double>(state.range(2)) / 100;
+    const Vec4 tint = kTints[static_cast<size_t>(state.range(3))];
+    const TextureImage picture = RoundPicture(static_cast<int>(std::lround(side * scale)));
+    Image target(kTargetSize);
+    target.Fill(target.Whole(), kBackground);
+    const PixelRect viewport = target.Whole();
+
+    const Counterpart& sprite = *CounterpartOf("sprite");
+    const BatchLook::Sampled sampled{reinterpret_cast<std::uintptr_t>(&picture), nullptr};
+    const ShadingInputs inputs{.face = &sprite.Face(false), .values = {}, .textures = std::span(&sampled, 1)};
+    constexpr int kPlaces = 8;
+    std::vector<std::array<FrameVertex, 6>> quads;
+    for (int k = 0; k < kPlaces; k++) {
+        quads.push_back(TurnedQuadAt(glm::dvec2(120 + 37.37 * k, 300 + 41.13 * k), side, degrees, tint));
+    }
+    long pixels = 0;
+    int next = 0;
+    for (auto _ : state) {
+        const std::array<FrameVertex, 6>& corners = quads[static_cast<size_t>(next++ % kPlaces)];
+        pixels += static_cast<long>(side) * side;
+        sprite.draw(TriangleJob{.target = &target,
+                                .viewport = viewport,
+                                .clip = viewport,
+                                .vertices = std::span(corners),
+                                .reach = {},
+                                .inputs = inputs});
+        benchmark::DoNotOptimize(target.Row(0));
+    }
+    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels) * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+// Sides of 42 and 150 pixels, 30 degrees, 1.2 texels a pixel, each tint.
+BENCHMARK(CompositesTurned)
+    ->ArgNames({"side", "degrees", "scale", "tint"})
+    ->ArgsProduct({{42, 150}, {30}, {120}, {0, 1, 2}});
+
 }  // namespace

@@ -258,5 +258,111 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
 INSTANTIATE_TEST_SUITE_P(Pictures, UprightQuads, testing::ValuesIn(kQuadCases),
                          [](const testing::TestParamInfo<QuadCase>& info) { return std::string(info.param.name); });
 
+struct TurnedCase {
+    const char* name;
+    glm::ivec2 pictureSize;
+    /// The picture's centre on the target, its size there, in pixels, and how far it is turned about the centre.
+    glm::dvec2 centre;
+    glm::dvec2 extent;
+    double degrees;
+    Vec4 region{0, 0, 1, 1};
+    Vec4 tint{1, 1, 1, 1};
+    bool repeats = false;
+    bool masked = false;
+};
+
+// Turned pictures: shrunk, enlarged, a part of a larger one whose neighbours it filters, repeating, faded and in
+// colour, under the mask, and half outside the target.
+const TurnedCase kTurnedCases[] = {
+    {.name = "shrunk", .pictureSize = {70, 57}, .centre = {40.3, 35.6}, .extent = {50.2, 41.7}, .degrees = 30},
+    {.name = "enlarged_in_colour",
+     .pictureSize = {9, 7},
+     .centre = {50.5, 40.5},
+     .extent = {60, 50},
+     .degrees = -47,
+     .tint = {0.9f, 0.5f, 0.2f, 0.9f}},
+    {.name = "a_part",
+     .pictureSize = {64, 48},
+     .centre = {45.2, 38.9},
+     .extent = {47.3, 41.1},
+     .degrees = 12.5,
+     .region = {0.2f, 0.1f, 0.9f, 1.f},
+     .tint = {0.6f, 0.6f, 0.6f, 0.6f}},
+    {.name = "repeating",
+     .pictureSize = {13, 11},
+     .centre = {48, 40},
+     .extent = {70, 60},
+     .degrees = 75,
+     .region = {-0.5f, 0, 2.5f, 1.5f},
+     .repeats = true},
+    {.name = "masked",
+     .pictureSize = {50, 44},
+     .centre = {47.7, 41.3},
+     .extent = {62.2, 55.6},
+     .degrees = 140,
+     .tint = {0.5f, 0.7f, 0.9f, 0.9f},
+     .masked = true},
+    {.name = "half_outside", .pictureSize = {30, 20}, .centre = {90.6, 5.3}, .extent = {60, 45}, .degrees = 200},
+};
+
+class TurnedPictures : public testing::TestWithParam<TurnedCase> {};
+
+// A turned picture's rows go two pixels at a time where both read texels within the picture: drawn in columns a pixel
+// wide, so that every pixel goes on its own, it is drawn exactly as whole, and in wider parts too.
+TEST_P(TurnedPictures, DrawPixelByPixelAsWhole) {
+    const TurnedCase& turned = GetParam();
+    const TextureImage picture = PictureOf(turned.pictureSize, turned.repeats, 17);
+    const double angle = turned.degrees * 3.14159265358979 / 180;
+    const glm::dvec2 across = glm::dvec2(std::cos(angle), std::sin(angle)) * turned.extent.x;
+    const glm::dvec2 up = glm::dvec2(-std::sin(angle), std::cos(angle)) * turned.extent.y;
+    const auto corner = [&](int x, int y) {
+        const glm::dvec2 at = (turned.centre + across * (x - 0.5) + up * (y - 0.5)) / glm::dvec2(kTargetSize);
+        FrameVertex vertex{};
+        vertex.positionAndUv =
+            Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
+        vertex.region = turned.region;
+        vertex.color = turned.tint;
+        vertex.flags = Vec3(0, turned.masked ? 1 : 0, 1);
+        return vertex;
+    };
+    const std::array<FrameVertex, 6> corners{corner(0, 0), corner(1, 0), corner(1, 1),
+                                             corner(0, 0), corner(1, 1), corner(0, 1)};
+    const PixelRect viewport{{0, 0}, kTargetSize};
+    const Counterpart& sprite = *CounterpartOf("sprite");
+    const TextureImage mask = GridMask();
+    const BatchLook::Sampled sampled[2] = {{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
+                                           {reinterpret_cast<std::uintptr_t>(&mask), nullptr}};
+    const auto draw = [&](Image& target, const PixelRect& clip) {
+        sprite.draw({.target = &target,
+                     .viewport = viewport,
+                     .clip = clip,
+                     .vertices = std::span(corners),
+                     .reach = {},
+                     .inputs = {.face = &sprite.Face(turned.masked), .values = {}, .textures = std::span(sampled)},
+                     .masked = turned.masked});
+    };
+    Image whole = Beneath();
+    draw(whole, viewport);
+    const Image beneath = Beneath();
+    long drawn = 0;
+    for (int y = 0; y < kTargetSize.y; y++) {
+        for (int x = 0; x < kTargetSize.x; x++) drawn += whole.At(x, y) != beneath.At(x, y);
+    }
+    EXPECT_GT(drawn, 500);
+    for (const int width : {1, 7}) {
+        Image inColumns = Beneath();
+        for (int x = 0; x < kTargetSize.x; x += width) {
+            draw(inColumns, PixelRect{{x, 0}, {std::min(x + width, kTargetSize.x), kTargetSize.y}});
+        }
+        for (int y = 0; y < kTargetSize.y; y++) {
+            for (int x = 0; x < kTargetSize.x; x++)
+                ASSERT_EQ(inColumns.At(x, y), whole.At(x, y)) << "at " << x << ", " << y << " in columns of " << width;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, TurnedPictures, testing::ValuesIn(kTurnedCases),
+                         [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace engine::cpu

@@ -817,7 +817,8 @@ void DrawFilteredSpan(const Image& image, Pixel* row, const Pixel* maskRow, bool
             return std::clamp(place, 0, extent - 1);
         }
     };
-    for (int x = first; x < end; x++, at += step) {
+    // One pixel anywhere in the picture, its texels wrapped or held at the edges.
+    const auto one = [&](int x, glm::i64vec2 at) {
         const int x0 = static_cast<int>(at.x >> kFraction);
         const int y0 = static_cast<int>(at.y >> kFraction);
         const auto wx = static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff);
@@ -831,7 +832,7 @@ void DrawFilteredSpan(const Image& image, Pixel* row, const Pixel* maskRow, bool
         const __m128i lowerPair = adjacent ? wide::Adjacent(lower + left) : wide::Pair(lower[left], lower[right]);
         const __m128i upperPair = adjacent ? wide::Adjacent(upper + left) : wide::Pair(upper[left], upper[right]);
         // Clear pictures are mostly clear texels, which give nothing whatever their weights.
-        if (wide::IsClear(_mm_or_si128(lowerPair, upperPair))) continue;
+        if (wide::IsClear(_mm_or_si128(lowerPair, upperPair))) return;
         const __m128i texel =
             wide::Up(wide::Across(wide::Widen(lowerPair), across), wide::Across(wide::Widen(upperPair), across),
                      wide::PairWeights(wy));
@@ -846,7 +847,43 @@ void DrawFilteredSpan(const Image& image, Pixel* row, const Pixel* maskRow, bool
         }
         const Pixel packed = wide::Narrow(source);
         if (packed != 0) row[x] = wide::Over(row[x], source, packed);
+    };
+    if constexpr (!kAdjusts) {
+        if (size.x >= 2 && size.y >= 2) {
+            // Where both texels of each row it reads lie within the picture, nothing is wrapped or held, and two pixels
+            // go at once, with the same sums.
+            const Pixel* const bottom = image.Row(0);
+            const std::ptrdiff_t up = image.Row(1) - bottom;
+            const auto lastX = static_cast<std::uint64_t>(size.x - 1) << kFraction;
+            const auto lastY = static_cast<std::uint64_t>(size.y - 1) << kFraction;
+            const auto inside = [&](glm::i64vec2 place) {
+                return static_cast<std::uint64_t>(place.x) < lastX && static_cast<std::uint64_t>(place.y) < lastY;
+            };
+            const __m128i bothFactors = _mm_unpacklo_epi64(factors, factors);
+            const auto share = [&](int x) { return maskRow ? shares[AlphaOf(maskRow[singleMask ? 0 : x])] : 256u; };
+            int x = first;
+            while (x < end) {
+                const glm::i64vec2 next = at + step;
+                if (x + 1 >= end || !inside(at) || !inside(next)) {
+                    one(x, at);
+                    x++;
+                    at = next;
+                    continue;
+                }
+                wide::DrawFilteredPair(bottom + (at.y >> kFraction) * up + (at.x >> kFraction),
+                                       bottom + (next.y >> kFraction) * up + (next.x >> kFraction), up,
+                                       static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff),
+                                       static_cast<std::uint32_t>((at.y >> (kFraction - 8)) & 0xff),
+                                       static_cast<std::uint32_t>((next.x >> (kFraction - 8)) & 0xff),
+                                       static_cast<std::uint32_t>((next.y >> (kFraction - 8)) & 0xff), bothFactors,
+                                       maskRow != nullptr, share(x), share(x + 1), row + x);
+                x += 2;
+                at = next + step;
+            }
+            return;
+        }
     }
+    for (int x = first; x < end; x++, at += step) one(x, at);
 }
 
 /// The sprite shader shades most of every frame: a picture, tinted. Its pixels are found in whole numbers, as

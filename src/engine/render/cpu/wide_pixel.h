@@ -105,4 +105,48 @@ inline __m128i Adjustment(glm::ivec3 multi, glm::ivec3 offset) {
     return Narrow(_mm_add_epi16(source, kept));
 }
 
+/// Two pixels side by side of a picture filtered, tinted, masked and blended, with the same sums as `Across`, `Up`,
+/// `Scaled` and `Over` for each on its own, four lanes each. `first` and `second` are the lower left texels that each
+/// reads, with the texel to its right and the two a row `up` from them within the picture; `firstX` and `firstY` (and
+/// `secondX`, `secondY`) are its weights across and up, out of 256; `factors` the tint of both; `firstShare` and
+/// `secondShare` the mask's shares out of 256 where `masked`. Where a pixel comes out clear, its place keeps what it
+/// had, as `Over` leaves it.
+[[gnu::always_inline]] inline void DrawFilteredPair(const Pixel* first, const Pixel* second, std::ptrdiff_t up,
+                                                    std::uint32_t firstX, std::uint32_t firstY, std::uint32_t secondX,
+                                                    std::uint32_t secondY, __m128i factors, bool masked,
+                                                    std::uint32_t firstShare, std::uint32_t secondShare, Pixel* to) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const auto both = [](std::uint32_t a, std::uint32_t b) {
+        const auto low = static_cast<short>(a);
+        const auto high = static_cast<short>(b);
+        return _mm_set_epi16(high, high, high, high, low, low, low, low);
+    };
+    // Each row's left texels of both pixels in one register and their right texels in another.
+    const auto across = [&](const Pixel* a, const Pixel* b, __m128i weights) {
+        const __m128i texels = _mm_shuffle_epi32(_mm_unpacklo_epi64(Adjacent(a), Adjacent(b)), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128i lefts = _mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), _mm_sub_epi16(whole, weights));
+        const __m128i rights = _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), weights);
+        return _mm_srli_epi16(_mm_add_epi16(lefts, rights), 8);
+    };
+    const __m128i acrossWeights = both(firstX, secondX);
+    const __m128i upWeights = both(firstY, secondY);
+    const __m128i lower = across(first, second, acrossWeights);
+    const __m128i upper = across(first + up, second + up, acrossWeights);
+    const __m128i texels = _mm_srli_epi16(
+        _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(lower, _mm_sub_epi16(whole, upWeights)), _mm_mullo_epi16(upper, upWeights)),
+            half),
+        8);
+    __m128i source = Scaled(texels, factors);
+    if (masked) source = Scaled(source, both(firstShare, secondShare));
+    const __m128i alphas =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m128i kept = _mm_add_epi16(
+        _mm_mullo_epi16(_mm_unpacklo_epi8(Adjacent(to), zero), _mm_sub_epi16(_mm_set1_epi16(255), alphas)), half);
+    kept = _mm_srli_epi16(_mm_add_epi16(kept, _mm_srli_epi16(kept, 8)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(_mm_add_epi16(source, kept), zero));
+}
+
 }  // namespace engine::cpu::wide
