@@ -23,7 +23,8 @@ FrameReach FrameReach::Of(const std::vector<Batch>& batches, const FrameRecord& 
                 const int look = frame.lookOfTriangle[triangle];
                 const PixelRect limit = frame.looks[look].scissor.Within(frame.viewport);
                 for (; triangle < end && frame.lookOfTriangle[triangle] == look; triangle++) {
-                    bounds = bounds.Joined(reach.ofTriangle.emplace_back(frame.pixelsOfTriangle[triangle].Within(limit)));
+                    bounds =
+                        bounds.Joined(reach.ofTriangle.emplace_back(frame.pixelsOfTriangle[triangle].Within(limit)));
                 }
             }
         }

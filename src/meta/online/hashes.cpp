@@ -5,7 +5,6 @@
 #include <bit>
 #include <stdexcept>
 
-
 #include "engine/host/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"

@@ -221,7 +221,8 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
         Image direct = Beneath();
         ASSERT_TRUE(Blend(*quad, picture, direct, viewport, {}, &adjustment));
         for (int y = 0; y < kTargetSize.y; y++) {
-            for (int x = 0; x < kTargetSize.x; x++) ASSERT_EQ(direct.At(x, y), blended.At(x, y)) << "at " << x << ", " << y;
+            for (int x = 0; x < kTargetSize.x; x++)
+                ASSERT_EQ(direct.At(x, y), blended.At(x, y)) << "at " << x << ", " << y;
         }
     }
 

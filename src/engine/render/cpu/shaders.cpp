@@ -1071,7 +1071,9 @@ void DrawAdjustedColors(const TriangleJob& job) {
     const ChannelAdjustment adjustment{shader.multi, shader.offset};
     const QuadAdjustment quadAdjustment{adjustment.lanes};
     const bool fast = texture.image && !job.masked && texture.filter == TextureImage::Filter::Linear;
-    const auto reaches = [&](size_t first) { return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip); };
+    const auto reaches = [&](size_t first) {
+        return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
+    };
     for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
         const FrameVertex* corner = &job.vertices[first];
         const bool pair = first + 6 <= job.vertices.size();

@@ -186,10 +186,10 @@ void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights, 
         const __m128i beneath = _mm_loadu_si128(at);
         const __m128i first =
             BlendPair<kMasked, kAdjusts>(_mm_unpacklo_epi8(low, zero), _mm_unpacklo_epi8(up, zero),
-                               _mm_unpacklo_epi8(beneath, zero), weights, kMasked ? mask.Pair(x) : whole);
+                                         _mm_unpacklo_epi8(beneath, zero), weights, kMasked ? mask.Pair(x) : whole);
         const __m128i second =
             BlendPair<kMasked, kAdjusts>(_mm_unpackhi_epi8(low, zero), _mm_unpackhi_epi8(up, zero),
-                               _mm_unpackhi_epi8(beneath, zero), weights, kMasked ? mask.Pair(x + 2) : whole);
+                                         _mm_unpackhi_epi8(beneath, zero), weights, kMasked ? mask.Pair(x + 2) : whole);
         _mm_storeu_si128(at, _mm_packus_epi16(first, second));
     }
     for (; x < count; x++) {
