@@ -41,82 +41,9 @@ TextureImage RoundPicture(int side) {
     return {Image::Of(bitmap)};
 }
 
-/// The six corners of an upright picture drawn `side` pixels across at `place`, on a viewport of the target's size.
-std::array<FrameVertex, 6> QuadAt(glm::dvec2 place, double side, Vec4 tint) {
-    const auto corner = [&](int x, int y) {
-        const glm::dvec2 at = (place + glm::dvec2(x, y) * side) / glm::dvec2(kTargetSize);
-        FrameVertex vertex{};
-        vertex.positionAndUv =
-            Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
-        vertex.region = Vec4(0, 0, 1, 1);
-        vertex.color = tint;
-        vertex.flags = Vec3(0, 0, 1);
-        return vertex;
-    };
-    return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
-}
-
-/// Draws a picture over and over, `side` pixels square, rasterised at `scale` texels to a pixel, with the tint of that
-/// index, by one path; the time is given per pixel drawn. The places move by fractions of a pixel, so that the filter
-/// meets every weight.
-void Composites(benchmark::State& state) {
-    const auto path = static_cast<Path>(state.range(0));
-    const int side = static_cast<int>(state.range(1));
-    const double scale = static_cast<double>(state.range(2)) / 100;
-    const Vec4 tint = kTints[static_cast<size_t>(state.range(3))];
-    const TextureImage picture = RoundPicture(static_cast<int>(std::lround(side * scale)));
-    Image target(kTargetSize);
-    target.Fill(target.Whole(), kBackground);
-    const PixelRect viewport = target.Whole();
-
-    const Counterpart& sprite = *CounterpartOf("sprite");
-    const BatchLook::Sampled sampled{reinterpret_cast<std::uintptr_t>(&picture), nullptr};
-    const ShadingInputs inputs{.face = &sprite.Face(false), .values = {}, .textures = std::span(&sampled, 1)};
-    constexpr int kPlaces = 8;
-    std::vector<std::array<FrameVertex, 6>> quads;
-    for (int k = 0; k < kPlaces; k++) {
-        quads.push_back(QuadAt(glm::dvec2(40 + 55.37 * k, 300 + 41.13 * k), side, tint));
-    }
-    long pixels = 0;
-    int next = 0;
-    for (auto _ : state) {
-        const std::array<FrameVertex, 6>& corners = quads[static_cast<size_t>(next++ % kPlaces)];
-        const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), viewport, picture.image.Size());
-        if (!quad) {
-            state.SkipWithError("the corners make no upright quad");
-            return;
-        }
-        pixels += quad->pixels.Area();
-        const auto job = [&](size_t first, size_t count) {
-            return TriangleJob{.target = &target,
-                               .viewport = viewport,
-                               .clip = viewport,
-                               .vertices = std::span(corners).subspan(first, count),
-                               .reach = {},
-                               .inputs = inputs};
-        };
-        switch (path) {
-            case Path::Composite: Composite(*quad, picture, target, viewport); break;
-            case Path::Upright: Blend(*quad, picture, target, viewport); break;
-            case Path::Triangles:
-                sprite.draw(job(0, 3));
-                sprite.draw(job(3, 3));
-                break;
-            case Path::Sprite: sprite.draw(job(0, 6)); break;
-        }
-        benchmark::DoNotOptimize(target.Row(0));
-    }
-    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels) * 1e-9,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-// Paths by their order above; sides of 26, 42 and 150 pixels (about 700 and 1,800 pixels a call, as most of the home
-// screen's pictures, and one large); 1.17 and 1.9 texels a pixel; each tint.
-BENCHMARK(Composites)
-    ->ArgNames({"path", "side", "scale", "tint"})
-    ->ArgsProduct({{0, 1, 2, 3}, {26, 42, 150}, {117, 190}, {0, 1, 2}});
-
-/// The six corners of a picture `side` pixels across, turned by `degrees` about its centre at `centre`.
-std::array<FrameVertex, 6> TurnedQuadAt(glm::dvec2 centre, double side, double degrees, Vec4 tint) {
+/// The six corners of a picture `side` pixels across, turned by `degrees` about its centre at `centre`, on a viewport
+/// of the target's size.
+std::array<FrameVertex, 6> QuadAt(glm::dvec2 centre, double side, double degrees, Vec4 tint) {
     const double angle = degrees * 3.14159265358979 / 180;
     const glm::dvec2 across(std::cos(angle), std::sin(angle));
     const glm::dvec2 up(-across.y, across.x);
@@ -133,41 +60,104 @@ std::array<FrameVertex, 6> TurnedQuadAt(glm::dvec2 centre, double side, double d
     return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
 }
 
+/// What both benchmarks draw with: the round picture `side` pixels square, rasterised at `scale` texels to a pixel, a
+/// target of the window's size over the sky, the sprite shader's inputs for the picture, and eight places of the quad
+/// that move by fractions of a pixel, so that the filter meets every weight.
+class Stage {
+public:
+    Stage(benchmark::State& state, int side, double scale, double degrees, glm::dvec2 first, glm::dvec2 step)
+        : state(state),
+          picture(RoundPicture(static_cast<int>(std::lround(side * scale)))),
+          target(kTargetSize),
+          sprite(*CounterpartOf("sprite")),
+          sampled{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
+          inputs{.face = &sprite.Face(false), .values = {}, .textures = std::span(&sampled, 1)} {
+        target.Fill(target.Whole(), kBackground);
+        const Vec4 tint = kTints[static_cast<size_t>(state.range(3))];
+        for (int k = 0; k < kPlaces; k++) quads.push_back(QuadAt(first + step * double(k), side, degrees, tint));
+    }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    /// The corners of the next place, in turn.
+    const std::array<FrameVertex, 6>& Next() { return quads[static_cast<size_t>(next++ % kPlaces)]; }
+    /// The shader's job for some of the corners, over the whole target.
+    TriangleJob Job(std::span<const FrameVertex> corners) {
+        return {.target = &target,
+                .viewport = target.Whole(),
+                .clip = target.Whole(),
+                .vertices = corners,
+                .reach = {},
+                .inputs = inputs};
+    }
+    /// Gives the time per pixel drawn.
+    void Count(long pixels) {
+        state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels) * 1e-9,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    static constexpr int kPlaces = 8;
+    benchmark::State& state;
+    const TextureImage picture;
+    Image target;
+    const Counterpart& sprite;
+
+private:
+    const BatchLook::Sampled sampled;
+    const ShadingInputs inputs;
+    std::vector<std::array<FrameVertex, 6>> quads;
+    int next = 0;
+};
+
+/// Draws an upright picture over and over, `side` pixels square, rasterised at `scale` texels to a pixel, with the tint
+/// of that index, by one path; the time is given per pixel drawn.
+void Composites(benchmark::State& state) {
+    const auto path = static_cast<Path>(state.range(0));
+    const int side = static_cast<int>(state.range(1));
+    Stage stage(state, side, static_cast<double>(state.range(2)) / 100, 0,
+                glm::dvec2(40 + side / 2.0, 300 + side / 2.0), {55.37, 41.13});
+    const PixelRect viewport = stage.target.Whole();
+    long pixels = 0;
+    for (auto _ : state) {
+        const std::array<FrameVertex, 6>& corners = stage.Next();
+        const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), viewport, stage.picture.image.Size());
+        if (!quad) {
+            state.SkipWithError("the corners make no upright quad");
+            return;
+        }
+        pixels += quad->pixels.Area();
+        switch (path) {
+            case Path::Composite: Composite(*quad, stage.picture, stage.target, viewport); break;
+            case Path::Upright: Blend(*quad, stage.picture, stage.target, viewport); break;
+            case Path::Triangles:
+                stage.sprite.draw(stage.Job(std::span(corners).subspan(0, 3)));
+                stage.sprite.draw(stage.Job(std::span(corners).subspan(3, 3)));
+                break;
+            case Path::Sprite: stage.sprite.draw(stage.Job(corners)); break;
+        }
+        benchmark::DoNotOptimize(stage.target.Row(0));
+    }
+    stage.Count(pixels);
+}
+// Paths by their order above; sides of 26, 42 and 150 pixels (about 700 and 1,800 pixels a call, as most of the home
+// screen's pictures, and one large); 1.17 and 1.9 texels a pixel; each tint.
+BENCHMARK(Composites)
+    ->ArgNames({"path", "side", "scale", "tint"})
+    ->ArgsProduct({{0, 1, 2, 3}, {26, 42, 150}, {117, 190}, {0, 1, 2}});
+
 /// A turned picture, as the bear's limbs are, drawn by the sprite shader: `side` pixels across, turned by `degrees`,
 /// rasterised at `scale` texels to a pixel, with the tint of that index; the time is given per pixel of its square.
 void CompositesTurned(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
-    const double degrees = static_cast<double>(state.range(1));
-    const double scale = static_cast<double>(state.range(2)) / 100;
-    const Vec4 tint = kTints[static_cast<size_t>(state.range(3))];
-    const TextureImage picture = RoundPicture(static_cast<int>(std::lround(side * scale)));
-    Image target(kTargetSize);
-    target.Fill(target.Whole(), kBackground);
-    const PixelRect viewport = target.Whole();
-
-    const Counterpart& sprite = *CounterpartOf("sprite");
-    const BatchLook::Sampled sampled{reinterpret_cast<std::uintptr_t>(&picture), nullptr};
-    const ShadingInputs inputs{.face = &sprite.Face(false), .values = {}, .textures = std::span(&sampled, 1)};
-    constexpr int kPlaces = 8;
-    std::vector<std::array<FrameVertex, 6>> quads;
-    for (int k = 0; k < kPlaces; k++) {
-        quads.push_back(TurnedQuadAt(glm::dvec2(120 + 37.37 * k, 300 + 41.13 * k), side, degrees, tint));
-    }
+    Stage stage(state, side, static_cast<double>(state.range(2)) / 100, static_cast<double>(state.range(1)), {120, 300},
+                {37.37, 41.13});
     long pixels = 0;
-    int next = 0;
     for (auto _ : state) {
-        const std::array<FrameVertex, 6>& corners = quads[static_cast<size_t>(next++ % kPlaces)];
         pixels += static_cast<long>(side) * side;
-        sprite.draw(TriangleJob{.target = &target,
-                                .viewport = viewport,
-                                .clip = viewport,
-                                .vertices = std::span(corners),
-                                .reach = {},
-                                .inputs = inputs});
-        benchmark::DoNotOptimize(target.Row(0));
+        stage.sprite.draw(stage.Job(stage.Next()));
+        benchmark::DoNotOptimize(stage.target.Row(0));
     }
-    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels) * 1e-9,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    stage.Count(pixels);
 }
 // Sides of 42 and 150 pixels, 30 degrees, 1.2 texels a pixel, each tint.
 BENCHMARK(CompositesTurned)
