@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/game_process.h"
+
 namespace server {
 
 /// `zodoz-server` beside the test program, started in a process of its own with these options: its stream `heard`
@@ -34,11 +36,7 @@ inline StartedProgram StartServerProgram(const std::vector<std::string>& options
         close(pipe[0]);
         dup2(pipe[1], heard);
         if (silenced >= 0) dup2(open("/dev/null", O_WRONLY), silenced);
-        std::vector<char*> arguments;
-        for (std::string& word : words) arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        execv(program.c_str(), arguments.data());
-        _exit(127);
+        testing::RunInstead(program, std::move(words));
     }
     close(pipe[1]);
     return {pid, pipe[0]};

@@ -13,6 +13,24 @@
 extern const char kContentFolder[];
 
 namespace testing {
+
+void RunInstead(const std::filesystem::path& program, std::vector<std::string> words,
+                std::optional<std::vector<std::string>> environment) {
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (std::string& text : texts) list.push_back(text.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> arguments = pointers(words);
+    if (environment) {
+        std::vector<char*> variables = pointers(*environment);
+        execve(program.c_str(), arguments.data(), variables.data());
+    } else {
+        execv(program.c_str(), arguments.data());
+    }
+    _exit(127);
+}
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,13 +70,7 @@ GameProcess RunGameProcess(const GameProcessOptions& options) {
         dup2(output[1], STDOUT_FILENO);
         dup2(errors[1], STDERR_FILENO);
         for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]}) close(fd);
-        std::vector<char*> arguments, variables;
-        for (std::string& word : words) arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        for (std::string& variable : environment) variables.push_back(variable.data());
-        variables.push_back(nullptr);
-        execve(tool.c_str(), arguments.data(), variables.data());
-        _exit(127);
+        RunInstead(tool, std::move(words), std::move(environment));
     }
     close(input[0]);
     close(output[1]);
@@ -73,7 +85,8 @@ GameProcess RunGameProcess(const GameProcessOptions& options) {
     bool outOpen = true, errOpen = true;
     const auto deadline = started + std::chrono::duration<double>(options.timeLimit);
     while (outOpen || errOpen) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             run.timedOut = true;
             kill(pid, SIGKILL);
@@ -124,7 +137,9 @@ bool GameProcess::ShowsUsableScreen() const {
 
 std::string GameProcess::Describe() const {
     std::ostringstream text;
-    text << (timedOut ? "killed at the time limit" : exitCode ? "exit " + std::to_string(*exitCode) : "ended by a signal")
+    text << (timedOut   ? "killed at the time limit"
+             : exitCode ? "exit " + std::to_string(*exitCode)
+                        : "ended by a signal")
          << " after " << seconds << " s; answers:";
     for (const nlohmann::json& answer : answers) text << ' ' << answer.dump().substr(0, 160);
     const std::size_t tail = errors.size() > 3000 ? errors.size() - 3000 : 0;

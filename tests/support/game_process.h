@@ -17,8 +17,8 @@ struct GameProcessOptions {
     /// The driver's commands, one a line; the game ends once it has answered the last. The loading screen waits for
     /// the backend by the watch, which frames do not, so the screen is asked for again after more of them: on a
     /// loaded machine the frames run slower than the watch, and the backend's answer comes later in them.
-    std::vector<std::string> commands = {"step 400", "forms", "step 800",  "forms", "step 800",
-                                         "forms",    "step 800", "forms", "step 800", "forms", "board"};
+    std::vector<std::string> commands = {"step 400", "forms", "step 800", "forms", "step 800", "forms",
+                                         "step 800", "forms", "step 800", "forms", "board"};
     /// More of its environment, as NAME=VALUE.
     std::vector<std::string> environment;
     /// Seconds by the watch before it is killed, as hung. A start takes one or two under the sanitizers beside other
@@ -26,6 +26,11 @@ struct GameProcessOptions {
     /// that, which is no hang.
     double timeLimit = 60;
 };
+
+/// In a child just forked: becomes `program` with `words` as its arguments (the first its own name), in `environment`
+/// (NAME=VALUE each) or in this process's own when there is none; exits with 127 when it cannot.
+[[noreturn]] void RunInstead(const std::filesystem::path& program, std::vector<std::string> words,
+                             std::optional<std::vector<std::string>> environment = std::nullopt);
 
 /// What a game process did.
 struct GameProcess {

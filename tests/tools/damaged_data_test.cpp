@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/game_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,12 +65,7 @@ public:
             setenv("HOME", home.c_str(), 1);
             setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
             if (AsRoot() && (setgid(kPlayer) != 0 || setuid(kPlayer) != 0)) _exit(126);
-            std::vector<std::string> words{"zodoz-tool", "drive", "--game", "--data", data.string()};
-            std::vector<char*> arguments;
-            for (std::string& word : words) arguments.push_back(word.data());
-            arguments.push_back(nullptr);
-            execv(tool.c_str(), arguments.data());
-            _exit(127);
+            testing::RunInstead(tool, {"zodoz-tool", "drive", "--game", "--data", data.string()});
         }
         close(input[0]);
         close(output[1]);
