@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/host/log.h"
@@ -20,9 +21,17 @@ const Counterpart& CounterpartOfFace(std::uintptr_t face) {
     return *CounterpartOf(Material::kSpriteShader);
 }
 
-/// A frame that redraws at least this many pixels is shared out among a few threads, in bands; one at rest redraws a
-/// small part and stays on the main thread, so it wakes none.
+/// A frame that redraws at least this many pixels is shared out among a few threads, in bands, when drawing it alone at
+/// the pace of the last large frame drawn alone would take longer than `kSecondsAlone`: the blast's frames, which
+/// redraw most of the board or all of the window, are; a frame at rest, which redraws what the idle animations move
+/// and costs a millisecond or two, stays on the main thread and starts none, which would only add the threads' own
+/// cost to it.
 constexpr long kPixelsForThreads = 150'000;
+constexpr double kSecondsAlone = 0.003;
+/// Frames drawn alone that set the pace: in smaller ones the set-up outweighs the pixels. One large frame in so many
+/// is drawn alone even so, so that the pace follows the machine's load.
+constexpr long kPixelsForPace = 50'000;
+constexpr long kSharedFramesBetweenPaces = 30;
 constexpr unsigned kMostThreads = 4;
 /// Bands of rows for each thread: a few, so that threads finish together, and not so many that each band walks the
 /// frame's batches for little.
@@ -122,9 +131,19 @@ void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach
             DrawWithin(batches, reach, frame, target, band, job.from, job.to);
         }
     };
+    static const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+    const bool takesLong = area >= kPixelsForThreads && area * secondsPerPixelAlone >= kSecondsAlone;
     const unsigned threads =
-        area < kPixelsForThreads ? 1 : std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostThreads);
-    if (threads <= 1 || rows.IsEmpty()) return drawBand(rows.low.y, rows.high.y);
+        takesLong && ++sharedFrames % kSharedFramesBetweenPaces != 0 ? std::min(cores, kMostThreads) : 1;
+    if (threads <= 1 || rows.IsEmpty()) {
+        const auto start = std::chrono::steady_clock::now();
+        drawBand(rows.low.y, rows.high.y);
+        if (area >= kPixelsForPace) {
+            secondsPerPixelAlone =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(area);
+        }
+        return;
+    }
     // Narrow bands of rows taken in turn by whichever thread is free, so that a thread whose rows hold little does not
     // wait for the one whose rows hold the most; each band is drawn wholly by one thread, so no two write one pixel.
     const int height = rows.high.y - rows.low.y;

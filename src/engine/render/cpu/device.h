@@ -81,6 +81,10 @@ private:
     std::set<std::string, std::less<>> missing;
     glm::ivec2 frameSize{0, 0};
     float frameSeconds = 0;
+    /// What a pixel took to draw in the last large frame drawn on one thread (none yet at first), and the large frames
+    /// shared out among threads.
+    double secondsPerPixelAlone = 0;
+    long sharedFrames = 0;
     long frames = 0;
 };
 
