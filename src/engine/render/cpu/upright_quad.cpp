@@ -179,8 +179,8 @@ struct MaskRow {
 /// One row of pixels from the two rows of the picture filtered across, four pixels at a time. Where both are clear
 /// nothing changes, so nothing is written.
 template <bool kMasked, bool kAdjusts>
-[[gnu::always_inline]] inline void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights, Pixel* row, int count,
-             const MaskRow& mask) {
+[[gnu::always_inline]] inline void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights,
+                                           Pixel* row, int count, const MaskRow& mask) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i whole = _mm_set1_epi16(256);
     int x = 0;
@@ -455,8 +455,9 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const RowFilter filterAcross = texture.repeats || size.x < 2 ? &FilterAcross<false>
                                    : eight                       ? &FilterAcrossEight
                                                                  : &FilterAcross<true>;
-    const RowBlender blendUp = mask.image ? (adjustment ? BlenderOf<true, true>(eight) : BlenderOf<true, false>(eight))
-                                          : (adjustment ? BlenderOf<false, true>(eight) : BlenderOf<false, false>(eight));
+    const RowBlender blendUp = mask.image  ? (adjustment ? BlenderOf<true, true>(eight) : BlenderOf<true, false>(eight))
+                               : adjustment ? BlenderOf<false, true>(eight)
+                                            : BlenderOf<false, false>(eight);
     const bool singleMask = mask.image && mask.image->Size() == glm::ivec2(1, 1);
     // The rows of the picture filtered across, the two last asked for, by the row that they filter.
     thread_local std::vector<Pixel> filtered[2];
