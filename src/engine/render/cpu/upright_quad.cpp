@@ -326,16 +326,17 @@ template <bool kMasked, bool kAdjusts>
     const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     int x = 0;
     for (; x + 8 <= count; x += 8) {
-        __m256i sums[2];
-        for (int quarter = 0; quarter < 2; quarter++) {
-            const Column* four = columns + x + 4 * quarter;
-            const __m256i a = WeighedColumns(texels, four[0], four[1]);
-            const __m256i b = WeighedColumns(texels, four[2], four[3]);
-            sums[quarter] =
-                _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)), 8);
-        }
+        const Column* eight = columns + x;
+        const __m256i a = WeighedColumns(texels, eight[0], eight[1]);
+        const __m256i b = WeighedColumns(texels, eight[2], eight[3]);
+        const __m256i c = WeighedColumns(texels, eight[4], eight[5]);
+        const __m256i d = WeighedColumns(texels, eight[6], eight[7]);
+        const __m256i low =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)), 8);
+        const __m256i high =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(c, d), _mm256_unpackhi_epi64(c, d)), 8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(into + x),
-                            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(sums[0], sums[1]), inOrder));
+                            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), inOrder));
     }
     if (x < count) FilterAcross<true>(texels, columns + x, into + x, count - x);
 }
