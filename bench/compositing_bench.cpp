@@ -15,10 +15,10 @@ using namespace engine::cpu;
 constexpr glm::ivec2 kTargetSize{540, 960};
 constexpr Pixel kBackground = PackPixel(120, 170, 220, 255);
 
-/// How a picture is drawn: as `Composite` chooses (pixman when untinted), by the renderer's own pass for upright
-/// pictures, by its loop for a triangle of any shape (each half of the quad on its own), or as the sprite shader draws
-/// a pair of triangles.
-enum class Path { Composite, Upright, Triangles, Sprite };
+/// How a picture is drawn: as `Composite` chooses, by the renderer's own pass for upright pictures, by its loop for a
+/// triangle of any shape (each half of the quad on its own), as the sprite shader draws a pair of triangles, by the
+/// upright pass four pixels at a time, whatever the processor has, or through pixman.
+enum class Path { Composite, Upright, Triangles, Sprite, UprightInFours, Pixman };
 
 /// The tints that the home screen's pictures carry: none, a fade, and a colour with a fade.
 constexpr std::array<Vec4, 3> kTints{Vec4(1, 1, 1, 1), Vec4(0.7f, 0.7f, 0.7f, 0.7f), Vec4(0.9f, 0.6f, 0.3f, 0.9f)};
@@ -117,6 +117,7 @@ void Composites(benchmark::State& state) {
     Stage stage(state, side, static_cast<double>(state.range(2)) / 100, 0,
                 glm::dvec2(40 + side / 2.0, 300 + side / 2.0), {55.37, 41.13});
     const PixelRect viewport = stage.target.Whole();
+    const BlendLanes lanes = LimitBlendLanes(path == Path::UprightInFours ? BlendLanes::Four : BlendLanes::Eight);
     long pixels = 0;
     for (auto _ : state) {
         const std::array<FrameVertex, 6>& corners = stage.Next();
@@ -128,7 +129,9 @@ void Composites(benchmark::State& state) {
         pixels += quad->pixels.Area();
         switch (path) {
             case Path::Composite: Composite(*quad, stage.picture, stage.target, viewport); break;
-            case Path::Upright: Blend(*quad, stage.picture, stage.target, viewport); break;
+            case Path::Upright:
+            case Path::UprightInFours: Blend(*quad, stage.picture, stage.target, viewport); break;
+            case Path::Pixman: CompositeByPixman(*quad, stage.picture, stage.target, viewport); break;
             case Path::Triangles:
                 stage.sprite.draw(stage.Job(std::span(corners).subspan(0, 3)));
                 stage.sprite.draw(stage.Job(std::span(corners).subspan(3, 3)));
@@ -137,13 +140,14 @@ void Composites(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(stage.target.Row(0));
     }
+    LimitBlendLanes(lanes);
     stage.Count(pixels);
 }
 // Paths by their order above; sides of 26, 42 and 150 pixels (about 700 and 1,800 pixels a call, as most of the home
 // screen's pictures, and one large); 1.17 and 1.9 texels a pixel; each tint.
 BENCHMARK(Composites)
     ->ArgNames({"path", "side", "scale", "tint"})
-    ->ArgsProduct({{0, 1, 2, 3}, {26, 42, 150}, {117, 190}, {0, 1, 2}});
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {26, 42, 150}, {117, 190}, {0, 1, 2}});
 
 /// A turned picture, as the bear's limbs are, drawn by the sprite shader: `side` pixels across, turned by `degrees`,
 /// rasterised at `scale` texels to a pixel, with the tint of that index; the time is given per pixel of its square.

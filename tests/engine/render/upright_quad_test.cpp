@@ -256,6 +256,67 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
     }
 }
 
+// Eight pixels at a time, where the processor has AVX2, the pass gives exactly the pixels that it gives four at a
+// time: each quad drawn whole and then again in columns whose widths leave every remainder of a run of eight, through
+// the shaders' counterparts where it is masked or adjusted.
+TEST_P(UprightQuads, DrawTheSamePixelsEightAtATimeAsFour) {
+    if (LimitBlendLanes(BlendLanes::Eight) != BlendLanes::Eight) GTEST_SKIP() << "the processor has no AVX2";
+    struct Widest {
+        ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
+    } const widest;
+    const QuadCase& quadCase = GetParam();
+    const TextureImage picture = PictureOf(quadCase.pictureSize, quadCase.repeats, 13);
+    const std::array<FrameVertex, 6> corners = CornersOf(quadCase);
+    const PixelRect viewport{{0, 0}, kTargetSize};
+    const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), viewport, picture.image.Size());
+    ASSERT_TRUE(quad);
+    const Counterpart& shader = *CounterpartOf(quadCase.adjusted ? "adjust_color" : "sprite");
+    const TextureImage mask = GridMask();
+    const BatchLook::Sampled sampled[2] = {{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
+                                           {reinterpret_cast<std::uintptr_t>(&mask), nullptr}};
+    std::vector<Vec4> values;
+    if (quadCase.adjusted) {
+        for (const Vec3& three : {quadCase.multi, quadCase.offset}) {
+            for (int k = 0; k < 3; k++) values.emplace_back(three[k], 0, 0, 0);
+        }
+    }
+    const auto drawWithin = [&](Image& target, const PixelRect& clip) {
+        if (!quadCase.masked && !quadCase.adjusted) {
+            ASSERT_TRUE(Blend(*quad, picture, target, clip));
+            return;
+        }
+        shader.draw({.target = &target,
+                     .viewport = viewport,
+                     .clip = clip,
+                     .vertices = std::span(corners),
+                     .reach = {},
+                     .inputs = {.face = &shader.Face(quadCase.masked),
+                                .values = std::span(values),
+                                .textures = std::span(sampled)},
+                     .masked = quadCase.masked});
+    };
+    const auto draw = [&](BlendLanes lanes) {
+        LimitBlendLanes(lanes);
+        Image target = Beneath();
+        drawWithin(target, viewport);
+        for (int x = 0, width = 1; x < kTargetSize.x; x += width, width = width % 15 + 1) {
+            drawWithin(target, {{x, 0}, {std::min(x + width, kTargetSize.x), kTargetSize.y}});
+        }
+        return target;
+    };
+    const Image four = draw(BlendLanes::Four);
+    const Image eight = draw(BlendLanes::Eight);
+    const Image beneath = Beneath();
+    long changed = 0;
+    for (int y = 0; y < kTargetSize.y; y++) {
+        for (int x = 0; x < kTargetSize.x; x++) {
+            ASSERT_EQ(eight.At(x, y), four.At(x, y)) << "at " << x << ", " << y;
+            changed += four.At(x, y) != beneath.At(x, y);
+        }
+    }
+    EXPECT_GT(changed, 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, UprightQuads, testing::ValuesIn(kQuadCases),
                          [](const testing::TestParamInfo<QuadCase>& info) { return std::string(info.param.name); });
 

@@ -1,8 +1,10 @@
 #include "engine/render/cpu/upright_quad.h"
 
+#include <immintrin.h>
 #include <pixman.h>
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -64,7 +66,7 @@ std::int64_t FixedTexels(double texels) {
 /// texels across. Clamped to its edge, a centre beyond it is given as a pair of neighbours with all the weight on the
 /// edge's texel, which filters exactly as the edge's texel twice does, so that every pair can be read at once.
 template <bool kRepeats>
-Tap TapAt(std::int64_t at, int extent) {
+[[gnu::always_inline]] inline Tap TapAt(std::int64_t at, int extent) {
     const int before = static_cast<int>(std::clamp<std::int64_t>(at >> kFraction, -(1 << 28), 1 << 28));
     const auto weight = static_cast<std::uint32_t>((at >> (kFraction - 8)) & 0xff);
     if constexpr (kRepeats) {
@@ -88,10 +90,12 @@ struct Column {
 };
 
 /// A row of the picture filtered across, for each column that the quad draws: whole bytes, as the filter cuts them
-/// before it goes up, so that a row that two rows of pixels read is filtered once.
+/// before it goes up, so that a row that two rows of pixels read is filtered once. Inlined, as `BlendUp` is, into the
+/// eight-pixel forms for what they leave over, so that those never hand over to code in SSE2's own encoding while the
+/// upper halves of AVX's registers are in use, which costs more than the pixels themselves.
 template <bool kAdjacent>
-void FilterAcross(const Pixel* texels, const Column* columns, Pixel* into, int count) {
-    const auto weighed = [&](int x) {
+[[gnu::always_inline]] inline void FilterAcross(const Pixel* texels, const Column* columns, Pixel* into, int count) {
+    const auto weighed = [&](int x) __attribute__((always_inline)) {
         if constexpr (kAdjacent) {
             return _mm_mullo_epi16(wide::Widen(wide::Adjacent(texels + columns[x].tap.first)), columns[x].across);
         } else {
@@ -162,6 +166,8 @@ struct MaskRow {
     const std::array<std::uint32_t, 256>* shares = nullptr;
 
     std::uint32_t ShareAt(int x) const { return (*shares)[AlphaOf(pixels[single ? 0 : x])]; }
+    /// The same row from `x` on.
+    MaskRow From(int x) const { return {single || !pixels ? pixels : pixels + x, single, shares}; }
     /// The shares of two pixels side by side, each in four lanes.
     __m128i Pair(int x) const {
         const auto first = static_cast<short>(ShareAt(x));
@@ -173,8 +179,8 @@ struct MaskRow {
 /// One row of pixels from the two rows of the picture filtered across, four pixels at a time. Where both are clear
 /// nothing changes, so nothing is written.
 template <bool kMasked, bool kAdjusts>
-void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights, Pixel* row, int count,
-             const MaskRow& mask) {
+[[gnu::always_inline]] inline void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights,
+                                           Pixel* row, int count, const MaskRow& mask) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i whole = _mm_set1_epi16(256);
     int x = 0;
@@ -198,6 +204,157 @@ void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights, 
         row[x] = wide::Narrow(BlendPair<kMasked, kAdjusts>(wide::Widen(lower[x]), wide::Widen(upper[x]),
                                                            wide::Widen(row[x]), weights, shares));
     }
+}
+
+// The same passes eight pixels at a time in AVX2's registers, built for processors that have it and chosen as the
+// program runs. AVX2 works within each half of a register as SSE2 does within its one, so each half holds what an
+// SSE2 register held and every pixel comes out of the same sums, rounded the same way.
+
+/// `RowWeights` in both halves.
+struct EightWeights {
+    __m256i lower;
+    __m256i upper;
+    __m256i tint;
+    __m256i adjustment;
+};
+
+[[gnu::always_inline, gnu::target("avx2")]] inline EightWeights EightOf(const RowWeights& weights) {
+    return {_mm256_broadcastsi128_si256(weights.lower), _mm256_broadcastsi128_si256(weights.upper),
+            _mm256_broadcastsi128_si256(weights.tint), _mm256_broadcastsi128_si256(weights.adjustment)};
+}
+
+/// `wide::Adjusted` in each half.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i AdjustedEight(__m256i channels, __m256i adjustment) {
+    const __m256i alpha = _mm256_shufflelo_epi16(channels, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i sums = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(channels, alpha), adjustment),
+                                          _mm256_set1_epi32(0x80));
+    const __m256i whole = _mm256_srai_epi32(sums, 8);
+    return _mm256_max_epi16(_mm256_packs_epi32(whole, whole), _mm256_setzero_si256());
+}
+
+/// `wide::Tinted` in each half.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i TintedEight(__m256i channels, __m256i factors) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i products =
+        _mm256_madd_epi16(_mm256_unpacklo_epi16(channels, zero), _mm256_unpacklo_epi16(factors, zero));
+    const __m256i whole = _mm256_srli_epi32(_mm256_add_epi32(products, _mm256_set1_epi32(0x80)), 8);
+    return _mm256_packs_epi32(whole, whole);
+}
+
+/// `BlendPair` for a pair in each half.
+template <bool kMasked, bool kAdjusts>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i BlendPairs(__m256i lower, __m256i upper, __m256i beneath,
+                                                                      const EightWeights& weights, __m256i shares) {
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i texels = _mm256_srli_epi16(
+        _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(lower, weights.lower), _mm256_mullo_epi16(upper, weights.upper)),
+            half),
+        8);
+    __m256i source;
+    if constexpr (kAdjusts) {
+        const __m256i first = TintedEight(AdjustedEight(texels, weights.adjustment), weights.tint);
+        const __m256i second =
+            TintedEight(AdjustedEight(_mm256_srli_si256(texels, 8), weights.adjustment), weights.tint);
+        source = _mm256_min_epi16(_mm256_unpacklo_epi64(first, second), _mm256_set1_epi16(255));
+    } else {
+        source = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(texels, weights.tint), half), 8);
+    }
+    if constexpr (kMasked) {
+        source = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(source, shares), half), 8);
+    }
+    const __m256i alpha =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m256i kept =
+        _mm256_add_epi16(_mm256_mullo_epi16(beneath, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)), half);
+    kept = _mm256_srli_epi16(_mm256_add_epi16(kept, _mm256_srli_epi16(kept, 8)), 8);
+    return _mm256_add_epi16(source, kept);
+}
+
+/// The mask's shares of eight pixels from `x`, each in four lanes, laid out as `BlendUpEight` splits its pixels: 0, 1,
+/// 4 and 5 in `first`, 2, 3, 6 and 7 in `second`.
+[[gnu::always_inline, gnu::target("avx2")]] inline void SharesOfEight(const MaskRow& mask, int x, __m256i& first,
+                                                                      __m256i& second) {
+    const auto share = [&mask, x](int k) { return static_cast<short>(mask.ShareAt(x + k)); };
+    const __m128i eight =
+        _mm_set_epi16(share(7), share(6), share(5), share(4), share(3), share(2), share(1), share(0));
+    const __m256i halves = _mm256_permute4x64_epi64(_mm256_castsi128_si256(eight), _MM_SHUFFLE(1, 1, 0, 0));
+    const __m256i doubled = _mm256_unpacklo_epi16(halves, halves);
+    first = _mm256_unpacklo_epi32(doubled, doubled);
+    second = _mm256_unpackhi_epi32(doubled, doubled);
+}
+
+/// `BlendUp` eight pixels at a time, and what is left over as it does.
+template <bool kMasked, bool kAdjusts>
+[[gnu::target("avx2")]] void BlendUpEight(const Pixel* lower, const Pixel* upper, const RowWeights& rowWeights,
+                                          Pixel* row, int count, const MaskRow& mask) {
+    const __m256i zero = _mm256_setzero_si256();
+    const EightWeights weights = EightOf(rowWeights);
+    __m256i firstShares = _mm256_set1_epi16(256);
+    __m256i secondShares = firstShares;
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + x));
+        const __m256i up = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + x));
+        const __m256i either = _mm256_or_si256(low, up);
+        if (_mm256_testz_si256(either, either)) continue;
+        auto* at = reinterpret_cast<__m256i*>(row + x);
+        const __m256i beneath = _mm256_loadu_si256(at);
+        if constexpr (kMasked) SharesOfEight(mask, x, firstShares, secondShares);
+        const __m256i first =
+            BlendPairs<kMasked, kAdjusts>(_mm256_unpacklo_epi8(low, zero), _mm256_unpacklo_epi8(up, zero),
+                                          _mm256_unpacklo_epi8(beneath, zero), weights, firstShares);
+        const __m256i second =
+            BlendPairs<kMasked, kAdjusts>(_mm256_unpackhi_epi8(low, zero), _mm256_unpackhi_epi8(up, zero),
+                                          _mm256_unpackhi_epi8(beneath, zero), weights, secondShares);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(first, second));
+    }
+    if (x < count) BlendUp<kMasked, kAdjusts>(lower + x, upper + x, rowWeights, row + x, count - x, mask.From(x));
+}
+
+/// Two adjacent columns' texels weighed across, the first column's in the lower half.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i WeighedColumns(const Pixel* texels, const Column& first,
+                                                                          const Column& second) {
+    const __m128i pairs =
+        _mm_unpacklo_epi64(wide::Adjacent(texels + first.tap.first), wide::Adjacent(texels + second.tap.first));
+    return _mm256_mullo_epi16(_mm256_cvtepu8_epi16(pairs), _mm256_set_m128i(second.across, first.across));
+}
+
+/// `FilterAcross` of texels that lie side by side, eight columns at a time, and what is left over as it does.
+[[gnu::target("avx2")]] void FilterAcrossEight(const Pixel* texels, const Column* columns, Pixel* into, int count) {
+    // The packed sums hold columns 0, 2, 4 and 6 in the lower half and the odd ones in the upper.
+    const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const Column* eight = columns + x;
+        const __m256i a = WeighedColumns(texels, eight[0], eight[1]);
+        const __m256i b = WeighedColumns(texels, eight[2], eight[3]);
+        const __m256i c = WeighedColumns(texels, eight[4], eight[5]);
+        const __m256i d = WeighedColumns(texels, eight[6], eight[7]);
+        const __m256i low =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)), 8);
+        const __m256i high =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(c, d), _mm256_unpackhi_epi64(c, d)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(into + x),
+                            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), inOrder));
+    }
+    if (x < count) FilterAcross<true>(texels, columns + x, into + x, count - x);
+}
+
+/// Whether the processor has AVX2, with the system's leave to use its registers.
+bool HasEight() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+std::atomic<BlendLanes> lanesInUse{HasEight() ? BlendLanes::Eight : BlendLanes::Four};
+
+using RowFilter = void (*)(const Pixel*, const Column*, Pixel*, int);
+using RowBlender = void (*)(const Pixel*, const Pixel*, const RowWeights&, Pixel*, int, const MaskRow&);
+
+template <bool kMasked, bool kAdjusts>
+RowBlender BlenderOf(bool eight) {
+    return eight ? &BlendUpEight<kMasked, kAdjusts> : &BlendUp<kMasked, kAdjusts>;
 }
 
 }  // namespace
@@ -278,7 +435,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const int width = drawn.high.x - drawn.low.x;
     thread_local std::vector<Column> columns;
     columns.resize(static_cast<size_t>(width));
-    const auto tapAt = [repeats = texture.repeats](std::int64_t at, int extent) {
+    const auto tapAt = [repeats = texture.repeats](std::int64_t at, int extent) __attribute__((always_inline)) {
         return repeats ? TapAt<true>(at, extent) : TapAt<false>(at, extent);
     };
     const auto stepsFrom = [&](double origin, double along, double across, int first) {
@@ -295,7 +452,14 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const auto lane = [](std::uint32_t value) { return static_cast<short>(value); };
     const __m128i tint = _mm_set_epi16(lane(factor.a), lane(factor.r), lane(factor.g), lane(factor.b), lane(factor.a),
                                        lane(factor.r), lane(factor.g), lane(factor.b));
-    const auto filterAcross = !texture.repeats && size.x >= 2 ? &FilterAcross<true> : &FilterAcross<false>;
+    const bool eight = lanesInUse.load(std::memory_order_relaxed) == BlendLanes::Eight;
+    const RowFilter filterAcross = texture.repeats || size.x < 2 ? &FilterAcross<false>
+                                   : eight                       ? &FilterAcrossEight
+                                                                 : &FilterAcross<true>;
+    const RowBlender blendUp = mask.image  ? (adjustment ? BlenderOf<true, true>(eight) : BlenderOf<true, false>(eight))
+                               : adjustment ? BlenderOf<false, true>(eight)
+                                            : BlenderOf<false, false>(eight);
+    const bool singleMask = mask.image && mask.image->Size() == glm::ivec2(1, 1);
     // The rows of the picture filtered across, the two last asked for, by the row that they filter.
     thread_local std::vector<Pixel> filtered[2];
     int filters[2] = {-1, -1};
@@ -321,26 +485,20 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         const Pixel* lower = filteredRow(rows.first, rows.second);
         const Pixel* upper = filteredRow(rows.second, rows.first);
         Pixel* row = target.Row(y) + drawn.low.x;
-        if (mask.image) {
-            const bool single = mask.image->Size() == glm::ivec2(1, 1);
-            const MaskRow under{
-                .pixels =
-                    single ? mask.image->Row(0) : mask.image->Row(y - mask.origin.y) + drawn.low.x - mask.origin.x,
-                .single = single,
-                .shares = mask.shares,
-            };
-            if (adjustment) {
-                BlendUp<true, true>(lower, upper, weights, row, width, under);
-            } else {
-                BlendUp<true, false>(lower, upper, weights, row, width, under);
-            }
-        } else if (adjustment) {
-            BlendUp<false, true>(lower, upper, weights, row, width, {});
-        } else {
-            BlendUp<false, false>(lower, upper, weights, row, width, {});
-        }
+        const MaskRow under{
+            .pixels = !mask.image ? nullptr
+                      : singleMask ? mask.image->Row(0)
+                                   : mask.image->Row(y - mask.origin.y) + drawn.low.x - mask.origin.x,
+            .single = singleMask,
+            .shares = mask.shares,
+        };
+        blendUp(lower, upper, weights, row, width, under);
     }
     return true;
+}
+
+BlendLanes LimitBlendLanes(BlendLanes lanes) {
+    return lanesInUse.exchange(HasEight() ? lanes : BlendLanes::Four);
 }
 
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip) {
@@ -351,9 +509,14 @@ bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& targ
     const bool grey = tint.r == tint.a && tint.g == tint.a && tint.b == tint.a;
     if (tint.a < 1 || !grey || quad.additive) {
         if (Blend(quad, texture, target, clip)) return true;
-        if (quad.additive) return false;
     }
-    if (!texture.image) return false;
+    return CompositeByPixman(quad, texture, target, clip);
+}
+
+bool CompositeByPixman(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip) {
+    if (!texture.image || quad.additive) return false;
+    const Vec4 tint = glm::clamp(quad.tint, 0.f, 1.f);
+    const bool grey = tint.r == tint.a && tint.g == tint.a && tint.b == tint.a;
     const PixelRect drawn = quad.pixels.Within(clip).Within(target.Whole());
     if (drawn.IsEmpty()) return true;
 

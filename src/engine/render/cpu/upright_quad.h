@@ -43,6 +43,14 @@ struct QuadAdjustment {
     __m128i lanes;
 };
 
+/// How many pixels at a time `Blend` works on: eight where the processor has AVX2, else four. Both give the same
+/// pixels.
+enum class BlendLanes { Four, Eight };
+
+/// Has `Blend` work on at most `lanes` from now on, as far as the processor allows, so that the two can be compared;
+/// returns what it worked on before.
+BlendLanes LimitBlendLanes(BlendLanes lanes);
+
 /// Blends the quad within `clip` as the sprite shader draws it, filtered, tinted, masked where `mask` has an image and
 /// blended in whole numbers as the renderer's own loop does a turned picture, several pixels at a time, when the
 /// picture lies upright on it and is filtered; returns false, having drawn nothing, when it does not. With
@@ -53,5 +61,9 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
 /// Composites the quad within `clip`, as the sprite shader draws it: through pixman when it is untinted, else by
 /// `Blend` where it can; returns false, having drawn nothing, when neither can place the picture.
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip);
+
+/// Composites the quad within `clip` through pixman, whatever its tint; returns false, having drawn nothing, for light
+/// that adds, which pixman cannot blend, or where the picture lies too far out for pixman's sums.
+bool CompositeByPixman(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip);
 
 }  // namespace engine::cpu
