@@ -335,6 +335,7 @@ FrameRecord FrameHistory::Recycled() {
     record.opaqueOfTriangle.clear();
     record.pixelsOfTriangle.clear();
     record.densityOfTriangle.clear();
+    record.pictureOfTriangle.clear();
     record.sources.clear();
     record.commandInputs.clear();
     record.sameAs.clear();

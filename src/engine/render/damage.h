@@ -78,6 +78,21 @@ struct Damage {
     bool IsNone() const { return !everything && rects.empty(); }
 };
 
+/// Where a renderer keeps a picture: its name for the texture, and the left, bottom, right and top of the picture
+/// within it.
+struct PictureRegion {
+    std::uintptr_t texture = 0;
+    Vec4 rect{0, 0, 1, 1};
+    /// Left, bottom, right and top of the part of the picture, from (0, 0) to (1, 1), outside which sampling it gives
+    /// clear pixels only: see `InkOf`.
+    Vec4 ink{0, 0, 1, 1};
+    /// Left, bottom, right and top of a part of the picture within which sampling it gives opaque pixels only: see
+    /// `OpaqueOf`. Left beyond right where none is known.
+    Vec4 opaque{1, 1, 0, 0};
+    /// The renderer's own name for the picture, for `FrameTextures::FoundAgain`; 0 where it has none.
+    std::uintptr_t picture = 0;
+};
+
 /// One frame as it is about to be drawn on a target that keeps its pixels.
 struct FrameRecord {
     PixelRect viewport{};
@@ -107,6 +122,9 @@ struct FrameRecord {
     /// For each triangle whose picture laying out looked for, the density that it asked for it (`FrameTextures::Find`),
     /// and (0, 0) for the others: a triangle taken over has the same. A record may lack them.
     std::vector<Vec2> densityOfTriangle{};
+    /// For each triangle whose picture laying out found, the renderer's name for it (`PictureRegion::picture`), and 0
+    /// for the others: a triangle taken over at the same density has the same picture. A record may lack them.
+    std::vector<std::uintptr_t> pictureOfTriangle{};
     /// Holds what `BatchLook::Sampled::source` points at, so that no later frame's source can take its address.
     std::vector<std::shared_ptr<const void>> sources{};
 

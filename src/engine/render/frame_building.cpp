@@ -148,6 +148,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         // The list's vertices and the record's go one for one, so what the list kept is where the frame before had it.
         const int was = vertices.size() == first ? takeover.Was(first, inputs) : -1;
         Vec2 density(0);
+        std::uintptr_t picture = 0;
         // The two halves of a quad must agree on a resolution.
         const bool startsQuad = (first - command.first) % 6 == 0;
         if (startsQuad || sprite != list.vertices[first - 1].sprite) {
@@ -159,16 +160,29 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                 // A picture that covers no pixel, as on a page scrolled out of sight, is neither rasterised nor kept
                 // for it; its triangles go with the batch before, where they draw nothing.
                 region = batches.empty() ? renderer.White() : PictureRegion{batches.back().texture};
-            } else {
-                if (sprite) {
-                    // A kept triangle has the corners that the frame before found its density from.
-                    if (was >= 0 && static_cast<size_t>(was) < takeover.Before().densityOfTriangle.size())
-                        density = takeover.Before().densityOfTriangle[static_cast<size_t>(was)];
-                    if (density == Vec2(0)) density = Density(triangle, frameSize);
+            } else if (sprite) {
+                // A kept triangle has the corners that the frame before found its density from, and so the picture
+                // that it found: within a generation pictures stay where they are, and one found at a density serves
+                // it for as long as it is kept.
+                std::optional<PictureRegion> again;
+                if (was >= 0) {
+                    const FrameRecord& before = takeover.Before();
+                    const auto keptAt = static_cast<size_t>(was);
+                    if (keptAt < before.densityOfTriangle.size()) density = before.densityOfTriangle[keptAt];
+                    if (density != Vec2(0) && keptAt < before.pictureOfTriangle.size() &&
+                        before.pictureOfTriangle[keptAt] != 0) {
+                        again = renderer.FoundAgain(before.pictureOfTriangle[keptAt]);
+                    }
                 }
-                region = sprite        ? renderer.Find(sprite, density)
-                         : mainTexture ? PictureRegion{renderer.Resolve(mainTexture)}
-                                       : renderer.White();
+                if (again) {
+                    region = *again;
+                } else {
+                    if (density == Vec2(0)) density = Density(triangle, frameSize);
+                    region = renderer.Find(sprite, density);
+                }
+                picture = region.picture;
+            } else {
+                region = mainTexture ? PictureRegion{renderer.Resolve(mainTexture)} : renderer.White();
             }
         }
         if (batches.empty() || batches.back().texture != region.texture ||
@@ -197,14 +211,25 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                     : PixelRect{});
         };
         record.densityOfTriangle.push_back(density);
+        record.pictureOfTriangle.push_back(picture);
         if (was >= 0) {
             const FrameRecord& before = takeover.Before();
-            const FrameVertex* old = &before.vertices[static_cast<size_t>(was) * 3];
-            if (SameBits(old->region, rect) && SameBits(before.inkOfTriangle[static_cast<size_t>(was)], ink)) {
+            const auto keptAt = static_cast<size_t>(was);
+            const FrameVertex* old = &before.vertices[keptAt * 3];
+            if (SameBits(old->region, rect) && SameBits(before.inkOfTriangle[keptAt], ink)) {
+                // The second half of a quad whose first half was taken over too covers what it covered before: its
+                // corners and its picture are the same.
+                const bool quadKept = record.sameAs.size() > 0 && keptAt > 0 && record.sameAs.back() == was - 1 &&
+                                      keptAt < before.opaqueOfTriangle.size() &&
+                                      !before.opaqueOfTriangle[keptAt].IsEmpty();
                 vertices.insert(vertices.end(), old, old + 3);
-                record.pixelsOfTriangle.push_back(before.pixelsOfTriangle[static_cast<size_t>(was)]);
+                record.pixelsOfTriangle.push_back(before.pixelsOfTriangle[keptAt]);
                 record.sameAs.push_back(was);
-                noteOpaque();
+                if (quadKept && showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite) {
+                    record.opaqueOfTriangle.push_back(before.opaqueOfTriangle[keptAt]);
+                } else {
+                    noteOpaque();
+                }
                 continue;
             }
         }
@@ -289,6 +314,7 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
         record.opaqueOfTriangle.clear();
         record.pixelsOfTriangle.clear();
         record.densityOfTriangle.clear();
+        record.pictureOfTriangle.clear();
         record.commandInputs.clear();
         record.sameAs.clear();
         batches.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,19 +9,6 @@
 #include "engine/render/material.h"
 
 namespace engine {
-
-/// Where a renderer keeps a picture: its name for the texture, and the left, bottom, right and top of the picture
-/// within it.
-struct PictureRegion {
-    std::uintptr_t texture = 0;
-    Vec4 rect{0, 0, 1, 1};
-    /// Left, bottom, right and top of the part of the picture, from (0, 0) to (1, 1), outside which sampling it gives
-    /// clear pixels only: see `InkOf`.
-    Vec4 ink{0, 0, 1, 1};
-    /// Left, bottom, right and top of a part of the picture within which sampling it gives opaque pixels only: see
-    /// `OpaqueOf`. Left beyond right where none is known.
-    Vec4 opaque{1, 1, 0, 0};
-};
 
 /// What a shader's uniform holds. Numbers and vectors travel as four floats all the same.
 enum class UniformKind { Float, Vec2, Vec3, Vec4, Sampler };
@@ -58,6 +46,13 @@ public:
     /// While deferring, a picture that is not there yet is only noted, and found as the white spot.
     virtual PictureRegion Find(Sprite sprite, Vec2 density) = 0;
     virtual PictureRegion White() const = 0;
+    /// The region of a picture that `Find` gave the frame before, by its `PictureRegion::picture`, for the same sprite
+    /// at the same density in the same generation, where `Find` would find it again; noted as drawn by this frame.
+    /// Nothing where the renderer would rather be asked with `Find`.
+    virtual std::optional<PictureRegion> FoundAgain(std::uintptr_t picture) {
+        (void)picture;
+        return std::nullopt;
+    }
     /// Whether pictures that no frame has asked for in a while are let go of: then a picture that covers no pixel
     /// need not be asked for.
     virtual bool Forgets() const = 0;
