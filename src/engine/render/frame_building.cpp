@@ -125,15 +125,55 @@ private:
     size_t inputsEnd = 0;
 };
 
+/// The record's vertices as a frame is laid out into them, from the first on. A record recycled from the frame that
+/// the frame before was compared with holds that frame's vertices until they are laid over: a triangle that the frame
+/// before had unchanged from it, and that this frame takes over from the frame before at the same place, lies there
+/// already and is not written again.
+class LaidVertices {
+public:
+    explicit LaidVertices(std::vector<FrameVertex>& vertices) : vertices(vertices) {}
+
+    /// Starts again from the first, with what the vertices hold from the first on still that frame's, or not.
+    void Restart(bool holdsEarlier) {
+        laid = 0;
+        held = holdsEarlier ? vertices.size() : 0;
+    }
+    size_t Size() const { return laid; }
+    /// Room for the next triangle, to be written.
+    FrameVertex* Next() {
+        if (laid + 3 > vertices.size()) vertices.resize(laid + 3);
+        FrameVertex* next = &vertices[laid];
+        laid += 3;
+        return next;
+    }
+    /// The next triangle, as the frame before had it at `triangle`, where it is `earlier`'s triangle at the same
+    /// place: -1 when unknown, for a triangle that the frame before had of its own.
+    void Take(const FrameVertex* three, size_t triangle, int earlier) {
+        if (earlier == static_cast<int>(triangle) && laid == 3 * triangle && laid + 3 <= held) {
+            laid += 3;
+            return;
+        }
+        std::copy_n(three, 3, Next());
+    }
+    /// Ends the frame after its last vertex.
+    void Finish() { vertices.resize(laid); }
+    const FrameVertex* Last() const { return &vertices[laid - 3]; }
+
+private:
+    std::vector<FrameVertex>& vertices;
+    size_t laid = 0;
+    size_t held = 0;
+};
+
 /// Appends the command's triangles to the record, in batches that each sample one texture.
 void AppendBatches(const DrawList& list, const DrawList::Command& command, FrameTextures& renderer,
-                   glm::ivec2 frameSize, FrameRecord& record, std::vector<Batch>& batches, Takeover& takeover) {
-    std::vector<FrameVertex>& vertices = record.vertices;
+                   glm::ivec2 frameSize, FrameRecord& record, std::vector<Batch>& batches, Takeover& takeover,
+                   LaidVertices& vertices) {
     const Material& material = MaterialOf(command);
     const Texture mainTexture = material.MainTexture();
     // The plain shader shows the picture tinted: where the picture is clear, it leaves the pixels beneath as they were.
     const bool showsInk = material.shader == Material::kSpriteShader && !material.trimmed;
-    const FrameRecord::CommandInputs inputs{.firstTriangle = vertices.size() / 3,
+    const FrameRecord::CommandInputs inputs{.firstTriangle = vertices.Size() / 3,
                                             .textureScale = material.mainTextureScale,
                                             .textureOffset = material.mainTextureOffset,
                                             .additive = material.additive,
@@ -146,7 +186,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         const Vertex* triangle = &list.vertices[first];
         const Sprite sprite = triangle->sprite;
         // The list's vertices and the record's go one for one, so what the list kept is where the frame before had it.
-        const int was = vertices.size() == first ? takeover.Was(first, inputs) : -1;
+        const int was = vertices.Size() == first ? takeover.Was(first, inputs) : -1;
         Vec2 density(0);
         std::uintptr_t picture = 0;
         // The two halves of a quad must agree on a resolution.
@@ -187,7 +227,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         }
         if (batches.empty() || batches.back().texture != region.texture ||
             (first == command.first && !ShareState(*batches.back().command, command))) {
-            batches.push_back({&command, region.texture, static_cast<int>(vertices.size()), 0, ClipOf(list, command)});
+            batches.push_back({&command, region.texture, static_cast<int>(vertices.Size()), 0, ClipOf(list, command)});
         }
         batches.back().count += 3;
         batches.back().masked |= material.masked;
@@ -205,7 +245,8 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         const auto noteOpaque = [&] {
             record.opaqueOfTriangle.push_back(
                 showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite
-                    ? OpaqueOfQuad(record, sprite        ? region.opaque
+                    ? OpaqueOfQuad(record, vertices.Size(),
+                                   sprite        ? region.opaque
                                            : mainTexture ? PictureRegion{}.opaque
                                                          : kOpaqueEverywhere)
                     : PixelRect{});
@@ -222,7 +263,8 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                 const bool quadKept = record.sameAs.size() > 0 && keptAt > 0 && record.sameAs.back() == was - 1 &&
                                       keptAt < before.opaqueOfTriangle.size() &&
                                       !before.opaqueOfTriangle[keptAt].IsEmpty();
-                vertices.insert(vertices.end(), old, old + 3);
+                vertices.Take(old, first / 3,
+                              keptAt < before.sameAs.size() ? before.sameAs[keptAt] : -1);
                 record.pixelsOfTriangle.push_back(before.pixelsOfTriangle[keptAt]);
                 record.sameAs.push_back(was);
                 if (quadKept && showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite) {
@@ -233,13 +275,14 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                 continue;
             }
         }
+        FrameVertex* laid = vertices.Next();
         for (const Vertex& vertex : std::span(triangle, 3)) {
             const Vec2 uv = sprite ? vertex.uv : vertex.uv * material.mainTextureScale + material.mainTextureOffset;
-            vertices.push_back({Vec4(Vec2(vertex.position), uv), rect, Premultiplied(vertex.color), vertex.uv1,
-                                vertex.uv3, vertex.normal,
-                                Vec3(material.additive, material.masked, static_cast<bool>(sprite))});
+            *laid++ = {Vec4(Vec2(vertex.position), uv), rect, Premultiplied(vertex.color), vertex.uv1,
+                       vertex.uv3,         vertex.normal,
+                       Vec3(material.additive, material.masked, static_cast<bool>(sprite))};
         }
-        record.pixelsOfTriangle.push_back(PixelsOf(record, &vertices[vertices.size() - 3]));
+        record.pixelsOfTriangle.push_back(PixelsOf(record, vertices.Last()));
         record.sameAs.push_back(-1);
         noteOpaque();
     }
@@ -308,8 +351,13 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     record.background = Premultiplied(list.background);
     std::vector<Batch> batches;
     Takeover takeover(list, record, layout);
+    // Only the first pass finds the vertices as the record came: later ones find what the passes before laid.
+    bool holdsEarlier = record.holdsEarlier && record.before;
+    if (!holdsEarlier) record.vertices.clear();
+    record.holdsEarlier = false;
+    LaidVertices vertices(record.vertices);
     const auto append = [&] {
-        record.vertices.clear();
+        vertices.Restart(std::exchange(holdsEarlier, false));
         record.inkOfTriangle.clear();
         record.opaqueOfTriangle.clear();
         record.pixelsOfTriangle.clear();
@@ -320,8 +368,9 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
         batches.clear();
         takeover.Restart(renderer.Generation());
         for (const DrawList::Command& command : list.commands) {
-            AppendBatches(list, command, renderer, frameSize, record, batches, takeover);
+            AppendBatches(list, command, renderer, frameSize, record, batches, takeover, vertices);
         }
+        vertices.Finish();
     };
     // The pictures that are new to this frame are rasterised all at once, and the frame is laid out again with them.
     const auto layOut = [&] {
