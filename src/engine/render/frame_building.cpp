@@ -146,10 +146,10 @@ public:
         laid += 3;
         return next;
     }
-    /// The next triangle, as the frame before had it at `triangle`, where it is `earlier`'s triangle at the same
-    /// place: -1 when unknown, for a triangle that the frame before had of its own.
-    void Take(const FrameVertex* three, size_t triangle, int earlier) {
-        if (earlier == static_cast<int>(triangle) && laid == 3 * triangle && laid + 3 <= held) {
+    /// Lays `three`, a triangle of the frame before, next: one that the frame before had unchanged from the earlier
+    /// frame's triangle `earlier` (-1 for none), which where that lay at this same place is there already.
+    void Take(const FrameVertex* three, int earlier) {
+        if (earlier >= 0 && static_cast<size_t>(earlier) * 3 == laid && laid + 3 <= held) {
             laid += 3;
             return;
         }
@@ -263,8 +263,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                 const bool quadKept = record.sameAs.size() > 0 && keptAt > 0 && record.sameAs.back() == was - 1 &&
                                       keptAt < before.opaqueOfTriangle.size() &&
                                       !before.opaqueOfTriangle[keptAt].IsEmpty();
-                vertices.Take(old, first / 3,
-                              keptAt < before.sameAs.size() ? before.sameAs[keptAt] : -1);
+                vertices.Take(old, keptAt < before.sameAs.size() ? before.sameAs[keptAt] : -1);
                 record.pixelsOfTriangle.push_back(before.pixelsOfTriangle[keptAt]);
                 record.sameAs.push_back(was);
                 if (quadKept && showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite) {
