@@ -10,6 +10,21 @@
 
 namespace engine {
 
+/// Where a renderer keeps a picture: its name for the texture, and the left, bottom, right and top of the picture
+/// within it.
+struct PictureRegion {
+    std::uintptr_t texture = 0;
+    Vec4 rect{0, 0, 1, 1};
+    /// Left, bottom, right and top of the part of the picture, from (0, 0) to (1, 1), outside which sampling it gives
+    /// clear pixels only: see `InkOf`.
+    Vec4 ink{0, 0, 1, 1};
+    /// Left, bottom, right and top of a part of the picture within which sampling it gives opaque pixels only: see
+    /// `OpaqueOf`. Left beyond right where none is known.
+    Vec4 opaque{1, 1, 0, 0};
+    /// The renderer's own name for the picture, for `FrameTextures::FoundAgain`; 0 where it has none.
+    std::uintptr_t picture = 0;
+};
+
 /// What a shader's uniform holds. Numbers and vectors travel as four floats all the same.
 enum class UniformKind { Float, Vec2, Vec3, Vec4, Sampler };
 
