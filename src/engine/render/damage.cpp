@@ -327,7 +327,8 @@ FrameRecord FrameHistory::Recycled() {
     if (!spare) return {.before = last.get()};
     FrameRecord record = std::move(*spare);
     spare.reset();
-    record.vertices.clear();
+    // Its vertices are those of the frame that the last one was compared with, which the last one names.
+    record.holdsEarlier = true;
     if (record.spareLooks.empty()) std::swap(record.spareLooks, record.looks);
     record.looks.clear();
     record.lookOfTriangle.clear();
@@ -335,6 +336,7 @@ FrameRecord FrameHistory::Recycled() {
     record.opaqueOfTriangle.clear();
     record.pixelsOfTriangle.clear();
     record.densityOfTriangle.clear();
+    record.pictureOfTriangle.clear();
     record.sources.clear();
     record.commandInputs.clear();
     record.sameAs.clear();

@@ -107,6 +107,9 @@ struct FrameRecord {
     /// For each triangle whose picture laying out looked for, the density that it asked for it (`FrameTextures::Find`),
     /// and (0, 0) for the others: a triangle taken over has the same. A record may lack them.
     std::vector<Vec2> densityOfTriangle{};
+    /// For each triangle whose picture laying out found, the renderer's name for it (`PictureRegion::picture`), and 0
+    /// for the others: a triangle taken over at the same density has the same picture. A record may lack them.
+    std::vector<std::uintptr_t> pictureOfTriangle{};
     /// Holds what `BatchLook::Sampled::source` points at, so that no later frame's source can take its address.
     std::vector<std::shared_ptr<const void>> sources{};
 
@@ -125,6 +128,9 @@ struct FrameRecord {
     std::uint64_t listFrame = 0;
     /// The frame that was compared last when this one was laid out, whose work it takes over for what the list kept.
     const FrameRecord* before = nullptr;
+    /// Whether `vertices` still hold those of the frame that `before` was compared with, as a record recycled from that
+    /// frame does until it is laid out: laying out need not write again what they hold already.
+    bool holdsEarlier = false;
     /// For each triangle, the triangle of `before` that it is known to equal, vertex for vertex, or -1 where that is
     /// not known.
     std::vector<int> sameAs{};

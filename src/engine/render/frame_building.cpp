@@ -125,15 +125,55 @@ private:
     size_t inputsEnd = 0;
 };
 
+/// The record's vertices as a frame is laid out into them, from the first on. A record recycled from the frame that
+/// the frame before was compared with holds that frame's vertices until they are laid over: a triangle that the frame
+/// before had unchanged from it, and that this frame takes over from the frame before at the same place, lies there
+/// already and is not written again.
+class LaidVertices {
+public:
+    explicit LaidVertices(std::vector<FrameVertex>& vertices) : vertices(vertices) {}
+
+    /// Starts again from the first, with what the vertices hold from the first on still that frame's, or not.
+    void Restart(bool holdsEarlier) {
+        laid = 0;
+        held = holdsEarlier ? vertices.size() : 0;
+    }
+    size_t Size() const { return laid; }
+    /// Room for the next triangle, to be written.
+    FrameVertex* Next() {
+        if (laid + 3 > vertices.size()) vertices.resize(laid + 3);
+        FrameVertex* next = &vertices[laid];
+        laid += 3;
+        return next;
+    }
+    /// Lays `three`, a triangle of the frame before, next: one that the frame before had unchanged from the earlier
+    /// frame's triangle `earlier` (-1 for none), which where that lay at this same place is there already.
+    void Take(const FrameVertex* three, int earlier) {
+        if (earlier >= 0 && static_cast<size_t>(earlier) * 3 == laid && laid + 3 <= held) {
+            laid += 3;
+            return;
+        }
+        std::copy_n(three, 3, Next());
+    }
+    /// Ends the frame after its last vertex.
+    void Finish() { vertices.resize(laid); }
+    const FrameVertex* Last() const { return &vertices[laid - 3]; }
+
+private:
+    std::vector<FrameVertex>& vertices;
+    size_t laid = 0;
+    size_t held = 0;
+};
+
 /// Appends the command's triangles to the record, in batches that each sample one texture.
 void AppendBatches(const DrawList& list, const DrawList::Command& command, FrameTextures& renderer,
-                   glm::ivec2 frameSize, FrameRecord& record, std::vector<Batch>& batches, Takeover& takeover) {
-    std::vector<FrameVertex>& vertices = record.vertices;
+                   glm::ivec2 frameSize, FrameRecord& record, std::vector<Batch>& batches, Takeover& takeover,
+                   LaidVertices& vertices) {
     const Material& material = MaterialOf(command);
     const Texture mainTexture = material.MainTexture();
     // The plain shader shows the picture tinted: where the picture is clear, it leaves the pixels beneath as they were.
     const bool showsInk = material.shader == Material::kSpriteShader && !material.trimmed;
-    const FrameRecord::CommandInputs inputs{.firstTriangle = vertices.size() / 3,
+    const FrameRecord::CommandInputs inputs{.firstTriangle = vertices.Size() / 3,
                                             .textureScale = material.mainTextureScale,
                                             .textureOffset = material.mainTextureOffset,
                                             .additive = material.additive,
@@ -146,8 +186,9 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         const Vertex* triangle = &list.vertices[first];
         const Sprite sprite = triangle->sprite;
         // The list's vertices and the record's go one for one, so what the list kept is where the frame before had it.
-        const int was = vertices.size() == first ? takeover.Was(first, inputs) : -1;
+        const int was = vertices.Size() == first ? takeover.Was(first, inputs) : -1;
         Vec2 density(0);
+        std::uintptr_t picture = 0;
         // The two halves of a quad must agree on a resolution.
         const bool startsQuad = (first - command.first) % 6 == 0;
         if (startsQuad || sprite != list.vertices[first - 1].sprite) {
@@ -159,21 +200,34 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                 // A picture that covers no pixel, as on a page scrolled out of sight, is neither rasterised nor kept
                 // for it; its triangles go with the batch before, where they draw nothing.
                 region = batches.empty() ? renderer.White() : PictureRegion{batches.back().texture};
-            } else {
-                if (sprite) {
-                    // A kept triangle has the corners that the frame before found its density from.
-                    if (was >= 0 && static_cast<size_t>(was) < takeover.Before().densityOfTriangle.size())
-                        density = takeover.Before().densityOfTriangle[static_cast<size_t>(was)];
-                    if (density == Vec2(0)) density = Density(triangle, frameSize);
+            } else if (sprite) {
+                // A kept triangle has the corners that the frame before found its density from, and so the picture
+                // that it found: within a generation pictures stay where they are, and one found at a density serves
+                // it for as long as it is kept.
+                std::optional<PictureRegion> again;
+                if (was >= 0) {
+                    const FrameRecord& before = takeover.Before();
+                    const auto keptAt = static_cast<size_t>(was);
+                    if (keptAt < before.densityOfTriangle.size()) density = before.densityOfTriangle[keptAt];
+                    if (density != Vec2(0) && keptAt < before.pictureOfTriangle.size() &&
+                        before.pictureOfTriangle[keptAt] != 0) {
+                        again = renderer.FoundAgain(before.pictureOfTriangle[keptAt]);
+                    }
                 }
-                region = sprite        ? renderer.Find(sprite, density)
-                         : mainTexture ? PictureRegion{renderer.Resolve(mainTexture)}
-                                       : renderer.White();
+                if (again) {
+                    region = *again;
+                } else {
+                    if (density == Vec2(0)) density = Density(triangle, frameSize);
+                    region = renderer.Find(sprite, density);
+                }
+                picture = region.picture;
+            } else {
+                region = mainTexture ? PictureRegion{renderer.Resolve(mainTexture)} : renderer.White();
             }
         }
         if (batches.empty() || batches.back().texture != region.texture ||
             (first == command.first && !ShareState(*batches.back().command, command))) {
-            batches.push_back({&command, region.texture, static_cast<int>(vertices.size()), 0, ClipOf(list, command)});
+            batches.push_back({&command, region.texture, static_cast<int>(vertices.Size()), 0, ClipOf(list, command)});
         }
         batches.back().count += 3;
         batches.back().masked |= material.masked;
@@ -191,30 +245,43 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         const auto noteOpaque = [&] {
             record.opaqueOfTriangle.push_back(
                 showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite
-                    ? OpaqueOfQuad(record, sprite        ? region.opaque
+                    ? OpaqueOfQuad(record, vertices.Size(),
+                                   sprite        ? region.opaque
                                            : mainTexture ? PictureRegion{}.opaque
                                                          : kOpaqueEverywhere)
                     : PixelRect{});
         };
         record.densityOfTriangle.push_back(density);
+        record.pictureOfTriangle.push_back(picture);
         if (was >= 0) {
             const FrameRecord& before = takeover.Before();
-            const FrameVertex* old = &before.vertices[static_cast<size_t>(was) * 3];
-            if (SameBits(old->region, rect) && SameBits(before.inkOfTriangle[static_cast<size_t>(was)], ink)) {
-                vertices.insert(vertices.end(), old, old + 3);
-                record.pixelsOfTriangle.push_back(before.pixelsOfTriangle[static_cast<size_t>(was)]);
+            const auto keptAt = static_cast<size_t>(was);
+            const FrameVertex* old = &before.vertices[keptAt * 3];
+            if (SameBits(old->region, rect) && SameBits(before.inkOfTriangle[keptAt], ink)) {
+                // The second half of a quad whose first half was taken over too covers what it covered before: its
+                // corners and its picture are the same.
+                const bool quadKept = record.sameAs.size() > 0 && keptAt > 0 && record.sameAs.back() == was - 1 &&
+                                      keptAt < before.opaqueOfTriangle.size() &&
+                                      !before.opaqueOfTriangle[keptAt].IsEmpty();
+                vertices.Take(old, keptAt < before.sameAs.size() ? before.sameAs[keptAt] : -1);
+                record.pixelsOfTriangle.push_back(before.pixelsOfTriangle[keptAt]);
                 record.sameAs.push_back(was);
-                noteOpaque();
+                if (quadKept && showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite) {
+                    record.opaqueOfTriangle.push_back(before.opaqueOfTriangle[keptAt]);
+                } else {
+                    noteOpaque();
+                }
                 continue;
             }
         }
+        FrameVertex* laid = vertices.Next();
         for (const Vertex& vertex : std::span(triangle, 3)) {
             const Vec2 uv = sprite ? vertex.uv : vertex.uv * material.mainTextureScale + material.mainTextureOffset;
-            vertices.push_back({Vec4(Vec2(vertex.position), uv), rect, Premultiplied(vertex.color), vertex.uv1,
-                                vertex.uv3, vertex.normal,
-                                Vec3(material.additive, material.masked, static_cast<bool>(sprite))});
+            *laid++ = {Vec4(Vec2(vertex.position), uv), rect, Premultiplied(vertex.color), vertex.uv1,
+                       vertex.uv3,         vertex.normal,
+                       Vec3(material.additive, material.masked, static_cast<bool>(sprite))};
         }
-        record.pixelsOfTriangle.push_back(PixelsOf(record, &vertices[vertices.size() - 3]));
+        record.pixelsOfTriangle.push_back(PixelsOf(record, vertices.Last()));
         record.sameAs.push_back(-1);
         noteOpaque();
     }
@@ -283,19 +350,26 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     record.background = Premultiplied(list.background);
     std::vector<Batch> batches;
     Takeover takeover(list, record, layout);
+    // Only the first pass finds the vertices as the record came: later ones find what the passes before laid.
+    bool holdsEarlier = record.holdsEarlier && record.before;
+    if (!holdsEarlier) record.vertices.clear();
+    record.holdsEarlier = false;
+    LaidVertices vertices(record.vertices);
     const auto append = [&] {
-        record.vertices.clear();
+        vertices.Restart(std::exchange(holdsEarlier, false));
         record.inkOfTriangle.clear();
         record.opaqueOfTriangle.clear();
         record.pixelsOfTriangle.clear();
         record.densityOfTriangle.clear();
+        record.pictureOfTriangle.clear();
         record.commandInputs.clear();
         record.sameAs.clear();
         batches.clear();
         takeover.Restart(renderer.Generation());
         for (const DrawList::Command& command : list.commands) {
-            AppendBatches(list, command, renderer, frameSize, record, batches, takeover);
+            AppendBatches(list, command, renderer, frameSize, record, batches, takeover, vertices);
         }
+        vertices.Finish();
     };
     // The pictures that are new to this frame are rasterised all at once, and the frame is laid out again with them.
     const auto layOut = [&] {

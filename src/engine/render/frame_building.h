@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct PictureRegion {
     /// Left, bottom, right and top of a part of the picture within which sampling it gives opaque pixels only: see
     /// `OpaqueOf`. Left beyond right where none is known.
     Vec4 opaque{1, 1, 0, 0};
+    /// The renderer's own name for the picture, for `FrameTextures::FoundAgain`; 0 where it has none.
+    std::uintptr_t picture = 0;
 };
 
 /// What a shader's uniform holds. Numbers and vectors travel as four floats all the same.
@@ -58,6 +61,13 @@ public:
     /// While deferring, a picture that is not there yet is only noted, and found as the white spot.
     virtual PictureRegion Find(Sprite sprite, Vec2 density) = 0;
     virtual PictureRegion White() const = 0;
+    /// The region of a picture that `Find` gave the frame before, by its `PictureRegion::picture`, for the same sprite
+    /// at the same density in the same generation, where `Find` would find it again; noted as drawn by this frame.
+    /// Nothing where the renderer would rather be asked with `Find`.
+    virtual std::optional<PictureRegion> FoundAgain(std::uintptr_t picture) {
+        (void)picture;
+        return std::nullopt;
+    }
     /// Whether pictures that no frame has asked for in a while are let go of: then a picture that covers no pixel
     /// need not be asked for.
     virtual bool Forgets() const = 0;

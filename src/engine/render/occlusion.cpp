@@ -38,9 +38,9 @@ std::pair<float, float> Within(float low, float high, float from, float to, floa
 
 }  // namespace
 
-PixelRect OpaqueOfQuad(const FrameRecord& record, const Vec4& opaque) {
-    if (record.vertices.size() < 6 || !(opaque.x <= opaque.z && opaque.y <= opaque.w)) return {};
-    const FrameVertex* corner = &record.vertices[record.vertices.size() - 6];
+PixelRect OpaqueOfQuad(const FrameRecord& record, size_t end, const Vec4& opaque) {
+    if (end < 6 || end > record.vertices.size() || !(opaque.x <= opaque.z && opaque.y <= opaque.w)) return {};
+    const FrameVertex* corner = &record.vertices[end - 6];
     Vec2 low(std::numeric_limits<float>::max());
     Vec2 high(std::numeric_limits<float>::lowest());
     for (int k = 0; k < 6; k++) {

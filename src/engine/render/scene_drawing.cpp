@@ -248,15 +248,25 @@ private:
         return {&node, {LayerIndex(sortable.sortingLayer), sortable.sortingOrder, -node.Position().z}};
     }
 
-    /// The sorting layer's place, remembered for the name asked last: most of a scene lies on a few layers.
+    /// The sorting layer's place, remembered for the names asked last: most of a scene lies on a few layers, and
+    /// the walk goes back and forth between them.
     static int LayerIndex(const std::string& name) {
-        thread_local std::string lastName;
-        thread_local int lastIndex = SortingLayerIndex(lastName).value_or(0);
-        if (name != lastName) {
-            lastName = name;
-            lastIndex = SortingLayerIndex(name).value_or(0);
+        struct Known {
+            std::string name;
+            int index = 0;
+        };
+        constexpr size_t kKnown = 8;
+        thread_local std::array<Known, kKnown> known;
+        thread_local size_t count = 0;
+        thread_local size_t next = 0;
+        for (size_t k = 0; k < count; k++) {
+            if (known[k].name == name) return known[k].index;
         }
-        return lastIndex;
+        Known& slot = known[next];
+        next = (next + 1) % kKnown;
+        count = std::max(count, next == 0 ? kKnown : next);
+        slot = {name, SortingLayerIndex(name).value_or(0)};
+        return slot.index;
     }
 
     Group* OpenGroup(Group& parent, Entry entry) {

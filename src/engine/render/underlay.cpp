@@ -7,6 +7,14 @@ namespace engine {
 
 FrameReach FrameReach::Of(const std::vector<Batch>& batches, const FrameRecord& frame) {
     FrameReach reach;
+    reach.Find(batches, frame);
+    return reach;
+}
+
+void FrameReach::Find(const std::vector<Batch>& batches, const FrameRecord& frame) {
+    FrameReach& reach = *this;
+    reach.ofTriangle.clear();
+    reach.ofBatch.clear();
     reach.ofTriangle.reserve(frame.lookOfTriangle.size());
     reach.ofBatch.reserve(batches.size());
     const bool laidOut = frame.pixelsOfTriangle.size() == frame.lookOfTriangle.size();
@@ -30,7 +38,6 @@ FrameReach FrameReach::Of(const std::vector<Batch>& batches, const FrameRecord& 
         }
         reach.ofBatch.push_back(bounds);
     }
-    return reach;
 }
 
 void Unrest::Reset(glm::ivec2 viewportHigh) {

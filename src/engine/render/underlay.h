@@ -14,6 +14,8 @@ struct FrameReach {
     std::vector<PixelRect> ofBatch;
 
     static FrameReach Of(const std::vector<Batch>& batches, const FrameRecord& frame);
+    /// Finds it again for another frame, in the memory that it holds.
+    void Find(const std::vector<Batch>& batches, const FrameRecord& frame);
 };
 
 /// A part of the viewport, and the first of the frame's triangles that what lies beneath there lacks.

@@ -967,6 +967,46 @@ subject:
     }
 }
 
+// A frame at rest takes its pictures over from the frame before without looking them up; they count as drawn all the
+// same, so that no sweep lets go of a picture that the frames still show, and one drawn whole later looks the same.
+TEST_F(DrawingTest, PicturesTakenOverAtRestAreKeptPastTheSweeps) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    still: {SpriteRenderer: {sprite: pieces/match1}}
+    moving: {position: [1, 1], SpriteRenderer: {sprite: pieces/match2}}
+)");
+    const Ref<Node> moving = scene->Find("moving");
+    cpu::Device device;
+    device.ForgetUnusedPictures();
+    const PixelRect whole{{0, 0}, {540, 960}};
+    cpu::Image target(whole.high);
+    FrameHistory history;
+    DrawList list;
+    const auto draw = [&] {
+        World::Step();
+        DrawFrame(list);
+        const Drawn drawn = device.DrawFrame(list, target, whole, 0, &history);
+        list.LetGo();
+        return drawn;
+    };
+    draw();
+    const long kept = device.PicturePixels();
+    for (int frame = 0; frame < cpu::Pictures::kFramesUnused + 2 * cpu::Pictures::kFramesBetweenSweeps; frame++) {
+        ASSERT_FALSE(draw().changed) << "frame " << frame << " at rest";
+    }
+    EXPECT_EQ(device.PicturePixels(), kept);
+
+    moving->SetLocalPosition({-1, -1, 0});
+    EXPECT_TRUE(draw().changed);
+    cpu::Device fresh;
+    cpu::Image drawnWhole(whole.high);
+    DrawFrame(list);
+    fresh.DrawFrame(list, drawnWhole, whole, 0);
+    list.LetGo();
+    EXPECT_TRUE(target.ToBitmap().bytes == drawnWhole.ToBitmap().bytes);
+}
+
 TEST_P(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {
     const Ref<Renderer> quad = Spawn("subject: {MeshRenderer: {quad: true}}")->GetComponent<Renderer>();
     for (const std::string& path : Content::Files("shaders", ".frag")) {

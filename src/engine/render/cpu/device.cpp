@@ -80,7 +80,10 @@ Drawn Device::Draw(const DrawList& list, Image& target, const PixelRect& viewpor
 
 void Device::DrawDamage(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target,
                         const Damage& damage, const FrameHistory* history) {
-    const FrameReach reach = FrameReach::Of(batches, frame);
+    // A frame drawn in part keeps the memory of its reach for the next; a render texture's is found on its own.
+    FrameReach own;
+    FrameReach& reach = history ? shownReach : own;
+    reach.Find(batches, frame);
     const size_t triangles = frame.lookOfTriangle.size();
     if (damage.everything) {
         // As GL clears a framebuffer, bars beside the viewport included: the viewport band by band as it is drawn,

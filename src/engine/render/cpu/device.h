@@ -63,6 +63,7 @@ private:
     // What laying a frame out asks of the device.
     PictureRegion Find(Sprite sprite, Vec2 density) override { return pictures.Find(sprite, density); }
     PictureRegion White() const override { return pictures.White(); }
+    std::optional<PictureRegion> FoundAgain(std::uintptr_t picture) override { return pictures.FoundAgain(picture); }
     bool Forgets() const override { return pictures.Forgets(); }
     void Defer() override { pictures.Defer(); }
     bool RasteriseDeferred() override { return pictures.RasteriseDeferred(); }
@@ -77,6 +78,8 @@ private:
     /// What the lower layers of a frame put where it keeps changing, and its pixels, in an image of the target's size.
     Underlay underlay;
     Image underlayImage;
+    /// Where the triangles of the frame shown last reach, kept for its memory.
+    FrameReach shownReach;
     /// Shaders that have no counterpart, each told of once.
     std::set<std::string, std::less<>> missing;
     glm::ivec2 frameSize{0, 0};

@@ -1,21 +1,30 @@
 #include "engine/render/cpu/pictures.h"
 
+#include <atomic>
+
 namespace engine::cpu {
 namespace {
 
 /// The GL atlas starts afresh beyond this many large pictures; so does this, so that both pick the same resolutions.
 constexpr size_t kMostLargePictures = 16;
 
+/// Generations are numbered across all the renderers' pictures, so that a frame laid out for one is never taken for
+/// one of another's, whose pictures it does not hold.
+int NewGeneration() {
+    static std::atomic<int> last = 0;
+    return ++last;
+}
+
 }  // namespace
 
-Pictures::Pictures() : white{Image::Of(Bitmap{1, 1, {255, 255, 255, 255}})} {}
+Pictures::Pictures() : generation(NewGeneration()), white{Image::Of(Bitmap{1, 1, {255, 255, 255, 255}})} {}
 
 void Pictures::BeginFrame(float scale) {
     ++frame;
     Sweep();
     if (scale == screenScale && large.size() <= kMostLargePictures) return;
     screenScale = scale;
-    generation++;
+    generation = NewGeneration();
     levels.clear();
     large.clear();
     repeating.clear();
@@ -23,7 +32,8 @@ void Pictures::BeginFrame(float scale) {
 
 PictureRegion Pictures::RegionOf(Kept& kept) {
     kept.used = frame;
-    return {reinterpret_cast<std::uintptr_t>(&kept.texture), {0, 0, 1, 1}, kept.ink, kept.opaque};
+    return {reinterpret_cast<std::uintptr_t>(&kept.texture), {0, 0, 1, 1}, kept.ink, kept.opaque,
+            reinterpret_cast<std::uintptr_t>(&kept)};
 }
 
 PictureRegion Pictures::Find(Sprite sprite, Vec2 density) {

@@ -31,6 +31,9 @@ public:
     /// Where the sprite's picture lies, for a sprite drawn at `density` pixels a logical pixel. While deferring, a
     /// picture that is not there yet is only noted, and found as the white spot.
     PictureRegion Find(Sprite sprite, Vec2 density);
+    /// The region of a picture that `Find` gave the frame before, in this generation, by its `PictureRegion::picture`,
+    /// noted as drawn by this frame.
+    PictureRegion FoundAgain(std::uintptr_t picture) { return RegionOf(*reinterpret_cast<Kept*>(picture)); }
     PictureRegion White() const { return {reinterpret_cast<std::uintptr_t>(&white), {0, 0, 1, 1}, {0, 0, 1, 1}}; }
     /// Deferrals nest: a frame that shows a render texture lays that texture's list out while it is itself still
     /// noting what it lacks.
@@ -65,7 +68,7 @@ private:
 
     float screenScale = 0;
     int frame = 0;
-    int generation = 0;
+    int generation;
     int releases = 0;
     PictureDeferral deferral;
     bool forgets = false;
