@@ -198,7 +198,7 @@ void OverRow(const Pixel* texels, Pixel* row, int count, __m128i factors) {
 
 bool CompositePixelForPixel(const UprightQuad& quad, const TextureImage& texture, Image& target,
                             const PixelRect& clip) {
-    if (!texture.image || texture.repeats || quad.additive) return false;
+    if (!texture.image || texture.image.Whole().IsEmpty() || texture.repeats || quad.additive) return false;
     const bool filtered = texture.filter == TextureImage::Filter::Linear;
     const Vec4 tint = glm::clamp(quad.tint, 0.f, 1.f);
     const bool grey = tint.r == tint.a && tint.g == tint.a && tint.b == tint.a;
