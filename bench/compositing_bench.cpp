@@ -168,4 +168,64 @@ BENCHMARK(CompositesTurned)
     ->ArgNames({"side", "degrees", "scale", "tint"})
     ->ArgsProduct({{42, 150}, {30}, {120}, {0, 1, 2}});
 
+/// A render texture of the window's size, as a tutorial's dim with its hole: opaque white but for a clear round hole
+/// with a soft rim, premultiplied.
+TextureImage DimWithHole(glm::ivec2 size, glm::dvec2 centre, double radius) {
+    Image image(size);
+    for (int y = 0; y < size.y; y++) {
+        for (int x = 0; x < size.x; x++) {
+            const double distance = std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y);
+            const auto alpha =
+                static_cast<std::uint32_t>(std::lround(std::clamp((distance - radius) / 6, 0.0, 1.0) * 255));
+            image.Row(y)[x] = PackPixel(alpha, alpha, alpha, alpha);
+        }
+    }
+    return {std::move(image), false, TextureImage::Filter::Nearest};
+}
+
+/// Draws a render texture of the window's size a texel to a pixel through `Composite` over the rectangles that a
+/// level's damage redraws under a tutorial (the guide's hand, the bear, the hole's rim), a hair before the texel
+/// centres across as the draw list's float corners leave a frame's texture, read pixel for pixel or filtered, with the
+/// tint of that index: none, the dim's colour, a fade; the time is given per pixel drawn.
+void CompositesFrameTexture(benchmark::State& state) {
+    TextureImage texture = DimWithHole(kTargetSize, {270, 580}, 70);
+    if (state.range(0) == 1) texture.filter = TextureImage::Filter::Linear;
+    constexpr std::array<Vec4, 3> kFrameTints{Vec4(1, 1, 1, 1), Vec4(0.062253f, 0.0282968f, 0.124506f, 0.721569f),
+                                              Vec4(0.7f, 0.7f, 0.7f, 0.7f)};
+    const Vec4 tint = kFrameTints[static_cast<size_t>(state.range(1))];
+    const auto corner = [&](float x, float y) {
+        FrameVertex vertex{};
+        vertex.positionAndUv = Vec4(x, y, x, y);
+        vertex.region = Vec4(0, 0, 1, 1);
+        vertex.color = tint;
+        vertex.flags = Vec3(0, 0, 1);
+        return vertex;
+    };
+    const std::array<FrameVertex, 6> corners{corner(0, 0), corner(1, 0), corner(1, 1),
+                                             corner(0, 0), corner(1, 1), corner(0, 1)};
+    Image target(kTargetSize);
+    target.Fill(target.Whole(), kBackground);
+    std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), target.Whole(), kTargetSize);
+    if (!quad) {
+        state.SkipWithError("the corners make no upright quad");
+        return;
+    }
+    // A hair before the texel centres across, as the frame's render textures lie.
+    quad->origin.x -= 1.6e-5;
+    const std::array<PixelRect, 3> rects{PixelRect{{210, 816}, {330, 948}}, PixelRect{{196, 372}, {258, 459}},
+                                         PixelRect{{189, 510}, {351, 650}}};
+    long pixels = 0;
+    int next = 0;
+    for (auto _ : state) {
+        const PixelRect& rect = rects[static_cast<size_t>(next++ % rects.size())];
+        Composite(*quad, texture, target, rect);
+        pixels += rect.Area();
+        benchmark::DoNotOptimize(target.Row(0));
+    }
+    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels) * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+// Read pixel for pixel and filtered; each tint.
+BENCHMARK(CompositesFrameTexture)->ArgNames({"filtered", "tint"})->ArgsProduct({{0, 1}, {0, 1, 2}});
+
 }  // namespace

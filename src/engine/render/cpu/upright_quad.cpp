@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/render/cpu/pixel_for_pixel.h"
 #include "engine/render/cpu/wide_pixel.h"
 
 namespace engine::cpu {
@@ -502,6 +503,8 @@ BlendLanes LimitBlendLanes(BlendLanes lanes) {
 }
 
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip) {
+    // A picture that lands a texel to a pixel is blended straight, as pixman would draw it but in one pass.
+    if (CompositePixelForPixel(quad, texture, target, clip)) return true;
     const Vec4 tint = glm::clamp(quad.tint, 0.f, 1.f);
     // pixman's own filter and blend are the fastest for a picture as it is, untinted. With a fade the renderer's own
     // pass is as fast or faster; a coloured tint would take pixman two passes through its general path, and light

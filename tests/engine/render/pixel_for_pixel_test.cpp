@@ -1,0 +1,277 @@
+#include <array>
+#include <random>
+
+#include <gtest/gtest.h>
+#include <pixman.h>
+
+#include "engine/render/cpu/pixel_for_pixel.h"
+
+namespace engine::cpu {
+namespace {
+
+constexpr glm::ivec2 kTargetSize{96, 80};
+
+/// A picture of random premultiplied texels, a third of them clear and `opaque` of the rest opaque, as render
+/// textures and pictures' rims hold them.
+TextureImage PictureOf(glm::ivec2 size, TextureImage::Filter filter, double opaque, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::bernoulli_distribution isOpaque(opaque);
+    Bitmap bitmap{size.x, size.y, std::vector<std::uint8_t>(static_cast<size_t>(size.x) * size.y * 4)};
+    for (size_t at = 0; at < bitmap.bytes.size(); at += 4) {
+        const std::uint32_t alpha = random() % 3 == 0 ? 0 : isOpaque(random) ? 255 : random() % 256;
+        for (int channel = 0; channel < 3; channel++) {
+            bitmap.bytes[at + channel] = static_cast<std::uint8_t>(alpha == 0 ? 0 : random() % (alpha + 1));
+        }
+        bitmap.bytes[at + 3] = static_cast<std::uint8_t>(alpha);
+    }
+    return {Image::Of(bitmap), false, filter};
+}
+
+/// A target with something beneath: opaque in the lower half, half clear above, as a frame's layers leave it.
+Image Beneath() {
+    Image image(kTargetSize);
+    std::mt19937 random(3);
+    for (int y = 0; y < kTargetSize.y; y++) {
+        for (int x = 0; x < kTargetSize.x; x++) {
+            const std::uint32_t alpha = y < kTargetSize.y / 2 ? 255 : random() % 256;
+            image.Row(y)[x] = PackPixel(random() % (alpha + 1), random() % (alpha + 1), random() % (alpha + 1), alpha);
+        }
+    }
+    return image;
+}
+
+/// What pixman draws of the quad, placed, filtered, clamped and tinted as `Composite` has it draw a picture that the
+/// renderer's own pass does not take.
+void PixmanComposite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip) {
+    const PixelRect drawn = quad.pixels.Within(clip).Within(target.Whole());
+    if (drawn.IsEmpty()) return;
+    const double targetHeight = target.Size().y;
+    const double pictureHeight = texture.image.Size().y;
+    const glm::dvec3 rowX(quad.alongX.x, -quad.alongY.x, quad.alongY.x * targetHeight + quad.origin.x);
+    const glm::dvec3 rowY(-quad.alongX.y, quad.alongY.y, pictureHeight - quad.origin.y - quad.alongY.y * targetHeight);
+    pixman_transform_t transform;
+    pixman_transform_init_identity(&transform);
+    for (int column = 0; column < 3; column++) {
+        transform.matrix[0][column] = pixman_double_to_fixed(rowX[column]);
+        transform.matrix[1][column] = pixman_double_to_fixed(rowY[column]);
+    }
+    const PixmanImage picture(texture.image);
+    const PixmanImage onto(target);
+    pixman_image_set_transform(picture.get(), &transform);
+    pixman_image_set_filter(
+        picture.get(), texture.filter == TextureImage::Filter::Linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+        nullptr, 0);
+    pixman_image_set_repeat(picture.get(), PIXMAN_REPEAT_PAD);
+    const int top = target.Size().y - drawn.high.y;
+    const glm::ivec2 extent = drawn.high - drawn.low;
+    const auto composite = [&](pixman_op_t op, pixman_image_t* mask) {
+        pixman_image_composite32(op, picture.get(), mask, onto.get(), drawn.low.x, top, 0, 0, drawn.low.x, top,
+                                 extent.x, extent.y);
+        if (mask) pixman_image_unref(mask);
+    };
+    const Vec4 tint = glm::clamp(quad.tint, 0.f, 1.f);
+    const auto sixteenBits = [](float value) { return static_cast<std::uint16_t>(std::lround(value * 65535.f)); };
+    const auto solid = [](pixman_color_t colour) { return pixman_image_create_solid_fill(&colour); };
+    if (tint.r == tint.a && tint.g == tint.a && tint.b == tint.a) {
+        composite(PIXMAN_OP_OVER, tint.a < 1 ? solid({0, 0, 0, sixteenBits(tint.a)}) : nullptr);
+    } else {
+        composite(PIXMAN_OP_OUT_REVERSE, solid({0, 0, 0, sixteenBits(tint.a)}));
+        pixman_image_t* colour =
+            solid({sixteenBits(tint.r), sixteenBits(tint.g), sixteenBits(tint.b), sixteenBits(tint.a)});
+        pixman_image_set_component_alpha(colour, 1);
+        composite(PIXMAN_OP_ADD, colour);
+    }
+}
+
+using Filter = TextureImage::Filter;
+
+struct PlacedCase {
+    const char* name;
+    glm::ivec2 pictureSize;
+    Filter filter = Filter::Nearest;
+    /// The quad's lower left corner on the target, in pixels. Places that floats hold exactly, so that the quad lands
+    /// a texel to a pixel.
+    glm::dvec2 place{0, 0};
+    /// The part of the picture that it shows, from its bottom left, beyond its edges where it reaches past them.
+    Vec4 region{0, 0, 1, 1};
+    bool rowsTurned = false;
+    Vec4 tint{1, 1, 1, 1};
+    PixelRect clip{{0, 0}, kTargetSize};
+    double opaque = 0.2;
+    /// What the sums from a frame's float corners leave on the quad of a render texture: a hair before its place,
+    /// and a step that is a hair more than a texel, which pixman's fixed point cuts to one.
+    bool hair = false;
+};
+
+void PrintTo(const PlacedCase& placed, std::ostream* out) {
+    *out << placed.name;
+}
+
+/// The corners of the quad, a texel to a pixel, as the draw list gives them: places and texel coordinates in floats.
+std::array<FrameVertex, 6> CornersOf(const PlacedCase& placed) {
+    const glm::dvec2 extent = glm::dvec2(placed.pictureSize) *
+                              glm::dvec2(placed.region.z - placed.region.x, placed.region.w - placed.region.y);
+    const auto corner = [&](int x, int y) {
+        const glm::dvec2 at = (placed.place + glm::dvec2(x, y) * extent) / glm::dvec2(kTargetSize);
+        const float v = placed.rowsTurned ? 1.f - static_cast<float>(y) : static_cast<float>(y);
+        FrameVertex vertex{};
+        vertex.positionAndUv = Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), v);
+        vertex.region = placed.region;
+        vertex.color = placed.tint;
+        vertex.flags = Vec3(0, 0, 1);
+        return vertex;
+    };
+    return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
+}
+
+/// The quad of the case, with its hair.
+std::optional<UprightQuad> QuadOf(const PlacedCase& placed, const std::array<FrameVertex, 6>& corners) {
+    std::optional<UprightQuad> quad =
+        UprightQuad::Of(corners.data(), PixelRect{{0, 0}, kTargetSize}, placed.pictureSize);
+    if (quad && placed.hair) {
+        constexpr double kLonger = 1 + 0x1p-25;
+        quad->alongX.x *= kLonger;
+        quad->alongY.y *= kLonger;
+        quad->origin += glm::dvec2(-1.6093254568971829e-05, -2.861023034483881e-05);
+    }
+    return quad;
+}
+
+constexpr Vec4 kDim{0.062253f, 0.0282968f, 0.124506f, 0.721569f};
+constexpr Vec4 kFade{0.6f, 0.6f, 0.6f, 0.6f};
+constexpr PixelRect kMiddle{{13, 9}, {70, 61}};
+
+// Render textures of the target's size, read pixel for pixel: untinted, under a coloured dim and a grey fade,
+// clipped, with the hair of their corners, and mostly opaque. Smaller pictures with their rows in either order, moved
+// by whole texels and by parts of one, their pixels' centres on the texels' edges, reading beyond their edges and
+// lying off the target; and filtered ones at texel centres, a hair before them, between them across, up or both, and a
+// texel wide.
+const PlacedCase kPlacedCases[] = {
+    {.name = "frame_untinted", .pictureSize = kTargetSize},
+    {.name = "frame_dimmed", .pictureSize = kTargetSize, .tint = kDim, .hair = true},
+    {.name = "frame_faded_clipped", .pictureSize = kTargetSize, .tint = kFade, .clip = kMiddle},
+    {.name = "frame_mostly_opaque", .pictureSize = kTargetSize, .opaque = 0.9, .hair = true},
+    {.name = "frame_mostly_opaque_dimmed", .pictureSize = kTargetSize, .tint = kDim, .clip = kMiddle, .opaque = 0.9},
+    {.name = "rows_turned", .pictureSize = {51, 40}, .place = {6, 5}, .rowsTurned = true},
+    {.name = "rows_turned_dimmed_clipped",
+     .pictureSize = {60, 70},
+     .place = {21, 5},
+     .rowsTurned = true,
+     .tint = kDim,
+     .clip = kMiddle},
+    {.name = "moved_by_parts", .pictureSize = {51, 40}, .place = {3.75, 2.5}, .tint = kFade},
+    {.name = "centres_on_edges_beyond_the_picture",
+     .pictureSize = {40, 30},
+     .place = {6, 10},
+     .region = {-0.25f, -0.25f, 1.25f, 1.25f},
+     .tint = kDim},
+    {.name = "off_the_target", .pictureSize = {120, 100}, .place = {-9, -10}, .rowsTurned = true, .tint = kFade},
+    {.name = "filtered_at_centres", .pictureSize = {39, 30}, .filter = Filter::Linear, .place = {12, 5}},
+    {.name = "filtered_a_hair_before",
+     .pictureSize = kTargetSize,
+     .filter = Filter::Linear,
+     .clip = kMiddle,
+     .hair = true},
+    {.name = "filtered_between_centres_beyond_the_picture",
+     .pictureSize = {39, 30},
+     .filter = Filter::Linear,
+     .place = {10.5, 3.75},
+     .region = {-0.25f, -0.25f, 1.25f, 1.25f}},
+    {.name = "filtered_across_beyond_the_picture",
+     .pictureSize = {39, 30},
+     .filter = Filter::Linear,
+     .place = {10.5, 5},
+     .region = {-0.25f, 0, 1.25f, 1}},
+    {.name = "filtered_between_rows", .pictureSize = {39, 30}, .filter = Filter::Linear, .place = {12, 7.5}},
+    {.name = "filtered_rows_turned_between",
+     .pictureSize = {51, 40},
+     .filter = Filter::Linear,
+     .place = {30.75, 12.5},
+     .rowsTurned = true,
+     .opaque = 0.9},
+    {.name = "filtered_a_texel_wide",
+     .pictureSize = {1, 30},
+     .filter = Filter::Linear,
+     .place = {40.5, 10},
+     .region = {-1, 0, 2, 1}},
+};
+
+class PixelForPixel : public testing::TestWithParam<PlacedCase> {};
+
+// A picture a texel to a pixel is blended straight, and comes out as pixman composites it, bit for bit; `Composite`
+// draws it so.
+TEST_P(PixelForPixel, BlendAsPixmanComposites) {
+    const PlacedCase& placed = GetParam();
+    const TextureImage picture = PictureOf(placed.pictureSize, placed.filter, placed.opaque, 7);
+    const std::array<FrameVertex, 6> corners = CornersOf(placed);
+    const std::optional<UprightQuad> quad = QuadOf(placed, corners);
+    ASSERT_TRUE(quad);
+
+    Image expected = Beneath();
+    PixmanComposite(*quad, picture, expected, placed.clip);
+    Image straight = Beneath();
+    ASSERT_TRUE(CompositePixelForPixel(*quad, picture, straight, placed.clip));
+    Image composited = Beneath();
+    ASSERT_TRUE(Composite(*quad, picture, composited, placed.clip));
+    const Image beneath = Beneath();
+    long changed = 0;
+    for (int y = 0; y < kTargetSize.y; y++) {
+        for (int x = 0; x < kTargetSize.x; x++) {
+            ASSERT_EQ(straight.At(x, y), expected.At(x, y)) << "at " << x << ", " << y;
+            ASSERT_EQ(composited.At(x, y), expected.At(x, y)) << "at " << x << ", " << y;
+            changed += expected.At(x, y) != beneath.At(x, y);
+        }
+    }
+    // Most of what it covers, all but the clear texels.
+    EXPECT_GT(changed, quad->pixels.Within(placed.clip).Within(beneath.Whole()).Area() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PixelForPixel, testing::ValuesIn(kPlacedCases),
+                         [](const testing::TestParamInfo<PlacedCase>& info) { return std::string(info.param.name); });
+
+// Quads that do not land a texel to a pixel, or that pixman does not draw, are left to the others, untouched.
+TEST(PixelForPixelLeaves, WhatIsNotATexelToAPixel) {
+    struct Left {
+        const char* name;
+        PlacedCase placed;
+        bool repeats = false;
+        bool additive = false;
+        /// How far its right corners move across, in pixels.
+        double wider = 0;
+        bool columnsTurned = false;
+    };
+    const PlacedCase frame{.name = "", .pictureSize = kTargetSize};
+    const PlacedCase filtered{.name = "", .pictureSize = {39, 30}, .filter = Filter::Linear, .place = {12, 5}};
+    PlacedCase filteredFaded = filtered;
+    filteredFaded.tint = kFade;
+    PlacedCase filteredDimmed = filtered;
+    filteredDimmed.tint = kDim;
+    const Left cases[] = {
+        {"filtered_and_faded", filteredFaded}, {"filtered_and_dimmed", filteredDimmed},
+        {"adding_light", frame, false, true},  {"repeating", frame, true},
+        {"scaled", frame, false, false, 3},    {"columns_turned", frame, false, false, 0, true},
+    };
+    for (const Left& left : cases) {
+        TextureImage texture = PictureOf(left.placed.pictureSize, left.placed.filter, 0.2, 7);
+        texture.repeats = left.repeats;
+        std::array<FrameVertex, 6> corners = CornersOf(left.placed);
+        for (FrameVertex& corner : corners) {
+            if (corner.positionAndUv.z > 0.5f) corner.positionAndUv.x += static_cast<float>(left.wider / kTargetSize.x);
+            if (left.columnsTurned) corner.positionAndUv.z = 1.f - corner.positionAndUv.z;
+            corner.flags.x = left.additive ? 1.f : 0.f;
+        }
+        const std::optional<UprightQuad> quad = QuadOf(left.placed, corners);
+        ASSERT_TRUE(quad) << left.name;
+        Image target = Beneath();
+        EXPECT_FALSE(CompositePixelForPixel(*quad, texture, target, target.Whole())) << left.name;
+        const Image beneath = Beneath();
+        for (int y = 0; y < kTargetSize.y; y++) {
+            for (int x = 0; x < kTargetSize.x; x++) {
+                ASSERT_EQ(target.At(x, y), beneath.At(x, y)) << left.name << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine::cpu
