@@ -336,9 +336,9 @@ public:
     BusyFlag falling;
     BusyFlag switching;
     BusyFlag conveying;
-    BusyFlag animating;      ///< In an animation that must not be interrupted.
-    BusyFlag itemLock;       ///< Held by a running reaction.
-    BusyFlag exchangeShine;  ///< Picked by a colour ball.
+    BusyFlag animating;          ///< In an animation that must not be interrupted.
+    BusyFlag itemLock;           ///< Held by a running reaction.
+    BusyFlag exchangeShine;      ///< Picked by a colour ball.
     bool isPoped = true;         ///< Its collection pop has been shown, or is not due.
     int dynamicStrategyID = -1;  ///< Its number in the planner's plan.
 
