@@ -1,5 +1,6 @@
 #include "app/core/message_center.h"
 
+#include <atomic>
 #include <map>
 
 #include "engine/scene/world.h"
@@ -7,6 +8,12 @@
 namespace app {
 
 namespace {
+
+std::atomic<std::uint64_t> changes{0};
+
+void NoteChange() {
+    changes.fetch_add(1, std::memory_order_relaxed);
+}
 
 struct Entry {
     Listener listener;
@@ -32,6 +39,7 @@ void MessageCenter::AddMsgListener(std::string_view name, Listener listener) {
     auto found = TheBus().listeners.find(name);
     if (found == TheBus().listeners.end()) found = TheBus().listeners.emplace(std::string(name), std::vector<Entry>{}).first;
     found->second.push_back(Entry{std::move(listener)});
+    NoteChange();
 }
 
 void MessageCenter::RemoveMsgListener(std::string_view name, const ListenerKey& key) {
@@ -42,6 +50,7 @@ void MessageCenter::RemoveMsgListener(std::string_view name, const ListenerKey& 
         if (entry->listener.key == key) {
             *entry->live = false;
             entries.erase(std::next(entry).base());
+            NoteChange();
             return;
         }
     }
@@ -59,6 +68,7 @@ void MessageCenter::ClearALLMsgListener() {
     for (auto& [name, entries] : TheBus().listeners)
         for (Entry& entry : entries) *entry.live = false;
     TheBus().listeners.clear();
+    NoteChange();
 }
 
 int MessageCenter::ListenerCount(std::string_view name) {
@@ -69,6 +79,10 @@ int MessageCenter::ListenerCount(std::string_view name) {
 bool MessageCenter::IsLastListener(std::string_view name, const ListenerKey& key) {
     const auto found = TheBus().listeners.find(name);
     return found != TheBus().listeners.end() && !found->second.empty() && found->second.back().listener.key == key;
+}
+
+std::uint64_t MessageCenter::Changes() {
+    return changes.load(std::memory_order_relaxed);
 }
 
 void Subscriptions::Add(std::string_view name, Listener listener) {

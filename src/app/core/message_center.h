@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -64,6 +65,8 @@ public:
     static int ListenerCount(std::string_view name);
     /// Whether the listener of that identity is the last of the name's, which is where adding it again would put it.
     static bool IsLastListener(std::string_view name, const ListenerKey& key);
+    /// Counts the listeners added and removed, on every bus: while it stays the same, so does every name's list.
+    static std::uint64_t Changes();
 };
 
 /// Subscriptions that end with their owner: a form, an item or a service keeps one and drops all at once.

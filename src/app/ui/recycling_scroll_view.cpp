@@ -72,6 +72,17 @@ void ScrollViewItem::Init() {
 }
 
 bool ScrollViewItem::IsFirst() const {
+    // Asked in every frame too; the walk passes the parked rows before the first shown one of this template.
+    const std::uint64_t shape = engine::SceneShapeChanges();
+    const std::uint64_t rows = rowChanges.load(std::memory_order_relaxed);
+    const std::uint64_t names = engine::SceneNameChanges();
+    if (firstKnown.valid && firstKnown.shape == shape && firstKnown.rows == rows && firstKnown.names == names)
+        return firstKnown.isFirst;
+    firstKnown = {.valid = true, .shape = shape, .rows = rows, .names = names, .isFirst = WalkToFirst()};
+    return firstKnown.isFirst;
+}
+
+bool ScrollViewItem::WalkToFirst() const {
     const Ref<Node> content = OwnNode().Parent();
     if (!content) return false;
     for (const auto& child : content->Children()) {

@@ -149,20 +149,30 @@ protected:
 
 private:
     /// What `IsLast` found, and the counts of the scene's shape and of the lists' shown rows that it found it at: the
-    /// last shown row follows from the order of the content's children and from which of them are shown rows. (The
-    /// first is found among the rows of its template, by name, which nothing counts the changes of.)
+    /// last shown row follows from the order of the content's children and from which of them are shown rows.
     struct KnownPlace {
         bool valid = false;
         std::uint64_t shape = 0;
         std::uint64_t rows = 0;
         bool isLast = false;
     };
+    /// What `IsFirst` found, and the counts that it found it at: the first is found among the rows of its template, by
+    /// name, so the nodes' renamings count too.
+    struct KnownFirst {
+        bool valid = false;
+        std::uint64_t shape = 0;
+        std::uint64_t rows = 0;
+        std::uint64_t names = 0;
+        bool isFirst = false;
+    };
 
     bool IsFirst() const;
     bool IsLast() const;
+    bool WalkToFirst() const;
     bool WalkToLast() const;
 
     mutable KnownPlace lastKnown;
+    mutable KnownFirst firstKnown;
 };
 
 /// The recycling list (its component name differs from the engine's scroll view, which it sits beside). A vertical

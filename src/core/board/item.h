@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/board/animator.h"
 #include "core/board/piece_rules.h"
@@ -31,6 +33,28 @@ class EliminateSortingOrder;
 class EliminateSpine;
 class EliminateWhackAMole;
 struct EliminateItemData;
+
+/// Counts the changes to the flags of every piece that say whether it is busy, and to which piece holds each slot of a
+/// cell. With the scene's shape (which counts pieces switched on or off and destroyed), a board found still stays still
+/// while both counts stay the same.
+std::uint64_t PieceBusyChanges();
+void NotePieceBusyChange();
+
+/// A flag of a piece that its busy checks read; a write that changes it is counted.
+class BusyFlag {
+public:
+    BusyFlag() = default;
+    BusyFlag(const BusyFlag&) = default;
+    BusyFlag& operator=(bool next) {
+        if (std::exchange(value, next) != next) NotePieceBusyChange();
+        return *this;
+    }
+    BusyFlag& operator=(const BusyFlag& other) { return *this = other.value; }
+    operator bool() const { return value; }
+
+private:
+    bool value = false;
+};
 
 /// Where and how the flying copy of a piece sets off, in the world.
 struct FlyStart {
@@ -308,13 +332,13 @@ public:
     Ref<Node> showGO;
     bool enableParticleFollow = false;
 
-    bool dying = false;
-    bool falling = false;
-    bool switching = false;
-    bool conveying = false;
-    bool animating = false;      ///< In an animation that must not be interrupted.
-    bool itemLock = false;       ///< Held by a running reaction.
-    bool exchangeShine = false;  ///< Picked by a colour ball.
+    BusyFlag dying;
+    BusyFlag falling;
+    BusyFlag switching;
+    BusyFlag conveying;
+    BusyFlag animating;          ///< In an animation that must not be interrupted.
+    BusyFlag itemLock;           ///< Held by a running reaction.
+    BusyFlag exchangeShine;      ///< Picked by a colour ball.
     bool isPoped = true;         ///< Its collection pop has been shown, or is not due.
     int dynamicStrategyID = -1;  ///< Its number in the planner's plan.
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -417,6 +418,15 @@ public:
     bool enableInteraction = true;
     bool isPageMove = false;
     bool lastStateIsIdle = true;
+    /// The page, the scene's shape and the count of the pieces' busy changes when no cell of the page was last found
+    /// busy: asking every piece again would find the same, and mark the same cells.
+    struct StillBoard {
+        const EliminatePage* page = nullptr;
+        std::uint64_t shape = 0;
+        std::uint64_t pieces = 0;
+        bool operator==(const StillBoard&) const = default;
+    };
+    std::optional<StillBoard> stillBoard;
     bool isWin = false;
     bool isWinBonusTimeEnd = false;
     bool isLose = false;
@@ -533,6 +543,7 @@ private:
     void FPS();
     bool StepBoard();
     bool StepAtRest();
+    bool AnyGridBusyWithNoMissleInfo();
     void PrepareNextMove();
     bool TakesInput();
     bool IsReactionsLooping(bool forbidEmptyAndFalling);

@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 
 std::atomic<std::uint64_t> shapeChanges{0};
+std::atomic<std::uint64_t> nameChanges{0};
 
 void CollectActive(const std::vector<std::unique_ptr<Node>>& nodes, const auto& matches, List<Ref<Node>>& found) {
     for (const auto& node : nodes) {
@@ -35,6 +36,16 @@ std::uint64_t SceneShapeChanges() {
 
 void detail::NoteShapeChange() {
     shapeChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t SceneNameChanges() {
+    return nameChanges.load(std::memory_order_relaxed);
+}
+
+void Node::SetName(std::string value) {
+    if (value == name) return;
+    name = std::move(value);
+    nameChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 LayerMask LayerBit(std::string_view layerName) {

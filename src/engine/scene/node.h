@@ -30,7 +30,7 @@ public:
     void Destroy();
 
     const std::string& Name() const { return name; }
-    void SetName(std::string value) { name = std::move(value); }
+    void SetName(std::string value);
     /// The names from the root down, joined by "/".
     std::string Path() const;
     const std::string& Tag() const { return tag; }

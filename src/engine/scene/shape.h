@@ -9,6 +9,9 @@ namespace engine {
 /// and not from the fields of nodes and components, may be kept while the count stays the same.
 std::uint64_t SceneShapeChanges();
 
+/// Counts the renamings of nodes, for what is worked out from the shape together with the nodes' names.
+std::uint64_t SceneNameChanges();
+
 namespace detail {
 
 void NoteShapeChange();

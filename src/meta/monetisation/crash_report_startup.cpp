@@ -85,7 +85,10 @@ bool CrashReportStartup::Subscribe() {
 
 void CrashReportStartup::Update() {
     // The soft restart clears the bus: the reports follow the user who comes after it too.
-    if (reporting && Subscribe()) SetLastUserId();
+    // While no listener has come or gone on the bus, the reports' listener is still the last.
+    if (!reporting || app::MessageCenter::Changes() == busChecked) return;
+    if (Subscribe()) SetLastUserId();
+    busChecked = app::MessageCenter::Changes();
 }
 
 void CrashReportStartup::OnDestroy() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +49,8 @@ private:
 
     bool reporting = false;
     int logObserver = 0;
+    /// The bus's count of changes when the listener was last found to be the last; none yet when the maximum.
+    std::uint64_t busChecked = std::numeric_limits<std::uint64_t>::max();
     std::thread::id mainThread;
     std::weak_ptr<engine::MainThreadQueue> mainQueue;
     engine::Ref<CrashReportStartup> self;

@@ -1,5 +1,7 @@
 // A level from its show to its end: what the host sees, and what closing it leaves behind.
 
+#include "core/board/grid.h"
+#include "core/board/item.h"
 #include "core/presentation/gaming_ui.h"
 #include "core/rules/rule.h"
 #include "engine/base/random.h"
@@ -61,6 +63,41 @@ TEST_F(LevelLifeTest, ASecondShowIsRefusedAndThePreviewOfAnotherLevelLeavesThisO
     facade.Close();
     EXPECT_EQ(facade.Show(5000, 1, core::LevelDifficulty::NotSet), LoadingState::OK);
     EXPECT_EQ(game.Moves(), 7);
+}
+
+TEST_F(LevelLifeTest, ABoardFoundStillSeesAPieceThatTurnsBusyAndMarksItsCell) {
+    Play(fmt::format("moves: 9\ngoals: {{red: 3}}\n{}board: [rrgbr, gbrgb]", kStill));
+    core::EliminateManager& manager = *game.Manager();
+    ASSERT_FALSE(manager.IsPageBusyWithNoFlyingInfo());
+    ASSERT_FALSE(manager.IsPageBusyWithNoFlyingInfo()) << "asked again with nothing changed";
+
+    using Flag = core::BusyFlag core::EliminateItem::*;
+    for (const Flag flag : {&core::EliminateItem::dying, &core::EliminateItem::falling, &core::EliminateItem::switching,
+                            &core::EliminateItem::conveying, &core::EliminateItem::animating,
+                            &core::EliminateItem::itemLock, &core::EliminateItem::exchangeShine}) {
+        core::EliminateItem& piece = *Piece("e2");
+        piece.*flag = true;
+        EXPECT_TRUE(manager.IsPageBusyWithNoFlyingInfo());
+        EXPECT_TRUE(Grid("e2")->IsGridBusy()) << "the cell is marked busy";
+        piece.*flag = false;
+        EXPECT_FALSE(manager.IsPageBusyWithNoFlyingInfo());
+        EXPECT_FALSE(Grid("e2")->IsGridBusy()) << "and the mark is cleared";
+    }
+
+    // A piece switched off counts as busy, and so does one put into a cell that held none.
+    Piece("a1")->GetNode()->SetActive(false);
+    EXPECT_TRUE(manager.IsPageBusyWithNoFlyingInfo());
+    Piece("a1")->GetNode()->SetActive(true);
+    EXPECT_FALSE(manager.IsPageBusyWithNoFlyingInfo());
+    const engine::Ref<core::EliminateItem> moved = Piece("b1");
+    moved->falling = true;
+    EXPECT_TRUE(manager.IsPageBusyWithNoFlyingInfo());
+    ASSERT_TRUE(Grid("b1")->RemoveItem(moved, false));
+    EXPECT_FALSE(manager.IsPageBusyWithNoFlyingInfo()) << "no cell holds the falling piece";
+    Grid("b1")->ReplaceItem(moved, false, false, false);
+    EXPECT_TRUE(manager.IsPageBusyWithNoFlyingInfo()) << "its cell holds it again";
+    moved->falling = false;
+    EXPECT_FALSE(manager.IsPageBusyWithNoFlyingInfo());
 }
 
 TEST_F(LevelLifeTest, AClosedLevelLetsGoOfTheMaskThatItsTutorialDrew) {

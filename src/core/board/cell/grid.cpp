@@ -46,6 +46,7 @@ void EliminateGrid::InitialItem(Ref<EliminateItem> item) {
 
 void EliminateGrid::Hold(Ref<EliminateItem> item) {
     items[static_cast<int>(item->layer)] = item;
+    NotePieceBusyChange();
     item->GetNode()->SetParent(GetLayerRoot(item->layer));
 }
 
@@ -65,6 +66,7 @@ bool EliminateGrid::RemoveItem(Ref<EliminateItem> item, bool shouldFrush) {
         if (!item || slot != item) continue;
         slot = nullptr;
         removed = true;
+        NotePieceBusyChange();
     }
     if (shouldFrush) OnItemChanged();
     // A cover may just have come off a piece that this cell consumes.

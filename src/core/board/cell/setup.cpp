@@ -73,7 +73,10 @@ void EliminateGrid::InitialOneItem(const EliminateItemData& record, const GridTa
     }
 
     item->RestoreTemplateValues();
-    if (TakesSlot(type)) items[static_cast<int>(item->layer)] = item;
+    if (TakesSlot(type)) {
+        items[static_cast<int>(item->layer)] = item;
+        NotePieceBusyChange();
+    }
     if (IsJellyBear(type)) parentPage->AddOneLetter(item, type);
     instance->SetParent(GetLayerRoot(item->layer));
     if (!record.pathH.empty()) RegisterPath(item, record, grids);

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "core/board/grid.h"
 #include "core/board/item.h"
 #include "core/board/spine.h"
@@ -18,12 +20,22 @@ ENGINE_COMPONENT(EliminateItem);
 
 namespace {
 
+std::atomic<std::uint64_t> busyChanges{0};
+
 template <class T>
 Ref<T> ComponentOf(Ref<Node> node) {
     return node ? node->GetComponent<T>() : nullptr;
 }
 
 }  // namespace
+
+std::uint64_t PieceBusyChanges() {
+    return busyChanges.load(std::memory_order_relaxed);
+}
+
+void NotePieceBusyChange() {
+    busyChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 void EliminateItem::Validate(const engine::Value& definition) {
     if (totalLifeCount < 1) definition.Fail("a piece needs at least one life");

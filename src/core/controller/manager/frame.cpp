@@ -15,6 +15,7 @@
 #include "core/presentation/pop.h"
 #include "core/rules/react.h"
 #include "core/rules/rule.h"
+#include "engine/scene/shape.h"
 
 namespace core {
 namespace {
@@ -143,7 +144,16 @@ bool EliminateManager::IsBoardStill() const {
 
 bool EliminateManager::IsPageBusyWithNoFlyingInfo() {
     return !currentPage || reactions->IsSwitching() || (miniGame && miniGame->IsBusy()) ||
-           AnyGrid(*currentPage, [](EliminateGrid& grid) { return grid.IsGridBusyWithNoMissleInfo(); });
+           AnyGridBusyWithNoMissleInfo();
+}
+
+bool EliminateManager::AnyGridBusyWithNoMissleInfo() {
+    // Asked in every frame; at rest every piece of the page would be asked, to find again that none is busy.
+    const StillBoard now{currentPage.Get(), engine::SceneShapeChanges(), PieceBusyChanges()};
+    if (stillBoard == now) return false;
+    const bool busy = AnyGrid(*currentPage, [](EliminateGrid& grid) { return grid.IsGridBusyWithNoMissleInfo(); });
+    stillBoard = busy ? std::nullopt : std::optional(now);
+    return busy;
 }
 
 bool EliminateManager::IsPageBusy() {
