@@ -22,16 +22,14 @@ const Counterpart& CounterpartOfFace(std::uintptr_t face) {
 }
 
 /// A frame that redraws at least this many pixels is shared out among a few threads, in bands, when drawing it alone at
-/// the pace of the last large frame drawn alone would take longer than `kSecondsAlone`: the blast's frames, which
-/// redraw most of the board or all of the window, are; a frame at rest, which redraws what the idle animations move
-/// and costs a millisecond or two, stays on the main thread and starts none, which would only add the threads' own
-/// cost to it.
+/// the pace of the last large frame would take longer than `kSecondsAlone`: the blast's frames, which redraw most of
+/// the board or all of the window, are; a frame at rest, which redraws what the idle animations move and costs a
+/// millisecond or two, stays on the main thread and starts none, which would only add the threads' own cost to it.
 constexpr long kPixelsForThreads = 150'000;
 constexpr double kSecondsAlone = 0.003;
-/// Frames drawn alone that set the pace: in smaller ones the set-up outweighs the pixels. One large frame in so many
-/// is drawn alone even so, so that the pace follows the machine's load.
+/// Frames that set the pace, by the time that drawing their pixels took, on one thread or on all the bands' together:
+/// in smaller ones the set-up outweighs the pixels.
 constexpr long kPixelsForPace = 50'000;
-constexpr long kSharedFramesBetweenPaces = 30;
 constexpr unsigned kMostThreads = 4;
 /// Bands of rows for each thread: a few, so that threads finish together, and not so many that each band walks the
 /// frame's batches for little.
@@ -136,30 +134,37 @@ void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach
     };
     static const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
     const bool takesLong = area >= kPixelsForThreads && area * secondsPerPixelAlone >= kSecondsAlone;
-    const unsigned threads =
-        takesLong && ++sharedFrames % kSharedFramesBetweenPaces != 0 ? std::min(cores, kMostThreads) : 1;
+    const unsigned threads = takesLong ? std::min(cores, kMostThreads) : 1;
+    using Clock = std::chrono::steady_clock;
+    const auto setPace = [&](Clock::duration drawing) {
+        if (area >= kPixelsForPace) secondsPerPixelAlone = std::chrono::duration<double>(drawing).count() / double(area);
+    };
     if (threads <= 1 || rows.IsEmpty()) {
-        const auto start = std::chrono::steady_clock::now();
+        const Clock::time_point start = Clock::now();
         drawBand(rows.low.y, rows.high.y);
-        if (area >= kPixelsForPace) {
-            secondsPerPixelAlone =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(area);
-        }
-        return;
+        return setPace(Clock::now() - start);
     }
     // Narrow bands of rows taken in turn by whichever thread is free, so that a thread whose rows hold little does not
     // wait for the one whose rows hold the most; each band is drawn wholly by one thread, so no two write one pixel.
     const int height = rows.high.y - rows.low.y;
     const int bands = std::min(height, static_cast<int>(threads) * kBandsPerThread);
     std::atomic<int> next{0};
+    // What the bands took together, in the clock's ticks: what drawing the frame alone would have taken, or a little
+    // more.
+    std::atomic<Clock::rep> drawing{0};
     const auto drawBands = [&] {
         for (int band = next++; band < bands; band = next++) {
+            const Clock::time_point start = Clock::now();
             drawBand(rows.low.y + height * band / bands, rows.low.y + height * (band + 1) / bands);
+            drawing += (Clock::now() - start).count();
         }
     };
-    std::vector<std::jthread> helpers;
-    for (unsigned k = 1; k < threads; k++) helpers.emplace_back(drawBands);
-    drawBands();
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned k = 1; k < threads; k++) helpers.emplace_back(drawBands);
+        drawBands();
+    }
+    setPace(Clock::duration(drawing.load()));
 }
 
 void Device::DrawWithin(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame,

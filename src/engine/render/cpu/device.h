@@ -84,10 +84,8 @@ private:
     std::set<std::string, std::less<>> missing;
     glm::ivec2 frameSize{0, 0};
     float frameSeconds = 0;
-    /// What a pixel took to draw in the last large frame drawn on one thread (none yet at first), and the large frames
-    /// shared out among threads.
+    /// What a pixel of the last large frame took to draw on one thread, or on all its bands together; none yet at first.
     double secondsPerPixelAlone = 0;
-    long sharedFrames = 0;
     long frames = 0;
 };
 
