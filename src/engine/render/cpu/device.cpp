@@ -26,7 +26,7 @@ const Counterpart& CounterpartOfFace(std::uintptr_t face) {
 /// the board or all of the window, are; a frame at rest, which redraws what the idle animations move and costs a
 /// millisecond or two, stays on the main thread and starts none, which would only add the threads' own cost to it.
 constexpr long kPixelsForThreads = 150'000;
-constexpr double kSecondsAlone = 0.003;
+constexpr double kSecondsAlone = 0.005;
 /// Frames that set the pace, by the time that drawing their pixels took, on one thread or on all the bands' together:
 /// in smaller ones the set-up outweighs the pixels.
 constexpr long kPixelsForPace = 50'000;
