@@ -732,9 +732,21 @@ bool DrawGuideTriangle(const TriangleJob& job, const Shader& shader, Fragment& f
 
     const Pixel flat = PixelOf(Vec4(Vec3(tint), tint.a * (1.f - flags.x)));
     const ShadedTriangle<Shader> shade(job, shader, fragment, corner, triangle);
-    const auto blend = [flat](Pixel* row, int from, int to) {
+    // `Over` with its source taken apart once, in a loop that the compiler can widen.
+    const std::uint32_t keep = 255 - AlphaOf(flat);
+    const std::uint32_t redBlue = flat & kEvenChannels;
+    const std::uint32_t alphaGreen = (flat >> 8) & kEvenChannels;
+    const auto blend = [&](Pixel* row, int from, int to) {
         if (flat == 0) return;
-        for (int x = from; x < to; x++) row[x] = Over(row[x], flat);
+        if (keep == 0) {
+            std::fill(row + from, row + to, flat);
+            return;
+        }
+        for (int x = from; x < to; x++) {
+            const Pixel under = row[x];
+            row[x] = AddPairHeld(redBlue, MulBytePair(under & kEvenChannels, keep)) |
+                     AddPairHeld(alphaGreen, MulBytePair((under >> 8) & kEvenChannels, keep)) << 8;
+        }
     };
     for (int y = within.low.y; y < within.high.y; y++) {
         const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
