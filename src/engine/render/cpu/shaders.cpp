@@ -354,8 +354,10 @@ struct GuideCircleShader {
     /// Whether the cover is exactly 1 wherever `Shade` finds the point at least its radius away from the centre.
     bool CoverIsWholeOutside() const {
         const float radius = diameter * 0.5f;
-        return std::isfinite(radius) && std::isfinite(sliderBorder) && radius - std::max(sliderBorder, 0.5f) < radius;
+        return std::isfinite(radius) && std::isfinite(sliderBorder) && radius - std::max(sliderBorder, 0.5f) < radius &&
+               std::isfinite(center.x) && std::isfinite(center.y);
     }
+    /// How far the hole reaches from the overlay's middle, for the scale of the shading's rounding.
     double Extent() const { return glm::length(glm::dvec2(center)) + std::abs(diameter) + std::abs(sliderBorder); }
     Vec2 center;
     float diameter, sliderBorder;
@@ -387,7 +389,8 @@ struct GuideRectShader {
         return WithinBox(from - glm::dvec2(center), step, reach);
     }
     bool CoverIsWholeOutside() const {
-        return std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(sliderBorder);
+        return std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(sliderBorder) &&
+               std::isfinite(center.x) && std::isfinite(center.y);
     }
     double Extent() const {
         return glm::length(glm::dvec2(center)) + std::abs(half.x) + std::abs(half.y) + std::abs(sliderBorder);
