@@ -294,6 +294,39 @@ struct GreyShader {
     float strength;
 };
 
+/// The t for which `from` + t `step` lies less than `radius` from the origin, as the two ends of a span.
+std::pair<double, double> WithinCircle(glm::dvec2 from, glm::dvec2 step, double radius) {
+    if (radius <= 0) return {0, 0};
+    const double a = glm::dot(step, step);
+    const double b = glm::dot(from, step);
+    const double c = glm::dot(from, from) - radius * radius;
+    if (a == 0)
+        return c < 0 ? std::pair{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()}
+                     : std::pair{0.0, 0.0};
+    const double lacking = b * b - a * c;
+    if (lacking <= 0) return {0, 0};
+    const double root = std::sqrt(lacking);
+    return {(-b - root) / a, (-b + root) / a};
+}
+
+/// The t for which `from` + t `step` lies less than `reach` from the origin across and up.
+std::pair<double, double> WithinBox(glm::dvec2 from, glm::dvec2 step, glm::dvec2 reach) {
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 2; k++) {
+        if (reach[k] <= 0) return {0, 0};
+        if (step[k] == 0) {
+            if (std::abs(from[k]) >= reach[k]) return {0, 0};
+            continue;
+        }
+        const double one = (-reach[k] - from[k]) / step[k];
+        const double other = (reach[k] - from[k]) / step[k];
+        low = std::max(low, std::min(one, other));
+        high = std::min(high, std::max(one, other));
+    }
+    return low < high ? std::pair{low, high} : std::pair{0.0, 0.0};
+}
+
 // ---- guide_circle.frag: a guide's overlay with a round hole, with a soft rim.
 struct GuideCircleShader {
     static constexpr std::string_view kName = "guide_circle";
@@ -312,6 +345,20 @@ struct GuideCircleShader {
         const float cover = Smoothstep(radius - std::max(sliderBorder, 0.5f), radius, glm::length(at));
         return f.tint * cover;
     }
+    /// Where along the line `from` + t `step` of the overlay's units the cover may fall below 1: the t between the two
+    /// returned, which are equal where it stays whole. `slack` widens the hole to allow for rounding.
+    std::pair<double, double> HoleAlong(glm::dvec2 from, glm::dvec2 step, double slack) const {
+        const double reach = 0.5 * static_cast<double>(diameter) + slack;
+        return WithinCircle(from - glm::dvec2(center), step, reach);
+    }
+    /// Whether the cover is exactly 1 wherever `Shade` finds the point at least its radius away from the centre.
+    bool CoverIsWholeOutside() const {
+        const float radius = diameter * 0.5f;
+        return std::isfinite(radius) && std::isfinite(sliderBorder) && radius - std::max(sliderBorder, 0.5f) < radius &&
+               std::isfinite(center.x) && std::isfinite(center.y);
+    }
+    /// How far the hole reaches from the overlay's middle, for the scale of the shading's rounding.
+    double Extent() const { return glm::length(glm::dvec2(center)) + std::abs(diameter) + std::abs(sliderBorder); }
     Vec2 center;
     float diameter, sliderBorder;
     Vec2 size;
@@ -334,6 +381,19 @@ struct GuideRectShader {
         const float outside = glm::length(glm::max(at, 0.f)) + std::min(std::max(at.x, at.y), 0.f);
         const float cover = Smoothstep(0.f, std::max(sliderBorder, 0.5f), outside);
         return f.tint * cover;
+    }
+    /// As the circle's: the cover is below 1 only within the fade of the hole's edge, and the fade lies within the
+    /// hole's rectangle grown by its width on every side.
+    std::pair<double, double> HoleAlong(glm::dvec2 from, glm::dvec2 step, double slack) const {
+        const glm::dvec2 reach = glm::dvec2(half) + static_cast<double>(std::max(sliderBorder, 0.5f)) + slack;
+        return WithinBox(from - glm::dvec2(center), step, reach);
+    }
+    bool CoverIsWholeOutside() const {
+        return std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(sliderBorder) &&
+               std::isfinite(center.x) && std::isfinite(center.y);
+    }
+    double Extent() const {
+        return glm::length(glm::dvec2(center)) + std::abs(half.x) + std::abs(half.y) + std::abs(sliderBorder);
     }
     Vec2 center;
     Vec2 half;
@@ -549,40 +609,38 @@ struct TutoralMaskShader {
     }
 };
 
-/// Draws one triangle of the batch as GL would with the shader: each covered pixel shaded, then masked and made to add
-/// as the prelude's main() does, then blended.
+/// One triangle of the batch as GL would shade it with the shader: each pixel shaded, then masked and made to add as
+/// the prelude's main() does, then blended.
 template <class Shader>
-void DrawTriangle(const TriangleJob& job, const Shader& shader, Fragment& fragment, const FrameVertex* corner,
-                  const TriangleSetup& triangle) {
-    // What each corner carries, as common.vert hands it on.
-    struct Varyings {
-        Vec2 uv, atlasUv, screenUv;
-        Vec4 tint, uv1, uv3;
-        Vec3 normal;
-    };
-    Varyings at[3];
-    for (int k = 0; k < 3; k++) {
-        const FrameVertex& vertex = corner[k];
-        const Vec2 uv(vertex.positionAndUv.z, vertex.positionAndUv.w);
-        at[k] = {uv,
-                 glm::mix(Vec2(vertex.region.x, vertex.region.y), Vec2(vertex.region.z, vertex.region.w), uv),
-                 Vec2(vertex.positionAndUv.x, vertex.positionAndUv.y),
-                 vertex.color,
-                 vertex.uv1,
-                 vertex.uv3,
-                 vertex.normal};
+class ShadedTriangle {
+public:
+    ShadedTriangle(const TriangleJob& job, const Shader& shader, Fragment& fragment, const FrameVertex* corner,
+                   const TriangleSetup& triangle)
+        : job(job), shader(shader), fragment(fragment), triangle(triangle) {
+        for (int k = 0; k < 3; k++) {
+            const FrameVertex& vertex = corner[k];
+            const Vec2 uv(vertex.positionAndUv.z, vertex.positionAndUv.w);
+            at[k] = {uv,
+                     glm::mix(Vec2(vertex.region.x, vertex.region.y), Vec2(vertex.region.z, vertex.region.w), uv),
+                     Vec2(vertex.positionAndUv.x, vertex.positionAndUv.y),
+                     vertex.color,
+                     vertex.uv1,
+                     vertex.uv3,
+                     vertex.normal};
+        }
+        // Flat outputs come from the last corner, as GL ES takes them.
+        fragment.region = corner[2].region;
+        fragment.flags = corner[2].flags;
+        const auto change = [&](Vec2 w) { return (at[1].uv - at[0].uv) * w.x + (at[2].uv - at[0].uv) * w.y; };
+        fragment.uvDx = change(triangle.WeightsDx());
+        fragment.uvDy = change(triangle.WeightsDy());
     }
-    // Flat outputs come from the last corner, as GL ES takes them.
-    fragment.region = corner[2].region;
-    fragment.flags = corner[2].flags;
-    const auto lerp = [](const auto& a, const auto& b, const auto& c, Vec2 w) {
-        return a + (b - a) * w.x + (c - a) * w.y;
-    };
-    const auto change = [&](Vec2 w) { return (at[1].uv - at[0].uv) * w.x + (at[2].uv - at[0].uv) * w.y; };
-    fragment.uvDx = change(triangle.WeightsDx());
-    fragment.uvDy = change(triangle.WeightsDy());
 
-    ForEachPixel(triangle, job.clip, [&](int x, int y) {
+    /// Shades and blends the pixel (x, y), which the triangle covers.
+    void operator()(int x, int y) const {
+        const auto lerp = [](const auto& a, const auto& b, const auto& c, Vec2 w) {
+            return a + (b - a) * w.x + (c - a) * w.y;
+        };
         const Vec2 w = triangle.Weights(x, y);
         fragment.pixel = {x, y};
         fragment.uv = lerp(at[0].uv, at[1].uv, at[2].uv, w);
@@ -597,7 +655,28 @@ void DrawTriangle(const TriangleJob& job, const Shader& shader, Fragment& fragme
         color.a *= 1.f - fragment.flags.x;
         Pixel& pixel = job.target->Row(y)[x];
         pixel = Over(pixel, PixelOf(color));
-    });
+    }
+
+private:
+    // What each corner carries, as common.vert hands it on.
+    struct Varyings {
+        Vec2 uv, atlasUv, screenUv;
+        Vec4 tint, uv1, uv3;
+        Vec3 normal;
+    };
+
+    const TriangleJob& job;
+    const Shader& shader;
+    Fragment& fragment;
+    const TriangleSetup& triangle;
+    Varyings at[3];
+};
+
+/// Draws one triangle of the batch as GL would with the shader, every covered pixel shaded on its own.
+template <class Shader>
+void DrawTriangle(const TriangleJob& job, const Shader& shader, Fragment& fragment, const FrameVertex* corner,
+                  const TriangleSetup& triangle) {
+    ForEachPixel(triangle, job.clip, ShadedTriangle<Shader>(job, shader, fragment, corner, triangle));
 }
 
 template <class Shader>
@@ -612,6 +691,100 @@ void DrawWith(const TriangleJob& job) {
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
         DrawTriangle(job, shader, fragment, corner, triangle);
+    }
+}
+
+/// A guide's overlay, which is mostly the tint itself: on each row the pixels about the hole are shaded one by one, as
+/// `DrawTriangle` does, and those on either side, where the cover is whole, are blended as one colour. The two give
+/// the same pixels: the hole is found in doubles and widened by more than the shading's rounding can move its edge.
+/// Returns false, having drawn nothing, for a triangle whose tint changes across it or that the grid mask reaches.
+template <class Shader>
+bool DrawGuideTriangle(const TriangleJob& job, const Shader& shader, Fragment& fragment, const FrameVertex* corner,
+                       const TriangleSetup& triangle) {
+    const Vec4 tint = corner[0].color;
+    const Vec3 flags = corner[2].flags;
+    if (corner[1].color != tint || corner[2].color != tint) return false;
+    if (job.masked && flags.y != 0.f) return false;
+    if (!shader.CoverIsWholeOutside()) return false;
+
+    const PixelRect within = triangle.Bounds().Within(job.clip);
+    if (within.IsEmpty()) return true;
+    // Where each pixel centre lies in the overlay's units, from the lower left pixel on, as `Shade` finds it from uv.
+    using glm::dvec2;
+    const dvec2 size(shader.size);
+    const dvec2 uv0(corner[0].positionAndUv.z, corner[0].positionAndUv.w);
+    const dvec2 toSecond = dvec2(corner[1].positionAndUv.z, corner[1].positionAndUv.w) - uv0;
+    const dvec2 toThird = dvec2(corner[2].positionAndUv.z, corner[2].positionAndUv.w) - uv0;
+    const dvec2 weights(triangle.Weights(within.low.x, within.low.y));
+    const dvec2 weightsDx(triangle.WeightsDx());
+    const dvec2 weightsDy(triangle.WeightsDy());
+    const dvec2 origin = (uv0 + toSecond * weights.x + toThird * weights.y - 0.5) * size;
+    const dvec2 alongX = (toSecond * weightsDx.x + toThird * weightsDx.y) * size;
+    const dvec2 alongY = (toSecond * weightsDy.x + toThird * weightsDy.y) * size;
+    // The shading rounds in floats: its weights to a few steps of their largest term, the rest to a few of the
+    // overlay's own lengths. Two pixels more, and a good many times the rounding, keep every pixel whose cover could
+    // be below 1 in the hole.
+    const dvec2 far = glm::abs(dvec2(within.high)) + 1.0;
+    const double weightScale =
+        glm::length(weights) + 2 * (glm::length(weightsDx) * far.x + glm::length(weightsDy) * far.y);
+    const double lengthScale = (1 + glm::length(uv0) + (glm::length(toSecond) + glm::length(toThird)) * weightScale) *
+                                   (std::abs(size.x) + std::abs(size.y)) +
+                               shader.Extent();
+    const double slack = 2 * (glm::length(alongX) + glm::length(alongY)) + 1e-4 * lengthScale;
+    if (!std::isfinite(slack) || !std::isfinite(glm::length(origin))) return false;
+
+    const Pixel flat = PixelOf(Vec4(Vec3(tint), tint.a * (1.f - flags.x)));
+    const ShadedTriangle<Shader> shade(job, shader, fragment, corner, triangle);
+    // `Over` with its source taken apart once, in a loop that the compiler can widen.
+    const std::uint32_t keep = 255 - AlphaOf(flat);
+    const std::uint32_t redBlue = flat & kEvenChannels;
+    const std::uint32_t alphaGreen = (flat >> 8) & kEvenChannels;
+    const auto blend = [&](Pixel* row, int from, int to) {
+        if (flat == 0) return;
+        if (keep == 0) {
+            std::fill(row + from, row + to, flat);
+            return;
+        }
+        for (int x = from; x < to; x++) {
+            const Pixel under = row[x];
+            row[x] = AddPairHeld(redBlue, MulBytePair(under & kEvenChannels, keep)) |
+                     AddPairHeld(alphaGreen, MulBytePair((under >> 8) & kEvenChannels, keep)) << 8;
+        }
+    };
+    for (int y = within.low.y; y < within.high.y; y++) {
+        const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
+        if (first >= end) continue;
+        Pixel* row = job.target->Row(y);
+        const dvec2 rowStart = origin + alongY * static_cast<double>(y - within.low.y) +
+                               alongX * static_cast<double>(first - within.low.x);
+        const auto [low, high] = shader.HoleAlong(rowStart, alongX, slack);
+        int holeFrom = end;
+        int holeTo = end;
+        if (low < high) {
+            holeFrom = static_cast<int>(std::clamp(std::floor(low) - 1, 0.0, static_cast<double>(end - first))) + first;
+            holeTo = static_cast<int>(std::clamp(std::ceil(high) + 1, 0.0, static_cast<double>(end - first))) + first;
+        }
+        blend(row, first, holeFrom);
+        for (int x = holeFrom; x < holeTo; x++) shade(x, y);
+        blend(row, holeTo, end);
+    }
+    return true;
+}
+
+template <class Shader>
+void DrawGuide(const TriangleJob& job) {
+    const Globals globals(job.inputs);
+    const Shader shader(job.inputs);
+    Fragment fragment;
+    fragment.globals = &globals;
+    for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+        if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
+        const FrameVertex* corner = &job.vertices[first];
+        const TriangleSetup triangle(corner, job.viewport);
+        if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+        if (!DrawGuideTriangle(job, shader, fragment, corner, triangle)) {
+            DrawTriangle(job, shader, fragment, corner, triangle);
+        }
     }
 }
 
@@ -1115,7 +1288,7 @@ ShaderFace FaceOf(std::vector<Uniform> own, bool masked) {
 
 template <class Shader>
 Counterpart CounterpartFor(void (*draw)(const TriangleJob&) = &DrawWith<Shader>) {
-    return {Shader::kName, {FaceOf(Shader::Own(), false), FaceOf(Shader::Own(), true)}, draw};
+    return {Shader::kName, {FaceOf(Shader::Own(), false), FaceOf(Shader::Own(), true)}, draw, &DrawWith<Shader>};
 }
 
 const std::array<Counterpart, 17>& Table() {
@@ -1125,7 +1298,8 @@ const std::array<Counterpart, 17>& Table() {
             CounterpartFor<CoveredShader>(),       CounterpartFor<CurtainShader>(),
             CounterpartFor<CutOutShader>(),        CounterpartFor<FlowLightShader>(),
             CounterpartFor<GoldNameShader>(),      CounterpartFor<GreyShader>(),
-            CounterpartFor<GuideCircleShader>(),   CounterpartFor<GuideRectShader>(),
+            CounterpartFor<GuideCircleShader>(&DrawGuide<GuideCircleShader>),
+            CounterpartFor<GuideRectShader>(&DrawGuide<GuideRectShader>),
             CounterpartFor<RegionShader>(),        CounterpartFor<SceneWipeShader>(),
             CounterpartFor<ScreenMaskedShader>(),  CounterpartFor<StripShader>(),
             CounterpartFor<TextOutlineShader>(&DrawOutlinedText<TextOutlineShader>),

@@ -44,6 +44,8 @@ struct Counterpart {
     std::string_view name;
     ShaderFace faces[2];
     void (*draw)(const TriangleJob& job) = nullptr;
+    /// The same batch with every pixel shaded on its own, as the shader is written: the pixels that `draw` gives.
+    void (*stepwise)(const TriangleJob& job) = nullptr;
 
     const ShaderFace& Face(bool masked) const { return faces[masked ? 1 : 0]; }
 };
