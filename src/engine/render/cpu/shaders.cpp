@@ -679,8 +679,9 @@ void DrawTriangle(const TriangleJob& job, const Shader& shader, Fragment& fragme
     ForEachPixel(triangle, job.clip, ShadedTriangle<Shader>(job, shader, fragment, corner, triangle));
 }
 
-template <class Shader>
-void DrawWith(const TriangleJob& job) {
+/// Hands `draw` each triangle of the job that reaches its clip, with the shader and a fragment to shade it with.
+template <class Shader, class Draw>
+void ForEachTriangle(const TriangleJob& job, Draw draw) {
     const Globals globals(job.inputs);
     const Shader shader(job.inputs);
     Fragment fragment;
@@ -690,8 +691,16 @@ void DrawWith(const TriangleJob& job) {
         const FrameVertex* corner = &job.vertices[first];
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
-        DrawTriangle(job, shader, fragment, corner, triangle);
+        draw(shader, fragment, corner, triangle);
     }
+}
+
+template <class Shader>
+void DrawWith(const TriangleJob& job) {
+    ForEachTriangle<Shader>(job, [&](const Shader& shader, Fragment& fragment, const FrameVertex* corner,
+                                     const TriangleSetup& triangle) {
+        DrawTriangle(job, shader, fragment, corner, triangle);
+    });
 }
 
 /// A guide's overlay, which is mostly the tint itself: on each row the pixels about the hole are shaded one by one, as
@@ -773,19 +782,12 @@ bool DrawGuideTriangle(const TriangleJob& job, const Shader& shader, Fragment& f
 
 template <class Shader>
 void DrawGuide(const TriangleJob& job) {
-    const Globals globals(job.inputs);
-    const Shader shader(job.inputs);
-    Fragment fragment;
-    fragment.globals = &globals;
-    for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
-        if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
-        const FrameVertex* corner = &job.vertices[first];
-        const TriangleSetup triangle(corner, job.viewport);
-        if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+    ForEachTriangle<Shader>(job, [&](const Shader& shader, Fragment& fragment, const FrameVertex* corner,
+                                     const TriangleSetup& triangle) {
         if (!DrawGuideTriangle(job, shader, fragment, corner, triangle)) {
             DrawTriangle(job, shader, fragment, corner, triangle);
         }
-    }
+    });
 }
 
 /// A glyph and its outline, as the outline shaders shade it, with the ink of the glyph's picture found in whole
