@@ -936,75 +936,72 @@ subject:
     EXPECT_GT(framesTakenOver, kFrames / 2);
 }
 
-// A countdown's old texts are let go of a while after the last frame that showed them; the frame in which that happens
-// is compared with the one before as any other, so that one at rest draws nothing.
-TEST_F(DrawingTest, PicturesLetGoOfLeaveAFrameAtRestUndrawn) {
-    const Ref<Node> scene = Spawn(R"(
-subject:
-  children:
-    shown: {SpriteRenderer: {sprite: pieces/match1}}
-    gone: {position: [1, 1], SpriteRenderer: {sprite: pieces/match2}}
-)");
-    const Ref<Node> gone = scene->Find("gone");
-    cpu::Device device;
-    device.ForgetUnusedPictures();
-    const PixelRect whole{{0, 0}, {540, 960}};
-    cpu::Image target(whole.high);
-    FrameHistory history;
-    DrawList list;
-    const auto draw = [&] {
+/// Frames of the current world drawn by a CPU device that lets go of pictures as a window's does, into a target that
+/// keeps its pixels, each compared with the one before.
+struct KeptCpuFrames {
+    KeptCpuFrames() { device.ForgetUnusedPictures(); }
+
+    /// Steps the world and draws its frame.
+    Drawn Step() {
         World::Step();
         DrawFrame(list);
         const Drawn drawn = device.DrawFrame(list, target, whole, 0, &history);
         list.LetGo();
         return drawn;
-    };
-    draw();
-    gone->SetActive(false);
-    EXPECT_TRUE(draw().changed);
-    for (int frame = 0; frame < cpu::Pictures::kFramesUnused + 2 * cpu::Pictures::kFramesBetweenSweeps; frame++) {
-        ASSERT_FALSE(draw().changed) << "frame " << frame << " after the picture was last drawn";
     }
+
+    /// Whether the frames stay undrawn, nothing having changed, until the device has let go of pictures twice over.
+    testing::AssertionResult AtRestPastTheSweeps() {
+        for (int frame = 0; frame < cpu::Pictures::kFramesUnused + 2 * cpu::Pictures::kFramesBetweenSweeps; frame++) {
+            if (Step().changed) return testing::AssertionFailure() << "frame " << frame << " at rest was drawn";
+        }
+        return testing::AssertionSuccess();
+    }
+
+    cpu::Device device;
+    const PixelRect whole{{0, 0}, {540, 960}};
+    cpu::Image target{whole.high};
+    FrameHistory history;
+    DrawList list;
+};
+
+/// Two pieces, the other a little beside the first.
+constexpr const char* kTwoPieces = R"(
+subject:
+  children:
+    first: {SpriteRenderer: {sprite: pieces/match1}}
+    other: {position: [1, 1], SpriteRenderer: {sprite: pieces/match2}}
+)";
+
+// A countdown's old texts are let go of a while after the last frame that showed them; the frame in which that happens
+// is compared with the one before as any other, so that one at rest draws nothing.
+TEST_F(DrawingTest, PicturesLetGoOfLeaveAFrameAtRestUndrawn) {
+    const Ref<Node> gone = Spawn(kTwoPieces)->Find("other");
+    KeptCpuFrames frames;
+    frames.Step();
+    gone->SetActive(false);
+    EXPECT_TRUE(frames.Step().changed);
+    ASSERT_TRUE(frames.AtRestPastTheSweeps());
 }
 
 // A frame at rest takes its pictures over from the frame before without looking them up; they count as drawn all the
 // same, so that no sweep lets go of a picture that the frames still show, and one drawn whole later looks the same.
 TEST_F(DrawingTest, PicturesTakenOverAtRestAreKeptPastTheSweeps) {
-    const Ref<Node> scene = Spawn(R"(
-subject:
-  children:
-    still: {SpriteRenderer: {sprite: pieces/match1}}
-    moving: {position: [1, 1], SpriteRenderer: {sprite: pieces/match2}}
-)");
-    const Ref<Node> moving = scene->Find("moving");
-    cpu::Device device;
-    device.ForgetUnusedPictures();
-    const PixelRect whole{{0, 0}, {540, 960}};
-    cpu::Image target(whole.high);
-    FrameHistory history;
-    DrawList list;
-    const auto draw = [&] {
-        World::Step();
-        DrawFrame(list);
-        const Drawn drawn = device.DrawFrame(list, target, whole, 0, &history);
-        list.LetGo();
-        return drawn;
-    };
-    draw();
-    const long kept = device.PicturePixels();
-    for (int frame = 0; frame < cpu::Pictures::kFramesUnused + 2 * cpu::Pictures::kFramesBetweenSweeps; frame++) {
-        ASSERT_FALSE(draw().changed) << "frame " << frame << " at rest";
-    }
-    EXPECT_EQ(device.PicturePixels(), kept);
+    const Ref<Node> moving = Spawn(kTwoPieces)->Find("other");
+    KeptCpuFrames frames;
+    frames.Step();
+    const long kept = frames.device.PicturePixels();
+    ASSERT_TRUE(frames.AtRestPastTheSweeps());
+    EXPECT_EQ(frames.device.PicturePixels(), kept);
 
     moving->SetLocalPosition({-1, -1, 0});
-    EXPECT_TRUE(draw().changed);
+    EXPECT_TRUE(frames.Step().changed);
     cpu::Device fresh;
-    cpu::Image drawnWhole(whole.high);
-    DrawFrame(list);
-    fresh.DrawFrame(list, drawnWhole, whole, 0);
-    list.LetGo();
-    EXPECT_TRUE(target.ToBitmap().bytes == drawnWhole.ToBitmap().bytes);
+    cpu::Image drawnWhole(frames.whole.high);
+    DrawFrame(frames.list);
+    fresh.DrawFrame(frames.list, drawnWhole, frames.whole, 0);
+    frames.list.LetGo();
+    EXPECT_TRUE(frames.target.ToBitmap().bytes == drawnWhole.ToBitmap().bytes);
 }
 
 TEST_P(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {

@@ -4,23 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/cpu/shaders.h"
+#include "support/random_pixels.h"
 
 namespace engine::cpu {
 namespace {
 
 constexpr glm::ivec2 kTargetSize{120, 100};
 
-/// A target with something beneath: opaque in the lower half, half clear above, as a frame's layers leave it.
 Image Beneath() {
-    Image image(kTargetSize);
-    std::mt19937 random(7);
-    for (int y = 0; y < kTargetSize.y; y++) {
-        for (int x = 0; x < kTargetSize.x; x++) {
-            const std::uint32_t alpha = y < kTargetSize.y / 2 ? 255 : random() % 256;
-            image.Row(y)[x] = PackPixel(random() % (alpha + 1), random() % (alpha + 1), random() % (alpha + 1), alpha);
-        }
-    }
-    return image;
+    return RandomBeneath(kTargetSize, 7);
 }
 
 struct OverlayCase {
@@ -71,16 +63,8 @@ std::array<FrameVertex, 6> CornersOf(const OverlayCase& overlay) {
     return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
 }
 
-/// 1 over the cells and 0 between, with edges between the two.
 TextureImage GridMask() {
-    std::mt19937 random(5);
-    Bitmap bitmap{kTargetSize.x, kTargetSize.y,
-                  std::vector<std::uint8_t>(static_cast<size_t>(kTargetSize.x) * kTargetSize.y * 4)};
-    for (size_t at = 0; at < bitmap.bytes.size(); at += 4) {
-        const auto alpha = static_cast<std::uint8_t>(random() % 2 == 0 ? 255 : random() % 256);
-        bitmap.bytes[at] = bitmap.bytes[at + 1] = bitmap.bytes[at + 2] = bitmap.bytes[at + 3] = alpha;
-    }
-    return {Image::Of(bitmap), false, TextureImage::Filter::Nearest};
+    return RandomGridMask(kTargetSize, 5);
 }
 
 // Holes inside the overlay, across its edge, beyond it and larger than it; turned overlays, a clipped one, faded
@@ -158,22 +142,10 @@ TEST_P(GuideOverlays, DrawAsEachPixelShadedOnItsOwn) {
     };
     const Image quick = drawn(shader.draw);
     const Image stepwise = drawn(shader.stepwise);
-    const Image before = Beneath();
-    int differing = 0;
-    int changed = 0;
-    for (int y = 0; y < kTargetSize.y; y++) {
-        for (int x = 0; x < kTargetSize.x; x++) {
-            if (quick.Row(y)[x] != stepwise.Row(y)[x] && differing++ == 0) {
-                ADD_FAILURE() << "first at (" << x << ", " << y << "): " << std::hex << quick.Row(y)[x] << " for "
-                              << stepwise.Row(y)[x];
-            }
-            changed += stepwise.Row(y)[x] != before.Row(y)[x];
-        }
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(SamePixels(stepwise, quick));
     // Each case draws something, the one whose tint is clear aside.
     if (overlay.tint.a > 0) {
-        EXPECT_GT(changed, 0);
+        EXPECT_GT(PixelsApart(stepwise, Beneath()), 0);
     }
 }
 

@@ -2,85 +2,22 @@
 #include <random>
 
 #include <gtest/gtest.h>
-#include <pixman.h>
 
 #include "engine/render/cpu/pixel_for_pixel.h"
+#include "engine/render/cpu/upright_quad.h"
+#include "support/random_pixels.h"
 
 namespace engine::cpu {
 namespace {
 
 constexpr glm::ivec2 kTargetSize{96, 80};
 
-/// A picture of random premultiplied texels, a third of them clear and `opaque` of the rest opaque, as render
-/// textures and pictures' rims hold them.
 TextureImage PictureOf(glm::ivec2 size, TextureImage::Filter filter, double opaque, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    std::bernoulli_distribution isOpaque(opaque);
-    Bitmap bitmap{size.x, size.y, std::vector<std::uint8_t>(static_cast<size_t>(size.x) * size.y * 4)};
-    for (size_t at = 0; at < bitmap.bytes.size(); at += 4) {
-        const std::uint32_t alpha = random() % 3 == 0 ? 0 : isOpaque(random) ? 255 : random() % 256;
-        for (int channel = 0; channel < 3; channel++) {
-            bitmap.bytes[at + channel] = static_cast<std::uint8_t>(alpha == 0 ? 0 : random() % (alpha + 1));
-        }
-        bitmap.bytes[at + 3] = static_cast<std::uint8_t>(alpha);
-    }
-    return {Image::Of(bitmap), false, filter};
+    return {RandomPicture(size, seed, opaque), false, filter};
 }
 
-/// A target with something beneath: opaque in the lower half, half clear above, as a frame's layers leave it.
 Image Beneath() {
-    Image image(kTargetSize);
-    std::mt19937 random(3);
-    for (int y = 0; y < kTargetSize.y; y++) {
-        for (int x = 0; x < kTargetSize.x; x++) {
-            const std::uint32_t alpha = y < kTargetSize.y / 2 ? 255 : random() % 256;
-            image.Row(y)[x] = PackPixel(random() % (alpha + 1), random() % (alpha + 1), random() % (alpha + 1), alpha);
-        }
-    }
-    return image;
-}
-
-/// What pixman draws of the quad, placed, filtered, clamped and tinted as `Composite` has it draw a picture that the
-/// renderer's own pass does not take.
-void PixmanComposite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip) {
-    const PixelRect drawn = quad.pixels.Within(clip).Within(target.Whole());
-    if (drawn.IsEmpty()) return;
-    const double targetHeight = target.Size().y;
-    const double pictureHeight = texture.image.Size().y;
-    const glm::dvec3 rowX(quad.alongX.x, -quad.alongY.x, quad.alongY.x * targetHeight + quad.origin.x);
-    const glm::dvec3 rowY(-quad.alongX.y, quad.alongY.y, pictureHeight - quad.origin.y - quad.alongY.y * targetHeight);
-    pixman_transform_t transform;
-    pixman_transform_init_identity(&transform);
-    for (int column = 0; column < 3; column++) {
-        transform.matrix[0][column] = pixman_double_to_fixed(rowX[column]);
-        transform.matrix[1][column] = pixman_double_to_fixed(rowY[column]);
-    }
-    const PixmanImage picture(texture.image);
-    const PixmanImage onto(target);
-    pixman_image_set_transform(picture.get(), &transform);
-    pixman_image_set_filter(
-        picture.get(), texture.filter == TextureImage::Filter::Linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
-        nullptr, 0);
-    pixman_image_set_repeat(picture.get(), PIXMAN_REPEAT_PAD);
-    const int top = target.Size().y - drawn.high.y;
-    const glm::ivec2 extent = drawn.high - drawn.low;
-    const auto composite = [&](pixman_op_t op, pixman_image_t* mask) {
-        pixman_image_composite32(op, picture.get(), mask, onto.get(), drawn.low.x, top, 0, 0, drawn.low.x, top,
-                                 extent.x, extent.y);
-        if (mask) pixman_image_unref(mask);
-    };
-    const Vec4 tint = glm::clamp(quad.tint, 0.f, 1.f);
-    const auto sixteenBits = [](float value) { return static_cast<std::uint16_t>(std::lround(value * 65535.f)); };
-    const auto solid = [](pixman_color_t colour) { return pixman_image_create_solid_fill(&colour); };
-    if (tint.r == tint.a && tint.g == tint.a && tint.b == tint.a) {
-        composite(PIXMAN_OP_OVER, tint.a < 1 ? solid({0, 0, 0, sixteenBits(tint.a)}) : nullptr);
-    } else {
-        composite(PIXMAN_OP_OUT_REVERSE, solid({0, 0, 0, sixteenBits(tint.a)}));
-        pixman_image_t* colour =
-            solid({sixteenBits(tint.r), sixteenBits(tint.g), sixteenBits(tint.b), sixteenBits(tint.a)});
-        pixman_image_set_component_alpha(colour, 1);
-        composite(PIXMAN_OP_ADD, colour);
-    }
+    return RandomBeneath(kTargetSize, 3);
 }
 
 using Filter = TextureImage::Filter;
@@ -207,23 +144,18 @@ TEST_P(PixelForPixel, BlendAsPixmanComposites) {
     const std::optional<UprightQuad> quad = QuadOf(placed, corners);
     ASSERT_TRUE(quad);
 
+    // pixman, placed, filtered, clamped and tinted as `Composite` has it draw a picture that no pass of its own takes.
     Image expected = Beneath();
-    PixmanComposite(*quad, picture, expected, placed.clip);
+    ASSERT_TRUE(CompositeByPixman(*quad, picture, expected, placed.clip));
     Image straight = Beneath();
     ASSERT_TRUE(CompositePixelForPixel(*quad, picture, straight, placed.clip));
     Image composited = Beneath();
     ASSERT_TRUE(Composite(*quad, picture, composited, placed.clip));
-    const Image beneath = Beneath();
-    long changed = 0;
-    for (int y = 0; y < kTargetSize.y; y++) {
-        for (int x = 0; x < kTargetSize.x; x++) {
-            ASSERT_EQ(straight.At(x, y), expected.At(x, y)) << "at " << x << ", " << y;
-            ASSERT_EQ(composited.At(x, y), expected.At(x, y)) << "at " << x << ", " << y;
-            changed += expected.At(x, y) != beneath.At(x, y);
-        }
-    }
+    ASSERT_TRUE(SamePixels(expected, straight));
+    ASSERT_TRUE(SamePixels(expected, composited));
     // Most of what it covers, all but the clear texels.
-    EXPECT_GT(changed, quad->pixels.Within(placed.clip).Within(beneath.Whole()).Area() / 2);
+    const Image beneath = Beneath();
+    EXPECT_GT(PixelsApart(expected, beneath), quad->pixels.Within(placed.clip).Within(beneath.Whole()).Area() / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PixelForPixel, testing::ValuesIn(kPlacedCases),

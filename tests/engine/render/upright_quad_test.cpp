@@ -6,37 +6,19 @@
 #include "engine/render/cpu/shaders.h"
 #include "engine/render/cpu/upright_quad.h"
 #include "engine/render/cpu/wide_pixel.h"
+#include "support/random_pixels.h"
 
 namespace engine::cpu {
 namespace {
 
 constexpr glm::ivec2 kTargetSize{96, 80};
 
-/// A picture of random premultiplied texels, with clear ones among them, as pictures' rims are.
 TextureImage PictureOf(glm::ivec2 size, bool repeats, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    Bitmap bitmap{size.x, size.y, std::vector<std::uint8_t>(static_cast<size_t>(size.x) * size.y * 4)};
-    for (size_t at = 0; at < bitmap.bytes.size(); at += 4) {
-        const std::uint32_t alpha = random() % 3 == 0 ? 0 : random() % 256;
-        for (int channel = 0; channel < 3; channel++) {
-            bitmap.bytes[at + channel] = static_cast<std::uint8_t>(alpha == 0 ? 0 : random() % (alpha + 1));
-        }
-        bitmap.bytes[at + 3] = static_cast<std::uint8_t>(alpha);
-    }
-    return {Image::Of(bitmap), repeats};
+    return {RandomPicture(size, seed), repeats};
 }
 
-/// A target with something beneath: opaque in the lower half, half clear above, as a frame's layers leave it.
 Image Beneath() {
-    Image image(kTargetSize);
-    std::mt19937 random(3);
-    for (int y = 0; y < kTargetSize.y; y++) {
-        for (int x = 0; x < kTargetSize.x; x++) {
-            const std::uint32_t alpha = y < kTargetSize.y / 2 ? 255 : random() % 256;
-            image.Row(y)[x] = PackPixel(random() % (alpha + 1), random() % (alpha + 1), random() % (alpha + 1), alpha);
-        }
-    }
-    return image;
+    return RandomBeneath(kTargetSize, 3);
 }
 
 struct QuadCase {
@@ -156,45 +138,34 @@ const QuadCase kQuadCases[] = {
      .offset = {0.25f, 0.f, 0.f}},
 };
 
-/// A grid mask of the target's size, read pixel for pixel, with every kind of alpha: cells, their edges and between.
 TextureImage GridMask() {
-    std::mt19937 random(5);
-    Bitmap bitmap{kTargetSize.x, kTargetSize.y,
-                  std::vector<std::uint8_t>(static_cast<size_t>(kTargetSize.x) * kTargetSize.y * 4)};
-    for (size_t at = 0; at < bitmap.bytes.size(); at += 4) {
-        const auto alpha = static_cast<std::uint8_t>(random() % 2 == 0 ? 255 : random() % 256);
-        bitmap.bytes[at] = bitmap.bytes[at + 1] = bitmap.bytes[at + 2] = bitmap.bytes[at + 3] = alpha;
-    }
-    return {Image::Of(bitmap), false, TextureImage::Filter::Nearest};
+    return RandomGridMask(kTargetSize, 5);
 }
 
-class UprightQuads : public testing::TestWithParam<QuadCase> {};
-
-// An upright picture blended in one pass looks as its two triangles do through the loop that draws any triangle, to
-// a step or two of rounding where the two find the texel places a hair apart, across and up; and drawn in parts, each
-// clipped, it is drawn exactly as it is whole.
-TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
-    const QuadCase& quadCase = GetParam();
-    const TextureImage picture = PictureOf(quadCase.pictureSize, quadCase.repeats, 11);
-    const std::array<FrameVertex, 6> corners = CornersOf(quadCase);
-    const PixelRect viewport{{0, 0}, kTargetSize};
-    const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), viewport, picture.image.Size());
-    ASSERT_TRUE(quad);
-
-    // A masked or adjusted quad is drawn by its shader's counterpart, which hands an upright one to the same pass with
-    // the mask or the adjustment; the same counterpart draws each triangle on its own.
-    const Counterpart& shader = *CounterpartOf(quadCase.adjusted ? "adjust_color" : "sprite");
-    const TextureImage mask = GridMask();
-    const BatchLook::Sampled sampled[2] = {{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
-                                           {reinterpret_cast<std::uintptr_t>(&mask), nullptr}};
-    // adjust_color's numbers, in the order that it declares them.
-    std::vector<Vec4> values;
-    if (quadCase.adjusted) {
-        for (const Vec3& three : {quadCase.multi, quadCase.offset}) {
-            for (int k = 0; k < 3; k++) values.emplace_back(three[k], 0, 0, 0);
+/// A case's quad with what drawing it asks for: its picture, corners and place, and its shader's counterpart with
+/// that counterpart's inputs. A masked or adjusted quad is drawn by its counterpart, which hands an upright one to the
+/// same pass with the mask or the adjustment; the same counterpart draws each triangle on its own.
+struct DrawnQuad {
+    DrawnQuad(const QuadCase& quadCase, std::uint32_t seed)
+        : quadCase(quadCase),
+          picture(PictureOf(quadCase.pictureSize, quadCase.repeats, seed)),
+          corners(CornersOf(quadCase)),
+          quad(UprightQuad::Of(corners.data(), viewport, picture.image.Size())),
+          shader(*CounterpartOf(quadCase.adjusted ? "adjust_color" : "sprite")),
+          mask(GridMask()),
+          sampled{{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
+                  {reinterpret_cast<std::uintptr_t>(&mask), nullptr}} {
+        // adjust_color's numbers, in the order that it declares them.
+        if (quadCase.adjusted) {
+            for (const Vec3& three : {quadCase.multi, quadCase.offset}) {
+                for (int k = 0; k < 3; k++) values.emplace_back(three[k], 0, 0, 0);
+            }
         }
     }
-    const auto drawByShader = [&](Image& target, size_t first, size_t count, const PixelRect& clip) {
+    DrawnQuad(const DrawnQuad&) = delete;
+
+    /// The triangles from corner `first`, `count` corners of them, by the counterpart.
+    void ByShader(Image& target, const PixelRect& clip, size_t first = 0, size_t count = 6) const {
         shader.draw({.target = &target,
                      .viewport = viewport,
                      .clip = clip,
@@ -204,13 +175,39 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
                                 .values = std::span(values),
                                 .textures = std::span(sampled)},
                      .masked = quadCase.masked});
-    };
-    const auto blend = [&](Image& target, const PixelRect& clip) {
-        if (quadCase.masked || quadCase.adjusted) {
-            drawByShader(target, 0, 6, clip);
-        } else {
-            ASSERT_TRUE(Blend(*quad, picture, target, clip));
-        }
+    }
+    /// In one pass, or by the counterpart where it is masked or adjusted.
+    void Blend(Image& target, const PixelRect& clip) const {
+        if (quadCase.masked || quadCase.adjusted) return ByShader(target, clip);
+        ASSERT_TRUE(cpu::Blend(*quad, picture, target, clip));
+    }
+
+    const QuadCase& quadCase;
+    const TextureImage picture;
+    const std::array<FrameVertex, 6> corners;
+    const PixelRect viewport{{0, 0}, kTargetSize};
+    const std::optional<UprightQuad> quad;
+    const Counterpart& shader;
+    const TextureImage mask;
+    const BatchLook::Sampled sampled[2];
+    std::vector<Vec4> values;
+};
+
+class UprightQuads : public testing::TestWithParam<QuadCase> {};
+
+// An upright picture blended in one pass looks as its two triangles do through the loop that draws any triangle, to
+// a step or two of rounding where the two find the texel places a hair apart, across and up; and drawn in parts, each
+// clipped, it is drawn exactly as it is whole.
+TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
+    const QuadCase& quadCase = GetParam();
+    const DrawnQuad drawn(quadCase, 11);
+    const TextureImage& picture = drawn.picture;
+    const PixelRect& viewport = drawn.viewport;
+    const std::optional<UprightQuad>& quad = drawn.quad;
+    ASSERT_TRUE(quad);
+    const auto blend = [&](Image& target, const PixelRect& clip) { drawn.Blend(target, clip); };
+    const auto drawByShader = [&](Image& target, size_t first, size_t count, const PixelRect& clip) {
+        drawn.ByShader(target, clip, first, count);
     };
     Image blended = Beneath();
     blend(blended, viewport);
@@ -219,11 +216,8 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
         const auto inSteps = [](Vec3 value) { return glm::ivec3(glm::round(value * 256.f)); };
         const QuadAdjustment adjustment{wide::Adjustment(inSteps(quadCase.multi), inSteps(quadCase.offset))};
         Image direct = Beneath();
-        ASSERT_TRUE(Blend(*quad, picture, direct, viewport, {}, &adjustment));
-        for (int y = 0; y < kTargetSize.y; y++) {
-            for (int x = 0; x < kTargetSize.x; x++)
-                ASSERT_EQ(direct.At(x, y), blended.At(x, y)) << "at " << x << ", " << y;
-        }
+        ASSERT_TRUE(cpu::Blend(*quad, picture, direct, viewport, {}, &adjustment));
+        ASSERT_TRUE(SamePixels(direct, blended));
     }
 
     Image triangles = Beneath();
@@ -250,10 +244,7 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
           PixelRect{{0, middle.y}, {middle.x, kTargetSize.y}}, PixelRect{middle, kTargetSize}}) {
         blend(inParts, part);
     }
-    for (int y = 0; y < kTargetSize.y; y++) {
-        for (int x = 0; x < kTargetSize.x; x++)
-            ASSERT_EQ(inParts.At(x, y), blended.At(x, y)) << "at " << x << ", " << y;
-    }
+    ASSERT_TRUE(SamePixels(blended, inParts));
 }
 
 // Eight pixels at a time, where the processor has AVX2, the pass gives exactly the pixels that it gives four at a
@@ -264,57 +255,21 @@ TEST_P(UprightQuads, DrawTheSamePixelsEightAtATimeAsFour) {
     struct Widest {
         ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
     } const widest;
-    const QuadCase& quadCase = GetParam();
-    const TextureImage picture = PictureOf(quadCase.pictureSize, quadCase.repeats, 13);
-    const std::array<FrameVertex, 6> corners = CornersOf(quadCase);
-    const PixelRect viewport{{0, 0}, kTargetSize};
-    const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), viewport, picture.image.Size());
-    ASSERT_TRUE(quad);
-    const Counterpart& shader = *CounterpartOf(quadCase.adjusted ? "adjust_color" : "sprite");
-    const TextureImage mask = GridMask();
-    const BatchLook::Sampled sampled[2] = {{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
-                                           {reinterpret_cast<std::uintptr_t>(&mask), nullptr}};
-    std::vector<Vec4> values;
-    if (quadCase.adjusted) {
-        for (const Vec3& three : {quadCase.multi, quadCase.offset}) {
-            for (int k = 0; k < 3; k++) values.emplace_back(three[k], 0, 0, 0);
-        }
-    }
-    const auto drawWithin = [&](Image& target, const PixelRect& clip) {
-        if (!quadCase.masked && !quadCase.adjusted) {
-            ASSERT_TRUE(Blend(*quad, picture, target, clip));
-            return;
-        }
-        shader.draw({.target = &target,
-                     .viewport = viewport,
-                     .clip = clip,
-                     .vertices = std::span(corners),
-                     .reach = {},
-                     .inputs = {.face = &shader.Face(quadCase.masked),
-                                .values = std::span(values),
-                                .textures = std::span(sampled)},
-                     .masked = quadCase.masked});
-    };
+    const DrawnQuad drawn(GetParam(), 13);
+    ASSERT_TRUE(drawn.quad);
     const auto draw = [&](BlendLanes lanes) {
         LimitBlendLanes(lanes);
         Image target = Beneath();
-        drawWithin(target, viewport);
+        drawn.Blend(target, drawn.viewport);
         for (int x = 0, width = 1; x < kTargetSize.x; x += width, width = width % 15 + 1) {
-            drawWithin(target, {{x, 0}, {std::min(x + width, kTargetSize.x), kTargetSize.y}});
+            drawn.Blend(target, {{x, 0}, {std::min(x + width, kTargetSize.x), kTargetSize.y}});
         }
         return target;
     };
     const Image four = draw(BlendLanes::Four);
     const Image eight = draw(BlendLanes::Eight);
-    const Image beneath = Beneath();
-    long changed = 0;
-    for (int y = 0; y < kTargetSize.y; y++) {
-        for (int x = 0; x < kTargetSize.x; x++) {
-            ASSERT_EQ(eight.At(x, y), four.At(x, y)) << "at " << x << ", " << y;
-            changed += four.At(x, y) != beneath.At(x, y);
-        }
-    }
-    EXPECT_GT(changed, 200);
+    ASSERT_TRUE(SamePixels(four, eight));
+    EXPECT_GT(PixelsApart(four, Beneath()), 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, UprightQuads, testing::ValuesIn(kQuadCases),
