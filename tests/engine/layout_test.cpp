@@ -20,9 +20,17 @@ Rect FromTopLeft(const Node& node) {
     return {{at.x + local.min.x, -(at.y + local.max.y)}, {at.x + local.max.x, -(at.y + local.min.y)}};
 }
 
+/// The templates that the tests extend, then `scene`. Made in a function of its own, where GCC's bounds check does not
+/// mistake the joined string's copy for one past its end, as it does in an initialiser of a member.
+std::string WithLayoutTemplates(std::string_view scene) {
+    std::string text(kLayoutTemplates);
+    text += scene;
+    return text;
+}
+
 class LayoutTest : public WorldTest {
 protected:
-    Ref<Node> screen = Spawn(std::string(kLayoutTemplates) + R"(
+    Ref<Node> screen = Spawn(WithLayoutTemplates(R"(
 subject:
   Canvas: {}
   children:
@@ -42,7 +50,7 @@ subject:
         b: {RectTransform: {size: [50, 20]}, LayoutElement: {flexibleWidth: 1}}
         c: {RectTransform: {size: [50, 20]}, LayoutElement: {ignoreLayout: true}}
     grid: {extends: _grid}
-)");
+)"));
 };
 
 TEST_F(LayoutTest, AColumnFitsItsTextsAtOnceWhenAskedAndGrowsWithALongerMessage) {

@@ -158,7 +158,8 @@ public:
                 i++, j++;
                 continue;
             }
-            const std::optional<std::pair<size_t, size_t>> skip = Resync(i, j);
+            std::optional<std::pair<size_t, size_t>> skip = Resync(i, j);
+            if (!skip) skip = InPlace(i, j);
             if (!skip) return Greedy(i, j);
             for (size_t k = 0; k < skip->first; k++) Damaged(before, i + k, j);
             for (size_t k = 0; k < skip->second; k++) Damaged(after, j + k, j + k);
@@ -192,6 +193,18 @@ private:
                 if (i + a < m && j + b < n && Same(i + a, j + b)) return std::pair{a, b};
             }
             if (i + distance >= m && j + distance >= n) break;
+        }
+        return std::nullopt;
+    }
+
+    /// Beyond the window, the fewest triangles to skip in both frames alike for them to agree again: a run longer
+    /// than the window that changed in place, as the triangles of a thing that breathes at rest, each of its letters
+    /// and slices a little larger, are. Walking the run costs far less than hashing the rest of both frames.
+    std::optional<std::pair<size_t, size_t>> InPlace(size_t i, size_t j) const {
+        const size_t m = before.lookOfTriangle.size();
+        const size_t n = after.lookOfTriangle.size();
+        for (size_t run = kResyncWindow + 1; i + run < m && j + run < n; run++) {
+            if (Same(i + run, j + run)) return std::pair{run, run};
         }
         return std::nullopt;
     }

@@ -531,6 +531,54 @@ subject:
     EXPECT_LE(rects[0].high.y, high.y - kInside);
 }
 
+// A row of pieces that breathes at rest, all its triangles a little larger in each frame, is a run of changes far
+// longer than the comparison looks ahead for a single insertion: it is redrawn within the row, apart from the piece that
+// stays still after it, and each frame looks as one drawn whole, also while the still piece moves now and then.
+TEST_P(DisplayTest, ALongRunOfTrianglesThatChangesInPlaceIsRedrawnWithinItselfAndLooksAsIfWhole) {
+    std::string row;
+    for (int k = 0; k < 40; k++) {
+        row += fmt::format("        p{}: {{position: [{}, 0], scale: [0.12, 0.12, 1], SpriteRenderer: {{sprite: pieces/match{}, "
+                           "sortingOrder: 1}}}}\n",
+                           k, -2.4 + 0.12 * k, 1 + k % 5);
+    }
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 10, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
+    row:
+      position: [0, -2]
+      children:
+)" + row + R"(
+    still: {position: [0, 3], SpriteRenderer: {sprite: pieces/match2, sortingOrder: 2}}
+)");
+    const Ref<Node> breathing = scene->Find("row");
+    const Ref<Node> still = scene->Find("still");
+    const auto breathe = [&](int at) {
+        const float scale = 1 + 0.004f * static_cast<float>(at % 6);
+        breathing->SetLocalScale({scale, 2 - scale, 1});
+    };
+    PlayAsIfWhole(20, breathe);
+    PlayAsIfWhole(20, [&](int at) {
+        breathe(at);
+        if (at % 4 == 0) still->SetPosition({0.05f * static_cast<float>(at % 3), 3, 0});
+    });
+
+    still->SetPosition({0, 3, 0});
+    const auto kept = KeptFrames(renderer, {Screen::Width(), Screen::Height()});
+    const auto redrawn = [&](int at) {
+        breathe(at);
+        DrawList list;
+        DrawFrame(list);
+        return kept(list);
+    };
+    redrawn(0);
+    const std::vector<PixelRect> rects = redrawn(1);
+    ASSERT_FALSE(rects.empty());
+    // Everything redrawn lies about the row, below the still piece's lowest pixel.
+    const int stillLow = static_cast<int>(camera->WorldToScreenPoint({0, 2.5f, 0}).y);
+    for (const PixelRect& rect : rects) EXPECT_LT(rect.high.y, stillLow);
+}
+
 // The CPU draws the two triangles of an upright picture as one, which gives pixels a little different from drawing each
 // on its own. A large picture whose second triangle alone changes, now upright with the first and now askew, while a
 // piece moves elsewhere: what is kept beneath it must not end between the two halves, and every frame drawn in part

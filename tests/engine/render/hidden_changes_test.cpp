@@ -224,5 +224,50 @@ TEST_P(HiddenChanges, AChangeBeneathAnOpaquePictureDrawnAfterItDamagesNothing) {
     }
 }
 
+/// An opaque picture that grows and shrinks by a little in every frame, as things breathe at rest, over a ground and a
+/// patch that glows beneath it, with a veil over both and a piece that moves over the picture: every frame drawn in
+/// part looks as one drawn whole, the framed picture's rim and a second picture that overlaps the first included.
+TEST_P(HiddenChanges, ABreathingOpaquePictureOverAChangeBeneathItLooksAsIfWholeInEveryFrame) {
+    struct Case {
+        std::string_view name;
+        std::vector<const Picture*> breathing;
+    };
+    const std::vector<Case> cases{
+        {"an opaque picture", {&kCard}},
+        {"a framed picture", {&kFramed}},
+        {"two opaque pictures that overlap", {&kCard, &kCard}},
+    };
+    const glm::ivec2 size{120, 160};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Pair pair(GetParam(), size);
+        for (int at = 0; at < 12; at++) {
+            DrawList list;
+            list.background = {0.1f, 0.1f, 0.1f, 1};
+            const auto add = [&](const Picture* picture, Vec2 low, Vec2 high, Color color) {
+                const size_t first = list.vertices.size();
+                AppendQuad(list.vertices, picture ? Sprite(picture) : Sprite{}, low, high, color);
+                list.commands.push_back({nullptr, DrawList::kWholeTarget, first, list.vertices.size() - first});
+            };
+            add(nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f, 0.7f, 1});
+            add(nullptr, {0.3f, 0.3f}, {0.7f, 0.6f}, {0.9f, 0.1f * static_cast<float>(at % 4), 0, 1});
+            const float breath = 0.004f * static_cast<float>(at % 5);
+            for (size_t k = 0; k < test.breathing.size(); k++) {
+                const Vec2 shift(0.15f * static_cast<float>(k), 0.1f * static_cast<float>(k));
+                add(test.breathing[k], Vec2(0.15f - breath) + shift, Vec2(0.7f + breath) + shift, {1, 1, 1, 1});
+            }
+            add(nullptr, {0, 0}, {1, 1}, {0, 0, 0.4f, 0.3f});
+            const float step = 0.02f * static_cast<float>(at % 3);
+            add(&kUpperHalf, {0.4f + step, 0.4f}, {0.55f + step, 0.55f}, {1, 1, 1, 1});
+
+            const auto [drawn, alike] = pair.Draw(list);
+            ASSERT_TRUE(alike) << "frame " << at << " drawn in part differs from one drawn whole";
+            if (at > 0) {
+                EXPECT_TRUE(drawn.changed && !drawn.rects.empty()) << "frame " << at;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine
