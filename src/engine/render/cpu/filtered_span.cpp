@@ -108,7 +108,7 @@ void DrawSpanInPairs(const FilteredRows& rows, Pixel* row, const Pixel* maskRow,
 // What is left over goes as it does in SSE2, inlined so as never to call code in SSE2's own encoding while the upper
 // halves of the registers are in use.
 
-/// Four places in the picture along one axis, a pixel apart, each in 64 bits.
+/// Four places in the picture a pixel apart, their columns and their rows, each in 64 bits.
 struct FourPlaces {
     __m256i x;
     __m256i y;
