@@ -150,23 +150,27 @@ BENCHMARK(Composites)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {26, 42, 150}, {117, 190}, {0, 1, 2}});
 
 /// A turned picture, as the bear's limbs are, drawn by the sprite shader: `side` pixels across, turned by `degrees`,
-/// rasterised at `scale` texels to a pixel, with the tint of that index; the time is given per pixel of its square.
+/// rasterised at `scale` texels to a pixel, with the tint of that index, its rows four pixels at a time where the
+/// processor has AVX2 (`lanes` 8) or two at a time whatever it has (`lanes` 4); the time is given per pixel of its
+/// square.
 void CompositesTurned(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     Stage stage(state, side, static_cast<double>(state.range(2)) / 100, static_cast<double>(state.range(1)), {120, 300},
                 {37.37, 41.13});
+    const BlendLanes lanes = LimitBlendLanes(state.range(4) == 4 ? BlendLanes::Four : BlendLanes::Eight);
     long pixels = 0;
     for (auto _ : state) {
         pixels += static_cast<long>(side) * side;
         stage.sprite.draw(stage.Job(stage.Next()));
         benchmark::DoNotOptimize(stage.target.Row(0));
     }
+    LimitBlendLanes(lanes);
     stage.Count(pixels);
 }
-// Sides of 42 and 150 pixels, 30 degrees, 1.2 texels a pixel, each tint.
+// Sides of 42 and 150 pixels, 30 degrees, 1.2 texels a pixel, each tint, each way.
 BENCHMARK(CompositesTurned)
-    ->ArgNames({"side", "degrees", "scale", "tint"})
-    ->ArgsProduct({{42, 150}, {30}, {120}, {0, 1, 2}});
+    ->ArgNames({"side", "degrees", "scale", "tint", "lanes"})
+    ->ArgsProduct({{42, 150}, {30}, {120}, {0, 1, 2}, {8, 4}});
 
 /// A render texture of the window's size, as a tutorial's dim with its hole: opaque white but for a clear round hole
 /// with a soft rim, premultiplied.

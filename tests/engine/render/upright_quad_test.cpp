@@ -286,10 +286,17 @@ struct TurnedCase {
     Vec4 tint{1, 1, 1, 1};
     bool repeats = false;
     bool masked = false;
+    /// Under a mask of a single pixel, as while drawing into a render texture, which every pixel reads.
+    bool singleMask = false;
+    /// Drawn by adjust_color, as `QuadCase` has it.
+    bool adjusted = false;
+    Vec3 multi{1, 1, 1};
+    Vec3 offset{0, 0, 0};
 };
 
 // Turned pictures: shrunk, enlarged, a part of a larger one whose neighbours it filters, repeating, faded and in
-// colour, under the mask, and half outside the target.
+// colour, under the mask and under one of a single pixel, half outside the target, a texel wide, and adjusted, held
+// at its edges and repeating.
 const TurnedCase kTurnedCases[] = {
     {.name = "shrunk", .pictureSize = {70, 57}, .centre = {40.3, 35.6}, .extent = {50.2, 41.7}, .degrees = 30},
     {.name = "enlarged_in_colour",
@@ -319,63 +326,152 @@ const TurnedCase kTurnedCases[] = {
      .degrees = 140,
      .tint = {0.5f, 0.7f, 0.9f, 0.9f},
      .masked = true},
+    {.name = "masked_repeating",
+     .pictureSize = {17, 12},
+     .centre = {44.1, 36.8},
+     .extent = {66.4, 58.1},
+     .degrees = -21,
+     .region = {0.3f, -0.2f, 2.1f, 1.9f},
+     .repeats = true,
+     .masked = true},
+    {.name = "under_a_single_pixel",
+     .pictureSize = {40, 31},
+     .centre = {49.4, 39.2},
+     .extent = {55.5, 47.3},
+     .degrees = 63,
+     .tint = {0.8f, 0.8f, 0.8f, 0.8f},
+     .masked = true,
+     .singleMask = true},
     {.name = "half_outside", .pictureSize = {30, 20}, .centre = {90.6, 5.3}, .extent = {60, 45}, .degrees = 200},
+    {.name = "a_texel_wide", .pictureSize = {1, 16}, .centre = {46.5, 38.5}, .extent = {20, 64}, .degrees = 35},
+    {.name = "adjusted",
+     .pictureSize = {33, 29},
+     .centre = {47.3, 40.6},
+     .extent = {57.1, 49.9},
+     .degrees = 105,
+     .tint = {0.9f, 0.8f, 0.7f, 0.9f},
+     .adjusted = true,
+     .multi = {1.6f, 0.4f, 2.5f},
+     .offset = {0.3f, 0.f, -0.5f}},
+    {.name = "adjusted_repeating",
+     .pictureSize = {13, 11},
+     .centre = {48, 40},
+     .extent = {70, 60},
+     .degrees = -33,
+     .region = {0.2f, 0.f, 2.5f, 1.5f},
+     .repeats = true,
+     .masked = true,
+     .adjusted = true,
+     .multi = {1.f, 0.5f, 0.5f},
+     .offset = {0.25f, 0.f, 0.f}},
 };
 
-class TurnedPictures : public testing::TestWithParam<TurnedCase> {};
+/// A mask of one pixel, which lets every pixel through by two thirds.
+TextureImage SinglePixelMask() {
+    Image image({1, 1});
+    image.Row(0)[0] = PackPixel(170, 170, 170, 170);
+    return {std::move(image), false, TextureImage::Filter::Nearest};
+}
 
-// A turned picture's rows go two pixels at a time where both read texels within the picture: drawn in columns a pixel
-// wide, so that every pixel goes on its own, it is drawn exactly as whole, and in wider parts too.
-TEST_P(TurnedPictures, DrawPixelByPixelAsWhole) {
-    const TurnedCase& turned = GetParam();
-    const TextureImage picture = PictureOf(turned.pictureSize, turned.repeats, 17);
-    const double angle = turned.degrees * 3.14159265358979 / 180;
-    const glm::dvec2 across = glm::dvec2(std::cos(angle), std::sin(angle)) * turned.extent.x;
-    const glm::dvec2 up = glm::dvec2(-std::sin(angle), std::cos(angle)) * turned.extent.y;
-    const auto corner = [&](int x, int y) {
-        const glm::dvec2 at = (turned.centre + across * (x - 0.5) + up * (y - 0.5)) / glm::dvec2(kTargetSize);
-        FrameVertex vertex{};
-        vertex.positionAndUv =
-            Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
-        vertex.region = turned.region;
-        vertex.color = turned.tint;
-        vertex.flags = Vec3(0, turned.masked ? 1 : 0, 1);
-        return vertex;
-    };
-    const std::array<FrameVertex, 6> corners{corner(0, 0), corner(1, 0), corner(1, 1),
-                                             corner(0, 0), corner(1, 1), corner(0, 1)};
-    const PixelRect viewport{{0, 0}, kTargetSize};
-    const Counterpart& sprite = *CounterpartOf("sprite");
-    const TextureImage mask = GridMask();
-    const BatchLook::Sampled sampled[2] = {{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
-                                           {reinterpret_cast<std::uintptr_t>(&mask), nullptr}};
-    const auto draw = [&](Image& target, const PixelRect& clip) {
-        sprite.draw({.target = &target,
+/// A case's turned picture with what its shader's counterpart needs to draw it: its corners, mask and numbers.
+struct DrawnTurned {
+    explicit DrawnTurned(const TurnedCase& turned)
+        : turned(turned),
+          picture(PictureOf(turned.pictureSize, turned.repeats, 17)),
+          corners(CornersOf(turned)),
+          shader(*CounterpartOf(turned.adjusted ? "adjust_color" : "sprite")),
+          mask(turned.singleMask ? SinglePixelMask() : GridMask()),
+          sampled{{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
+                  {reinterpret_cast<std::uintptr_t>(&mask), nullptr}} {
+        if (turned.adjusted) {
+            for (const Vec3& three : {turned.multi, turned.offset}) {
+                for (int k = 0; k < 3; k++) values.emplace_back(three[k], 0, 0, 0);
+            }
+        }
+    }
+    DrawnTurned(const DrawnTurned&) = delete;
+
+    static std::array<FrameVertex, 6> CornersOf(const TurnedCase& turned) {
+        const double angle = turned.degrees * 3.14159265358979 / 180;
+        const glm::dvec2 across = glm::dvec2(std::cos(angle), std::sin(angle)) * turned.extent.x;
+        const glm::dvec2 up = glm::dvec2(-std::sin(angle), std::cos(angle)) * turned.extent.y;
+        const auto corner = [&](int x, int y) {
+            const glm::dvec2 at = (turned.centre + across * (x - 0.5) + up * (y - 0.5)) / glm::dvec2(kTargetSize);
+            FrameVertex vertex{};
+            vertex.positionAndUv =
+                Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
+            vertex.region = turned.region;
+            vertex.color = turned.tint;
+            vertex.flags = Vec3(0, turned.masked ? 1 : 0, 1);
+            return vertex;
+        };
+        return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
+    }
+
+    void Draw(Image& target, const PixelRect& clip) const {
+        shader.draw({.target = &target,
                      .viewport = viewport,
                      .clip = clip,
                      .vertices = std::span(corners),
                      .reach = {},
-                     .inputs = {.face = &sprite.Face(turned.masked), .values = {}, .textures = std::span(sampled)},
+                     .inputs = {.face = &shader.Face(turned.masked),
+                                .values = std::span(values),
+                                .textures = std::span(sampled)},
                      .masked = turned.masked});
-    };
-    Image whole = Beneath();
-    draw(whole, viewport);
-    const Image beneath = Beneath();
-    long drawn = 0;
-    for (int y = 0; y < kTargetSize.y; y++) {
-        for (int x = 0; x < kTargetSize.x; x++) drawn += whole.At(x, y) != beneath.At(x, y);
     }
-    EXPECT_GT(drawn, 500);
+    /// Whole, then again in columns of `widths` in turn, so that rows start and end at every place of a run.
+    void DrawInColumns(Image& target, std::span<const int> widths) const {
+        for (int x = 0, k = 0; x < kTargetSize.x; x += widths[k], k = (k + 1) % static_cast<int>(widths.size())) {
+            Draw(target, PixelRect{{x, 0}, {std::min(x + widths[k], kTargetSize.x), kTargetSize.y}});
+        }
+    }
+
+    const TurnedCase& turned;
+    const TextureImage picture;
+    const std::array<FrameVertex, 6> corners;
+    const PixelRect viewport{{0, 0}, kTargetSize};
+    const Counterpart& shader;
+    const TextureImage mask;
+    const BatchLook::Sampled sampled[2];
+    std::vector<Vec4> values;
+};
+
+class TurnedPictures : public testing::TestWithParam<TurnedCase> {};
+
+// A turned picture's rows go several pixels at a time where all of them read texels within the picture: drawn in
+// columns a pixel wide, so that every pixel goes on its own, it is drawn exactly as whole, and in wider parts too.
+TEST_P(TurnedPictures, DrawPixelByPixelAsWhole) {
+    const DrawnTurned drawn(GetParam());
+    Image whole = Beneath();
+    drawn.Draw(whole, drawn.viewport);
+    EXPECT_GT(PixelsApart(whole, Beneath()), 500);
     for (const int width : {1, 7}) {
         Image inColumns = Beneath();
-        for (int x = 0; x < kTargetSize.x; x += width) {
-            draw(inColumns, PixelRect{{x, 0}, {std::min(x + width, kTargetSize.x), kTargetSize.y}});
-        }
-        for (int y = 0; y < kTargetSize.y; y++) {
-            for (int x = 0; x < kTargetSize.x; x++)
-                ASSERT_EQ(inColumns.At(x, y), whole.At(x, y)) << "at " << x << ", " << y << " in columns of " << width;
-        }
+        drawn.DrawInColumns(inColumns, std::array{width});
+        ASSERT_TRUE(SamePixels(whole, inColumns)) << "in columns of " << width;
     }
+}
+
+// Four pixels at a time, where the processor has AVX2, the rows give exactly the pixels that they give two at a time:
+// each picture drawn whole and then again in columns 1 to 9 pixels wide, which start and end its rows at every place
+// of a run of four.
+TEST_P(TurnedPictures, DrawTheSamePixelsFourAtATimeAsTwo) {
+    if (LimitBlendLanes(BlendLanes::Eight) != BlendLanes::Eight) GTEST_SKIP() << "the processor has no AVX2";
+    struct Widest {
+        ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
+    } const widest;
+    const DrawnTurned drawn(GetParam());
+    const auto draw = [&](BlendLanes lanes) {
+        LimitBlendLanes(lanes);
+        Image target = Beneath();
+        drawn.Draw(target, drawn.viewport);
+        drawn.DrawInColumns(target, std::array{1, 2, 3, 4, 5, 6, 7, 8, 9});
+        return target;
+    };
+    const Image two = draw(BlendLanes::Four);
+    const Image four = draw(BlendLanes::Eight);
+    ASSERT_TRUE(SamePixels(two, four));
+    EXPECT_GT(PixelsApart(two, Beneath()), 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, TurnedPictures, testing::ValuesIn(kTurnedCases),

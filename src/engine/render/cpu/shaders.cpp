@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "engine/render/cpu/filtered_span.h"
 #include "engine/render/cpu/upright_quad.h"
 #include "engine/render/cpu/wide_pixel.h"
 
@@ -975,92 +976,6 @@ private:
     }
 };
 
-/// One row of a picture, filtered, evenly tinted by `factors` (out of 256, blue lowest), masked where `maskRow` is
-/// given, and blended: four channels at a time, with the scalar loop's sums. `at` is the first pixel's place in the
-/// picture, in texels from its bottom left with sixteen bits of fraction, less half a texel; `step` one pixel's move.
-template <bool kRepeats, bool kAdjusts>
-void DrawFilteredSpan(const Image& image, Pixel* row, const Pixel* maskRow, bool singleMask,
-                      const std::array<std::uint32_t, 256>& shares, __m128i factors, __m128i adjustment,
-                      glm::i64vec2 at, glm::i64vec2 step, int first, int end) {
-    constexpr int kFraction = 16;
-    const glm::ivec2 size = image.Size();
-    const auto wrap = [](int place, int extent) {
-        if constexpr (kRepeats) {
-            const int wrapped = place % extent;
-            return wrapped < 0 ? wrapped + extent : wrapped;
-        } else {
-            return std::clamp(place, 0, extent - 1);
-        }
-    };
-    // One pixel anywhere in the picture, its texels wrapped or held at the edges.
-    const auto one = [&](int x, glm::i64vec2 at) {
-        const int x0 = static_cast<int>(at.x >> kFraction);
-        const int y0 = static_cast<int>(at.y >> kFraction);
-        const auto wx = static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff);
-        const auto wy = static_cast<std::uint32_t>((at.y >> (kFraction - 8)) & 0xff);
-        const Pixel* lower = image.Row(wrap(y0, size.y));
-        const Pixel* upper = image.Row(wrap(y0 + 1, size.y));
-        const int left = wrap(x0, size.x);
-        const int right = wrap(x0 + 1, size.x);
-        const __m128i across = wide::PairWeights(wx);
-        const bool adjacent = right == left + 1;
-        const __m128i lowerPair = adjacent ? wide::Adjacent(lower + left) : wide::Pair(lower[left], lower[right]);
-        const __m128i upperPair = adjacent ? wide::Adjacent(upper + left) : wide::Pair(upper[left], upper[right]);
-        // Clear pictures are mostly clear texels, which give nothing whatever their weights.
-        if (wide::IsClear(_mm_or_si128(lowerPair, upperPair))) return;
-        const __m128i texel =
-            wide::Up(wide::Across(wide::Widen(lowerPair), across), wide::Across(wide::Widen(upperPair), across),
-                     wide::PairWeights(wy));
-        __m128i source;
-        if constexpr (kAdjusts) {
-            source = _mm_min_epi16(wide::Tinted(wide::Adjusted(texel, adjustment), factors), _mm_set1_epi16(255));
-        } else {
-            source = wide::Scaled(texel, factors);
-        }
-        if (maskRow) {
-            source = wide::Scaled(source, _mm_set1_epi16(static_cast<short>(shares[AlphaOf(maskRow[singleMask ? 0 : x])])));
-        }
-        const Pixel packed = wide::Narrow(source);
-        if (packed != 0) row[x] = wide::Over(row[x], source, packed);
-    };
-    if constexpr (!kAdjusts) {
-        if (size.x >= 2 && size.y >= 2) {
-            // Where both texels of each row it reads lie within the picture, nothing is wrapped or held, and two pixels
-            // go at once, with the same sums.
-            const Pixel* const bottom = image.Row(0);
-            const std::ptrdiff_t up = image.Row(1) - bottom;
-            const auto lastX = static_cast<std::uint64_t>(size.x - 1) << kFraction;
-            const auto lastY = static_cast<std::uint64_t>(size.y - 1) << kFraction;
-            const auto inside = [&](glm::i64vec2 place) {
-                return static_cast<std::uint64_t>(place.x) < lastX && static_cast<std::uint64_t>(place.y) < lastY;
-            };
-            const __m128i bothFactors = _mm_unpacklo_epi64(factors, factors);
-            const auto share = [&](int x) { return maskRow ? shares[AlphaOf(maskRow[singleMask ? 0 : x])] : 256u; };
-            int x = first;
-            while (x < end) {
-                const glm::i64vec2 next = at + step;
-                if (x + 1 >= end || !inside(at) || !inside(next)) {
-                    one(x, at);
-                    x++;
-                    at = next;
-                    continue;
-                }
-                wide::DrawFilteredPair(bottom + (at.y >> kFraction) * up + (at.x >> kFraction),
-                                       bottom + (next.y >> kFraction) * up + (next.x >> kFraction), up,
-                                       static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff),
-                                       static_cast<std::uint32_t>((at.y >> (kFraction - 8)) & 0xff),
-                                       static_cast<std::uint32_t>((next.x >> (kFraction - 8)) & 0xff),
-                                       static_cast<std::uint32_t>((next.y >> (kFraction - 8)) & 0xff), bothFactors,
-                                       maskRow != nullptr, share(x), share(x + 1), row + x);
-                x += 2;
-                at = next + step;
-            }
-            return;
-        }
-    }
-    for (int x = first; x < end; x++, at += step) one(x, at);
-}
-
 /// The sprite shader shades most of every frame: a picture, tinted. Its pixels are found in whole numbers, as
 /// eight-bit textures are filtered, a row at a time. With `kAdjusts`, the channels are adjusted first, as
 /// adjust_color does.
@@ -1118,6 +1033,10 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
     const std::array<std::uint32_t, 256>& shares = GridMaskShares();
     const __m128i evenFactors = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(factor.a), static_cast<short>(factor.r),
                                               static_cast<short>(factor.g), static_cast<short>(factor.b));
+    // Rows evenly tinted go to the wide loop, which adjust_color's channels must fit.
+    const bool wideRows = kFilter == TextureImage::Filter::Linear && evenTint && (!kAdjusts || adjustment.fitsWide);
+    const FilteredRows rows(image, shares, single, evenFactors, adjustment.lanes, step);
+    const FilteredSpanDrawer drawSpan = wideRows ? FilteredSpanDrawerOf<kRepeats, kAdjusts>() : nullptr;
     const PixelRect within = triangle.Bounds().Within(job.clip);
     // Each row starts from the triangle's own left edge, whatever part of it is drawn, so that a pixel drawn in a
     // rectangle of the frame comes out exactly as it does in the whole frame.
@@ -1132,12 +1051,9 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
         const Pixel* maskRow = !masking.mask ? nullptr
                                : single      ? masking.mask->Row(0)
                                              : masking.mask->Row(y - masking.origin.y) - masking.origin.x;
-        if constexpr (kFilter == TextureImage::Filter::Linear) {
-            if (evenTint && (!kAdjusts || adjustment.fitsWide)) {
-                DrawFilteredSpan<kRepeats, kAdjusts>(image, row, maskRow, single, shares, evenFactors, adjustment.lanes,
-                                                     at, step, first, end);
-                continue;
-            }
+        if (drawSpan) {
+            drawSpan(rows, row, maskRow, at, first, end);
+            continue;
         }
         for (int x = first; x < end; x++, at += step) {
             if (!evenTint) {

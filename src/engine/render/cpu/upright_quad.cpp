@@ -502,6 +502,10 @@ BlendLanes LimitBlendLanes(BlendLanes lanes) {
     return lanesInUse.exchange(HasEight() ? lanes : BlendLanes::Four);
 }
 
+BlendLanes BlendLanesInUse() {
+    return lanesInUse.load(std::memory_order_relaxed);
+}
+
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip) {
     // A picture that lands a texel to a pixel is blended straight, as pixman would draw it but in one pass.
     if (CompositePixelForPixel(quad, texture, target, clip)) return true;

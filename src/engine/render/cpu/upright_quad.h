@@ -43,13 +43,15 @@ struct QuadAdjustment {
     __m128i lanes;
 };
 
-/// How many pixels at a time `Blend` works on: eight where the processor has AVX2, else four. Both give the same
-/// pixels.
+/// How many pixels at a time `Blend` works on: eight where the processor has AVX2, else four; the loop for turned
+/// pictures works on four and two. Both give the same pixels.
 enum class BlendLanes { Four, Eight };
 
-/// Has `Blend` work on at most `lanes` from now on, as far as the processor allows, so that the two can be compared;
-/// returns what it worked on before.
+/// Has `Blend` and the loop for turned pictures work on at most `lanes` from now on, as far as the processor allows,
+/// so that the two can be compared; returns what they worked on before.
 BlendLanes LimitBlendLanes(BlendLanes lanes);
+/// What they work on now.
+BlendLanes BlendLanesInUse();
 
 /// Blends the quad within `clip` as the sprite shader draws it, filtered, tinted, masked where `mask` has an image and
 /// blended in whole numbers as the renderer's own loop does a turned picture, several pixels at a time, when the

@@ -1,0 +1,265 @@
+#include "engine/render/cpu/filtered_span.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "engine/render/cpu/upright_quad.h"
+#include "engine/render/cpu/wide_pixel.h"
+
+namespace engine::cpu {
+namespace {
+
+constexpr int kPlaceFraction = 16;
+
+/// The filter's weight out of 256 of the second texel at a place: the eight highest bits of its fraction.
+[[gnu::always_inline]] inline std::uint32_t WeightOf(std::int64_t place) {
+    return static_cast<std::uint32_t>((place >> (kPlaceFraction - 8)) & 0xff);
+}
+
+/// The lower left texel that a pixel at `at` reads, which lies within the picture.
+[[gnu::always_inline]] inline const Pixel* TexelAt(const FilteredRows& rows, glm::i64vec2 at) {
+    return rows.bottom + (at.y >> kPlaceFraction) * rows.up + (at.x >> kPlaceFraction);
+}
+
+/// Whether both texels of each row that a pixel at `at` reads lie within the picture, none wrapped or held.
+[[gnu::always_inline]] inline bool Inside(const FilteredRows& rows, glm::i64vec2 at) {
+    return static_cast<std::uint64_t>(at.x) < rows.lastX && static_cast<std::uint64_t>(at.y) < rows.lastY;
+}
+
+/// The mask's share of the pixel at `x`, out of 256.
+[[gnu::always_inline]] inline std::uint32_t ShareAt(const FilteredRows& rows, const Pixel* maskRow, int x) {
+    return maskRow ? rows.shares[AlphaOf(maskRow[rows.singleMask ? 0 : x])] : 256u;
+}
+
+/// One pixel anywhere in the picture, its texels wrapped or held at the edges.
+template <bool kRepeats, bool kAdjusts>
+[[gnu::always_inline]] inline void DrawOne(const FilteredRows& rows, Pixel* row, const Pixel* maskRow, int x,
+                                           glm::i64vec2 at) {
+    const glm::ivec2 size = rows.image.Size();
+    const auto wrap = [](int place, int extent) __attribute__((always_inline)) {
+        if constexpr (kRepeats) {
+            const int wrapped = place % extent;
+            return wrapped < 0 ? wrapped + extent : wrapped;
+        } else {
+            return std::clamp(place, 0, extent - 1);
+        }
+    };
+    const int x0 = static_cast<int>(at.x >> kPlaceFraction);
+    const int y0 = static_cast<int>(at.y >> kPlaceFraction);
+    const Pixel* lower = rows.image.Row(wrap(y0, size.y));
+    const Pixel* upper = rows.image.Row(wrap(y0 + 1, size.y));
+    const int left = wrap(x0, size.x);
+    const int right = wrap(x0 + 1, size.x);
+    const __m128i across = wide::PairWeights(WeightOf(at.x));
+    const bool adjacent = right == left + 1;
+    const __m128i lowerPair = adjacent ? wide::Adjacent(lower + left) : wide::Pair(lower[left], lower[right]);
+    const __m128i upperPair = adjacent ? wide::Adjacent(upper + left) : wide::Pair(upper[left], upper[right]);
+    // Clear pictures are mostly clear texels, which give nothing whatever their weights.
+    if (wide::IsClear(_mm_or_si128(lowerPair, upperPair))) return;
+    const __m128i texel = wide::Up(wide::Across(wide::Widen(lowerPair), across),
+                                   wide::Across(wide::Widen(upperPair), across), wide::PairWeights(WeightOf(at.y)));
+    __m128i source;
+    if constexpr (kAdjusts) {
+        source = _mm_min_epi16(wide::Tinted(wide::Adjusted(texel, rows.adjustment), rows.factors), _mm_set1_epi16(255));
+    } else {
+        source = wide::Scaled(texel, rows.factors);
+    }
+    if (maskRow) source = wide::Scaled(source, _mm_set1_epi16(static_cast<short>(ShareAt(rows, maskRow, x))));
+    const Pixel packed = wide::Narrow(source);
+    if (packed != 0) row[x] = wide::Over(row[x], source, packed);
+}
+
+/// Two pixels from `x` whose texels lie within the picture, at `at` and the next place.
+[[gnu::always_inline]] inline void DrawTwo(const FilteredRows& rows, Pixel* row, const Pixel* maskRow, int x,
+                                           glm::i64vec2 at, __m128i bothFactors) {
+    const glm::i64vec2 next = at + rows.step;
+    wide::DrawFilteredPair(TexelAt(rows, at), TexelAt(rows, next), rows.up, WeightOf(at.x), WeightOf(at.y),
+                           WeightOf(next.x), WeightOf(next.y), bothFactors, maskRow != nullptr,
+                           ShareAt(rows, maskRow, x), ShareAt(rows, maskRow, x + 1), row + x);
+}
+
+/// A pixel at a time: adjusted pixels, and pictures too small to have texels within them.
+template <bool kRepeats, bool kAdjusts>
+void DrawSpanInOnes(const FilteredRows& rows, Pixel* row, const Pixel* maskRow, glm::i64vec2 at, int first, int end) {
+    for (int x = first; x < end; x++, at += rows.step) DrawOne<kRepeats, kAdjusts>(rows, row, maskRow, x, at);
+}
+
+/// Two pixels at a time where both read texels within the picture, with the same sums.
+template <bool kRepeats>
+void DrawSpanInPairs(const FilteredRows& rows, Pixel* row, const Pixel* maskRow, glm::i64vec2 at, int first, int end) {
+    const __m128i bothFactors = _mm_unpacklo_epi64(rows.factors, rows.factors);
+    int x = first;
+    while (x < end) {
+        if (x + 1 >= end || !Inside(rows, at) || !Inside(rows, at + rows.step)) {
+            DrawOne<kRepeats, false>(rows, row, maskRow, x, at);
+            x++;
+            at += rows.step;
+            continue;
+        }
+        DrawTwo(rows, row, maskRow, x, at, bothFactors);
+        x += 2;
+        at += rows.step * std::int64_t{2};
+    }
+}
+
+// Four pixels at a time in AVX2's registers, built for processors that have it and chosen as the program runs. Each
+// half of a register holds two pixels as an SSE2 register holds them, with the same sums, so the pixels are the same.
+// What is left over goes as it does in SSE2, inlined so as never to call code in SSE2's own encoding while the upper
+// halves of the registers are in use.
+
+/// Four places in the picture a pixel apart, their columns and their rows, each in 64 bits.
+struct FourPlaces {
+    __m256i x;
+    __m256i y;
+};
+
+[[gnu::always_inline, gnu::target("avx2")]] inline FourPlaces FourFrom(glm::i64vec2 at, glm::i64vec2 step) {
+    return {_mm256_set_epi64x(at.x + 3 * step.x, at.x + 2 * step.x, at.x + step.x, at.x),
+            _mm256_set_epi64x(at.y + 3 * step.y, at.y + 2 * step.y, at.y + step.y, at.y)};
+}
+
+/// The filter's weights of four places, each in four lanes: the first two pixels' in the lower half, the others' in
+/// the upper, as the texels lie.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i WeightsOfFour(__m256i places) {
+    const __m256i weights = _mm256_and_si256(_mm256_srli_epi64(places, kPlaceFraction - 8), _mm256_set1_epi64x(0xff));
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(weights, 0), 0);
+}
+
+/// The mask's shares of four pixels from `x`, each in four lanes, as `WeightsOfFour` lays them out.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i SharesOfFour(const FilteredRows& rows, const Pixel* maskRow,
+                                                                        int x) {
+    const auto share = [&](int k) __attribute__((always_inline)) {
+        return static_cast<long long>(rows.shares[AlphaOf(maskRow[x + k])]);
+    };
+    const __m256i shares = _mm256_set_epi64x(share(3), share(2), share(1), share(0));
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shares, 0), 0);
+}
+
+/// A row's left texels of four pixels and their right texels, from the lower left texel that each reads: the first two
+/// pixels' in the lower half, as `wide::DrawFilteredPair` holds them, and the last two's in the upper.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i RowOfFour(const Pixel* const (&texels)[4],
+                                                                     std::ptrdiff_t offset) {
+    const __m128i first = _mm_unpacklo_epi64(wide::Adjacent(texels[0] + offset), wide::Adjacent(texels[1] + offset));
+    const __m128i second = _mm_unpacklo_epi64(wide::Adjacent(texels[2] + offset), wide::Adjacent(texels[3] + offset));
+    return _mm256_shuffle_epi32(_mm256_set_m128i(second, first), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+/// A row's texels of four pixels weighed across and cut to whole numbers.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i AcrossFour(__m256i pairs, __m256i weights) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lefts =
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(pairs, zero), _mm256_sub_epi16(_mm256_set1_epi16(256), weights));
+    const __m256i rights = _mm256_mullo_epi16(_mm256_unpackhi_epi8(pairs, zero), weights);
+    return _mm256_srli_epi16(_mm256_add_epi16(lefts, rights), 8);
+}
+
+/// Four pixels side by side from `to`, as `wide::DrawFilteredPair` draws two: `texels` the lower left texel that each
+/// reads, with `acrossWeights` and `upWeights` laid out as `WeightsOfFour` gives them, `factors` the tint in each
+/// pixel's lanes and `shares` the mask's where `masked`.
+[[gnu::always_inline, gnu::target("avx2")]] inline void DrawFilteredFour(const Pixel* const (&texels)[4],
+                                                                         std::ptrdiff_t up, __m256i acrossWeights,
+                                                                         __m256i upWeights, __m256i factors,
+                                                                         bool masked, __m256i shares, Pixel* to) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i whole = _mm256_set1_epi16(256);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i lowerTexels = RowOfFour(texels, 0);
+    const __m256i upperTexels = RowOfFour(texels, up);
+    // A clear pixel keeps what it had, so four of them leave the row as it is.
+    const __m256i either = _mm256_or_si256(lowerTexels, upperTexels);
+    if (_mm256_testz_si256(either, either)) return;
+    const __m256i lower = AcrossFour(lowerTexels, acrossWeights);
+    const __m256i upper = AcrossFour(upperTexels, acrossWeights);
+    const __m256i filtered = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lower, _mm256_sub_epi16(whole, upWeights)),
+                                          _mm256_mullo_epi16(upper, upWeights)),
+                         half),
+        8);
+    __m256i source = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(filtered, factors), half), 8);
+    if (masked) source = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(source, shares), half), 8);
+    const __m256i alphas =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    auto* at = reinterpret_cast<__m128i*>(to);
+    const __m256i beneath = _mm256_cvtepu8_epi16(_mm_loadu_si128(at));
+    __m256i kept =
+        _mm256_add_epi16(_mm256_mullo_epi16(beneath, _mm256_sub_epi16(_mm256_set1_epi16(255), alphas)), half);
+    kept = _mm256_srli_epi16(_mm256_add_epi16(kept, _mm256_srli_epi16(kept, 8)), 8);
+    const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(source, kept), zero);
+    _mm_storeu_si128(at, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0))));
+}
+
+/// Four pixels at a time where all four read texels within the picture, two where two do, else one.
+template <bool kRepeats>
+[[gnu::target("avx2")]] void DrawSpanInFours(const FilteredRows& rows, Pixel* row, const Pixel* maskRow,
+                                             glm::i64vec2 at, int first, int end) {
+    const glm::i64vec2 step = rows.step;
+    const glm::i64vec2 lastOfFour = step * std::int64_t{3};
+    const glm::i64vec2 four = step * std::int64_t{4};
+    const __m256i fourX = _mm256_set1_epi64x(four.x);
+    const __m256i fourY = _mm256_set1_epi64x(four.y);
+    const __m256i factors = _mm256_broadcastq_epi64(rows.factors);
+    const __m128i bothFactors = _mm_unpacklo_epi64(rows.factors, rows.factors);
+    const bool masked = maskRow != nullptr;
+    const __m256i single = _mm256_set1_epi16(static_cast<short>(ShareAt(rows, maskRow, first)));
+    int x = first;
+    while (x < end) {
+        // The places within the picture make one run of the row, so four whose ends lie within it lie within it.
+        if (x + 4 <= end && Inside(rows, at) && Inside(rows, at + lastOfFour)) {
+            FourPlaces places = FourFrom(at, step);
+            do {
+                const Pixel* const texels[4] = {TexelAt(rows, at), TexelAt(rows, at + step),
+                                                TexelAt(rows, at + step * std::int64_t{2}),
+                                                TexelAt(rows, at + lastOfFour)};
+                const __m256i shares = !masked || rows.singleMask ? single : SharesOfFour(rows, maskRow, x);
+                DrawFilteredFour(texels, rows.up, WeightsOfFour(places.x), WeightsOfFour(places.y), factors, masked,
+                                 shares, row + x);
+                x += 4;
+                at += four;
+                places.x = _mm256_add_epi64(places.x, fourX);
+                places.y = _mm256_add_epi64(places.y, fourY);
+            } while (x + 4 <= end && Inside(rows, at) && Inside(rows, at + lastOfFour));
+            continue;
+        }
+        if (x + 2 <= end && Inside(rows, at) && Inside(rows, at + step)) {
+            DrawTwo(rows, row, maskRow, x, at, bothFactors);
+            x += 2;
+            at += step * std::int64_t{2};
+            continue;
+        }
+        DrawOne<kRepeats, false>(rows, row, maskRow, x, at);
+        x++;
+        at += step;
+    }
+}
+
+}  // namespace
+
+FilteredRows::FilteredRows(const Image& image, const std::array<std::uint32_t, 256>& shares, bool singleMask,
+                           __m128i factors, __m128i adjustment, glm::i64vec2 step)
+    : image(image),
+      shares(shares),
+      singleMask(singleMask),
+      factors(factors),
+      adjustment(adjustment),
+      step(step),
+      bottom(image.Row(0)),
+      up(image.Size().y >= 2 ? image.Row(1) - image.Row(0) : 0),
+      lastX(static_cast<std::uint64_t>(std::max(image.Size().x - 1, 0)) << kPlaceFraction),
+      lastY(static_cast<std::uint64_t>(std::max(image.Size().y - 1, 0)) << kPlaceFraction) {}
+
+template <bool kRepeats, bool kAdjusts>
+FilteredSpanDrawer FilteredSpanDrawerOf() {
+    if constexpr (kAdjusts) {
+        return &DrawSpanInOnes<kRepeats, true>;
+    } else {
+        return BlendLanesInUse() == BlendLanes::Eight ? &DrawSpanInFours<kRepeats> : &DrawSpanInPairs<kRepeats>;
+    }
+}
+
+template FilteredSpanDrawer FilteredSpanDrawerOf<false, false>();
+template FilteredSpanDrawer FilteredSpanDrawerOf<true, false>();
+template FilteredSpanDrawer FilteredSpanDrawerOf<false, true>();
+template FilteredSpanDrawer FilteredSpanDrawerOf<true, true>();
+
+}  // namespace engine::cpu

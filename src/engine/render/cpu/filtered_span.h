@@ -1,0 +1,52 @@
+#pragma once
+
+#include <emmintrin.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/render/cpu/image.h"
+
+// The rows of a picture that lies at any angle, filtered, evenly tinted, masked and blended, as the sprite shader draws
+// a triangle of it: several pixels at a time where their texels lie within the picture, with the sums of one pixel at a
+// time.
+
+namespace engine::cpu {
+
+/// What every row of one triangle of a picture shares, worked out once for the triangle.
+struct FilteredRows {
+    FilteredRows(const Image& image, const std::array<std::uint32_t, 256>& shares, bool singleMask, __m128i factors,
+                 __m128i adjustment, glm::i64vec2 step);
+
+    const Image& image;
+    /// The grid mask's share out of 256 for each alpha of its texture, and whether the mask is a single pixel, which
+    /// every pixel reads.
+    const std::array<std::uint32_t, 256>& shares;
+    bool singleMask;
+    /// The tint out of 256, blue lowest, in the four low lanes; what adjust_color does to each channel, as
+    /// `wide::Adjusted` takes it.
+    __m128i factors;
+    __m128i adjustment;
+    /// One pixel's move in the picture, in texels with sixteen bits of fraction.
+    glm::i64vec2 step;
+    /// The picture's bottom row and the step from a row to the one above it.
+    const Pixel* bottom;
+    std::ptrdiff_t up;
+    /// Places from which both texels of each row that a pixel reads lie within the picture lie below these.
+    std::uint64_t lastX;
+    std::uint64_t lastY;
+};
+
+/// Draws pixels `first` to `end` of `row`, the target's row, masked where `maskRow` is given (the mask's row, placed
+/// so that pixel x of the target reads its pixel x). `at` is the first pixel's place in the picture, in texels from its
+/// bottom left with sixteen bits of fraction, less half a texel.
+using FilteredSpanDrawer = void (*)(const FilteredRows& rows, Pixel* row, const Pixel* maskRow, glm::i64vec2 at,
+                                    int first, int end);
+
+/// How rows of a picture that repeats or is held at its edges, adjusted as adjust_color does or not, are drawn: four
+/// pixels at a time where the processor has AVX2 and `LimitBlendLanes` allows eight lanes, else two.
+template <bool kRepeats, bool kAdjusts>
+FilteredSpanDrawer FilteredSpanDrawerOf();
+
+}  // namespace engine::cpu
