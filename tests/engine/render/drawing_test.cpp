@@ -178,6 +178,20 @@ std::function<std::vector<PixelRect>(const DrawList&)> KeptFrames(RendererKind r
     };
 }
 
+/// What a device of the renderer that keeps its frames redraws of the scene's second frame, the first drawn after
+/// `change` with 0 and the second after it with 1.
+std::vector<PixelRect> RedrawnInPart(RendererKind renderer, const std::function<void(int)>& change) {
+    const auto kept = KeptFrames(renderer, {Screen::Width(), Screen::Height()});
+    std::vector<PixelRect> rects;
+    for (int at = 0; at < 2; at++) {
+        change(at);
+        DrawList list;
+        DrawFrame(list);
+        rects = kept(list);
+    }
+    return rects;
+}
+
 constexpr glm::ivec3 kNothing{0, 0, 0};
 
 // The CPU renderer draws each picture from an image of its own and has no calls to save: sharing them is GL's.
@@ -512,16 +526,7 @@ subject:
     const Vec2 half = dot->GetComponent<SpriteRenderer>()->sprite.WorldSize() * 10.f;
     const glm::ivec2 low = camera->WorldToScreenPoint({-half.x, -half.y, 0});
     const glm::ivec2 high = camera->WorldToScreenPoint({half.x, half.y, 0});
-    const glm::ivec2 size(Screen::Width(), Screen::Height());
-    const auto kept = KeptFrames(renderer, size);
-    const auto redrawn = [&](int at) {
-        fade(at);
-        DrawList list;
-        DrawFrame(list);
-        return kept(list);
-    };
-    redrawn(0);
-    const std::vector<PixelRect> rects = redrawn(1);
+    const std::vector<PixelRect> rects = RedrawnInPart(renderer, fade);
     ASSERT_EQ(rects.size(), 1u);
     // The disc reaches 46 of the square's 50 from its middle; a pixel about it is kept for filtering.
     constexpr int kInside = 3;
@@ -564,15 +569,7 @@ subject:
     });
 
     still->SetPosition({0, 3, 0});
-    const auto kept = KeptFrames(renderer, {Screen::Width(), Screen::Height()});
-    const auto redrawn = [&](int at) {
-        breathe(at);
-        DrawList list;
-        DrawFrame(list);
-        return kept(list);
-    };
-    redrawn(0);
-    const std::vector<PixelRect> rects = redrawn(1);
+    const std::vector<PixelRect> rects = RedrawnInPart(renderer, breathe);
     ASSERT_FALSE(rects.empty());
     // Everything redrawn lies about the row, below the still piece's lowest pixel.
     const int stillLow = static_cast<int>(camera->WorldToScreenPoint({0, 2.5f, 0}).y);
