@@ -1,3 +1,6 @@
+#include <functional>
+#include <type_traits>
+
 #include <cairo.h>
 #include <gmock/gmock.h>
 #ifdef __SANITIZE_ADDRESS__
@@ -121,6 +124,44 @@ protected:
     const std::unique_ptr<Display> display = Display::OpenOffScreen(GetParam());
 };
 
+/// The size that the cases draw at.
+constexpr glm::ivec2 kFrameSize{120, 160};
+
+/// A frame's draw list over a dark background, a quad to a command.
+struct Frame {
+    Frame() { list.background = {0.1f, 0.1f, 0.1f, 1}; }
+
+    /// A quad from `low` to `high`, in shares of the frame, of a picture or, without one, of its colour alone.
+    void Add(const Picture* picture, Vec2 low, Vec2 high, Color color,
+             std::shared_ptr<const Material> material = nullptr, DrawList::Clip clip = DrawList::kWholeTarget) {
+        const size_t first = list.vertices.size();
+        AppendQuad(list.vertices, picture ? Sprite(picture) : Sprite{}, low, high, color);
+        list.commands.push_back({std::move(material), clip, first, list.vertices.size() - first});
+    }
+
+    DrawList list;
+};
+
+/// Draws `frames` frames of each case with a pair of the renderer's devices, each made by `make` from the case and
+/// its number: every frame drawn in part must look as one drawn whole, and `check` is given what drawing it in part
+/// did.
+template <class Case>
+void PlayEachCase(RendererKind renderer, const std::vector<Case>& cases, int frames,
+                  const std::type_identity_t<std::function<void(const Case&, int, Frame&)>>& make,
+                  const std::type_identity_t<std::function<void(const Case&, int, const Drawn&)>>& check) {
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Pair pair(renderer, kFrameSize);
+        for (int at = 0; at < frames; at++) {
+            Frame frame;
+            make(test, at, frame);
+            const auto [drawn, alike] = pair.Draw(frame.list);
+            ASSERT_TRUE(alike) << "frame " << at << " drawn in part differs from one drawn whole";
+            check(test, at, drawn);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, HiddenChanges, testing::Values(RendererKind::Gl, RendererKind::Cpu),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
@@ -175,53 +216,35 @@ TEST_P(HiddenChanges, AChangeBeneathAnOpaquePictureDrawnAfterItDamagesNothing) {
         material->masked = over.masked;
         return material;
     };
-    const glm::ivec2 size{120, 160};
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Pair pair(GetParam(), size);
-        for (int at = 0; at < 7; at++) {
-            DrawList list;
-            list.background = {0.1f, 0.1f, 0.1f, 1};
-            const auto add = [&](std::shared_ptr<const Material> material, DrawList::Clip clip, auto&& append) {
-                const size_t first = list.vertices.size();
-                append();
-                list.commands.push_back({std::move(material), clip, first, list.vertices.size() - first});
-            };
-            const auto changing = [&] {
-                if (at % 3 == 2) return;
-                add(nullptr, DrawList::kWholeTarget, [&] {
-                    AppendQuad(list.vertices, {}, test.low, test.high, {0.9f, 0.3f * static_cast<float>(at % 3), 0, 1});
-                });
-            };
-            add(nullptr, DrawList::kWholeTarget,
-                [&] { AppendQuad(list.vertices, {}, {0, 0}, {1, 1}, {0.5f, 0.5f, 0.7f, 1}); });
-            const bool above = test.risesAbove && at % 2 == 1;
-            if (!test.coverFirst && !above) changing();
-            for (const Over& over : test.over) {
-                const Vec2 shift(test.coverMoves ? 0.01f * static_cast<float>(at % 2) : 0, 0);
-                add(materialOf(over), over.clip, [&] {
-                    AppendQuad(list.vertices, Sprite(over.picture), over.low + shift, over.high + shift,
-                               {1, 1, 1, over.alpha});
-                });
-            }
-            if (test.coverFirst || above) changing();
-
-            const auto [drawn, alike] = pair.Draw(list);
-            ASSERT_TRUE(alike) << "frame " << at << " drawn in part differs from one drawn whole";
-            if (at == 0) continue;
-            // Risen above it, it shows in this frame or showed in the last.
-            const auto risen = [&](int frame) { return frame % 2 == 1 && frame % 3 != 2; };
-            EXPECT_EQ(drawn.changed, test.risesAbove ? risen(at) || risen(at - 1) : !test.hidden) << "frame " << at;
-            // In part, not whole.
-            if (drawn.changed) {
-                EXPECT_FALSE(drawn.rects.empty()) << "frame " << at;
-            }
-            for (const PixelRect& rect : drawn.rects) {
-                EXPECT_LE(rect.high.y, static_cast<int>(test.shownBelow * static_cast<float>(size.y)) + 1)
-                    << "frame " << at;
-            }
+    const auto make = [&](const Case& test, int at, Frame& frame) {
+        const auto changing = [&] {
+            if (at % 3 == 2) return;
+            frame.Add(nullptr, test.low, test.high, {0.9f, 0.3f * static_cast<float>(at % 3), 0, 1});
+        };
+        frame.Add(nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f, 0.7f, 1});
+        const bool above = test.risesAbove && at % 2 == 1;
+        if (!test.coverFirst && !above) changing();
+        for (const Over& over : test.over) {
+            const Vec2 shift(test.coverMoves ? 0.01f * static_cast<float>(at % 2) : 0, 0);
+            frame.Add(over.picture, over.low + shift, over.high + shift, {1, 1, 1, over.alpha}, materialOf(over),
+                      over.clip);
         }
-    }
+        if (test.coverFirst || above) changing();
+    };
+    PlayEachCase<Case>(GetParam(), cases, 7, make, [](const Case& test, int at, const Drawn& drawn) {
+        if (at == 0) return;
+        // Risen above it, it shows in this frame or showed in the last.
+        const auto risen = [&](int frame) { return frame % 2 == 1 && frame % 3 != 2; };
+        EXPECT_EQ(drawn.changed, test.risesAbove ? risen(at) || risen(at - 1) : !test.hidden) << "frame " << at;
+        // In part, not whole.
+        if (drawn.changed) {
+            EXPECT_FALSE(drawn.rects.empty()) << "frame " << at;
+        }
+        for (const PixelRect& rect : drawn.rects) {
+            EXPECT_LE(rect.high.y, static_cast<int>(test.shownBelow * static_cast<float>(kFrameSize.y)) + 1)
+                << "frame " << at;
+        }
+    });
 }
 
 /// An opaque picture that grows and shrinks by a little in every frame, as things breathe at rest, over a ground and a
@@ -237,36 +260,23 @@ TEST_P(HiddenChanges, ABreathingOpaquePictureOverAChangeBeneathItLooksAsIfWholeI
         {"a framed picture", {&kFramed}},
         {"two opaque pictures that overlap", {&kCard, &kCard}},
     };
-    const glm::ivec2 size{120, 160};
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Pair pair(GetParam(), size);
-        for (int at = 0; at < 12; at++) {
-            DrawList list;
-            list.background = {0.1f, 0.1f, 0.1f, 1};
-            const auto add = [&](const Picture* picture, Vec2 low, Vec2 high, Color color) {
-                const size_t first = list.vertices.size();
-                AppendQuad(list.vertices, picture ? Sprite(picture) : Sprite{}, low, high, color);
-                list.commands.push_back({nullptr, DrawList::kWholeTarget, first, list.vertices.size() - first});
-            };
-            add(nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f, 0.7f, 1});
-            add(nullptr, {0.3f, 0.3f}, {0.7f, 0.6f}, {0.9f, 0.1f * static_cast<float>(at % 4), 0, 1});
-            const float breath = 0.004f * static_cast<float>(at % 5);
-            for (size_t k = 0; k < test.breathing.size(); k++) {
-                const Vec2 shift(0.15f * static_cast<float>(k), 0.1f * static_cast<float>(k));
-                add(test.breathing[k], Vec2(0.15f - breath) + shift, Vec2(0.7f + breath) + shift, {1, 1, 1, 1});
-            }
-            add(nullptr, {0, 0}, {1, 1}, {0, 0, 0.4f, 0.3f});
-            const float step = 0.02f * static_cast<float>(at % 3);
-            add(&kUpperHalf, {0.4f + step, 0.4f}, {0.55f + step, 0.55f}, {1, 1, 1, 1});
-
-            const auto [drawn, alike] = pair.Draw(list);
-            ASSERT_TRUE(alike) << "frame " << at << " drawn in part differs from one drawn whole";
-            if (at > 0) {
-                EXPECT_TRUE(drawn.changed && !drawn.rects.empty()) << "frame " << at;
-            }
+    const auto make = [](const Case& test, int at, Frame& frame) {
+        frame.Add(nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f, 0.7f, 1});
+        frame.Add(nullptr, {0.3f, 0.3f}, {0.7f, 0.6f}, {0.9f, 0.1f * static_cast<float>(at % 4), 0, 1});
+        const float breath = 0.004f * static_cast<float>(at % 5);
+        for (size_t k = 0; k < test.breathing.size(); k++) {
+            const Vec2 shift(0.15f * static_cast<float>(k), 0.1f * static_cast<float>(k));
+            frame.Add(test.breathing[k], Vec2(0.15f - breath) + shift, Vec2(0.7f + breath) + shift, {1, 1, 1, 1});
         }
-    }
+        frame.Add(nullptr, {0, 0}, {1, 1}, {0, 0, 0.4f, 0.3f});
+        const float step = 0.02f * static_cast<float>(at % 3);
+        frame.Add(&kUpperHalf, {0.4f + step, 0.4f}, {0.55f + step, 0.55f}, {1, 1, 1, 1});
+    };
+    PlayEachCase<Case>(GetParam(), cases, 12, make, [](const Case&, int at, const Drawn& drawn) {
+        if (at > 0) {
+            EXPECT_TRUE(drawn.changed && !drawn.rects.empty()) << "frame " << at;
+        }
+    });
 }
 
 }  // namespace

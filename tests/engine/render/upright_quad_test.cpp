@@ -142,55 +142,73 @@ TextureImage GridMask() {
     return RandomGridMask(kTargetSize, 5);
 }
 
-/// A case's quad with what drawing it asks for: its picture, corners and place, and its shader's counterpart with
-/// that counterpart's inputs. A masked or adjusted quad is drawn by its counterpart, which hands an upright one to the
-/// same pass with the mask or the adjustment; the same counterpart draws each triangle on its own.
-struct DrawnQuad {
-    DrawnQuad(const QuadCase& quadCase, std::uint32_t seed)
-        : quadCase(quadCase),
-          picture(PictureOf(quadCase.pictureSize, quadCase.repeats, seed)),
-          corners(CornersOf(quadCase)),
-          quad(UprightQuad::Of(corners.data(), viewport, picture.image.Size())),
-          shader(*CounterpartOf(quadCase.adjusted ? "adjust_color" : "sprite")),
-          mask(GridMask()),
-          sampled{{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
-                  {reinterpret_cast<std::uintptr_t>(&mask), nullptr}} {
+/// A picture on six corners with what its shader's counterpart needs to draw it: the sprite shader's, or adjust_color's
+/// with its numbers, and a grid mask, read where the corners are masked.
+struct ShadedPicture {
+    ShadedPicture(TextureImage picture, std::array<FrameVertex, 6> corners, TextureImage mask, bool masked,
+                  const std::optional<std::pair<Vec3, Vec3>>& adjustment)
+        : picture(std::move(picture)),
+          corners(corners),
+          shader(*CounterpartOf(adjustment ? "adjust_color" : "sprite")),
+          mask(std::move(mask)),
+          masked(masked),
+          sampled{{reinterpret_cast<std::uintptr_t>(&this->picture), nullptr},
+                  {reinterpret_cast<std::uintptr_t>(&this->mask), nullptr}} {
         // adjust_color's numbers, in the order that it declares them.
-        if (quadCase.adjusted) {
-            for (const Vec3& three : {quadCase.multi, quadCase.offset}) {
+        if (adjustment) {
+            for (const Vec3& three : {adjustment->first, adjustment->second}) {
                 for (int k = 0; k < 3; k++) values.emplace_back(three[k], 0, 0, 0);
             }
         }
     }
-    DrawnQuad(const DrawnQuad&) = delete;
+    ShadedPicture(const ShadedPicture&) = delete;
+    ShadedPicture& operator=(const ShadedPicture&) = delete;
 
     /// The triangles from corner `first`, `count` corners of them, by the counterpart.
-    void ByShader(Image& target, const PixelRect& clip, size_t first = 0, size_t count = 6) const {
-        shader.draw({.target = &target,
-                     .viewport = viewport,
-                     .clip = clip,
-                     .vertices = std::span(corners).subspan(first, count),
-                     .reach = {},
-                     .inputs = {.face = &shader.Face(quadCase.masked),
-                                .values = std::span(values),
-                                .textures = std::span(sampled)},
-                     .masked = quadCase.masked});
+    void Draw(Image& target, const PixelRect& clip, size_t first = 0, size_t count = 6) const {
+        shader.draw(
+            {.target = &target,
+             .viewport = viewport,
+             .clip = clip,
+             .vertices = std::span(corners).subspan(first, count),
+             .reach = {},
+             .inputs = {.face = &shader.Face(masked), .values = std::span(values), .textures = std::span(sampled)},
+             .masked = masked});
     }
+
+    const TextureImage picture;
+    const std::array<FrameVertex, 6> corners;
+    const PixelRect viewport{{0, 0}, kTargetSize};
+    const Counterpart& shader;
+    const TextureImage mask;
+    const bool masked;
+    const BatchLook::Sampled sampled[2];
+    std::vector<Vec4> values;
+};
+
+/// adjust_color's numbers of a case that is adjusted.
+std::optional<std::pair<Vec3, Vec3>> AdjustmentOf(const auto& shaded) {
+    if (!shaded.adjusted) return std::nullopt;
+    return std::pair{shaded.multi, shaded.offset};
+}
+
+/// A case's quad with what drawing it asks for. A masked or adjusted quad is drawn by its counterpart, which hands an
+/// upright one to the same pass with the mask or the adjustment; the same counterpart draws each triangle on its own.
+struct DrawnQuad : ShadedPicture {
+    DrawnQuad(const QuadCase& quadCase, std::uint32_t seed)
+        : ShadedPicture(PictureOf(quadCase.pictureSize, quadCase.repeats, seed), CornersOf(quadCase), GridMask(),
+                        quadCase.masked, AdjustmentOf(quadCase)),
+          quadCase(quadCase),
+          quad(UprightQuad::Of(corners.data(), viewport, picture.image.Size())) {}
+
     /// In one pass, or by the counterpart where it is masked or adjusted.
     void Blend(Image& target, const PixelRect& clip) const {
-        if (quadCase.masked || quadCase.adjusted) return ByShader(target, clip);
+        if (quadCase.masked || quadCase.adjusted) return Draw(target, clip);
         ASSERT_TRUE(cpu::Blend(*quad, picture, target, clip));
     }
 
     const QuadCase& quadCase;
-    const TextureImage picture;
-    const std::array<FrameVertex, 6> corners;
-    const PixelRect viewport{{0, 0}, kTargetSize};
     const std::optional<UprightQuad> quad;
-    const Counterpart& shader;
-    const TextureImage mask;
-    const BatchLook::Sampled sampled[2];
-    std::vector<Vec4> values;
 };
 
 class UprightQuads : public testing::TestWithParam<QuadCase> {};
@@ -207,7 +225,7 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
     ASSERT_TRUE(quad);
     const auto blend = [&](Image& target, const PixelRect& clip) { drawn.Blend(target, clip); };
     const auto drawByShader = [&](Image& target, size_t first, size_t count, const PixelRect& clip) {
-        drawn.ByShader(target, clip, first, count);
+        drawn.Draw(target, clip, first, count);
     };
     Image blended = Beneath();
     blend(blended, viewport);
@@ -373,23 +391,11 @@ TextureImage SinglePixelMask() {
     return {std::move(image), false, TextureImage::Filter::Nearest};
 }
 
-/// A case's turned picture with what its shader's counterpart needs to draw it: its corners, mask and numbers.
-struct DrawnTurned {
+/// A case's turned picture with what its shader's counterpart needs to draw it.
+struct DrawnTurned : ShadedPicture {
     explicit DrawnTurned(const TurnedCase& turned)
-        : turned(turned),
-          picture(PictureOf(turned.pictureSize, turned.repeats, 17)),
-          corners(CornersOf(turned)),
-          shader(*CounterpartOf(turned.adjusted ? "adjust_color" : "sprite")),
-          mask(turned.singleMask ? SinglePixelMask() : GridMask()),
-          sampled{{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
-                  {reinterpret_cast<std::uintptr_t>(&mask), nullptr}} {
-        if (turned.adjusted) {
-            for (const Vec3& three : {turned.multi, turned.offset}) {
-                for (int k = 0; k < 3; k++) values.emplace_back(three[k], 0, 0, 0);
-            }
-        }
-    }
-    DrawnTurned(const DrawnTurned&) = delete;
+        : ShadedPicture(PictureOf(turned.pictureSize, turned.repeats, 17), CornersOf(turned),
+                        turned.singleMask ? SinglePixelMask() : GridMask(), turned.masked, AdjustmentOf(turned)) {}
 
     static std::array<FrameVertex, 6> CornersOf(const TurnedCase& turned) {
         const double angle = turned.degrees * 3.14159265358979 / 180;
@@ -408,32 +414,12 @@ struct DrawnTurned {
         return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
     }
 
-    void Draw(Image& target, const PixelRect& clip) const {
-        shader.draw({.target = &target,
-                     .viewport = viewport,
-                     .clip = clip,
-                     .vertices = std::span(corners),
-                     .reach = {},
-                     .inputs = {.face = &shader.Face(turned.masked),
-                                .values = std::span(values),
-                                .textures = std::span(sampled)},
-                     .masked = turned.masked});
-    }
     /// Whole, then again in columns of `widths` in turn, so that rows start and end at every place of a run.
     void DrawInColumns(Image& target, std::span<const int> widths) const {
         for (int x = 0, k = 0; x < kTargetSize.x; x += widths[k], k = (k + 1) % static_cast<int>(widths.size())) {
             Draw(target, PixelRect{{x, 0}, {std::min(x + widths[k], kTargetSize.x), kTargetSize.y}});
         }
     }
-
-    const TurnedCase& turned;
-    const TextureImage picture;
-    const std::array<FrameVertex, 6> corners;
-    const PixelRect viewport{{0, 0}, kTargetSize};
-    const Counterpart& shader;
-    const TextureImage mask;
-    const BatchLook::Sampled sampled[2];
-    std::vector<Vec4> values;
 };
 
 class TurnedPictures : public testing::TestWithParam<TurnedCase> {};
