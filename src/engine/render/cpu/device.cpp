@@ -30,7 +30,8 @@ constexpr double kSecondsAlone = 0.005;
 /// Frames that set the pace, by the time that drawing their pixels took, on one thread or on all the bands' together:
 /// in smaller ones the set-up outweighs the pixels.
 constexpr long kPixelsForPace = 50'000;
-constexpr unsigned kMostThreads = 4;
+/// At most this many: on a slow processor the blast at 720 x 1280 loses frames with four.
+constexpr unsigned kMostThreads = 8;
 /// Bands of rows for each thread: a few, so that threads finish together, and not so many that each band walks the
 /// frame's batches for little.
 constexpr int kBandsPerThread = 6;
