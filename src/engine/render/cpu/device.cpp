@@ -24,7 +24,7 @@ const Counterpart& CounterpartOfFace(std::uintptr_t face) {
 /// A frame that redraws at least this many pixels is shared out among a few threads, in bands, when drawing it alone at
 /// the pace of the last large frame would take longer than `kSecondsAlone`: the blast's frames, which redraw most of
 /// the board or all of the window, are; a frame at rest, which redraws what the idle animations move and costs a
-/// millisecond or two, stays on the main thread and starts none, which would only add the threads' own cost to it.
+/// millisecond or two, stays on the main thread and wakes none, which would only add the threads' own cost to it.
 constexpr long kPixelsForThreads = 150'000;
 constexpr double kSecondsAlone = 0.005;
 /// Frames that set the pace, by the time that drawing their pixels took, on one thread or on all the bands' together:
@@ -160,11 +160,7 @@ void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach
             drawing += (Clock::now() - start).count();
         }
     };
-    {
-        std::vector<std::jthread> helpers;
-        for (unsigned k = 1; k < threads; k++) helpers.emplace_back(drawBands);
-        drawBands();
-    }
+    bandThreads.Run(threads - 1, drawBands);
     setPace(Clock::duration(drawing.load()));
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "engine/render/cpu/band_threads.h"
 #include "engine/render/cpu/pictures.h"
 #include "engine/render/cpu/shaders.h"
 #include "engine/render/underlay.h"
@@ -87,6 +88,8 @@ private:
     /// What a pixel of the last large frame took to draw on one thread, or on all its bands together; none yet at first.
     double secondsPerPixelAlone = 0;
     long frames = 0;
+    /// The threads that share a large frame's bands with the one that draws it.
+    BandThreads bandThreads;
 };
 
 }  // namespace engine::cpu
