@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "support/renderers.h"
 #include "support/world_test.h"
 
 namespace {
@@ -297,7 +298,6 @@ subject:
 }
 
 TEST_F(EffectsTest, AShaderOutlinedTitleIsDrawnWithItsRimAndShadow) {
-    const auto display = engine::Display::OpenOffScreen();
     Spawn(R"(
 subject:
   Canvas: {}
@@ -309,7 +309,8 @@ subject:
                       shadowOutlineWidth: 8, shadowOutlineColor: "#0000ff", shadowGradient: "#000000"}
 )");
     Step();
-    const engine::Bitmap frame = display->Capture();
+    ExpectRenderersAgree("outlined_title");
+    const engine::Bitmap frame = engine::Display::OpenOffScreen()->Capture();
     if (const char* folder = std::getenv("ZODOZ_SHOTS")) frame.SavePng(fmt::format("{}/outlined_title.png", folder));
     int reddish = 0, bluish = 0;
     for (int y = 0; y < frame.height; y += 2)

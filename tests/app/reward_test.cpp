@@ -16,6 +16,7 @@
 #include "app/ui/widgets/coin_columns.h"
 #include "app_session.h"
 #include "support/log_capture.h"
+#include "support/renderers.h"
 #include "engine/assets/templates.h"
 #include "engine/render/display.h"
 #include "engine/host/input.h"
@@ -215,8 +216,9 @@ TEST_F(RewardSession, BoostersAndLivesWaitInAColumnCentredOnItsWholeLength) {
         EXPECT_EQ(places, c.places);
         if (const char* folder = std::getenv("ZODOZ_SHOTS"); folder && c.count == 3) {
             Play(0.6);  // every view shown at its full size, none gone yet
-            engine::Display::OpenOffScreen()->Capture().SavePng(
-                fmt::format("{}/reward_column_{}.png", folder, static_cast<int>(c.kind)));
+            const std::string name = fmt::format("reward_column_{}", static_cast<int>(c.kind));
+            ExpectRenderersAgree(name);
+            engine::Display::OpenOffScreen()->Capture().SavePng(fmt::format("{}/{}.png", folder, name));
         }
         Play(8);
         EXPECT_FALSE(Shown("RewardAnimationUIForm"));

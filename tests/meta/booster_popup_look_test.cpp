@@ -1,4 +1,5 @@
-// The booster popup as a phone shows it, kept as pictures when ZODOZ_SHOTS names a folder.
+// The booster popup as a phone shows it, drawn alike by both renderers and kept as pictures when ZODOZ_SHOTS names a
+// folder.
 
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "engine/render/display.h"
 #include "engine/ui/pointer.h"
 #include "meta/levelflow/screens/level_arrow_ui_form.h"
+#include "support/renderers.h"
 
 namespace {
 
@@ -38,11 +40,11 @@ TEST_P(BoosterPopupLook, TheBoosterSitsOnItsCushionAboveItsPriceInsideTheScreen)
     const engine::Rect info = engine::Pointer::ScreenRect(*popup->GetNode()->Find("window/content/info"));
     EXPECT_GT(item.min.y, info.max.y) << "the picture stands above its description";
 
-    const auto display = engine::Display::OpenOffScreen();
-    const engine::Bitmap frame = display->Capture();
+    const std::string name =
+        fmt::format("booster_popup_{}_{}x{}", GetParam().name, GetParam().screen.x, GetParam().screen.y);
+    ExpectRenderersAgree(name);
     if (const char* folder = std::getenv("ZODOZ_SHOTS"))
-        frame.SavePng(fmt::format("{}/booster_popup_{}_{}x{}.png", folder, GetParam().name, GetParam().screen.x,
-                                  GetParam().screen.y));
+        engine::Display::OpenOffScreen()->Capture().SavePng(fmt::format("{}/{}.png", folder, name));
 }
 
 void InLevelHammer(meta::levelflow::LevelArrowUIForm& popup) { popup.Init(52, core::PropType::Hammer); }

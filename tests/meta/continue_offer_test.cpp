@@ -21,6 +21,7 @@
 #include "engine/ui/pointer.h"
 #include "level_flow_session.h"
 #include "support/log_capture.h"
+#include "support/renderers.h"
 #include "meta/home/failure_collect_tips.h"
 #include "meta/home/home_screen_process_services.h"
 #include "meta/home/pop_up_services.h"
@@ -445,7 +446,8 @@ struct OfferLookCase {
 };
 
 /// The offer over a lost level on phones of each size, in each skin and in the languages with the longest lines:
-/// everything stays on the screen and every text fits its box. ZODOZ_SHOTS names a folder for the PNGs.
+/// everything stays on the screen, every text fits its box and both renderers draw it alike. ZODOZ_SHOTS names a
+/// folder for the PNGs.
 class ContinueOfferLook : public ContinueOffer, public testing::WithParamInterface<OfferLookCase> {
 protected:
     void OnPhone() {
@@ -492,11 +494,11 @@ TEST_P(ContinueOfferLook, TheOfferFitsThePhoneOverTheLostBoard) {
             EXPECT_GT(text->UsedFontSize(), text->minFontSize) << text->text;
         }
     }
-    if (const char* shots = std::getenv("ZODOZ_SHOTS")) {
-        const auto display = engine::Display::OpenOffScreen();
-        display->Capture().SavePng(fmt::format("{}/continue_{}_{}_{}x{}.png", shots, static_cast<int>(GetParam().skin),
-                                               app::NameOf(GetParam().language), screen.x, screen.y));
-    }
+    const std::string name = fmt::format("continue_{}_{}_{}x{}", static_cast<int>(GetParam().skin),
+                                         app::NameOf(GetParam().language), screen.x, screen.y);
+    ExpectRenderersAgree(name);
+    if (const char* shots = std::getenv("ZODOZ_SHOTS"))
+        engine::Display::OpenOffScreen()->Capture().SavePng(fmt::format("{}/{}.png", shots, name));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "meta/home/scenes/bg_item_tap.h"
 #include "engine/ui/pointer.h"
+#include "support/renderers.h"
 
 namespace {
 
@@ -34,7 +35,20 @@ int Differing(const engine::Bitmap& a, const engine::Bitmap& b) {
     return differing;
 }
 
-/// Every step of every scene as the home page shows it, at a phone's size; ZODOZ_SHOTS names a folder for the PNGs.
+/// The size at which both renderers draw every step of a scene alike. A frame of the larger phone takes seconds to
+/// draw with each renderer in the sanitized build, and a scene has many steps: there, each step is drawn once.
+constexpr engine::Vec2 kComparedSize{540, 960};
+
+/// The frame of the current world, drawn by both renderers, which must draw it alike: the CPU renderer's.
+engine::Bitmap DrawnAlike(const std::string& name) {
+    const engine::Bitmap gl = engine::Display::OpenOffScreen(engine::RendererKind::Gl)->Capture();
+    engine::Bitmap cpu = engine::Display::OpenOffScreen(engine::RendererKind::Cpu)->Capture();
+    ExpectFramesAgree(name, gl, cpu);
+    return cpu;
+}
+
+/// Every step of every scene as the home page shows it, at a phone's size; ZODOZ_SHOTS names a folder for the PNGs,
+/// and of the film of each step's build as well.
 class SceneLook : public testing::TestWithParam<engine::Vec2> {};
 
 TEST_P(SceneLook, EveryStepOfEveryScenePaintsItsBackdropAndGrowsAsItIsBuilt) {
@@ -55,17 +69,25 @@ TEST_P(SceneLook, EveryStepOfEveryScenePaintsItsBackdropAndGrowsAsItIsBuilt) {
         scene->GetComponent<meta::home::Adaptation>()->Init();
         const auto behaviour = scene->GetComponent<meta::home::BgItemBase>();
         const auto records = behaviour->GetBgItemSerialized();
-        const auto display = engine::Display::OpenOffScreen();
         const char* folder = std::getenv("ZODOZ_SHOTS");
+        const auto picture = [&](const std::string& what) {
+            return fmt::format("scene_{}_{}_{}x{}", name, what, size.x, size.y);
+        };
+        // At the compared size each frame is drawn by both renderers; at the others one display draws them all.
+        const std::unique_ptr<engine::Display> display =
+            size == kComparedSize ? nullptr : engine::Display::OpenOffScreen();
+        const auto draw = [&](const std::string& what) {
+            return display ? display->Capture() : DrawnAlike(picture(what));
+        };
         const auto keep = [&](const engine::Bitmap& frame, const std::string& what) {
-            if (folder) frame.SavePng(fmt::format("{}/scene_{}_{}_{}x{}.png", folder, name, what, size.x, size.y));
+            if (folder) frame.SavePng(fmt::format("{}/{}.png", folder, picture(what)));
         };
         std::vector<engine::Bitmap> looks;
         for (int step = 1; records->Idle(step); ++step) {
             behaviour->Init(step);
             behaviour->Idle(step);
             Play(0.7);
-            looks.push_back(display->Capture());
+            looks.push_back(draw(std::to_string(step)));
             keep(looks.back(), std::to_string(step));
             if (!records->Scene(step)) continue;
             // The build of the step, as a film: taps go to the middle of a tap area as fast as stages take them.
@@ -77,7 +99,10 @@ TEST_P(SceneLook, EveryStepOfEveryScenePaintsItsBackdropAndGrowsAsItIsBuilt) {
                 if (tap && record && record->clickRange)
                     tap->TapAt(engine::Pointer::ScreenRect(*record->clickRange).Center());
                 Play(kFilmStep);
-                if (folder) keep(display->Capture(), fmt::format("{}_build{}", step, shot));
+                if (folder) {
+                    const std::string what = fmt::format("{}_build{}", step, shot);
+                    keep(draw(what), what);
+                }
             }
             EXPECT_EQ(built, 1) << name << " step " << step;
         }

@@ -22,6 +22,7 @@
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/levelflow/screens/level_front_ui_form.h"
 #include "meta/levelflow/screens/lives_screens.h"
+#include "support/renderers.h"
 
 /// What stands in for a form of another part of the game, which the tests only see open.
 class StandInForm : public app::BaseUIForm {
@@ -93,8 +94,9 @@ protected:
         Play(2.0 / 60);
     }
 
-    /// Draws the frame and keeps it when ZODOZ_SHOTS names a folder.
+    /// Both renderers draw the frame alike, which is kept when ZODOZ_SHOTS names a folder.
     static void Shot(const std::string& name) {
+        ExpectRenderersAgree(name);
         const char* folder = std::getenv("ZODOZ_SHOTS");
         if (!folder) return;
         const auto display = engine::Display::OpenOffScreen();

@@ -393,10 +393,11 @@ TEST_P(BoardLook, ThePageFitsThePhoneWithThePlayersTheTeamsAndTheBubble) {
     const auto shown = main->GetNode()->Find("pager/content/leaderboard")->GetComponent<LeaderboardUIForm>();
     ASSERT_TRUE(shown);
     EXPECT_FALSE(ShownRows<LeaderboardItem>(*shown).empty());
+    const std::string name = fmt::format("leaderboard_home_{}_{}x{}", app::NameOf(GetParam().language),
+                                         GetParam().screen.x, GetParam().screen.y);
+    ExpectRenderersAgree(name);
     if (const char* folder = std::getenv("ZODOZ_SHOTS"))
-        engine::Display::OpenOffScreen()->Capture().SavePng(fmt::format(
-            "{}/leaderboard_home_{}_{}x{}.png", folder, app::NameOf(GetParam().language), GetParam().screen.x,
-            GetParam().screen.y));
+        engine::Display::OpenOffScreen()->Capture().SavePng(fmt::format("{}/{}.png", folder, name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, BoardLook, LookCases());
