@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/core/service_mgr.h"
 #include "engine/render/renderer_choice.h"
+#include "meta/levelflow/all_level_data.h"
 #include "support/log_capture.h"
 #include "support/renderers.h"
 #include "tools/level/sketch.h"
@@ -75,30 +77,136 @@ engine::Bitmap ReadPng(const std::string& path) {
     return bitmap;
 }
 
-// The same seeded session gives the same answers whichever renderer draws its shots, and shots alike to the eye.
-TEST(Driver, ASeededSessionAnswersAlikeWithEitherRenderer) {
-    const std::vector<std::string> session{"level 6",  "settle",  "board",   "shot {}_rest.png", "swap 4 3 4 4",
-                                           "step 12",  "shot {}_moving.png", "settle", "board", "shot {}_after.png"};
-    std::map<engine::RendererKind, std::vector<std::string>> answers;
-    for (const engine::RendererKind renderer : {engine::RendererKind::Gl, engine::RendererKind::Cpu}) {
-        engine::ChooseRenderer(renderer);
-        const engine::World world({.seed = 7});
-        Driver driver;
-        for (const std::string& command : session) {
-            const std::string named = fmt::format(fmt::runtime(command), TempPath(std::string(engine::NameOf(renderer))).string());
-            answers[renderer].push_back(driver.Execute(named));
+/// A seeded session of the driver: the core alone on a shipped level, or the whole game. Each "shot NAME" of it draws
+/// a picture that both renderers' runs must agree on.
+struct SeededSession {
+    std::string name;
+    std::uint64_t seed;
+    std::vector<std::string> commands;
+    bool wholeGame = false;
+};
+
+void PrintTo(const SeededSession& session, std::ostream* out) {
+    *out << session.name;
+}
+
+/// Where a run of a session with a renderer saves a shot.
+std::string ShotPath(const SeededSession& session, engine::RendererKind renderer, std::string_view shot) {
+    return TempPath(fmt::format("drive_{}_{}_{}.png", session.name, engine::NameOf(renderer), shot)).string();
+}
+
+/// Tuesday 29 December 2026, 10:00 UTC.
+constexpr std::int64_t kMorning = 1'798'538'400'000;
+/// The whole game's player has won the levels that the game enters by itself, and so starts at home.
+constexpr int kLevelsWon = 3;
+
+/// The whole game, offline: online, the backend answers on threads of its own in real time, so that its replies, and
+/// the screens that follow them, would land on other frames in each run. Offline, the frames alone decide.
+std::unique_ptr<Driver> StartTheWholeGame(std::uint64_t seed, const std::filesystem::path& data) {
+    auto driver = std::make_unique<Driver>(GameOptions{.dataFolder = data, .unixMilliseconds = kMorning, .seed = seed});
+    driver->Execute("online off");
+    meta::levelflow::LevelMap records;
+    for (int won = 1; won <= kLevelsWon; ++won)
+        records[won] = {.Star = 3, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass};
+    records[kLevelsWon + 1] = {.Type = meta::levelflow::LevelBtnType::Unlock};
+    app::GetService<meta::levelflow::AllLevelData>()->SetLevel(0, records);
+    driver->Execute("restart");
+    return driver;
+}
+
+/// What the driver answers to each command of the session with one renderer.
+std::vector<std::string> Play(const SeededSession& session, engine::RendererKind renderer) {
+    engine::ChooseRenderer(renderer);
+    const std::filesystem::path data = TempPath("driver_seeded_" + session.name);
+    std::filesystem::remove_all(data);
+    std::vector<std::string> answers;
+    {
+        // The core plays in a world of the test's; the whole game makes its own.
+        std::unique_ptr<engine::World> world;
+        std::unique_ptr<Driver> driver;
+        if (session.wholeGame) {
+            driver = StartTheWholeGame(session.seed, data);
+        } else {
+            world = std::make_unique<engine::World>(engine::WorldOptions{.seed = session.seed});
+            driver = std::make_unique<Driver>();
+        }
+        for (const std::string& command : session.commands) {
+            const bool shot = command.starts_with("shot ");
+            answers.push_back(
+                driver->Execute(shot ? "shot " + ShotPath(session, renderer, command.substr(5)) : command));
         }
     }
     engine::ChooseRenderer(engine::RendererKind::Automatic);
-    EXPECT_EQ(answers[engine::RendererKind::Gl], answers[engine::RendererKind::Cpu]);
-    for (const char* shot : {"rest", "moving", "after"}) {
-        const std::string gl = fmt::format("{}_{}.png", TempPath("gl").string(), shot);
-        const std::string cpu = fmt::format("{}_{}.png", TempPath("cpu").string(), shot);
-        ExpectFramesAgree(fmt::format("drive_{}", shot), ReadPng(gl), ReadPng(cpu));
-        std::filesystem::remove(gl);
-        std::filesystem::remove(cpu);
+    std::filesystem::remove_all(data);
+    return answers;
+}
+
+/// Between them the sessions draw what the game's own shaders draw on the board (the ice's pond, a collector's
+/// curtain, the wafer cut out, the jigsaw's covered pieces, the spreading slime), specials made and fired, a booster,
+/// a tutorial's mask, and the whole game's home, pre-level screen, level and quit dialog.
+const std::vector<SeededSession>& SeededSessions() {
+    static const std::vector<SeededSession> sessions{
+        // Two specials swapped together over a pond of ice.
+        {.name = "ice",
+         .seed = 7,
+         .commands = {"level 6", "settle", "board", "shot rest", "swap 4 3 4 4", "step 12", "shot moving", "settle",
+                      "board", "shot after"}},
+        // The curtains and their tutorial; the first match makes specials, and the second swap fires a bomb.
+        {.name = "curtain",
+         .seed = 3,
+         .commands = {"level 57", "settle", "shot tutorial", "swap 2 3 2 4", "settle", "board", "swap 4 5 4 4",
+                      "step 12", "shot blast", "settle", "board", "shot after"}},
+        // A match that bursts a sheet of wafer into its squares.
+        {.name = "wafer",
+         .seed = 2,
+         .commands = {"level 63", "settle", "swap 5 7 5 8", "step 12", "shot moving", "settle", "board", "shot after"}},
+        // The horizontal booster, twice on the row of jigsaw boxes, which sends their pieces to the jigsaw.
+        {.name = "jigsaw",
+         .seed = 5,
+         .commands = {"level 67", "settle", "click boosters/horizon", "tap 3 3", "step 20", "shot booster", "settle",
+                      "click boosters/horizon", "tap 3 3", "settle", "board", "shot after"}},
+        // A move that the slime answers by spreading.
+        {.name = "slime",
+         .seed = 11,
+         .commands = {"level 70", "settle", "shot rest", "swap 2 5 2 6", "step 12", "shot moving", "settle", "board",
+                      "shot after"}},
+        // Home with the guide to the next level, its pre-level screen, a square that makes a missile, the missile fired
+        // by a tap, and the back key's quit dialog.
+        {.name = "game",
+         .seed = 3,
+         .commands = {"step 300", "forms",        "shot home",     "click home/buttons/left/levelBtn",
+                      "step 60",  "forms",        "shot prelevel", "click LevelFrontUIForm/window/content/play/button",
+                      "step 120", "forms",        "settle",        "swap 2 5 2 4",
+                      "step 20",  "shot square",  "settle",        "tap 1 4",
+                      "step 30",  "shot missile", "settle",        "board",
+                      "back",     "step 30",      "shot quit"},
+         .wholeGame = true},
+    };
+    return sessions;
+}
+
+class ASeededSession : public testing::TestWithParam<SeededSession> {};
+
+// A seeded session gives the same answers whichever renderer draws its shots, and shots alike to the eye.
+TEST_P(ASeededSession, AnswersAlikeWithEitherRenderer) {
+    const SeededSession& session = GetParam();
+    const std::vector<std::string> gl = Play(session, engine::RendererKind::Gl);
+    // A command that the driver refuses plays nothing for the renderers to differ on.
+    EXPECT_THAT(gl, testing::Each(testing::Not(HasSubstr(R"("error")"))));
+    EXPECT_EQ(gl, Play(session, engine::RendererKind::Cpu));
+    for (const std::string& command : session.commands) {
+        if (!command.starts_with("shot ")) continue;
+        const std::string shot = command.substr(5);
+        const std::string glShot = ShotPath(session, engine::RendererKind::Gl, shot);
+        const std::string cpuShot = ShotPath(session, engine::RendererKind::Cpu, shot);
+        ExpectFramesAgree(fmt::format("drive_{}_{}", session.name, shot), ReadPng(glShot), ReadPng(cpuShot));
+        std::filesystem::remove(glShot);
+        std::filesystem::remove(cpuShot);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Driver, ASeededSession, testing::ValuesIn(SeededSessions()),
+                         [](const testing::TestParamInfo<SeededSession>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tools
