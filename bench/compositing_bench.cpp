@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -231,5 +233,43 @@ void CompositesFrameTexture(benchmark::State& state) {
 }
 // Read pixel for pixel and filtered; each tint.
 BENCHMARK(CompositesFrameTexture)->ArgNames({"filtered", "tint"})->ArgsProduct({{0, 1}, {0, 1, 2}});
+
+/// The five rectangles that the home screen redraws in each frame at rest, five levels in, at 540 x 960: the fountain
+/// with the middle bed, the two side beds, the hammer's glow and the level button; 124,000 pixels.
+constexpr std::array<PixelRect, 5> kHomeDamage{PixelRect{{172, 367}, {368, 630}}, PixelRect{{10, 382}, {176, 481}},
+                                               PixelRect{{364, 382}, {530, 481}}, PixelRect{{350, 275}, {469, 395}},
+                                               PixelRect{{143, 136}, {397, 237}}};
+
+/// What touching the home screen's damage costs before anything is drawn in it, as a frame at rest begins: filling
+/// it, or copying it from the underlay, an image of the window's size (`copy`), with the memory warm from the frame
+/// before or, as sixteen milliseconds of the rest of the machine leave it, cold (`cold`: 32 MiB written before each
+/// frame, outside the time); the time is given per frame.
+void TouchesTheHomeDamage(benchmark::State& state) {
+    const bool copies = state.range(0) == 1;
+    const bool cold = state.range(1) == 1;
+    Image target(kTargetSize);
+    Image underlay(kTargetSize);
+    target.Fill(target.Whole(), kBackground);
+    underlay.Fill(underlay.Whole(), PackPixel(90, 140, 60, 255));
+    std::vector<std::uint8_t> elsewhere(32 << 20);
+    std::uint8_t round = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            std::fill(elsewhere.begin(), elsewhere.end(), ++round);
+            benchmark::DoNotOptimize(elsewhere.data());
+            state.ResumeTiming();
+        }
+        for (const PixelRect& rect : kHomeDamage) {
+            if (copies) {
+                target.CopyFrom(underlay, rect);
+            } else {
+                target.Fill(rect, kBackground);
+            }
+        }
+        benchmark::DoNotOptimize(target.Row(0));
+    }
+}
+BENCHMARK(TouchesTheHomeDamage)->ArgNames({"copy", "cold"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
