@@ -220,6 +220,7 @@ std::uintptr_t Device::Resolve(const engine::Texture& texture) {
         entry->second.source = contents;
         entry->second.texture = {Image(frameSize), false, TextureImage::Filter::Nearest};
         Draw(*contents, entry->second.texture.image, {{0, 0}, frameSize}, false, nullptr);
+        entry->second.texture.ink = InkOf(*contents, frameSize);
     }
     return reinterpret_cast<std::uintptr_t>(&entry->second.texture);
 }
@@ -228,6 +229,24 @@ const ShaderFace& Device::ShaderOf(const std::string& shader, bool masked) {
     if (const Counterpart* counterpart = CounterpartOf(shader)) return counterpart->Face(masked);
     if (missing.insert(shader).second) Log::Error("shaders/{}.frag: the CPU renderer has no such shader", shader);
     return CounterpartOf(Material::kSpriteShader)->Face(masked);
+}
+
+std::optional<std::vector<PixelRect>> InkOf(const DrawList& list, glm::ivec2 size) {
+    // On a clear background nothing lies beyond the pixels that the list's triangles reach.
+    if (list.background.a > 0) return std::nullopt;
+    std::vector<PixelRect> reached;
+    for (size_t first = 0; first + 3 <= list.Written(); first += 3) {
+        Vec2 low(list.vertices[first].position);
+        Vec2 high = low;
+        for (size_t k = first + 1; k < first + 3; k++) {
+            low = glm::min(low, Vec2(list.vertices[k].position));
+            high = glm::max(high, Vec2(list.vertices[k].position));
+        }
+        const PixelRect rect{glm::ivec2(glm::floor(low * Vec2(size))) - 1, glm::ivec2(glm::ceil(high * Vec2(size))) + 1};
+        if (const PixelRect within = rect.Within({{0, 0}, size}); !within.IsEmpty()) reached.push_back(within);
+    }
+    constexpr size_t kMostRects = 16;
+    return JoinRects(std::move(reached), kMostRects, 0);
 }
 
 }  // namespace engine::cpu

@@ -92,4 +92,8 @@ private:
     BandThreads bandThreads;
 };
 
+/// Where a list drawn whole on a target of that size may leave a pixel that is not clear: rectangles about its
+/// triangles, at most a few. Nothing is known of a list whose background is not clear.
+std::optional<std::vector<PixelRect>> InkOf(const DrawList& list, glm::ivec2 size);
+
 }  // namespace engine::cpu

@@ -781,6 +781,123 @@ bool DrawGuideTriangle(const TriangleJob& job, const Shader& shader, Fragment& f
     return true;
 }
 
+/// tutoral_mask over a picture of holes that is clear outside a known part of it, as a render texture is beyond what
+/// was drawn on it: the mask is whole wherever none of a pixel's nine samples can reach that part, so on each row only
+/// the pixels whose samples may reach it are shaded one by one, as `DrawTriangle` does, and those on either side are
+/// blended as the one colour that shading gives them. The two give the same pixels: the part is found in doubles and
+/// widened by two texels, two pixels and more than floats can stray. Returns false, having drawn nothing, for a
+/// picture that repeats or whose clear part is unknown, and for a triangle that the grid mask reaches.
+bool DrawHoleMaskTriangle(const TriangleJob& job, const TutoralMaskShader& shader, Fragment& fragment,
+                          const FrameVertex* corner, const TriangleSetup& triangle) {
+    const TextureImage* holes = fragment.globals->mainTexture;
+    if (!holes || !holes->image || holes->repeats || !holes->ink) return false;
+    const Vec3 flags = corner[2].flags;
+    if (job.masked && flags.y != 0.f) return false;
+    using glm::dvec2;
+    const Vec4 region = corner[2].region;
+    const dvec2 regionLow(region.x, region.y);
+    const dvec2 regionSize = dvec2(region.z, region.w) - regionLow;
+    if (!(std::abs(regionSize.x) > 1e-6 && std::abs(regionSize.y) > 1e-6)) return false;
+
+    const PixelRect within = triangle.Bounds().Within(job.clip);
+    if (within.IsEmpty()) return true;
+    const dvec2 uv0(corner[0].positionAndUv.z, corner[0].positionAndUv.w);
+    const dvec2 toSecond = dvec2(corner[1].positionAndUv.z, corner[1].positionAndUv.w) - uv0;
+    const dvec2 toThird = dvec2(corner[2].positionAndUv.z, corner[2].positionAndUv.w) - uv0;
+    const dvec2 weights(triangle.Weights(within.low.x, within.low.y));
+    const dvec2 weightsDx(triangle.WeightsDx());
+    const dvec2 weightsDy(triangle.WeightsDy());
+    const dvec2 origin = uv0 + toSecond * weights.x + toThird * weights.y;
+    const dvec2 alongX = toSecond * weightsDx.x + toThird * weightsDx.y;
+    const dvec2 alongY = toSecond * weightsDy.x + toThird * weightsDy.y;
+    // As in `DrawGuideTriangle`: the shading's uv rounds to a few steps of its weights' largest term.
+    const dvec2 far = glm::abs(dvec2(within.high)) + 1.0;
+    const double weightScale =
+        glm::length(weights) + 2 * (glm::length(weightsDx) * far.x + glm::length(weightsDy) * far.y);
+    const double lengthScale = 1 + glm::length(uv0) + (glm::length(toSecond) + glm::length(toThird)) * weightScale;
+    const double slack = 2 * (glm::length(alongX) + glm::length(alongY)) + 1e-4 * lengthScale;
+    if (!std::isfinite(slack) || !std::isfinite(glm::length(origin))) return false;
+
+    // The parts of uv where a pixel's samples may find ink, one for each rectangle of inked texels: on each axis the
+    // texels, two more on each side for the nearest texel or the filter's pair and the rounding of the picture's
+    // region, without bound where a sample clamped to the picture's edge reads its edge texels, then widened by the
+    // samples' reach and the slack.
+    const dvec2 size(holes->image.Size());
+    const dvec2 reach =
+        dvec2(TutoralMaskShader::kSoftness) * dvec2(fragment.globals->screenSize.y / fragment.globals->screenSize.x, 1.0);
+    if (!std::isfinite(reach.x) || !std::isfinite(reach.y)) return false;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kLeastSample = 0.001;
+    constexpr double kMostSample = 0.999;
+    struct Part {
+        dvec2 low, high;
+    };
+    std::vector<Part> parts;
+    for (const PixelRect& ink : *holes->ink) {
+        if (ink.IsEmpty()) continue;
+        Part& part = parts.emplace_back();
+        for (int axis = 0; axis < 2; axis++) {
+            double first = ((ink.low[axis] - 2) / size[axis] - regionLow[axis]) / regionSize[axis];
+            double last = ((ink.high[axis] + 2) / size[axis] - regionLow[axis]) / regionSize[axis];
+            if (first > last) std::swap(first, last);
+            const double margin = reach[axis] * 0.5 + slack;
+            const bool fromEdge = ink.low[axis] <= 0 || ink.high[axis] >= holes->image.Size()[axis];
+            part.low[axis] = fromEdge || first <= kLeastSample + slack ? -kInfinity : first - margin;
+            part.high[axis] = fromEdge || last >= kMostSample - slack ? kInfinity : last + margin;
+        }
+    }
+
+    // A whole mask is white, and adds where the batch adds light.
+    const Pixel flat = PixelOf(Vec4(1, 1, 1, 1.f - flags.x));
+    const ShadedTriangle<TutoralMaskShader> shade(job, shader, fragment, corner, triangle);
+    std::vector<std::pair<int, int>> shaded;
+    for (int y = within.low.y; y < within.high.y; y++) {
+        const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
+        if (first >= end) continue;
+        Pixel* row = job.target->Row(y);
+        const dvec2 rowStart = origin + alongY * static_cast<double>(y - within.low.y) +
+                               alongX * static_cast<double>(first - within.low.x);
+        // For each part, the pixels of the row, from its first, whose uv lies within it on both axes.
+        shaded.clear();
+        for (const Part& part : parts) {
+            double low = -kInfinity;
+            double high = kInfinity;
+            for (int axis = 0; axis < 2 && low <= high; axis++) {
+                if (std::abs(alongX[axis]) < 1e-12) {
+                    if (!(rowStart[axis] >= part.low[axis] && rowStart[axis] <= part.high[axis])) low = kInfinity;
+                    continue;
+                }
+                double from = (part.low[axis] - rowStart[axis]) / alongX[axis];
+                double to = (part.high[axis] - rowStart[axis]) / alongX[axis];
+                if (from > to) std::swap(from, to);
+                low = std::max(low, from);
+                high = std::min(high, to);
+            }
+            if (!(low <= high)) continue;
+            const double count = static_cast<double>(end - first);
+            shaded.emplace_back(static_cast<int>(std::clamp(std::floor(low) - 1, 0.0, count)) + first,
+                                static_cast<int>(std::clamp(std::ceil(high) + 1, 0.0, count)) + first);
+        }
+        std::ranges::sort(shaded);
+        int x = first;
+        for (const auto& [from, to] : shaded) {
+            for (; x < from; x++) row[x] = Over(row[x], flat);
+            for (x = std::max(x, from); x < to; x++) shade(x, y);
+        }
+        for (; x < end; x++) row[x] = Over(row[x], flat);
+    }
+    return true;
+}
+
+void DrawHoleMask(const TriangleJob& job) {
+    ForEachTriangle<TutoralMaskShader>(job, [&](const TutoralMaskShader& shader, Fragment& fragment,
+                                                const FrameVertex* corner, const TriangleSetup& triangle) {
+        if (!DrawHoleMaskTriangle(job, shader, fragment, corner, triangle)) {
+            DrawTriangle(job, shader, fragment, corner, triangle);
+        }
+    });
+}
+
 template <class Shader>
 void DrawGuide(const TriangleJob& job) {
     ForEachTriangle<Shader>(job, [&](const Shader& shader, Fragment& fragment, const FrameVertex* corner,
@@ -1222,7 +1339,7 @@ const std::array<Counterpart, 17>& Table() {
             CounterpartFor<ScreenMaskedShader>(),  CounterpartFor<StripShader>(),
             CounterpartFor<TextOutlineShader>(&DrawOutlinedText<TextOutlineShader>),
             CounterpartFor<Text2DOutlineShader>(&DrawOutlinedText<Text2DOutlineShader>),
-            CounterpartFor<TutoralMaskShader>(),
+            CounterpartFor<TutoralMaskShader>(&DrawHoleMask),
         };
         // Each face is named by where it lies, which lasts as long as the process.
         for (Counterpart& counterpart : made) {

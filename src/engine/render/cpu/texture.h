@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "engine/render/cpu/image.h"
 
 namespace engine::cpu {
@@ -13,6 +16,9 @@ struct TextureImage {
     Image image;
     bool repeats = false;
     Filter filter = Filter::Linear;
+    /// Where it is known: rectangles of texels outside which every texel is clear, as a render texture is beyond what
+    /// was drawn on it.
+    std::optional<std::vector<PixelRect>> ink{};
 
     /// Premultiplied, from 0 to 1, at a place from (0, 0) at the bottom left to (1, 1).
     Vec4 Sample(Vec2 uv) const;
