@@ -22,6 +22,7 @@ struct MaskCase {
     std::vector<PixelRect> inked{};
     std::optional<std::vector<PixelRect>> told{};
     bool unknown = false;
+    bool filtered = false;
     /// The mask's lower left corner and size on the target, in pixels, and its turn about its middle in degrees.
     glm::dvec2 place{0, 0};
     glm::dvec2 extent{120, 100};
@@ -46,7 +47,8 @@ TextureImage HolesOf(const MaskCase& mask) {
     Image holes(mask.holesSize);
     holes.Fill(holes.Whole(), 0);
     for (const PixelRect& rect : mask.inked) holes.CopyFrom(ink, rect);
-    TextureImage texture{std::move(holes), false, TextureImage::Filter::Nearest};
+    TextureImage texture{std::move(holes), false,
+                         mask.filtered ? TextureImage::Filter::Linear : TextureImage::Filter::Nearest};
     if (!mask.unknown) texture.ink = mask.told ? *mask.told : mask.inked;
     return texture;
 }
@@ -71,7 +73,8 @@ std::array<FrameVertex, 6> CornersOf(const MaskCase& mask) {
 }
 
 // Holes apart, overlapping and at the picture's edges; none; where they lie unknown, or told larger than they are; a
-// picture smaller than the target, part of one, a turned mask, a clipped one, one adding light, and the grid mask.
+// filtered picture, one smaller than the target, part of one, a turned mask, a clipped one, one adding light, and the
+// grid mask.
 const MaskCase kMaskCases[] = {
     {.name = "holes_apart", .inked = {{{10, 12}, {22, 20}}, {{70, 60}, {95, 71}}, {{40, 80}, {44, 96}}}},
     {.name = "holes_overlapping", .inked = {{{30, 30}, {60, 50}}, {{50, 40}, {80, 70}}}},
@@ -79,6 +82,7 @@ const MaskCase kMaskCases[] = {
     {.name = "no_holes", .inked = {}},
     {.name = "holes_unknown", .inked = {{{10, 12}, {22, 20}}}, .unknown = true},
     {.name = "told_wider", .inked = {{{20, 20}, {30, 30}}}, .told = std::vector<PixelRect>{{{5, 5}, {90, 60}}}},
+    {.name = "filtered", .inked = {{{30, 20}, {50, 35}}, {{60, 70}, {64, 90}}}, .filtered = true},
     {.name = "smaller_picture", .holesSize = {60, 50}, .inked = {{{10, 10}, {20, 16}}, {{40, 30}, {52, 44}}}},
     {.name = "part_of_the_picture", .inked = {{{30, 30}, {40, 42}}, {{85, 15}, {96, 27}}}, .region = {0.2f, 0.1f, 0.9f, 0.8f}},
     {.name = "turned",

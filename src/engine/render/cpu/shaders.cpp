@@ -785,10 +785,11 @@ bool DrawGuideTriangle(const TriangleJob& job, const Shader& shader, Fragment& f
 /// was drawn on it: the mask is whole wherever none of a pixel's nine samples can reach that part, so on each row only
 /// the pixels whose samples may reach it are shaded one by one, as `DrawTriangle` does, and those on either side are
 /// blended as the one colour that shading gives them. The two give the same pixels: the part is found in doubles and
-/// widened by two texels, two pixels and more than floats can stray. Returns false, having drawn nothing, for a
-/// picture that repeats or whose clear part is unknown, and for a triangle that the grid mask reaches.
-bool DrawHoleMaskTriangle(const TriangleJob& job, const TutoralMaskShader& shader, Fragment& fragment,
-                          const FrameVertex* corner, const TriangleSetup& triangle) {
+/// widened by two texels, two pixels and more than floats can stray; and the pixels about the holes are shaded with the
+/// shader's own sums, of uv and alpha alone. Returns false, having drawn nothing, for a picture that repeats or whose
+/// clear part is unknown, and for a triangle that the grid mask reaches.
+bool DrawHoleMaskTriangle(const TriangleJob& job, const Fragment& fragment, const FrameVertex* corner,
+                          const TriangleSetup& triangle) {
     const TextureImage* holes = fragment.globals->mainTexture;
     if (!holes || !holes->image || holes->repeats || !holes->ink) return false;
     const Vec3 flags = corner[2].flags;
@@ -849,7 +850,31 @@ bool DrawHoleMaskTriangle(const TriangleJob& job, const TutoralMaskShader& shade
 
     // A whole mask is white, and adds where the batch adds light.
     const Pixel flat = PixelOf(Vec4(1, 1, 1, 1.f - flags.x));
-    const ShadedTriangle<TutoralMaskShader> shade(job, shader, fragment, corner, triangle);
+    // A pixel that may find ink, shaded with the sums that `ShadedTriangle` and `Shade` make, of uv and alpha alone.
+    const Vec2 uvs[3] = {Vec2(corner[0].positionAndUv.z, corner[0].positionAndUv.w),
+                         Vec2(corner[1].positionAndUv.z, corner[1].positionAndUv.w),
+                         Vec2(corner[2].positionAndUv.z, corner[2].positionAndUv.w)};
+    const Vec2 sampleReach = TutoralMaskShader::kSoftness *
+                             Vec2(fragment.globals->screenSize.y / fragment.globals->screenSize.x, 1.f);
+    const bool nearest = holes->filter == TextureImage::Filter::Nearest;
+    const auto shade = [&](int x, int y) {
+        const Vec2 w = triangle.Weights(x, y);
+        const Vec2 uv = uvs[0] + (uvs[1] - uvs[0]) * w.x + (uvs[2] - uvs[0]) * w.y;
+        float hole = 0;
+        for (int sampleY = -1; sampleY <= 1; ++sampleY) {
+            for (int sampleX = -1; sampleX <= 1; ++sampleX) {
+                const Vec2 at = glm::clamp(uv + Vec2(sampleX, sampleY) * sampleReach * 0.5f, 0.001f, 0.999f);
+                const float outside = flags.z * static_cast<float>(at != glm::clamp(at, 0.f, 1.f));
+                const Vec2 place = glm::mix(Vec2(region.x, region.y), Vec2(region.z, region.w), at);
+                // Read pixel for pixel, the alpha alone is the same number as the alpha of the whole texel.
+                hole += (nearest ? holes->SampleAlpha(place) : holes->Sample(place).a) * (1.f - outside);
+            }
+        }
+        Vec4 color(1.f - hole / 9.f);
+        color.a *= 1.f - flags.x;
+        Pixel& pixel = job.target->Row(y)[x];
+        pixel = Over(pixel, PixelOf(color));
+    };
     std::vector<std::pair<int, int>> shaded;
     for (int y = within.low.y; y < within.high.y; y++) {
         const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
@@ -892,7 +917,7 @@ bool DrawHoleMaskTriangle(const TriangleJob& job, const TutoralMaskShader& shade
 void DrawHoleMask(const TriangleJob& job) {
     ForEachTriangle<TutoralMaskShader>(job, [&](const TutoralMaskShader& shader, Fragment& fragment,
                                                 const FrameVertex* corner, const TriangleSetup& triangle) {
-        if (!DrawHoleMaskTriangle(job, shader, fragment, corner, triangle)) {
+        if (!DrawHoleMaskTriangle(job, fragment, corner, triangle)) {
             DrawTriangle(job, shader, fragment, corner, triangle);
         }
     });
