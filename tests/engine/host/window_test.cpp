@@ -1,0 +1,213 @@
+#include <chrono>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/templates.h"
+#include "engine/host/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer_choice.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+#include "virtual_desktop.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kTitle = "A window on a desktop of its own";
+constexpr glm::ivec2 kScreen{180, 320};
+/// Room for the window at its own size and grown.
+constexpr glm::ivec2 kDesktop{400, 600};
+
+/// A size that the window's corner is dragged to, and one that it passes on the way, if any.
+struct Resize {
+    glm::ivec2 size;
+    std::optional<glm::ivec2> passing;
+};
+
+const Resize kResizes[] = {
+    // A pixel wider: the picture keeps its place and size, and only the window's surface is new.
+    {{181, 320}, {}},
+    // Another shape, with bars beside the picture.
+    {{240, 360}, {}},
+    // Out and back to the same size at once, as a hand that wavers does: the new surface has the size of the last.
+    {{240, 360}, {{270, 390}}},
+};
+/// The camera's clear colour, which fills the window beside the turning square, bars included.
+constexpr std::uint32_t kBackground = 0x336699;
+/// How far from the window's middle the square reaches at either size, turned or not.
+constexpr int kSquareReach = 40;
+
+/// A square that turns in every step, so that every frame at rest changes a little of the window.
+constexpr std::string_view kScene = R"(
+subject:
+  children:
+    camera: {position: [0, 0, -10], Camera: {orthographicSize: 6.4, clearColor: "#336699"}}
+    square: {scale: [1.6, 1.6, 1], MeshRenderer: {quad: true, color: [1, 0.8, 0.2, 1]}}
+)";
+
+/// At rest the window draws at least once every few steps (as many as it takes between two looks at the desktop), so
+/// that many steps in a row without a frame show that it has stopped drawing.
+constexpr int kQuietSteps = 30;
+/// Frames in a row that show that the window draws at rest.
+constexpr std::size_t kRestFrames = 5;
+/// How long what is awaited may take on a loaded machine: far longer than it does.
+constexpr auto kPatience = std::chrono::seconds(30);
+
+/// The window as the test sees it from outside, frame after frame.
+struct Session {
+    struct Frame {
+        int step = 0;
+        /// Whether what it put into the window covered all of it, rather than only what changed.
+        bool whole = false;
+    };
+
+    /// Follows each frame that the window draws.
+    void Drawn() {
+        const std::vector<VirtualDesktop::Box> drawing = desktop.TakeDrawing();
+        frames.push_back({Time::Frame(), VirtualDesktop::CoverAll(drawing, desktop.SizeOf(game))});
+    }
+
+    /// A few frames have been drawn after the first `since`, and where the renderer puts only what changed into the
+    /// window, the last few each did.
+    bool DrawsAtRest(std::size_t since) const {
+        if (frames.size() < since + kRestFrames) return false;
+        return !showsOnlyChanges ||
+               std::none_of(frames.end() - kRestFrames, frames.end(), [](const Frame& frame) { return frame.whole; });
+    }
+
+    /// No frame has been drawn for a while since step `since`.
+    bool IsQuiet(int since) const {
+        const int last = frames.empty() ? since : std::max(since, frames.back().step);
+        return Time::Frame() - last >= kQuietSteps;
+    }
+
+    /// The window has that size and shows the frame all over: the clear colour everywhere beside the square.
+    bool ShowsWholeFrame(glm::ivec2 size) const {
+        const VirtualDesktop::Shot shot = desktop.Grab(game);
+        if (shot.size != size) return false;
+        for (int y = 0; y < size.y; ++y) {
+            for (int x = 0; x < size.x; ++x) {
+                const bool nearSquare =
+                    std::abs(x - size.x / 2) < kSquareReach && std::abs(y - size.y / 2) < kSquareReach;
+                if (!nearSquare && shot.At(x, y) != kBackground) return false;
+            }
+        }
+        return true;
+    }
+
+    VirtualDesktop& desktop;
+    VirtualDesktop::WindowId game;
+    /// The CPU renderer puts only what changed into the window; GL on Mesa's software renderer puts it all.
+    bool showsOnlyChanges;
+    std::vector<Frame> frames;
+};
+
+/// A way in which a window stops showing, and its undoing.
+struct Hiding {
+    std::string_view hidden;
+    std::string_view undone;
+    void (*hide)(Session& session);
+    void (*show)(Session& session);
+};
+
+const Hiding kHidings[] = {
+    {"minimised", "restored", [](Session& s) { s.desktop.Iconify(s.game); },
+     [](Session& s) { s.desktop.Restore(s.game); }},
+    {"wholly covered", "uncovered", [](Session& s) { s.desktop.Cover(); }, [](Session& s) { s.desktop.Uncover(); }},
+};
+
+/// Waits step by step until `met` holds; throws, saying what was awaited, when it has not in all the time allowed.
+Routine Until(std::string what, std::function<bool()> met) {
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (!met()) {
+        if (std::chrono::steady_clock::now() > giveUp) throw std::runtime_error("never: " + what);
+        co_await NextFrame();
+    }
+}
+
+Routine Play(Session* s) {
+    const std::string atRest =
+        s->showsOnlyChanges ? "frames at rest, each putting only what changed into the window" : "frames at rest";
+    co_await Until(atRest, [s] { return s->DrawsAtRest(0); });
+    for (const Hiding& hiding : kHidings) {
+        hiding.hide(*s);
+        const int hiddenAt = Time::Frame();
+        co_await Until(fmt::format("a while without a frame, {}", hiding.hidden),
+                       [s, hiddenAt] { return s->IsQuiet(hiddenAt); });
+        hiding.show(*s);
+        const std::size_t before = s->frames.size();
+        co_await Until(fmt::format("{} once {}", atRest, hiding.undone),
+                       [s, before] { return s->DrawsAtRest(before); });
+    }
+    for (const auto& [size, passing] : kResizes) {
+        if (passing) s->desktop.Resize(s->game, *passing);
+        s->desktop.Resize(s->game, size);
+        const std::string resized = fmt::format("resized to {} x {}", size.x, size.y);
+        co_await Until("the whole frame shown once " + resized, [s, size] { return s->ShowsWholeFrame(size); });
+        const std::size_t before = s->frames.size();
+        co_await Until(fmt::format("{} once {}", atRest, resized), [s, before] { return s->DrawsAtRest(before); });
+    }
+}
+
+/// Turns the square a little in every step, for as long as it lives.
+Routine Turn(Ref<Node> square) {
+    for (float angle = 0; square; angle += 7) {
+        square->SetLocalAngle(angle);
+        co_await NextFrame();
+    }
+}
+
+/// Plays the session and closes the window, whether it passes or not.
+Routine PlayAndClose(Session* session) {
+    try {
+        co_await Play(session);
+    } catch (const std::exception& error) {
+        const int last = session->frames.empty() ? 0 : session->frames.back().step;
+        ADD_FAILURE() << error.what() << " (" << session->frames.size() << " frames drawn, the last in step " << last
+                      << ", and now step " << Time::Frame() << ")";
+    }
+    Window::Close();
+}
+
+/// The renderer that the window opens with, while this lives.
+struct ChosenRenderer {
+    explicit ChosenRenderer(RendererKind renderer) { ChooseRenderer(renderer); }
+    ~ChosenRenderer() { ChooseRenderer(RendererKind::Automatic); }
+};
+
+class WindowOnADesktop : public testing::TestWithParam<RendererKind> {};
+
+// A person minimises the window and brings it back, covers it with another and uncovers it, and drags its corner,
+// while a square turns in it: the window draws at rest, draws nothing while nothing of it shows and goes on once
+// something does, and after the resize shows the whole frame at its new size, where the CPU renderer then goes back
+// to putting into the window only what changed.
+TEST_P(WindowOnADesktop, DrawsOnlyWhileItShowsAndAllOverOnceResized) {
+    VirtualDesktop desktop(kDesktop);
+    // It plays no sound.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const ChosenRenderer renderer(GetParam());
+    const World world({.screenSize = kScreen});
+    Templates::Define(kScene, "window_test.yaml");
+    const Ref<Node> scene = Instantiate(Templates::Require("subject"));
+    Window window{std::string(kTitle)};
+    const std::optional<VirtualDesktop::WindowId> game = desktop.Find(kTitle);
+    ASSERT_TRUE(game) << "the window is not on the desktop";
+    ASSERT_EQ(desktop.SizeOf(*game), kScreen);
+    desktop.WatchDrawing(*game);
+
+    Session session{
+        .desktop = desktop, .game = *game, .showsOnlyChanges = GetParam() == RendererKind::Cpu, .frames = {}};
+    const Ref<Camera> camera = scene->Find("camera")->GetComponent<Camera>();
+    camera->Start(Turn(scene->Find("square")));
+    camera->Start(PlayAndClose(&session));
+    window.Run([&session] { session.Drawn(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, WindowOnADesktop, testing::Values(RendererKind::Cpu, RendererKind::Gl),
+                         [](const testing::TestParamInfo<RendererKind>& info) {
+                             return std::string(NameOf(info.param));
+                         });
+
+}  // namespace
+}  // namespace engine
