@@ -237,12 +237,12 @@ void VirtualDesktop::Uncover() {
 
 void VirtualDesktop::Resize(WindowId window, glm::ivec2 size) {
     XResizeWindow(state->x, window, static_cast<unsigned>(size.x), static_cast<unsigned>(size.y));
-    // The server leaves whatever was there, which may look like a frame of the new size; the window shows black
-    // instead until its program draws it again. That drawing is the desktop's own, and not told of.
-    const GC black = XCreateGC(state->x, window, 0, nullptr);
-    XSetForeground(state->x, black, BlackPixel(state->x, DefaultScreen(state->x)));
-    XFillRectangle(state->x, window, black, 0, 0, static_cast<unsigned>(size.x), static_cast<unsigned>(size.y));
-    XFreeGC(state->x, black);
+    // The server leaves whatever was there, which may look like a frame of the new size; the window shows the
+    // desktop's grey instead until its program draws it again. That drawing is the desktop's own, and not told of.
+    const GC grey = XCreateGC(state->x, window, 0, nullptr);
+    XSetForeground(state->x, grey, kLeftOver);
+    XFillRectangle(state->x, window, grey, 0, 0, static_cast<unsigned>(size.x), static_cast<unsigned>(size.y));
+    XFreeGC(state->x, grey);
     TakeDrawing();
 }
 

@@ -46,7 +46,10 @@ public:
     /// Opens a window of another program over the whole screen.
     void Cover();
     void Uncover();
-    /// As a person drags the window's corner. What the window showed is lost: it shows black until drawn again.
+    /// What a window shows where nothing has drawn it since it was resized.
+    static constexpr std::uint32_t kLeftOver = 0x808080;
+
+    /// As a person drags the window's corner. What the window showed is lost: it shows `kLeftOver` until drawn again.
     void Resize(WindowId window, glm::ivec2 size);
 
     /// From now on, notes each part of the window that anything draws into.

@@ -33,8 +33,11 @@ const Resize kResizes[] = {
     // Out and back to the same size at once, as a hand that wavers does: the new surface has the size of the last.
     {{240, 360}, {{270, 390}}},
 };
+
 /// The camera's clear colour, which fills the window beside the turning square, bars included.
 constexpr std::uint32_t kBackground = 0x336699;
+/// What a new window surface holds before anything is drawn into it; no colour of the scene.
+constexpr std::uint32_t kUndrawn = 0x000000;
 /// How far from the window's middle the square reaches at either size, turned or not.
 constexpr int kSquareReach = 40;
 
@@ -82,9 +85,17 @@ struct Session {
         return Time::Frame() - last >= kQuietSteps;
     }
 
-    /// The window has that size and shows the frame all over: the clear colour everywhere beside the square.
-    bool ShowsWholeFrame(glm::ivec2 size) const {
+    /// Once the window has been resized from `before` to `size`: whether it shows the frame all over, the clear colour
+    /// everywhere beside the square. Throws when, where it showed a frame before, it shows black: none of the frame's
+    /// colours, nor the desktop's, but a surface that was never drawn.
+    bool ShowsWholeFrame(glm::ivec2 before, glm::ivec2 size) const {
         const VirtualDesktop::Shot shot = desktop.Grab(game);
+        const glm::ivec2 kept = glm::min(glm::min(before, size), shot.size);
+        for (int y = 0; y < kept.y; ++y) {
+            for (int x = 0; x < kept.x; ++x) {
+                if (shot.At(x, y) == kUndrawn) throw std::runtime_error("the window showed a frame never drawn");
+            }
+        }
         if (shot.size != size) return false;
         for (int y = 0; y < size.y; ++y) {
             for (int x = 0; x < size.x; ++x) {
@@ -141,10 +152,12 @@ Routine Play(Session* s) {
                        [s, before] { return s->DrawsAtRest(before); });
     }
     for (const auto& [size, passing] : kResizes) {
+        const glm::ivec2 was = s->desktop.SizeOf(s->game);
         if (passing) s->desktop.Resize(s->game, *passing);
         s->desktop.Resize(s->game, size);
         const std::string resized = fmt::format("resized to {} x {}", size.x, size.y);
-        co_await Until("the whole frame shown once " + resized, [s, size] { return s->ShowsWholeFrame(size); });
+        co_await Until("the whole frame shown once " + resized,
+                       [s, was, size] { return s->ShowsWholeFrame(was, size); });
         const std::size_t before = s->frames.size();
         co_await Until(fmt::format("{} once {}", atRest, resized), [s, before] { return s->DrawsAtRest(before); });
     }
@@ -180,8 +193,8 @@ class WindowOnADesktop : public testing::TestWithParam<RendererKind> {};
 
 // A person minimises the window and brings it back, covers it with another and uncovers it, and drags its corner,
 // while a square turns in it: the window draws at rest, draws nothing while nothing of it shows and goes on once
-// something does, and after the resize shows the whole frame at its new size, where the CPU renderer then goes back
-// to putting into the window only what changed.
+// something does, and after each resize shows the whole frame at its new size, never blanked in between, where the
+// CPU renderer then goes back to putting into the window only what changed.
 TEST_P(WindowOnADesktop, DrawsOnlyWhileItShowsAndAllOverOnceResized) {
     VirtualDesktop desktop(kDesktop);
     // It plays no sound.

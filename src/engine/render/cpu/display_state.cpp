@@ -61,7 +61,10 @@ public:
     }
 
     void Present() override {
-        if (SDL_Surface* surface = window ? SDL_GetWindowSurface(window.get()) : nullptr; surface && frame) {
+        // A new surface, as after a resize, holds nothing of the last frame: shown, it would blank the window until
+        // the next frame, which is drawn whole. The window keeps what it shows instead, as with GL.
+        if (SDL_Surface* surface = window ? SDL_GetWindowSurface(window.get()) : nullptr;
+            surface && IsTaken(*surface)) {
             Show(*surface, {});
         }
     }
@@ -93,7 +96,7 @@ private:
     void Take(SDL_Surface& surface) {
         const glm::ivec2 size(surface.w, surface.h);
         const bool direct = DrawsInto(surface);
-        if (&surface == taken && size == frame.Size() && surface.pixels == takenPixels) return;
+        if (IsTaken(surface)) return;
         taken = &surface;
         takenPixels = surface.pixels;
         frame = direct ? Image(static_cast<Pixel*>(surface.pixels), size, surface.pitch / 4) : Image(size);
@@ -101,6 +104,12 @@ private:
                             : SDL_CreateRGBSurfaceWithFormatFrom(&*frame.Row(size.y - 1), size.x, size.y, 32,
                                                                  size.x * 4, SDL_PIXELFORMAT_ARGB8888));
         history.Forget();
+    }
+
+    /// Whether `frame` is the surface's, or copied there, and holds the last frame drawn.
+    bool IsTaken(const SDL_Surface& surface) const {
+        return frame && &surface == taken && glm::ivec2(surface.w, surface.h) == frame.Size() &&
+               surface.pixels == takenPixels;
     }
 
     /// Shows the rectangles of the frame, or all of it when there are none.
