@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -26,37 +27,41 @@
 namespace {
 
 constexpr const char* kServerProgram = "/usr/bin/Xvfb";
-/// Display numbers far above a desktop's own, tried in turn, since tests run side by side.
-constexpr int kFirstDisplay = 72;
-constexpr int kLastDisplay = 75;
 /// A server starts in a fraction of a second, and in several on a machine loaded by a parallel build.
 constexpr auto kStartLimit = std::chrono::seconds(30);
 
 /// Reads what the server writes to `fd` until the line that gives its display number, which it writes once it takes
-/// connections; false when the pipe closes first, as when the display is taken, or when it takes too long.
-bool AwaitReady(int fd) {
+/// connections; none when the pipe closes first or it takes too long.
+std::optional<int> AwaitReady(int fd) {
     const auto giveUp = std::chrono::steady_clock::now() + kStartLimit;
     std::string said;
     while (said.find('\n') == std::string::npos) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
         pollfd ready{.fd = fd, .events = POLLIN, .revents = 0};
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
         char buffer[32];
         const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0) return false;
+        if (got <= 0) return std::nullopt;
         said.append(buffer, static_cast<std::size_t>(got));
     }
-    return true;
+    int number = 0;
+    const auto [end, error] = std::from_chars(said.data(), said.data() + said.size(), number);
+    return error == std::errc{} ? std::optional<int>(number) : std::nullopt;
 }
 
-/// Starts the server on display `number` and waits until it takes connections; its pid, or none when it cannot.
-std::optional<pid_t> StartServer(int number, glm::ivec2 screen) {
+struct Started {
+    pid_t pid;
+    int number;
+};
+
+/// Starts the server on a display that it finds free, since tests run side by side, and waits until it takes
+/// connections; its pid and display, or none when it cannot.
+std::optional<Started> StartServer(glm::ivec2 screen) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return std::nullopt;
     // Only the local socket: no TCP.
     std::vector<std::string> words = {"Xvfb",
-                                      fmt::format(":{}", number),
                                       "-screen",
                                       "0",
                                       fmt::format("{}x{}x24", screen.x, screen.y),
@@ -73,9 +78,9 @@ std::optional<pid_t> StartServer(int number, glm::ivec2 screen) {
         testing::RunInstead(kServerProgram, std::move(words));
     }
     close(ready[1]);
-    const bool started = pid > 0 && AwaitReady(ready[0]);
+    const std::optional<int> number = pid > 0 ? AwaitReady(ready[0]) : std::nullopt;
     close(ready[0]);
-    if (started) return pid;
+    if (number) return Started{pid, *number};
     if (pid > 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
@@ -93,14 +98,10 @@ std::optional<std::string> Variable(const char* name) {
 /// The server's process, stopped and waited for when this ends.
 struct VirtualDesktop::Server {
     explicit Server(glm::ivec2 screen) {
-        for (number = kFirstDisplay; number <= kLastDisplay; ++number) {
-            if (const std::optional<pid_t> started = StartServer(number, screen)) {
-                pid = *started;
-                return;
-            }
-        }
-        throw std::runtime_error(fmt::format("no X server could start: {} on displays :{} to :{}", kServerProgram,
-                                             kFirstDisplay, kLastDisplay));
+        const std::optional<Started> started = StartServer(screen);
+        if (!started) throw std::runtime_error(fmt::format("no X server could start: {}", kServerProgram));
+        pid = started->pid;
+        number = started->number;
     }
 
     ~Server() {
