@@ -36,8 +36,16 @@ public:
         window.reset(SDL_CreateWindow(opening.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       opening.width, opening.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (!window) displays::Fail("cannot open a window");
+        SDL_AddEventWatch(&CpuState::WatchResizes, this);
         device.ForgetUnusedPictures();
     }
+
+    ~CpuState() override {
+        if (window) SDL_DelEventWatch(&CpuState::WatchResizes, this);
+    }
+
+    CpuState(const CpuState&) = delete;
+    CpuState& operator=(const CpuState&) = delete;
 
     RendererKind DrawsWith() const override { return RendererKind::Cpu; }
 
@@ -99,6 +107,7 @@ private:
         if (IsTaken(surface)) return;
         taken = &surface;
         takenPixels = surface.pixels;
+        resized = false;
         frame = direct ? Image(static_cast<Pixel*>(surface.pixels), size, surface.pitch / 4) : Image(size);
         copied.reset(direct ? nullptr
                             : SDL_CreateRGBSurfaceWithFormatFrom(&*frame.Row(size.y - 1), size.x, size.y, 32,
@@ -108,8 +117,20 @@ private:
 
     /// Whether `frame` is the surface's, or copied there, and holds the last frame drawn.
     bool IsTaken(const SDL_Surface& surface) const {
-        return frame && &surface == taken && glm::ivec2(surface.w, surface.h) == frame.Size() &&
+        return frame && !resized && &surface == taken && glm::ivec2(surface.w, surface.h) == frame.Size() &&
                surface.pixels == takenPixels;
+    }
+
+    /// SDL makes the window's surface anew after each change of size, and may give the new one the old one's memory
+    /// and size, as when the window is resized and back between two frames: so a change of size says that the surface
+    /// holds nothing of the last frame, whatever its address.
+    static int WatchResizes(void* self, SDL_Event* event) {
+        auto& state = *static_cast<CpuState*>(self);
+        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+            event->window.windowID == SDL_GetWindowID(state.window.get())) {
+            state.resized = true;
+        }
+        return 1;
     }
 
     /// Shows the rectangles of the frame, or all of it when there are none.
@@ -140,6 +161,8 @@ private:
     Image frame;
     SDL_Surface* taken = nullptr;
     void* takenPixels = nullptr;
+    /// Whether the window's size has changed since its surface was taken.
+    bool resized = false;
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> copied{nullptr, SDL_FreeSurface};
     /// What `Draw` drew off screen.
     Image shown;
