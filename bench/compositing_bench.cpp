@@ -270,6 +270,9 @@ void TouchesTheHomeDamage(benchmark::State& state) {
         benchmark::DoNotOptimize(target.Row(0));
     }
 }
-BENCHMARK(TouchesTheHomeDamage)->ArgNames({"copy", "cold"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(TouchesTheHomeDamage)
+    ->ArgNames({"copy", "cold"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -61,14 +61,8 @@ std::optional<Started> StartServer(glm::ivec2 screen) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return std::nullopt;
     // Only the local socket: no TCP.
-    std::vector<std::string> words = {"Xvfb",
-                                      "-screen",
-                                      "0",
-                                      fmt::format("{}x{}x24", screen.x, screen.y),
-                                      "-nolisten",
-                                      "tcp",
-                                      "-displayfd",
-                                      std::to_string(ready[1])};
+    std::vector<std::string> words = {"Xvfb",      "-screen", "0",          fmt::format("{}x{}x24", screen.x, screen.y),
+                                      "-nolisten", "tcp",     "-displayfd", std::to_string(ready[1])};
     const pid_t pid = fork();
     if (pid == 0) {
         fcntl(ready[1], F_SETFD, 0);

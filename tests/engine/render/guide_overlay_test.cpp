@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/cpu/shaders.h"
+#include "support/counterpart_checks.h"
 #include "support/random_pixels.h"
 
 namespace engine::cpu {
@@ -45,22 +46,11 @@ void PrintTo(const OverlayCase& overlay, std::ostream* out) {
 }
 
 std::array<FrameVertex, 6> CornersOf(const OverlayCase& overlay) {
-    const glm::dvec2 middle = overlay.place + overlay.extent * 0.5;
-    const double angle = overlay.turn * 3.14159265358979 / 180;
-    const auto corner = [&](int x, int y) {
-        const glm::dvec2 offset = (glm::dvec2(x, y) - 0.5) * overlay.extent;
-        const glm::dvec2 turned(offset.x * std::cos(angle) - offset.y * std::sin(angle),
-                                offset.x * std::sin(angle) + offset.y * std::cos(angle));
-        const glm::dvec2 at = (middle + turned) / glm::dvec2(kTargetSize);
-        FrameVertex vertex{};
-        vertex.positionAndUv =
-            Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
+    return TurnedQuad(overlay.place, overlay.extent, overlay.turn, kTargetSize, [&](FrameVertex& vertex, int x, int y) {
         vertex.region = Vec4(0, 0, 1, 1);
         vertex.color = x == 1 && y == 1 ? overlay.otherTint : overlay.tint;
         vertex.flags = Vec3(overlay.additive ? 1 : 0, overlay.underMask ? 1 : 0, 0);
-        return vertex;
-    };
-    return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
+    });
 }
 
 TextureImage GridMask() {
@@ -129,20 +119,14 @@ TEST_P(GuideOverlays, DrawAsEachPixelShadedOnItsOwn) {
     } else {
         values = {center, Vec4(overlay.half.x), Vec4(overlay.half.y), Vec4(overlay.sliderBorder), units};
     }
-    const auto drawn = [&](void (*draw)(const TriangleJob&)) {
-        Image target = Beneath();
-        draw({.target = &target,
-              .viewport = {{0, 0}, kTargetSize},
-              .clip = overlay.clip,
-              .vertices = corners,
-              .reach = {},
-              .inputs = {&shader.Face(overlay.masked), values, sampled},
-              .masked = overlay.masked});
-        return target;
-    };
-    const Image quick = drawn(shader.draw);
-    const Image stepwise = drawn(shader.stepwise);
-    EXPECT_TRUE(SamePixels(stepwise, quick));
+    const Image stepwise = DrawnAsStepwise(shader,
+                                           {.viewport = {{0, 0}, kTargetSize},
+                                            .clip = overlay.clip,
+                                            .vertices = corners,
+                                            .reach = {},
+                                            .inputs = {&shader.Face(overlay.masked), values, sampled},
+                                            .masked = overlay.masked},
+                                           Beneath());
     // Each case draws something, the one whose tint is clear aside.
     if (overlay.tint.a > 0) {
         EXPECT_GT(PixelsApart(stepwise, Beneath()), 0);

@@ -6,6 +6,7 @@
 
 #include "engine/render/cpu/device.h"
 #include "engine/render/cpu/shaders.h"
+#include "support/counterpart_checks.h"
 #include "support/random_pixels.h"
 #include "support/world_test.h"
 
@@ -54,22 +55,11 @@ TextureImage HolesOf(const MaskCase& mask) {
 }
 
 std::array<FrameVertex, 6> CornersOf(const MaskCase& mask) {
-    const glm::dvec2 middle = mask.place + mask.extent * 0.5;
-    const double angle = mask.turn * 3.14159265358979 / 180;
-    const auto corner = [&](int x, int y) {
-        const glm::dvec2 offset = (glm::dvec2(x, y) - 0.5) * mask.extent;
-        const glm::dvec2 turned(offset.x * std::cos(angle) - offset.y * std::sin(angle),
-                                offset.x * std::sin(angle) + offset.y * std::cos(angle));
-        const glm::dvec2 at = (middle + turned) / glm::dvec2(kTargetSize);
-        FrameVertex vertex{};
-        vertex.positionAndUv =
-            Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
+    return TurnedQuad(mask.place, mask.extent, mask.turn, kTargetSize, [&](FrameVertex& vertex, int, int) {
         vertex.region = mask.region;
         vertex.color = Vec4(1);
         vertex.flags = Vec3(mask.additive ? 1 : 0, mask.underMask ? 1 : 0, 0);
-        return vertex;
-    };
-    return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
+    });
 }
 
 // Holes apart, overlapping and at the picture's edges; none; where they lie unknown, or told larger than they are; a
@@ -84,7 +74,9 @@ const MaskCase kMaskCases[] = {
     {.name = "told_wider", .inked = {{{20, 20}, {30, 30}}}, .told = std::vector<PixelRect>{{{5, 5}, {90, 60}}}},
     {.name = "filtered", .inked = {{{30, 20}, {50, 35}}, {{60, 70}, {64, 90}}}, .filtered = true},
     {.name = "smaller_picture", .holesSize = {60, 50}, .inked = {{{10, 10}, {20, 16}}, {{40, 30}, {52, 44}}}},
-    {.name = "part_of_the_picture", .inked = {{{30, 30}, {40, 42}}, {{85, 15}, {96, 27}}}, .region = {0.2f, 0.1f, 0.9f, 0.8f}},
+    {.name = "part_of_the_picture",
+     .inked = {{{30, 30}, {40, 42}}, {{85, 15}, {96, 27}}},
+     .region = {0.2f, 0.1f, 0.9f, 0.8f}},
     {.name = "turned",
      .inked = {{{30, 30}, {45, 40}}, {{70, 55}, {80, 75}}},
      .place = {15, 12},
@@ -111,20 +103,14 @@ TEST_P(HoleMasks, DrawAsEachPixelShadedOnItsOwn) {
     const BatchLook::Sampled sampled[2] = {{reinterpret_cast<std::uintptr_t>(&holes), nullptr},
                                            {reinterpret_cast<std::uintptr_t>(&grid), nullptr}};
     const std::vector<Vec4> values{Vec4(mask.screenSize, 0, 0)};
-    const auto drawn = [&](void (*draw)(const TriangleJob&)) {
-        Image target = RandomBeneath(kTargetSize, 7);
-        draw({.target = &target,
-              .viewport = {{0, 0}, kTargetSize},
-              .clip = mask.clip,
-              .vertices = corners,
-              .reach = {},
-              .inputs = {&shader.Face(mask.masked), values, sampled},
-              .masked = mask.masked});
-        return target;
-    };
-    const Image quick = drawn(shader.draw);
-    const Image stepwise = drawn(shader.stepwise);
-    EXPECT_TRUE(SamePixels(stepwise, quick));
+    const Image stepwise = DrawnAsStepwise(shader,
+                                           {.viewport = {{0, 0}, kTargetSize},
+                                            .clip = mask.clip,
+                                            .vertices = corners,
+                                            .reach = {},
+                                            .inputs = {&shader.Face(mask.masked), values, sampled},
+                                            .masked = mask.masked},
+                                           RandomBeneath(kTargetSize, 7));
     EXPECT_GT(PixelsApart(stepwise, RandomBeneath(kTargetSize, 7)), 0);
 }
 

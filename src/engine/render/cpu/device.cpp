@@ -242,7 +242,8 @@ std::optional<std::vector<PixelRect>> InkOf(const DrawList& list, glm::ivec2 siz
             low = glm::min(low, Vec2(list.vertices[k].position));
             high = glm::max(high, Vec2(list.vertices[k].position));
         }
-        const PixelRect rect{glm::ivec2(glm::floor(low * Vec2(size))) - 1, glm::ivec2(glm::ceil(high * Vec2(size))) + 1};
+        const PixelRect rect{glm::ivec2(glm::floor(low * Vec2(size))) - 1,
+                             glm::ivec2(glm::ceil(high * Vec2(size))) + 1};
         if (const PixelRect within = rect.Within({{0, 0}, size}); !within.IsEmpty()) reached.push_back(within);
     }
     constexpr size_t kMostRects = 16;

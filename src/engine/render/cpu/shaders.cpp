@@ -704,6 +704,73 @@ void DrawWith(const TriangleJob& job) {
     });
 }
 
+/// Where uv lies at the pixel centres of a triangle's rows, found in doubles: at the lower left pixel of `within`, and
+/// its steps from a pixel to the next along x and along y.
+struct UvAcrossRows {
+    UvAcrossRows(const FrameVertex* corner, const TriangleSetup& triangle, const PixelRect& within) {
+        const glm::dvec2 uv0(corner[0].positionAndUv.z, corner[0].positionAndUv.w);
+        const glm::dvec2 toSecond = glm::dvec2(corner[1].positionAndUv.z, corner[1].positionAndUv.w) - uv0;
+        const glm::dvec2 toThird = glm::dvec2(corner[2].positionAndUv.z, corner[2].positionAndUv.w) - uv0;
+        const glm::dvec2 weights(triangle.Weights(within.low.x, within.low.y));
+        const glm::dvec2 weightsDx(triangle.WeightsDx());
+        const glm::dvec2 weightsDy(triangle.WeightsDy());
+        origin = uv0 + toSecond * weights.x + toThird * weights.y;
+        alongX = toSecond * weightsDx.x + toThird * weightsDx.y;
+        alongY = toSecond * weightsDy.x + toThird * weightsDy.y;
+        // The shading rounds in floats: its weights to a few steps of their largest term, and uv to a few steps of
+        // this.
+        const glm::dvec2 far = glm::abs(glm::dvec2(within.high)) + 1.0;
+        const double weightScale =
+            glm::length(weights) + 2 * (glm::length(weightsDx) * far.x + glm::length(weightsDy) * far.y);
+        reach = 1 + glm::length(uv0) + (glm::length(toSecond) + glm::length(toThird)) * weightScale;
+    }
+
+    glm::dvec2 origin, alongX, alongY;
+    double reach;
+};
+
+/// Hands `draw` each row of the triangle within `within`: the row, its y, the first pixel that the triangle covers on
+/// it and the end of them, and uv at that first pixel, found in doubles.
+template <class Draw>
+void ForEachRowAcross(const TriangleJob& job, const TriangleSetup& triangle, const PixelRect& within, glm::dvec2 origin,
+                      glm::dvec2 alongX, glm::dvec2 alongY, Draw draw) {
+    for (int y = within.low.y; y < within.high.y; y++) {
+        const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
+        if (first >= end) continue;
+        const glm::dvec2 rowStart = origin + alongY * static_cast<double>(y - within.low.y) +
+                                    alongX * static_cast<double>(first - within.low.x);
+        draw(job.target->Row(y), y, first, end, rowStart);
+    }
+}
+
+/// Blends rows of pixels under one colour, as `Over` does, with the colour taken apart once, in a loop that the
+/// compiler can widen.
+class FlatBlend {
+public:
+    explicit FlatBlend(Pixel flat)
+        : flat(flat),
+          keep(255 - AlphaOf(flat)),
+          redBlue(flat & kEvenChannels),
+          alphaGreen((flat >> 8) & kEvenChannels) {}
+
+    void operator()(Pixel* row, int from, int to) const {
+        if (flat == 0) return;
+        if (keep == 0) {
+            std::fill(row + from, row + to, flat);
+            return;
+        }
+        for (int x = from; x < to; x++) {
+            const Pixel under = row[x];
+            row[x] = AddPairHeld(redBlue, MulBytePair(under & kEvenChannels, keep)) |
+                     AddPairHeld(alphaGreen, MulBytePair((under >> 8) & kEvenChannels, keep)) << 8;
+        }
+    }
+
+private:
+    Pixel flat;
+    std::uint32_t keep, redBlue, alphaGreen;
+};
+
 /// A guide's overlay, which is mostly the tint itself: on each row the pixels about the hole are shaded one by one, as
 /// `DrawTriangle` does, and those on either side, where the cover is whole, are blended as one colour. The two give
 /// the same pixels: the hole is found in doubles and widened by more than the shading's rounding can move its edge.
@@ -722,51 +789,19 @@ bool DrawGuideTriangle(const TriangleJob& job, const Shader& shader, Fragment& f
     // Where each pixel centre lies in the overlay's units, from the lower left pixel on, as `Shade` finds it from uv.
     using glm::dvec2;
     const dvec2 size(shader.size);
-    const dvec2 uv0(corner[0].positionAndUv.z, corner[0].positionAndUv.w);
-    const dvec2 toSecond = dvec2(corner[1].positionAndUv.z, corner[1].positionAndUv.w) - uv0;
-    const dvec2 toThird = dvec2(corner[2].positionAndUv.z, corner[2].positionAndUv.w) - uv0;
-    const dvec2 weights(triangle.Weights(within.low.x, within.low.y));
-    const dvec2 weightsDx(triangle.WeightsDx());
-    const dvec2 weightsDy(triangle.WeightsDy());
-    const dvec2 origin = (uv0 + toSecond * weights.x + toThird * weights.y - 0.5) * size;
-    const dvec2 alongX = (toSecond * weightsDx.x + toThird * weightsDx.y) * size;
-    const dvec2 alongY = (toSecond * weightsDy.x + toThird * weightsDy.y) * size;
-    // The shading rounds in floats: its weights to a few steps of their largest term, the rest to a few of the
-    // overlay's own lengths. Two pixels more, and a good many times the rounding, keep every pixel whose cover could
-    // be below 1 in the hole.
-    const dvec2 far = glm::abs(dvec2(within.high)) + 1.0;
-    const double weightScale =
-        glm::length(weights) + 2 * (glm::length(weightsDx) * far.x + glm::length(weightsDy) * far.y);
-    const double lengthScale = (1 + glm::length(uv0) + (glm::length(toSecond) + glm::length(toThird)) * weightScale) *
-                                   (std::abs(size.x) + std::abs(size.y)) +
-                               shader.Extent();
+    const UvAcrossRows rows(corner, triangle, within);
+    const dvec2 origin = (rows.origin - 0.5) * size;
+    const dvec2 alongX = rows.alongX * size;
+    const dvec2 alongY = rows.alongY * size;
+    // The rest rounds to a few of the overlay's own lengths. Two pixels more, and a good many times the rounding, keep
+    // every pixel whose cover could be below 1 in the hole.
+    const double lengthScale = rows.reach * (std::abs(size.x) + std::abs(size.y)) + shader.Extent();
     const double slack = 2 * (glm::length(alongX) + glm::length(alongY)) + 1e-4 * lengthScale;
     if (!std::isfinite(slack) || !std::isfinite(glm::length(origin))) return false;
 
-    const Pixel flat = PixelOf(Vec4(Vec3(tint), tint.a * (1.f - flags.x)));
+    const FlatBlend blend(PixelOf(Vec4(Vec3(tint), tint.a * (1.f - flags.x))));
     const ShadedTriangle<Shader> shade(job, shader, fragment, corner, triangle);
-    // `Over` with its source taken apart once, in a loop that the compiler can widen.
-    const std::uint32_t keep = 255 - AlphaOf(flat);
-    const std::uint32_t redBlue = flat & kEvenChannels;
-    const std::uint32_t alphaGreen = (flat >> 8) & kEvenChannels;
-    const auto blend = [&](Pixel* row, int from, int to) {
-        if (flat == 0) return;
-        if (keep == 0) {
-            std::fill(row + from, row + to, flat);
-            return;
-        }
-        for (int x = from; x < to; x++) {
-            const Pixel under = row[x];
-            row[x] = AddPairHeld(redBlue, MulBytePair(under & kEvenChannels, keep)) |
-                     AddPairHeld(alphaGreen, MulBytePair((under >> 8) & kEvenChannels, keep)) << 8;
-        }
-    };
-    for (int y = within.low.y; y < within.high.y; y++) {
-        const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
-        if (first >= end) continue;
-        Pixel* row = job.target->Row(y);
-        const dvec2 rowStart = origin + alongY * static_cast<double>(y - within.low.y) +
-                               alongX * static_cast<double>(first - within.low.x);
+    const auto drawRow = [&](Pixel* row, int y, int first, int end, dvec2 rowStart) {
         const auto [low, high] = shader.HoleAlong(rowStart, alongX, slack);
         int holeFrom = end;
         int holeTo = end;
@@ -777,7 +812,8 @@ bool DrawGuideTriangle(const TriangleJob& job, const Shader& shader, Fragment& f
         blend(row, first, holeFrom);
         for (int x = holeFrom; x < holeTo; x++) shade(x, y);
         blend(row, holeTo, end);
-    }
+    };
+    ForEachRowAcross(job, triangle, within, origin, alongX, alongY, drawRow);
     return true;
 }
 
@@ -802,21 +838,11 @@ bool DrawHoleMaskTriangle(const TriangleJob& job, const Fragment& fragment, cons
 
     const PixelRect within = triangle.Bounds().Within(job.clip);
     if (within.IsEmpty()) return true;
-    const dvec2 uv0(corner[0].positionAndUv.z, corner[0].positionAndUv.w);
-    const dvec2 toSecond = dvec2(corner[1].positionAndUv.z, corner[1].positionAndUv.w) - uv0;
-    const dvec2 toThird = dvec2(corner[2].positionAndUv.z, corner[2].positionAndUv.w) - uv0;
-    const dvec2 weights(triangle.Weights(within.low.x, within.low.y));
-    const dvec2 weightsDx(triangle.WeightsDx());
-    const dvec2 weightsDy(triangle.WeightsDy());
-    const dvec2 origin = uv0 + toSecond * weights.x + toThird * weights.y;
-    const dvec2 alongX = toSecond * weightsDx.x + toThird * weightsDx.y;
-    const dvec2 alongY = toSecond * weightsDy.x + toThird * weightsDy.y;
-    // As in `DrawGuideTriangle`: the shading's uv rounds to a few steps of its weights' largest term.
-    const dvec2 far = glm::abs(dvec2(within.high)) + 1.0;
-    const double weightScale =
-        glm::length(weights) + 2 * (glm::length(weightsDx) * far.x + glm::length(weightsDy) * far.y);
-    const double lengthScale = 1 + glm::length(uv0) + (glm::length(toSecond) + glm::length(toThird)) * weightScale;
-    const double slack = 2 * (glm::length(alongX) + glm::length(alongY)) + 1e-4 * lengthScale;
+    const UvAcrossRows rows(corner, triangle, within);
+    const dvec2 origin = rows.origin;
+    const dvec2 alongX = rows.alongX;
+    const dvec2 alongY = rows.alongY;
+    const double slack = 2 * (glm::length(alongX) + glm::length(alongY)) + 1e-4 * rows.reach;
     if (!std::isfinite(slack) || !std::isfinite(glm::length(origin))) return false;
 
     // The parts of uv where a pixel's samples may find ink, one for each rectangle of inked texels: on each axis the
@@ -824,8 +850,8 @@ bool DrawHoleMaskTriangle(const TriangleJob& job, const Fragment& fragment, cons
     // region, without bound where a sample clamped to the picture's edge reads its edge texels, then widened by the
     // samples' reach and the slack.
     const dvec2 size(holes->image.Size());
-    const dvec2 reach =
-        dvec2(TutoralMaskShader::kSoftness) * dvec2(fragment.globals->screenSize.y / fragment.globals->screenSize.x, 1.0);
+    const dvec2 reach = dvec2(TutoralMaskShader::kSoftness) *
+                        dvec2(fragment.globals->screenSize.y / fragment.globals->screenSize.x, 1.0);
     if (!std::isfinite(reach.x) || !std::isfinite(reach.y)) return false;
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     constexpr double kLeastSample = 0.001;
@@ -849,13 +875,13 @@ bool DrawHoleMaskTriangle(const TriangleJob& job, const Fragment& fragment, cons
     }
 
     // A whole mask is white, and adds where the batch adds light.
-    const Pixel flat = PixelOf(Vec4(1, 1, 1, 1.f - flags.x));
+    const FlatBlend blend(PixelOf(Vec4(1, 1, 1, 1.f - flags.x)));
     // A pixel that may find ink, shaded with the sums that `ShadedTriangle` and `Shade` make, of uv and alpha alone.
     const Vec2 uvs[3] = {Vec2(corner[0].positionAndUv.z, corner[0].positionAndUv.w),
                          Vec2(corner[1].positionAndUv.z, corner[1].positionAndUv.w),
                          Vec2(corner[2].positionAndUv.z, corner[2].positionAndUv.w)};
-    const Vec2 sampleReach = TutoralMaskShader::kSoftness *
-                             Vec2(fragment.globals->screenSize.y / fragment.globals->screenSize.x, 1.f);
+    const Vec2 sampleReach =
+        TutoralMaskShader::kSoftness * Vec2(fragment.globals->screenSize.y / fragment.globals->screenSize.x, 1.f);
     const bool nearest = holes->filter == TextureImage::Filter::Nearest;
     const auto shade = [&](int x, int y) {
         const Vec2 w = triangle.Weights(x, y);
@@ -876,12 +902,7 @@ bool DrawHoleMaskTriangle(const TriangleJob& job, const Fragment& fragment, cons
         pixel = Over(pixel, PixelOf(color));
     };
     std::vector<std::pair<int, int>> shaded;
-    for (int y = within.low.y; y < within.high.y; y++) {
-        const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
-        if (first >= end) continue;
-        Pixel* row = job.target->Row(y);
-        const dvec2 rowStart = origin + alongY * static_cast<double>(y - within.low.y) +
-                               alongX * static_cast<double>(first - within.low.x);
+    const auto drawRow = [&](Pixel* row, int y, int first, int end, dvec2 rowStart) {
         // For each part, the pixels of the row, from its first, whose uv lies within it on both axes.
         shaded.clear();
         for (const Part& part : parts) {
@@ -906,11 +927,12 @@ bool DrawHoleMaskTriangle(const TriangleJob& job, const Fragment& fragment, cons
         std::ranges::sort(shaded);
         int x = first;
         for (const auto& [from, to] : shaded) {
-            for (; x < from; x++) row[x] = Over(row[x], flat);
+            if (x < from) blend(row, x, from);
             for (x = std::max(x, from); x < to; x++) shade(x, y);
         }
-        for (; x < end; x++) row[x] = Over(row[x], flat);
-    }
+        if (x < end) blend(row, x, end);
+    };
+    ForEachRowAcross(job, triangle, within, origin, alongX, alongY, drawRow);
     return true;
 }
 
@@ -1354,14 +1376,20 @@ Counterpart CounterpartFor(void (*draw)(const TriangleJob&) = &DrawWith<Shader>)
 const std::array<Counterpart, 17>& Table() {
     static std::array<Counterpart, 17> table = [] {
         std::array<Counterpart, 17> made{
-            CounterpartFor<SpriteShader>(&DrawSprites),        CounterpartFor<AdjustColorShader>(&DrawAdjustedColors),
-            CounterpartFor<CoveredShader>(),       CounterpartFor<CurtainShader>(),
-            CounterpartFor<CutOutShader>(),        CounterpartFor<FlowLightShader>(),
-            CounterpartFor<GoldNameShader>(),      CounterpartFor<GreyShader>(),
+            CounterpartFor<SpriteShader>(&DrawSprites),
+            CounterpartFor<AdjustColorShader>(&DrawAdjustedColors),
+            CounterpartFor<CoveredShader>(),
+            CounterpartFor<CurtainShader>(),
+            CounterpartFor<CutOutShader>(),
+            CounterpartFor<FlowLightShader>(),
+            CounterpartFor<GoldNameShader>(),
+            CounterpartFor<GreyShader>(),
             CounterpartFor<GuideCircleShader>(&DrawGuide<GuideCircleShader>),
             CounterpartFor<GuideRectShader>(&DrawGuide<GuideRectShader>),
-            CounterpartFor<RegionShader>(),        CounterpartFor<SceneWipeShader>(),
-            CounterpartFor<ScreenMaskedShader>(),  CounterpartFor<StripShader>(),
+            CounterpartFor<RegionShader>(),
+            CounterpartFor<SceneWipeShader>(),
+            CounterpartFor<ScreenMaskedShader>(),
+            CounterpartFor<StripShader>(),
             CounterpartFor<TextOutlineShader>(&DrawOutlinedText<TextOutlineShader>),
             CounterpartFor<Text2DOutlineShader>(&DrawOutlinedText<Text2DOutlineShader>),
             CounterpartFor<TutoralMaskShader>(&DrawHoleMask),
