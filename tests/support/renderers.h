@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/assets/picture.h"
+#include "engine/render/renderer_choice.h"
 
 /// How far the CPU renderer's frame lies from GL's, channel by channel: red, green, blue and alpha.
 struct RendererDifference {
@@ -35,3 +36,11 @@ inline constexpr double kMostMeanRendererDifference = 1;
 void ExpectRenderersAgree(std::string_view name);
 /// The same for two frames already drawn.
 void ExpectFramesAgree(std::string_view name, const engine::Bitmap& gl, const engine::Bitmap& cpu);
+
+/// The renderer that displays open with, while this lives; then the choice is the machine's again.
+struct ChosenRenderer {
+    explicit ChosenRenderer(engine::RendererKind renderer) { engine::ChooseRenderer(renderer); }
+    ~ChosenRenderer() { engine::ChooseRenderer(engine::RendererKind::Automatic); }
+    ChosenRenderer(const ChosenRenderer&) = delete;
+    ChosenRenderer& operator=(const ChosenRenderer&) = delete;
+};

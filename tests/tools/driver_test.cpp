@@ -116,7 +116,7 @@ std::unique_ptr<Driver> StartTheWholeGame(std::uint64_t seed, const std::filesys
 
 /// What the driver answers to each command of the session with one renderer.
 std::vector<std::string> Play(const SeededSession& session, engine::RendererKind renderer) {
-    engine::ChooseRenderer(renderer);
+    const ChosenRenderer chosen(renderer);
     const std::filesystem::path data = TempPath("driver_seeded_" + session.name);
     std::filesystem::remove_all(data);
     std::vector<std::string> answers;
@@ -136,7 +136,6 @@ std::vector<std::string> Play(const SeededSession& session, engine::RendererKind
                 driver->Execute(shot ? "shot " + ShotPath(session, renderer, command.substr(5)) : command));
         }
     }
-    engine::ChooseRenderer(engine::RendererKind::Automatic);
     std::filesystem::remove_all(data);
     return answers;
 }

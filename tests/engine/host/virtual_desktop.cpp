@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -27,6 +29,9 @@
 namespace {
 
 constexpr const char* kServerProgram = "/usr/bin/Xvfb";
+/// Display numbers far above a desktop's own and a developer's usual ones, tried in turn, since tests run side by side.
+constexpr int kFirstDisplay = 100;
+constexpr int kDisplays = 40;
 /// A server starts in a fraction of a second, and in several on a machine loaded by a parallel build.
 constexpr auto kStartLimit = std::chrono::seconds(30);
 
@@ -38,8 +43,11 @@ std::optional<int> AwaitReady(int fd) {
     while (said.find('\n') == std::string::npos) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
         pollfd ready{.fd = fd, .events = POLLIN, .revents = 0};
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+        const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) return std::nullopt;
         char buffer[32];
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got <= 0) return std::nullopt;
@@ -55,16 +63,27 @@ struct Started {
     int number;
 };
 
-/// Starts the server on a display that it finds free, since tests run side by side, and waits until it takes
-/// connections; its pid and display, or none when it cannot.
-std::optional<Started> StartServer(glm::ivec2 screen) {
+/// Starts the server on display `number` and waits until it takes connections; its pid and display, or none when it
+/// cannot, as when the display is taken.
+std::optional<Started> StartServer(int number, glm::ivec2 screen) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return std::nullopt;
     // Only the local socket: no TCP.
-    std::vector<std::string> words = {"Xvfb",      "-screen", "0",          fmt::format("{}x{}x24", screen.x, screen.y),
-                                      "-nolisten", "tcp",     "-displayfd", std::to_string(ready[1])};
+    std::vector<std::string> words = {"Xvfb",
+                                      fmt::format(":{}", number),
+                                      "-screen",
+                                      "0",
+                                      fmt::format("{}x{}x24", screen.x, screen.y),
+                                      "-nolisten",
+                                      "tcp",
+                                      "-displayfd",
+                                      std::to_string(ready[1])};
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // The server ends with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
         fcntl(ready[1], F_SETFD, 0);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
@@ -72,14 +91,20 @@ std::optional<Started> StartServer(glm::ivec2 screen) {
         testing::RunInstead(kServerProgram, std::move(words));
     }
     close(ready[1]);
-    const std::optional<int> number = pid > 0 ? AwaitReady(ready[0]) : std::nullopt;
+    const std::optional<int> shown = pid > 0 ? AwaitReady(ready[0]) : std::nullopt;
     close(ready[0]);
-    if (number) return Started{pid, *number};
+    if (shown) return Started{pid, *shown};
     if (pid > 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
     return std::nullopt;
+}
+
+/// An X error, as asking about a window that has just gone, fails the request alone: the default handler would end the
+/// whole test process, and with it every other test in it, without stopping the server.
+int IgnoreError(::Display*, XErrorEvent*) {
+    return 0;
 }
 
 std::optional<std::string> Variable(const char* name) {
@@ -92,10 +117,15 @@ std::optional<std::string> Variable(const char* name) {
 /// The server's process, stopped and waited for when this ends.
 struct VirtualDesktop::Server {
     explicit Server(glm::ivec2 screen) {
-        const std::optional<Started> started = StartServer(screen);
-        if (!started) throw std::runtime_error(fmt::format("no X server could start: {}", kServerProgram));
-        pid = started->pid;
-        number = started->number;
+        for (int tried = kFirstDisplay; tried < kFirstDisplay + kDisplays; ++tried) {
+            if (const std::optional<Started> started = StartServer(tried, screen)) {
+                pid = started->pid;
+                number = started->number;
+                return;
+            }
+        }
+        throw std::runtime_error(fmt::format("no X server could start: {} on displays :{} to :{}", kServerProgram,
+                                             kFirstDisplay, kFirstDisplay + kDisplays - 1));
     }
 
     ~Server() {
@@ -121,6 +151,7 @@ struct VirtualDesktop::State {
         }
         formerDisplay = Variable("DISPLAY");
         setenv("DISPLAY", name.c_str(), 1);
+        formerHandler = XSetErrorHandler(&IgnoreError);
         root = DefaultRootWindow(x);
         wmState = XInternAtom(x, "WM_STATE", False);
         netWmState = XInternAtom(x, "_NET_WM_STATE", False);
@@ -129,6 +160,7 @@ struct VirtualDesktop::State {
 
     ~State() {
         XCloseDisplay(x);
+        XSetErrorHandler(formerHandler);
         if (formerDisplay) {
             setenv("DISPLAY", formerDisplay->c_str(), 1);
         } else {
@@ -164,6 +196,7 @@ struct VirtualDesktop::State {
 
     Server server;
     std::optional<std::string> formerDisplay;
+    XErrorHandler formerHandler = nullptr;
     ::Display* x = nullptr;
     ::Window root = 0;
     ::Window cover = 0;

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/assets/templates.h"
@@ -9,6 +10,7 @@
 #include "engine/render/renderer_choice.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
+#include "support/renderers.h"
 #include "virtual_desktop.h"
 
 namespace engine {
@@ -128,6 +130,23 @@ const Hiding kHidings[] = {
     {"wholly covered", "uncovered", [](Session& s) { s.desktop.Cover(); }, [](Session& s) { s.desktop.Uncover(); }},
 };
 
+/// Tells the window what SDL tells it after a change of its size, at the size that it has.
+void ReportSizeChanged() {
+    // SDL numbers its windows from 1 as they open; this process may have opened others before.
+    for (Uint32 id = 1; id < 1024; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        if (!window || SDL_GetWindowTitle(window) != kTitle) continue;
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = id;
+        event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        SDL_GetWindowSize(window, &event.window.data1, &event.window.data2);
+        SDL_PushEvent(&event);
+        return;
+    }
+    throw std::runtime_error("the window is not among SDL's");
+}
+
 /// Waits step by step until `met` holds; throws, saying what was awaited, when it has not in all the time allowed.
 Routine Until(std::string what, std::function<bool()> met) {
     const auto giveUp = std::chrono::steady_clock::now() + kPatience;
@@ -161,6 +180,15 @@ Routine Play(Session* s) {
         const std::size_t before = s->frames.size();
         co_await Until(fmt::format("{} once {}", atRest, resized), [s, before] { return s->DrawsAtRest(before); });
     }
+    if (s->showsOnlyChanges) {
+        // SDL makes the window's surface anew after each change of size, and may give the new one the old one's
+        // memory: so the CPU renderer takes any change of size that SDL reports as a new surface, whatever its
+        // address, and draws the next frame whole.
+        const std::size_t before = s->frames.size();
+        ReportSizeChanged();
+        co_await Until("a frame once SDL reports a change of size", [s, before] { return s->frames.size() > before; });
+        EXPECT_TRUE(s->frames[before].whole) << "the frame after a change of size was drawn in part";
+    }
 }
 
 /// Turns the square a little in every step, for as long as it lives.
@@ -183,10 +211,22 @@ Routine PlayAndClose(Session* session) {
     Window::Close();
 }
 
-/// The renderer that the window opens with, while this lives.
-struct ChosenRenderer {
-    explicit ChosenRenderer(RendererKind renderer) { ChooseRenderer(renderer); }
-    ~ChosenRenderer() { ChooseRenderer(RendererKind::Automatic); }
+/// SDL's sound through no device, while this lives.
+struct NoSound {
+    NoSound() : former(Former()) { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    ~NoSound() {
+        if (former) {
+            setenv("SDL_AUDIODRIVER", former->c_str(), 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    }
+    static std::optional<std::string> Former() {
+        const char* value = std::getenv("SDL_AUDIODRIVER");
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+
+    const std::optional<std::string> former;
 };
 
 class WindowOnADesktop : public testing::TestWithParam<RendererKind> {};
@@ -197,8 +237,7 @@ class WindowOnADesktop : public testing::TestWithParam<RendererKind> {};
 // CPU renderer then goes back to putting into the window only what changed.
 TEST_P(WindowOnADesktop, DrawsOnlyWhileItShowsAndAllOverOnceResized) {
     VirtualDesktop desktop(kDesktop);
-    // It plays no sound.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const NoSound quiet;
     const ChosenRenderer renderer(GetParam());
     const World world({.screenSize = kScreen});
     Templates::Define(kScene, "window_test.yaml");

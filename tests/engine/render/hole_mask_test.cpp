@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HoleMasks, testing::ValuesIn(kMaskCases),
                          [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 // A list drawn on a clear background, as a render texture is, tells where its ink lies: every pixel that is not clear
-// lies within its rectangles, which leave most of a sparse picture out; on a coloured background it tells nothing.
+// lies within its rectangles, which leave most of a sparse picture out, corners far outside the target or not; on a
+// coloured background it tells nothing.
 class HoleMaskInk : public WorldTest {};
 
 TEST_F(HoleMaskInk, AListOnAClearBackgroundKnowsWhereItsInkLies) {
@@ -130,7 +131,9 @@ TEST_F(HoleMaskInk, AListOnAClearBackgroundKnowsWhereItsInkLies) {
         holes.background = {0, 0, 0, backgroundAlpha};
         AppendQuad(holes.vertices, {}, {0.1f, 0.1f}, {0.25f, 0.2f}, {1, 1, 1, 1});
         AppendQuad(holes.vertices, {}, {0.9f, 0.93f}, {1.2f, 1.1f}, {0.2f, 0.2f, 0.2f, 0.3f});
-        for (const Vec2 corner : {Vec2(0.4f, 0.5f), Vec2(0.71f, 0.58f), Vec2(0.52f, 0.77f)}) {
+        // A turned triangle, and a thin one whose far corner lies a hundred million targets away.
+        for (const Vec2 corner : {Vec2(0.4f, 0.5f), Vec2(0.71f, 0.58f), Vec2(0.52f, 0.77f), Vec2(0, 0.3f),
+                                  Vec2(1e8f, 0.3f), Vec2(0, 0.32f)}) {
             Vertex& vertex = holes.vertices.emplace_back();
             vertex.position = Vec3(corner, 0);
         }

@@ -242,8 +242,15 @@ std::optional<std::vector<PixelRect>> InkOf(const DrawList& list, glm::ivec2 siz
             low = glm::min(low, Vec2(list.vertices[k].position));
             high = glm::max(high, Vec2(list.vertices[k].position));
         }
-        const PixelRect rect{glm::ivec2(glm::floor(low * Vec2(size))) - 1,
-                             glm::ivec2(glm::ceil(high * Vec2(size))) + 1};
+        if (!std::isfinite(low.x + low.y + high.x + high.y)) {
+            reached.push_back({{0, 0}, size});
+            continue;
+        }
+        // Held within a pixel beyond the target before it becomes whole numbers, so that a corner far outside still
+        // bounds what lies inside.
+        const Vec2 beyond = Vec2(size) + 1.f;
+        const PixelRect rect{glm::ivec2(glm::clamp(glm::floor(low * Vec2(size)), Vec2(-1), beyond)) - 1,
+                             glm::ivec2(glm::clamp(glm::ceil(high * Vec2(size)), Vec2(-1), beyond)) + 1};
         if (const PixelRect within = rect.Within({{0, 0}, size}); !within.IsEmpty()) reached.push_back(within);
     }
     constexpr size_t kMostRects = 16;

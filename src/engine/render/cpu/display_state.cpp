@@ -36,8 +36,8 @@ public:
         window.reset(SDL_CreateWindow(opening.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       opening.width, opening.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (!window) displays::Fail("cannot open a window");
-        SDL_AddEventWatch(&CpuState::WatchResizes, this);
         device.ForgetUnusedPictures();
+        SDL_AddEventWatch(&CpuState::WatchResizes, this);
     }
 
     ~CpuState() override {
