@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,29 @@ std::array<FrameVertex, 6> TurnedQuad(glm::dvec2 place, glm::dvec2 extent, doubl
     return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
 }
 
-/// Draws the job over `beneath` with the counterpart's quick way and pixel by pixel, as its shader is written, and
-/// checks that both give the same pixels; gives the second. The job's target is each drawing's own.
-inline Image DrawnAsStepwise(const Counterpart& counterpart, TriangleJob job, const Image& beneath) {
+/// A batch of a counterpart's shader to draw over a target, within `clip`: its corners, its numbers and its textures
+/// in the order of the shader's face, and whether the grid mask may reach it.
+struct CounterpartBatch {
+    std::span<const FrameVertex> corners;
+    PixelRect clip;
+    std::span<const Vec4> values;
+    std::span<const BatchLook::Sampled> textures;
+    bool masked = false;
+};
+
+/// Draws the batch over `beneath`, the whole of it the viewport, with the counterpart's quick way and pixel by pixel,
+/// as its shader is written, and checks that both give the same pixels; gives the second.
+inline Image DrawnAsStepwise(const Counterpart& counterpart, const CounterpartBatch& batch, const Image& beneath) {
     const auto drawn = [&](void (*draw)(const TriangleJob&)) {
         Image target(beneath.Size());
         target.CopyFrom(beneath, beneath.Whole());
-        job.target = &target;
-        draw(job);
+        draw({.target = &target,
+              .viewport = target.Whole(),
+              .clip = batch.clip,
+              .vertices = batch.corners,
+              .reach = {},
+              .inputs = {&counterpart.Face(batch.masked), batch.values, batch.textures},
+              .masked = batch.masked});
         return target;
     };
     const Image quick = drawn(counterpart.draw);

@@ -82,8 +82,16 @@ engine::Bitmap ReadPng(const std::string& path) {
 struct SeededSession {
     std::string name;
     std::uint64_t seed;
+    /// The shipped level that the core plays, entered and settled first; none for the whole game.
+    int level;
     std::vector<std::string> commands;
-    bool wholeGame = false;
+
+    std::vector<std::string> All() const {
+        std::vector<std::string> all;
+        if (level != 0) all = {fmt::format("level {}", level), "settle"};
+        all.insert(all.end(), commands.begin(), commands.end());
+        return all;
+    }
 };
 
 void PrintTo(const SeededSession& session, std::ostream* out) {
@@ -124,13 +132,13 @@ std::vector<std::string> Play(const SeededSession& session, engine::RendererKind
         // The core plays in a world of the test's; the whole game makes its own.
         std::unique_ptr<engine::World> world;
         std::unique_ptr<Driver> driver;
-        if (session.wholeGame) {
+        if (session.level == 0) {
             driver = StartTheWholeGame(session.seed, data);
         } else {
             world = std::make_unique<engine::World>(engine::WorldOptions{.seed = session.seed});
             driver = std::make_unique<Driver>();
         }
-        for (const std::string& command : session.commands) {
+        for (const std::string& command : session.All()) {
             const bool shot = command.starts_with("shot ");
             answers.push_back(
                 driver->Execute(shot ? "shot " + ShotPath(session, renderer, command.substr(5)) : command));
@@ -140,46 +148,48 @@ std::vector<std::string> Play(const SeededSession& session, engine::RendererKind
     return answers;
 }
 
+/// A move watched as it plays out: a shot of it under way, and of the board once it has settled.
+std::vector<std::string> Watched(std::string move, std::string underWay) {
+    return {std::move(move), "step 12", "shot " + std::move(underWay), "settle", "board", "shot after"};
+}
+
+/// The commands, one list after the other.
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
 /// Between them the sessions draw what the game's own shaders draw on the board (the ice's pond, a collector's
 /// curtain, the wafer cut out, the jigsaw's covered pieces, the spreading slime), specials made and fired, a booster,
 /// a tutorial's mask, and the whole game's home, pre-level screen, level and quit dialog.
 const std::vector<SeededSession>& SeededSessions() {
     static const std::vector<SeededSession> sessions{
         // Two specials swapped together over a pond of ice.
-        {.name = "ice",
-         .seed = 7,
-         .commands = {"level 6", "settle", "board", "shot rest", "swap 4 3 4 4", "step 12", "shot moving", "settle",
-                      "board", "shot after"}},
+        {"ice", 7, 6, Joined({"board", "shot rest"}, Watched("swap 4 3 4 4", "moving"))},
         // The curtains and their tutorial; the first match makes specials, and the second swap fires a bomb.
-        {.name = "curtain",
-         .seed = 3,
-         .commands = {"level 57", "settle", "shot tutorial", "swap 2 3 2 4", "settle", "board", "swap 4 5 4 4",
-                      "step 12", "shot blast", "settle", "board", "shot after"}},
+        {"curtain", 3, 57,
+         Joined({"shot tutorial", "swap 2 3 2 4", "settle", "board"}, Watched("swap 4 5 4 4", "blast"))},
         // A match that bursts a sheet of wafer into its squares.
-        {.name = "wafer",
-         .seed = 2,
-         .commands = {"level 63", "settle", "swap 5 7 5 8", "step 12", "shot moving", "settle", "board", "shot after"}},
+        {"wafer", 2, 63, Watched("swap 5 7 5 8", "moving")},
         // The horizontal booster, twice on the row of jigsaw boxes, which sends their pieces to the jigsaw.
-        {.name = "jigsaw",
-         .seed = 5,
-         .commands = {"level 67", "settle", "click boosters/horizon", "tap 3 3", "step 20", "shot booster", "settle",
-                      "click boosters/horizon", "tap 3 3", "settle", "board", "shot after"}},
+        {"jigsaw",
+         5,
+         67,
+         {"click boosters/horizon", "tap 3 3", "step 20", "shot booster", "settle", "click boosters/horizon", "tap 3 3",
+          "settle", "board", "shot after"}},
         // A move that the slime answers by spreading.
-        {.name = "slime",
-         .seed = 11,
-         .commands = {"level 70", "settle", "shot rest", "swap 2 5 2 6", "step 12", "shot moving", "settle", "board",
-                      "shot after"}},
+        {"slime", 11, 70, Joined({"shot rest"}, Watched("swap 2 5 2 6", "moving"))},
         // Home with the guide to the next level, its pre-level screen, a square that makes a missile, the missile fired
         // by a tap, and the back key's quit dialog.
-        {.name = "game",
-         .seed = 3,
-         .commands = {"step 300", "forms",        "shot home",     "click home/buttons/left/levelBtn",
-                      "step 60",  "forms",        "shot prelevel", "click LevelFrontUIForm/window/content/play/button",
-                      "step 120", "forms",        "settle",        "swap 2 5 2 4",
-                      "step 20",  "shot square",  "settle",        "tap 1 4",
-                      "step 30",  "shot missile", "settle",        "board",
-                      "back",     "step 30",      "shot quit"},
-         .wholeGame = true},
+        {"game",
+         3,
+         0,
+         {"step 300", "forms",        "shot home",     "click home/buttons/left/levelBtn",
+          "step 60",  "forms",        "shot prelevel", "click LevelFrontUIForm/window/content/play/button",
+          "step 120", "forms",        "settle",        "swap 2 5 2 4",
+          "step 20",  "shot square",  "settle",        "tap 1 4",
+          "step 30",  "shot missile", "settle",        "board",
+          "back",     "step 30",      "shot quit"}},
     };
     return sessions;
 }

@@ -119,14 +119,7 @@ TEST_P(GuideOverlays, DrawAsEachPixelShadedOnItsOwn) {
     } else {
         values = {center, Vec4(overlay.half.x), Vec4(overlay.half.y), Vec4(overlay.sliderBorder), units};
     }
-    const Image stepwise = DrawnAsStepwise(shader,
-                                           {.viewport = {{0, 0}, kTargetSize},
-                                            .clip = overlay.clip,
-                                            .vertices = corners,
-                                            .reach = {},
-                                            .inputs = {&shader.Face(overlay.masked), values, sampled},
-                                            .masked = overlay.masked},
-                                           Beneath());
+    const Image stepwise = DrawnAsStepwise(shader, {corners, overlay.clip, values, sampled, overlay.masked}, Beneath());
     // Each case draws something, the one whose tint is clear aside.
     if (overlay.tint.a > 0) {
         EXPECT_GT(PixelsApart(stepwise, Beneath()), 0);

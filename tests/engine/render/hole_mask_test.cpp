@@ -103,14 +103,8 @@ TEST_P(HoleMasks, DrawAsEachPixelShadedOnItsOwn) {
     const BatchLook::Sampled sampled[2] = {{reinterpret_cast<std::uintptr_t>(&holes), nullptr},
                                            {reinterpret_cast<std::uintptr_t>(&grid), nullptr}};
     const std::vector<Vec4> values{Vec4(mask.screenSize, 0, 0)};
-    const Image stepwise = DrawnAsStepwise(shader,
-                                           {.viewport = {{0, 0}, kTargetSize},
-                                            .clip = mask.clip,
-                                            .vertices = corners,
-                                            .reach = {},
-                                            .inputs = {&shader.Face(mask.masked), values, sampled},
-                                            .masked = mask.masked},
-                                           RandomBeneath(kTargetSize, 7));
+    const Image stepwise =
+        DrawnAsStepwise(shader, {corners, mask.clip, values, sampled, mask.masked}, RandomBeneath(kTargetSize, 7));
     EXPECT_GT(PixelsApart(stepwise, RandomBeneath(kTargetSize, 7)), 0);
 }
 
