@@ -46,4 +46,23 @@ void BandThreads::Help(unsigned index) {
     }
 }
 
+bool DrawingPace::SharesOut(long pixels, long windowPixels, double secondsSoFar) {
+    if (pixels < kPixelsForThreads) return false;
+    const double alone = static_cast<double>(pixels) * secondsPerPixel;
+    if (2 * pixels >= windowPixels) return alone >= kSecondsAloneForMost;
+    if (secondsSoFar + alone < kSecondsForFrame) return false;
+    if (++sharedSinceAlone >= kSharedBetweenAlone) {
+        sharedSinceAlone = 0;
+        return false;
+    }
+    return true;
+}
+
+void DrawingPace::DrawnAlone(long pixels, double seconds) {
+    if (pixels < kPixelsForPace) return;
+    const double pace = seconds / static_cast<double>(pixels);
+    // A quarter of the way at a time, so that one frame that found its memory cold does not send the next to threads.
+    secondsPerPixel = secondsPerPixel == 0 ? pace : secondsPerPixel + (pace - secondsPerPixel) / 4;
+}
+
 }  // namespace engine::cpu

@@ -40,4 +40,36 @@ private:
     bool ending = false;
 };
 
+/// Whether a frame takes long enough to draw that sharing it out among the band threads pays, from what frames drawn
+/// alone took a pixel. Threads keep the blast at sixty frames a second, but cost more of the processor than the frame
+/// alone would (at rest at 720 x 1280, a frame's bands took 1.7 times as long together as the frame alone), so a
+/// frame that is done within its sixtieth of a second alone is drawn alone.
+class DrawingPace {
+public:
+    /// Frames of fewer pixels are drawn alone; nor do they set the pace, as in them the set-up outweighs the pixels.
+    static constexpr long kPixelsForThreads = 150'000;
+    static constexpr long kPixelsForPace = 50'000;
+    /// A frame that redraws most of the window, as the blast's do, is shared out once its pixels alone would take
+    /// this long.
+    static constexpr double kSecondsAloneForMost = 0.005;
+    /// One that redraws less, as frames at rest do, once the frame so far and its pixels alone would take this long,
+    /// which leaves the rest of a sixtieth of a second to present it and step the scene.
+    static constexpr double kSecondsForFrame = 0.010;
+    /// Of the frames shared out that redraw less than half the window, one in this many is drawn alone to keep the
+    /// pace true: the bands' time says nothing of what the frame would take alone.
+    static constexpr int kSharedBetweenAlone = 30;
+
+    /// Whether a frame that redraws `pixels` of a window of `windowPixels`, `secondsSoFar` into it, is to be shared
+    /// out. Counts the frames shared out, so ask once a frame.
+    bool SharesOut(long pixels, long windowPixels, double secondsSoFar);
+    /// A frame drawn alone took `seconds` for its `pixels`.
+    void DrawnAlone(long pixels, double seconds);
+    /// None before the first frame large enough has been drawn alone.
+    double SecondsPerPixel() const { return secondsPerPixel; }
+
+private:
+    double secondsPerPixel = 0;
+    int sharedSinceAlone = 0;
+};
+
 }  // namespace engine::cpu

@@ -21,15 +21,6 @@ const Counterpart& CounterpartOfFace(std::uintptr_t face) {
     return *CounterpartOf(Material::kSpriteShader);
 }
 
-/// A frame that redraws at least this many pixels is shared out among a few threads, in bands, when drawing it alone at
-/// the pace of the last large frame would take longer than `kSecondsAlone`: the blast's frames, which redraw most of
-/// the board or all of the window, are; a frame at rest, which redraws what the idle animations move and costs a
-/// millisecond or two, stays on the main thread and wakes none, which would only add the threads' own cost to it.
-constexpr long kPixelsForThreads = 150'000;
-constexpr double kSecondsAlone = 0.005;
-/// Frames that set the pace, by the time that drawing their pixels took, on one thread or on all the bands' together:
-/// in smaller ones the set-up outweighs the pixels.
-constexpr long kPixelsForPace = 50'000;
 /// At most this many: on a slow processor the blast at 720 x 1280 loses frames with four.
 constexpr unsigned kMostThreads = 8;
 /// Bands of rows for each thread: a few, so that threads finish together, and not so many that each band walks the
@@ -49,6 +40,7 @@ Device::~Device() = default;
 
 Drawn Device::DrawFrame(const DrawList& list, Image& target, const PixelRect& viewport, float seconds,
                         FrameHistory* history) {
+    frameBegan = std::chrono::steady_clock::now();
     const glm::ivec2 size = viewport.high - viewport.low;
     const bool resized = std::exchange(frameSize, size) != size;
     std::erase_if(rendered, [resized](const auto& entry) { return resized || entry.second.source.expired(); });
@@ -134,34 +126,25 @@ void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach
         }
     };
     static const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
-    const bool takesLong = area >= kPixelsForThreads && area * secondsPerPixelAlone >= kSecondsAlone;
-    const unsigned threads = takesLong ? std::min(cores, kMostThreads) : 1;
     using Clock = std::chrono::steady_clock;
-    const auto setPace = [&](Clock::duration drawing) {
-        if (area >= kPixelsForPace) secondsPerPixelAlone = std::chrono::duration<double>(drawing).count() / double(area);
-    };
+    const double soFar = std::chrono::duration<double>(Clock::now() - frameBegan).count();
+    const unsigned threads = pace.SharesOut(area, frame.viewport.Area(), soFar) ? std::min(cores, kMostThreads) : 1;
     if (threads <= 1 || rows.IsEmpty()) {
         const Clock::time_point start = Clock::now();
         drawBand(rows.low.y, rows.high.y);
-        return setPace(Clock::now() - start);
+        return pace.DrawnAlone(area, std::chrono::duration<double>(Clock::now() - start).count());
     }
     // Narrow bands of rows taken in turn by whichever thread is free, so that a thread whose rows hold little does not
     // wait for the one whose rows hold the most; each band is drawn wholly by one thread, so no two write one pixel.
     const int height = rows.high.y - rows.low.y;
     const int bands = std::min(height, static_cast<int>(threads) * kBandsPerThread);
     std::atomic<int> next{0};
-    // What the bands took together, in the clock's ticks: what drawing the frame alone would have taken, or a little
-    // more.
-    std::atomic<Clock::rep> drawing{0};
     const auto drawBands = [&] {
         for (int band = next++; band < bands; band = next++) {
-            const Clock::time_point start = Clock::now();
             drawBand(rows.low.y + height * band / bands, rows.low.y + height * (band + 1) / bands);
-            drawing += (Clock::now() - start).count();
         }
     };
     bandThreads.Run(threads - 1, drawBands);
-    setPace(Clock::duration(drawing.load()));
 }
 
 void Device::DrawWithin(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -85,8 +86,9 @@ private:
     std::set<std::string, std::less<>> missing;
     glm::ivec2 frameSize{0, 0};
     float frameSeconds = 0;
-    /// What a pixel of the last large frame took to draw on one thread, or on all its bands together; none yet at first.
-    double secondsPerPixelAlone = 0;
+    /// Whether a frame is drawn alone or shared out among the band threads.
+    DrawingPace pace;
+    std::chrono::steady_clock::time_point frameBegan;
     long frames = 0;
     /// The threads that share a large frame's bands with the one that draws it.
     BandThreads bandThreads;
