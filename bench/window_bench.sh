@@ -42,7 +42,11 @@ WORK=$(mktemp -d)
 [[ -n ${BENCH_SHOTS:-} ]] && mkdir -p "$BENCH_SHOTS"
 XVFB=
 cleanup() {
-    [[ -n $XVFB ]] && kill "$XVFB" 2> /dev/null
+    # Waited for, so that a run straight after this one can have the same display.
+    if [[ -n $XVFB ]]; then
+        kill "$XVFB" 2> /dev/null || true
+        wait "$XVFB" 2> /dev/null || true
+    fi
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -53,6 +57,7 @@ if [[ -n ${BENCH_DISPLAY:-} ]]; then
     XVFB=$!
     number=$BENCH_DISPLAY
     sleep 1
+    kill -0 "$XVFB" 2> /dev/null || { echo "no X server on :$BENCH_DISPLAY: is that display taken?" >&2; exit 1; }
 else
     exec {ready}<> <(:)
     Xvfb -displayfd "$ready" -screen 0 1280x1400x24 -nolisten tcp > /dev/null 2>&1 &
