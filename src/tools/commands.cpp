@@ -93,7 +93,7 @@ int RunTool(int argc, char** argv) {
         CLI::App& command = *app.add_subcommand(name, entry.summary);
         CommandLine line(command);
         entry.command->Declare(line);
-        AddRendererOption(command);
+        if (entry.command->Draws()) AddRendererOption(command);
     }
 
     try {

@@ -36,6 +36,8 @@ public:
     virtual ~Command() = default;
     virtual void Declare(CommandLine& line) = 0;
     virtual void Run() = 0;
+    /// Whether it draws, and so takes the renderer to draw with.
+    virtual bool Draws() const { return false; }
 };
 
 bool RegisterCommand(std::string name, std::string summary, Command& command);

@@ -22,6 +22,8 @@ constexpr float kLabelPixels = 13;
 
 class SheetCommand : public Command {
 public:
+    bool Draws() const override { return true; }
+
     void Declare(CommandLine& line) override {
         line.Add("output", output, "The PNG file to write");
         line.Add("names", names, "Templates and sprites; a name that ends in * takes every template that begins so");

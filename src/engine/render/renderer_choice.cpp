@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/host/log.h"
+
 namespace engine {
 namespace {
 
@@ -61,6 +63,7 @@ RendererKind RendererToOpen(RendererKind asked, std::string* why) {
     if (const char* named = std::getenv("ZODOZ_RENDERER"); named && *named) {
         const std::optional<RendererKind> renderer = RendererNamed(named);
         if (renderer && *renderer != RendererKind::Automatic) return because(*renderer, "as ZODOZ_RENDERER says");
+        if (!renderer) Log::Warning("ZODOZ_RENDERER={} is none of gl, cpu and auto: the machine chooses", named);
     }
     if (Set("LIBGL_ALWAYS_SOFTWARE")) return because(RendererKind::Cpu, "GL is asked to draw in software");
     if (const char* driver = std::getenv("GALLIUM_DRIVER"); driver && IsSoftwareRenderer(driver)) {

@@ -9,6 +9,8 @@ namespace tools {
 namespace {
 
 class HarnessCommand : public Command {
+    bool Draws() const override { return true; }
+
     void Declare(CommandLine& line) override {
         line.Add("--level", levelText,
                  "Start this level at once: a number, or a file (a sketch when it ends in .yaml)");

@@ -13,6 +13,8 @@ namespace tools {
 namespace {
 
 class DriveCommand : public Command {
+    bool Draws() const override { return true; }
+
     void Declare(CommandLine& line) override {
         line.Add("--seed", seed, "The seed of the game's generator");
         line.Add("--size", size, "The size of the screen in pixels");
