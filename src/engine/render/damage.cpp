@@ -322,10 +322,12 @@ bool SameTriangle(const FrameRecord& a, size_t triangleOfA, const FrameRecord& b
            a.looks[a.lookOfTriangle[triangleOfA]] == b.looks[b.lookOfTriangle[triangleOfB]];
 }
 
-std::vector<PixelRect> Without(const PixelRect& rect, const PixelRect& hole) {
+void AddWithout(const PixelRect& rect, const PixelRect& hole, std::vector<PixelRect>& left) {
     const PixelRect cut = rect.Within(hole);
-    if (cut.IsEmpty()) return {rect};
-    std::vector<PixelRect> left;
+    if (cut.IsEmpty()) {
+        if (!rect.IsEmpty()) left.push_back(rect);
+        return;
+    }
     const auto keep = [&](const PixelRect& part) {
         if (!part.IsEmpty()) left.push_back(part);
     };
@@ -333,7 +335,6 @@ std::vector<PixelRect> Without(const PixelRect& rect, const PixelRect& hole) {
     keep({{rect.low.x, cut.high.y}, rect.high});
     keep({{rect.low.x, cut.low.y}, {cut.low.x, cut.high.y}});
     keep({{cut.high.x, cut.low.y}, {rect.high.x, cut.high.y}});
-    return left;
 }
 
 FrameRecord FrameHistory::Recycled() {

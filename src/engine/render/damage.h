@@ -186,8 +186,8 @@ PixelRect PixelsOf(const FrameRecord& frame, const FrameVertex* triangle);
 /// Whether the triangles of the two frames, each with its batch's look, put the same pixels.
 bool SameTriangle(const FrameRecord& a, size_t triangleOfA, const FrameRecord& b, size_t triangleOfB);
 
-/// What is left of `rect` outside `hole`: at most four rectangles.
-std::vector<PixelRect> Without(const PixelRect& rect, const PixelRect& hole);
+/// Adds to `left` what is left of `rect` outside `hole`: at most four rectangles.
+void AddWithout(const PixelRect& rect, const PixelRect& hole, std::vector<PixelRect>& left);
 
 /// Joins rectangles that overlap or lie close, and then the pairs that waste least, until at most `most` remain: two
 /// that lie apart are joined while that adds fewer pixels than `pixelsPerPass`, what drawing one more costs.

@@ -130,7 +130,7 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
         pieces.assign(1, change.rect);
         for (auto cover = covers.rbegin(); cover != covers.rend() && cover->first >= change.at; ++cover) {
             left.clear();
-            for (const PixelRect& piece : pieces) std::ranges::copy(Without(piece, cover->pixels), std::back_inserter(left));
+            for (const PixelRect& piece : pieces) AddWithout(piece, cover->pixels, left);
             std::swap(pieces, left);
             if (pieces.empty() || pieces.size() > kMostPieces) break;
         }

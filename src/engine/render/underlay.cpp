@@ -176,13 +176,14 @@ void Underlay::Drawn(const FrameReach& reach, const FrameRecord& next, const std
 
 std::vector<DamagePiece> PiecesOf(const std::vector<PixelRect>& rects, const std::vector<UnderlayArea>& beneath) {
     std::vector<DamagePiece> pieces;
+    std::vector<PixelRect> rest, outside;
     for (const PixelRect& rect : rects) {
-        std::vector<PixelRect> rest{rect};
+        rest.assign(1, rect);
         for (const auto& [area, from] : beneath) {
             if (const PixelRect over = rect.Within(area); !over.IsEmpty()) pieces.push_back({over, from});
-            std::vector<PixelRect> outside;
-            for (const PixelRect& part : rest) std::ranges::copy(Without(part, area), std::back_inserter(outside));
-            rest = std::move(outside);
+            outside.clear();
+            for (const PixelRect& part : rest) AddWithout(part, area, outside);
+            std::swap(rest, outside);
         }
         for (const PixelRect& part : rest) pieces.push_back({part, std::nullopt});
     }
