@@ -1,13 +1,10 @@
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
+#include "app/core/unbiased_time.h"
 #include "app/ui/head_item.h"
 #include "app/ui/name_item.h"
 #include "app/ui/object_pool_mgr.h"
-#include "app/core/unbiased_time.h"
 #include "app/ui/recycling_scroll_view.h"
-#include "engine/render/display.h"
 #include "engine/ui/text.h"
 #include "form_session.h"
 #include "support/form_look.h"
@@ -46,8 +43,8 @@ RankRow: {extends: _ranking_row, with: {row: RankRow}}
 RankForm: {extends: _ranking_form, with: {form: RankForm}}
 )";
 
-/// The avatar picker and a leaderboard of pooled rows over a home screen, as a phone of that size shows them; the
-/// pictures are kept when ZODOZ_SHOTS names a folder.
+/// The avatar picker and a leaderboard of pooled rows over a home screen, as a phone of that size shows them, each
+/// drawn alike by both renderers; the pictures are kept when ZODOZ_SHOTS names a folder.
 class AvatarLook : public testing::TestWithParam<LookCase> {};
 
 TEST_P(AvatarLook, AvatarsFramesAndNamesStandInsideTheirRowsAndThePicker) {
@@ -62,12 +59,6 @@ TEST_P(AvatarLook, AvatarsFramesAndNamesStandInsideTheirRowsAndThePicker) {
     manager->AddFormPath("HeadUIForm", "UI/Forms/HeadUIForm");
     app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
     app::ObjectPoolMgr::GetInstance()->Registered("RankRow", "RankRow");
-    const auto display = engine::Display::OpenOffScreen();
-    const auto save = [&](std::string_view name) {
-        if (const char* folder = std::getenv("ZODOZ_SHOTS"))
-            display->Capture().SavePng(fmt::format("{}/{}_{}_{}x{}.png", folder, name,
-                                                   app::NameOf(GetParam().language), screen.x, screen.y));
-    };
     ASSERT_TRUE(manager->ShowUIForms<HomeForm>());
 
     const Ref<RankForm> ranking = manager->ShowUIForms<RankForm>();
@@ -95,7 +86,7 @@ TEST_P(AvatarLook, AvatarsFramesAndNamesStandInsideTheirRowsAndThePicker) {
     EXPECT_LE(avatar.max.y, row.max.y + 1);
     EXPECT_GE(row.min.x, view.min.x - 1);
     EXPECT_LE(row.max.x, view.max.x + 1);
-    save("ranking");
+    ExpectLookAgrees(GetParam(), "ranking");
 
     ranking->CloseUIForm(nullptr);
     const Ref<app::HeadUIForm> picker = manager->ShowUIForms<app::HeadUIForm>();

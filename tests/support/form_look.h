@@ -29,9 +29,20 @@ inline auto LookCases() {
                            LookCase{{1080, 2400}, app::LanguageType::RU}, LookCase{{1080, 2400}, app::LanguageType::JP});
 }
 
-/// Every text of the form stays on the screen and fits its box above the smallest size, every label has its text, and
-/// both renderers draw the screen alike. When ZODOZ_SHOTS names a folder, the frame is saved there as a PNG named after
+/// Both renderers draw the screen alike. When ZODOZ_SHOTS names a folder, the frame is saved there as a PNG named after
 /// the picture and the case.
+inline void ExpectLookAgrees(const LookCase& look, std::string_view picture) {
+    const std::string name =
+        fmt::format("{}_{}_{}x{}", picture, app::NameOf(look.language), look.screen.x, look.screen.y);
+    ExpectRenderersAgree(name);
+    if (const char* folder = std::getenv("ZODOZ_SHOTS")) {
+        const auto display = engine::Display::OpenOffScreen();
+        display->Capture().SavePng(fmt::format("{}/{}.png", folder, name));
+    }
+}
+
+/// Every text of the form stays on the screen and fits its box above the smallest size, every label has its text, and
+/// both renderers draw the screen alike, as `ExpectLookAgrees` checks.
 inline void ExpectFormFits(const app::BaseUIForm& form, const LookCase& look, std::string_view picture) {
     for (const auto& text : form.GetNode()->GetComponentsInChildren<engine::Text>()) {
         if (text->text.empty()) continue;
@@ -48,10 +59,5 @@ inline void ExpectFormFits(const app::BaseUIForm& form, const LookCase& look, st
             EXPECT_NE(text->text, "") << "no text for id " << label->LauguageID();
         }
     }
-    const std::string name = fmt::format("{}_{}_{}x{}", picture, app::NameOf(look.language), look.screen.x, look.screen.y);
-    ExpectRenderersAgree(name);
-    if (const char* folder = std::getenv("ZODOZ_SHOTS")) {
-        const auto display = engine::Display::OpenOffScreen();
-        display->Capture().SavePng(fmt::format("{}/{}.png", folder, name));
-    }
+    ExpectLookAgrees(look, picture);
 }

@@ -12,11 +12,31 @@
 #include "engine/render/display.h"
 #include "engine/render/gl/device.h"
 #include "engine/render/gl/objects.h"
+#include "engine/render/mesh.h"
 #include "engine/render/scene_drawing.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "support/renderers.h"
 #include "support/world_test.h"
 
 namespace engine {
+
+/// Marks a text's vertices as a VIP name's gold does: each vertex's place in normal.xy, and in normal.z 1 on the
+/// letters, drawn in the text's own colour, and 0 on the rim and the outline's copies around them.
+class GoldLetters : public MeshEffect {
+public:
+    void ModifyMesh(std::vector<Vertex>& triangles) override {
+        const Color own = OwnNode().GetComponent<Text>()->color;
+        for (Vertex& vertex : triangles) {
+            vertex.normal = {vertex.position.x, vertex.position.y, vertex.color == own ? 1 : 0};
+        }
+    }
+
+    void Fields(auto&) {}
+};
+
+ENGINE_COMPONENT(GoldLetters);
+
 namespace {
 
 /// Mesa is unloaded without freeing what it sets up for drawing, which is not a leak of ours.
@@ -33,10 +53,45 @@ struct ShaderCase {
     const char* scene;
     /// Whether the board's grid mask is laid over the screen, from a render texture.
     bool gridMask = false;
+    /// The mesh of the scene's `a`, which its text cannot hold.
+    std::shared_ptr<Mesh> (*mesh)() = nullptr;
 };
 
 void PrintTo(const ShaderCase& shaderCase, std::ostream* out) {
     *out << shaderCase.name;
+}
+
+/// The band that the board's line mesh lays along (0, 0), (0, 2), (-3, 2) and (-3, 4), a unit wide, for a picture as
+/// high as it is wide: straight runs and, at the turn to the left and at the one to the right, a square cut along its
+/// diagonal into two halves that normal.z tells the shader to round.
+std::shared_ptr<Mesh> BandWithTwoTurns() {
+    const struct {
+        Vec2 position;
+        Vec2 uv;
+        Vec3 normal;
+    } kVertices[] = {
+        {{-0.5, 0}, {0, 0}, {1, 0, 0}},          {{0.5, 0}, {1, 0}, {1, 0, 0}},
+        {{-0.5, 1.5}, {0, 1.5}, {1, 0, 0}},      {{0.5, 1.5}, {1, 1.5}, {1, 0, 0}},
+        {{-0.5, 1.5}, {0, 1.5}, {1, 1.5, 0.55}}, {{0.5, 1.5}, {1, 1.5}, {1, 1.5, 0.55}},
+        {{0.5, 2.5}, {1, 2.5}, {1, 1.5, 0.55}},  {{-0.5, 1.5}, {0, 2.5}, {1, 2.5, 0.75}},
+        {{-0.5, 2.5}, {1, 2.5}, {1, 2.5, 0.75}}, {{0.5, 2.5}, {1, 1.5}, {1, 2.5, 0.75}},
+        {{-0.5, 1.5}, {0, 2.5}, {1, 0, 0}},      {{-0.5, 2.5}, {1, 2.5}, {1, 0, 0}},
+        {{-2.5, 1.5}, {0, 4.5}, {1, 0, 0}},      {{-2.5, 2.5}, {1, 4.5}, {1, 0, 0}},
+        {{-2.5, 1.5}, {0, 4.5}, {1, 4.5, 0.65}}, {{-2.5, 2.5}, {1, 4.5}, {1, 4.5, 0.65}},
+        {{-3.5, 1.5}, {0, 5.5}, {1, 4.5, 0.65}}, {{-3.5, 2.5}, {0, 5.5}, {1, 5.5, 0.85}},
+        {{-2.5, 2.5}, {1, 5.5}, {1, 5.5, 0.85}}, {{-3.5, 1.5}, {0, 4.5}, {1, 5.5, 0.85}},
+        {{-3.5, 2.5}, {0, 5.5}, {1, 0, 0}},      {{-2.5, 2.5}, {1, 5.5}, {1, 0, 0}},
+        {{-3.5, 4}, {0, 7}, {1, 0, 0}},          {{-2.5, 4}, {1, 7}, {1, 0, 0}},
+    };
+    auto band = std::make_shared<Mesh>();
+    for (const auto& vertex : kVertices) {
+        band->vertices.emplace_back(vertex.position, 0);
+        band->uv.push_back(vertex.uv);
+        band->normals.push_back(vertex.normal);
+    }
+    band->triangles = {1,  0,  2,  2,  3,  1,  5,  4,  6,  7,  8,  9,  11, 10, 12,
+                       12, 13, 11, 15, 14, 16, 17, 18, 19, 21, 20, 22, 22, 23, 21};
+    return band;
 }
 
 const ShaderCase kShaderCases[] = {
@@ -64,7 +119,8 @@ canvas:
       children: {turned: {rotation: 35, RectTransform: {size: [120, 120]}, Image: {sprite: pieces/match3, color: "#ffe0c0e0"}}})"},
     {"sprite_masked", R"(
 a: {scale: [3, 3, 1], SpriteRenderer: {sprite: pieces/match1, material: masked}}
-hole: {layer: Hole, position: [0.5, 0.5], scale: [12, 12, 1], SpriteRenderer: {sprite: fx/dot}})", true},
+hole: {layer: Hole, position: [0.5, 0.5], scale: [12, 12, 1], SpriteRenderer: {sprite: fx/dot}})",
+     true},
     {"adjust_color", R"(
 a: {rotation: 10, scale: [3, 3, 1], SpriteRenderer: {sprite: pieces/match5, material: {shader: adjust_color, _MultiRed: 0.5,
     _MultiGreen: 1.2, _MultiBlue: 0.8, _OffsetRed: 0.1, _OffsetGreen: 0, _OffsetBlue: 0.3}, color: [1, 1, 1, 0.7]}})"},
@@ -83,6 +139,18 @@ a: {scale: [3, 3, 1], SpriteRenderer: {sprite: pieces/match2, material: {shader:
     {"gold_name", R"(
 a: {scale: [3, 3, 1], SpriteRenderer: {sprite: pieces/match4, material: {shader: gold_name, _Border: [0, 100, 0, 50],
     _Range: 0.5, _ExtraRange: 0.2}}})"},
+    // A VIP name's letters in gold, over their rim and the outline's copies in their own colours.
+    {"gold_name_letters", R"(
+canvas:
+  RectTransform: {}
+  Canvas: {}
+  children:
+    name:
+      RectTransform: {size: [600, 120]}
+      Text: {text: "Mira 美咲", fontSize: 90, bold: true, color: "#fccc2a", outlineWidth: 3, outlineColor: cocoa,
+             material: {shader: gold_name, _Border: [-300, 300, -60, 60], _Range: 0.7, _ExtraRange: 0.24}}
+      Outline: {effectColor: "#8a4a05", effectDistance: [1.5, -1.5]}
+      GoldLetters: {})"},
     {"grey", R"(
 a: {scale: [3, 3, 1], SpriteRenderer: {sprite: pieces/match1, material: {shader: grey, _GreyStrength: 0.7}}})"},
     {"guide_circle", R"(
@@ -106,6 +174,14 @@ a: {scale: [4, 4, 1], SpriteRenderer: {sprite: pieces/match2, material: {shader:
 a: {scale: [2, 6, 1], MeshRenderer: {quad: true, material: {shader: strip, _MainTex: paths/grass_band,
     _EndTex1: paths/grass_band_end, _EndTex2: paths/grass_band_end, _EndTexRate: 0.5, _HeightThreshold: 0.83,
     _EndTexUVHeight: 0.2, _FillUVHeight: 0.1, _WidthScale: 1}}})"},
+    // A band drawn in short of its end, round both its turns, with the measures that the line mesh gives its material
+    // for a cap 26 pixels high.
+    {.name = "strip_turning",
+     .scene = R"(
+a: {position: [1.95, -2.6], scale: [1.3, 1.3, 1], MeshRenderer: {material: {shader: strip, _MainTex: paths/grass_band,
+    mainTextureOffset: [0, 0.4], _EndTex1: paths/grass_band_end, _EndTex2: paths/grass_band_end, _EndTexRate: 0,
+    _HeightThreshold: 7, _EndTexUVHeight: 0.26, _FillUVHeight: 0.26, _WidthScale: 1}}})",
+     .mesh = BandWithTwoTurns},
     {"text_outline", R"(
 a: {TextMesh: {text: "Ag 99", fontSize: 70, outlineWidth: 3, outlineColor: "#802000"}})"},
     {"text_2d_outline", R"(
@@ -156,7 +232,8 @@ TEST_P(ShaderLook, EachShaderDrawsOnTheCpuAsWithGl) {
         if (end > 0) scene += "    " + std::string(rest.substr(0, end)) + "\n";
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
-    Spawn(scene);
+    const Ref<Node> subject = Spawn(scene);
+    if (shaderCase.mesh) subject->Find("a")->GetComponent<MeshRenderer>()->mesh = shaderCase.mesh();
     RenderTexturePtr mask;
     if (shaderCase.gridMask) {
         mask = RenderTexture::ScreenSized();

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/safe_area.h"
 #include "engine/ui/text.h"
+#include "support/renderers.h"
 #include "support/world_test.h"
 
 namespace engine {
@@ -25,14 +26,15 @@ protected:
         return frame.At(static_cast<int>(point.x), static_cast<int>(point.y));
     }
 
-    /// Takes the frame, and keeps it as NAME.png in the folder that ZODOZ_TEST_SHOTS names, if any, for people to see.
+    /// Takes the frame, which both renderers must draw alike, and keeps it as NAME.png in the folder that ZODOZ_SHOTS
+    /// names, if any, for people to see.
     void Capture(std::string_view name) {
         Step();
-        frame = display->Capture();
-        if (const char* folder = std::getenv("ZODOZ_TEST_SHOTS")) frame.SavePng(fmt::format("{}/{}.png", folder, name));
+        ExpectRenderersAgree(name);
+        frame = Display::OpenOffScreen()->Capture();
+        if (const char* folder = std::getenv("ZODOZ_SHOTS")) frame.SavePng(fmt::format("{}/{}.png", folder, name));
     }
 
-    std::unique_ptr<Display> display = Display::OpenOffScreen();
     Bitmap frame;
     Ref<Node> screen = Spawn(R"(
 _label:
