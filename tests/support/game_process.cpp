@@ -1,5 +1,6 @@
 #include "support/game_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,15 +62,19 @@ GameProcess RunGameProcess(const GameProcessOptions& options) {
     std::string script;
     for (const std::string& command : options.commands) script += command + "\n";
 
+    // Games start side by side from several threads, and a fork copies whatever pipes the others hold open at that
+    // moment: a game that kept another's input open would keep it from ever reading the end of its commands, and two
+    // that kept each other's would never end. The pipes close at every exec, and each game keeps only its own three,
+    // as its standard streams.
     int input[2], output[2], errors[2];
-    if (pipe(input) != 0 || pipe(output) != 0 || pipe(errors) != 0) throw std::runtime_error("no pipes");
+    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipes");
     const auto started = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(input[0], STDIN_FILENO);
         dup2(output[1], STDOUT_FILENO);
         dup2(errors[1], STDERR_FILENO);
-        for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]}) close(fd);
         RunInstead(tool, std::move(words), std::move(environment));
     }
     close(input[0]);
