@@ -349,6 +349,8 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     record.viewport = layout.viewport;
     record.background = Premultiplied(list.background);
     std::vector<Batch> batches;
+    // Most commands are a batch of their own.
+    batches.reserve(list.commands.size());
     Takeover takeover(list, record, layout);
     // Only the first pass finds the vertices as the record came: later ones find what the passes before laid.
     bool holdsEarlier = record.holdsEarlier && record.before;
