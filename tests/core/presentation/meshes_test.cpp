@@ -5,6 +5,7 @@
 #include "core/presentation/line_mesh.h"
 #include "core/presentation/text/outline_extension.h"
 #include "engine/render/mesh.h"
+#include "support/line_band.h"
 #include "support/log_capture.h"
 #include "support/world_test.h"
 
@@ -31,31 +32,17 @@ subject:
     Ref<EliminateLineMesh> line = node->GetComponent<EliminateLineMesh>();
 };
 
-TEST_F(LineMeshTest, CutsACornerIntoTwoMarkedTriangles) {
-    const Vec2 points[] = {{0, 0}, {0, 2}, {-3, 2}};
-    line->CreateHorizonVerticalLineMesh(100, 100, 1, points);
+TEST_F(LineMeshTest, CutsEachCornerIntoTwoMarkedTriangles) {
+    line->CreateHorizonVerticalLineMesh(100, 100, 1, kBandPath);
     const engine::Mesh& mesh = *Renderer()->mesh;
 
-    const struct {
-        Vec2 position;
-        Vec2 uv;
-        Vec3 normal;
-    } kVertices[] = {
-        {{-0.5, 0}, {0, 0}, {1, 0, 0}},          {{0.5, 0}, {1, 0}, {1, 0, 0}},
-        {{-0.5, 1.5}, {0, 1.5}, {1, 0, 0}},      {{0.5, 1.5}, {1, 1.5}, {1, 0, 0}},
-        {{-0.5, 1.5}, {0, 1.5}, {1, 1.5, 0.55}}, {{0.5, 1.5}, {1, 1.5}, {1, 1.5, 0.55}},
-        {{0.5, 2.5}, {1, 2.5}, {1, 1.5, 0.55}},  {{-0.5, 1.5}, {0, 2.5}, {1, 2.5, 0.75}},
-        {{-0.5, 2.5}, {1, 2.5}, {1, 2.5, 0.75}}, {{0.5, 2.5}, {1, 1.5}, {1, 2.5, 0.75}},
-        {{-0.5, 1.5}, {0, 2.5}, {1, 0, 0}},      {{-0.5, 2.5}, {1, 2.5}, {1, 0, 0}},
-        {{-3, 1.5}, {0, 5}, {1, 0, 0}},          {{-3, 2.5}, {1, 5}, {1, 0, 0}},
-    };
-    ASSERT_EQ(mesh.vertices.size(), std::size(kVertices));
+    ASSERT_EQ(mesh.vertices.size(), std::size(kBandVertices));
     for (int i = 0; i < mesh.vertices.Count(); ++i) {
-        EXPECT_EQ(Vec2(mesh.vertices[i]), kVertices[i].position) << i;
-        EXPECT_EQ(mesh.uv[i], kVertices[i].uv) << i;
-        EXPECT_EQ(mesh.normals[i], kVertices[i].normal) << i;
+        EXPECT_EQ(Vec2(mesh.vertices[i]), kBandVertices[i].position) << i;
+        EXPECT_EQ(mesh.uv[i], kBandVertices[i].uv) << i;
+        EXPECT_EQ(mesh.normals[i], kBandVertices[i].normal) << i;
     }
-    EXPECT_EQ(mesh.triangles, (List<int>{1, 0, 2, 2, 3, 1, 5, 4, 6, 7, 8, 9, 11, 10, 12, 12, 13, 11}));
+    EXPECT_EQ(mesh.triangles, (List<int>(std::begin(kBandTriangles), std::end(kBandTriangles))));
 }
 
 TEST_F(LineMeshTest, TellsItsOwnMaterialTheLength) {

@@ -16,6 +16,7 @@
 #include "engine/render/scene_drawing.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "support/line_band.h"
 #include "support/renderers.h"
 #include "support/world_test.h"
 
@@ -61,36 +62,15 @@ void PrintTo(const ShaderCase& shaderCase, std::ostream* out) {
     *out << shaderCase.name;
 }
 
-/// The band that the board's line mesh lays along (0, 0), (0, 2), (-3, 2) and (-3, 4), a unit wide, for a picture as
-/// high as it is wide: straight runs and, at the turn to the left and at the one to the right, a square cut along its
-/// diagonal into two halves that normal.z tells the shader to round.
+/// The line mesh's band round its two turns (`kBandVertices`).
 std::shared_ptr<Mesh> BandWithTwoTurns() {
-    const struct {
-        Vec2 position;
-        Vec2 uv;
-        Vec3 normal;
-    } kVertices[] = {
-        {{-0.5, 0}, {0, 0}, {1, 0, 0}},          {{0.5, 0}, {1, 0}, {1, 0, 0}},
-        {{-0.5, 1.5}, {0, 1.5}, {1, 0, 0}},      {{0.5, 1.5}, {1, 1.5}, {1, 0, 0}},
-        {{-0.5, 1.5}, {0, 1.5}, {1, 1.5, 0.55}}, {{0.5, 1.5}, {1, 1.5}, {1, 1.5, 0.55}},
-        {{0.5, 2.5}, {1, 2.5}, {1, 1.5, 0.55}},  {{-0.5, 1.5}, {0, 2.5}, {1, 2.5, 0.75}},
-        {{-0.5, 2.5}, {1, 2.5}, {1, 2.5, 0.75}}, {{0.5, 2.5}, {1, 1.5}, {1, 2.5, 0.75}},
-        {{-0.5, 1.5}, {0, 2.5}, {1, 0, 0}},      {{-0.5, 2.5}, {1, 2.5}, {1, 0, 0}},
-        {{-2.5, 1.5}, {0, 4.5}, {1, 0, 0}},      {{-2.5, 2.5}, {1, 4.5}, {1, 0, 0}},
-        {{-2.5, 1.5}, {0, 4.5}, {1, 4.5, 0.65}}, {{-2.5, 2.5}, {1, 4.5}, {1, 4.5, 0.65}},
-        {{-3.5, 1.5}, {0, 5.5}, {1, 4.5, 0.65}}, {{-3.5, 2.5}, {0, 5.5}, {1, 5.5, 0.85}},
-        {{-2.5, 2.5}, {1, 5.5}, {1, 5.5, 0.85}}, {{-3.5, 1.5}, {0, 4.5}, {1, 5.5, 0.85}},
-        {{-3.5, 2.5}, {0, 5.5}, {1, 0, 0}},      {{-2.5, 2.5}, {1, 5.5}, {1, 0, 0}},
-        {{-3.5, 4}, {0, 7}, {1, 0, 0}},          {{-2.5, 4}, {1, 7}, {1, 0, 0}},
-    };
     auto band = std::make_shared<Mesh>();
-    for (const auto& vertex : kVertices) {
+    for (const BandVertex& vertex : kBandVertices) {
         band->vertices.emplace_back(vertex.position, 0);
         band->uv.push_back(vertex.uv);
         band->normals.push_back(vertex.normal);
     }
-    band->triangles = {1,  0,  2,  2,  3,  1,  5,  4,  6,  7,  8,  9,  11, 10, 12,
-                       12, 13, 11, 15, 14, 16, 17, 18, 19, 21, 20, 22, 22, 23, 21};
+    band->triangles.assign(std::begin(kBandTriangles), std::end(kBandTriangles));
     return band;
 }
 
