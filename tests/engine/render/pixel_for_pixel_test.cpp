@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,20 @@ constexpr glm::ivec2 kTargetSize{96, 80};
 
 TextureImage PictureOf(glm::ivec2 size, TextureImage::Filter filter, double opaque, std::uint32_t seed) {
     return {RandomPicture(size, seed, opaque), false, filter};
+}
+
+/// A tutorial's dim as its render texture holds it: opaque white but for a clear round hole with a soft rim.
+TextureImage DimWithHole(glm::ivec2 size) {
+    Image image(size);
+    const glm::dvec2 centre = glm::dvec2(size) * glm::dvec2(0.4, 0.55);
+    for (int y = 0; y < size.y; y++) {
+        for (int x = 0; x < size.x; x++) {
+            const double distance = std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y);
+            const auto alpha = static_cast<std::uint32_t>(std::lround(std::clamp((distance - 14) / 5, 0.0, 1.0) * 255));
+            image.Row(y)[x] = PackPixel(alpha, alpha, alpha, alpha);
+        }
+    }
+    return {std::move(image), false, TextureImage::Filter::Nearest};
 }
 
 Image Beneath() {
@@ -38,6 +54,8 @@ struct PlacedCase {
     /// What the sums from a frame's float corners leave on the quad of a render texture: a hair before its place,
     /// and a step that is a hair more than a texel, which pixman's fixed point cuts to one.
     bool hair = false;
+    /// A tutorial's dim with its hole in place of random texels.
+    bool dim = false;
 };
 
 void PrintTo(const PlacedCase& placed, std::ostream* out) {
@@ -79,16 +97,18 @@ constexpr Vec4 kFade{0.6f, 0.6f, 0.6f, 0.6f};
 constexpr PixelRect kMiddle{{13, 9}, {70, 61}};
 
 // Render textures of the target's size, read pixel for pixel: untinted, under a coloured dim and a grey fade,
-// clipped, with the hair of their corners, and mostly opaque. Smaller pictures with their rows in either order, moved
-// by whole texels and by parts of one, their pixels' centres on the texels' edges, reading beyond their edges and
-// lying off the target; and filtered ones at texel centres, a hair before them, between them across, up or both, and a
-// texel wide.
+// clipped, with the hair of their corners, mostly opaque, and a tutorial's dim, opaque white about its hole. Smaller
+// pictures with their rows in either order, moved by whole texels and by parts of one, their pixels' centres on the
+// texels' edges, reading beyond their edges and lying off the target; and filtered ones at texel centres, a hair before
+// them, between them across, up or both, and a texel wide.
 const PlacedCase kPlacedCases[] = {
     {.name = "frame_untinted", .pictureSize = kTargetSize},
     {.name = "frame_dimmed", .pictureSize = kTargetSize, .tint = kDim, .hair = true},
     {.name = "frame_faded_clipped", .pictureSize = kTargetSize, .tint = kFade, .clip = kMiddle},
     {.name = "frame_mostly_opaque", .pictureSize = kTargetSize, .opaque = 0.9, .hair = true},
     {.name = "frame_mostly_opaque_dimmed", .pictureSize = kTargetSize, .tint = kDim, .clip = kMiddle, .opaque = 0.9},
+    {.name = "tutorial_dim", .pictureSize = kTargetSize, .tint = kDim, .hair = true, .dim = true},
+    {.name = "tutorial_dim_faded_clipped", .pictureSize = kTargetSize, .tint = kFade, .clip = kMiddle, .dim = true},
     {.name = "rows_turned", .pictureSize = {51, 40}, .place = {6, 5}, .rowsTurned = true},
     {.name = "rows_turned_dimmed_clipped",
      .pictureSize = {60, 70},
@@ -139,7 +159,8 @@ class PixelForPixel : public testing::TestWithParam<PlacedCase> {};
 // draws it so.
 TEST_P(PixelForPixel, BlendAsPixmanComposites) {
     const PlacedCase& placed = GetParam();
-    const TextureImage picture = PictureOf(placed.pictureSize, placed.filter, placed.opaque, 7);
+    const TextureImage picture =
+        placed.dim ? DimWithHole(placed.pictureSize) : PictureOf(placed.pictureSize, placed.filter, placed.opaque, 7);
     const std::array<FrameVertex, 6> corners = CornersOf(placed);
     const std::optional<UprightQuad> quad = QuadOf(placed, corners);
     ASSERT_TRUE(quad);

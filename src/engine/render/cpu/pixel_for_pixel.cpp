@@ -165,10 +165,15 @@ template <bool kTinted>
 }
 
 /// A row of texels over a row of pixels, four at a time. Clear texels leave what lies beneath; untinted, opaque ones
-/// take its place.
+/// take its place, and tinted, opaque white ones, as a tutorial's dim is but for its hole, blend the tint itself, which
+/// is worked out once.
 template <bool kTinted>
 void OverRow(const Pixel* texels, Pixel* row, int count, __m128i factors) {
     const __m128i zero = _mm_setzero_si128();
+    const __m128i white = Times(_mm_set1_epi16(255), factors);
+    const __m128i keptUnderWhite = _mm_sub_epi16(
+        _mm_set1_epi16(255),
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(white, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3)));
     int x = 0;
     for (; x + 4 <= count; x += 4) {
         const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + x));
@@ -180,6 +185,12 @@ void OverRow(const Pixel* texels, Pixel* row, int count, __m128i factors) {
                 _mm_storeu_si128(at, source);
                 continue;
             }
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi8(source, _mm_set1_epi8(-1))) == 0xffff) {
+            const __m128i beneath = _mm_loadu_si128(at);
+            const __m128i low = _mm_add_epi16(white, Times(_mm_unpacklo_epi8(beneath, zero), keptUnderWhite));
+            const __m128i high = _mm_add_epi16(white, Times(_mm_unpackhi_epi8(beneath, zero), keptUnderWhite));
+            _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+            continue;
         }
         const __m128i beneath = _mm_loadu_si128(at);
         const __m128i low =
