@@ -416,7 +416,8 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
         follows = list.commands[k].first == (k == 0 ? 0 : list.commands[k - 1].first + list.commands[k - 1].count);
     }
     record.listFrame = follows ? list.Frame() : 0;
-    record.lookOfTriangle.reserve(record.vertices.size() / 3);
+    // The batches follow one another from the first triangle on.
+    record.lookOfTriangle.resize(record.vertices.size() / 3);
     const Batch* like = nullptr;
     size_t likeLook = 0;
     int likeMain = -1;
@@ -435,8 +436,8 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
             likeLook = record.looks.size() - 1;
             likeMain = MainSampler(*batch.shader);
         }
-        record.lookOfTriangle.insert(record.lookOfTriangle.end(), batch.count / 3,
-                                     static_cast<int>(record.looks.size() - 1));
+        std::fill_n(record.lookOfTriangle.begin() + batch.first / 3, batch.count / 3,
+                    static_cast<int>(record.looks.size() - 1));
     }
     record.spareLooks.erase(record.spareLooks.begin(), record.spareLooks.begin() + static_cast<std::ptrdiff_t>(spare));
     return batches;
