@@ -321,19 +321,25 @@ void LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layo
     }
 }
 
+/// Where the shader's main texture comes among the textures of its looks, or -1 where it samples none.
+int MainSampler(const ShaderFace& shader) {
+    int sampler = 0;
+    for (const ShaderFace::Uniform& uniform : shader.uniforms) {
+        if (uniform.kind != UniformKind::Sampler) continue;
+        if (uniform.name == Material::kMainTexture) return sampler;
+        sampler++;
+    }
+    return -1;
+}
+
 /// The look of a batch of the same command, shader and clip as the batch that has `base`: the same but for its
-/// picture.
-void LookLike(const BatchLook& base, const Batch& batch, BatchLook& look) {
+/// picture, which is the texture at `main` (`MainSampler`).
+void LookLike(const BatchLook& base, int main, const Batch& batch, BatchLook& look) {
     look.program = base.program;
     look.scissor = base.scissor;
     look.values = base.values;
     look.textures = base.textures;
-    size_t sampler = 0;
-    for (const ShaderFace::Uniform& uniform : batch.shader->uniforms) {
-        if (uniform.kind != UniformKind::Sampler) continue;
-        if (uniform.name == Material::kMainTexture) look.textures[sampler].texture = batch.texture;
-        sampler++;
-    }
+    if (main >= 0) look.textures[static_cast<size_t>(main)].texture = batch.texture;
 }
 
 }  // namespace
@@ -349,8 +355,8 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     record.viewport = layout.viewport;
     record.background = Premultiplied(list.background);
     std::vector<Batch> batches;
-    // Most commands are a batch of their own.
-    batches.reserve(list.commands.size());
+    // Most commands are a batch of their own, and a frame has about as many batches as the frame before.
+    batches.reserve(std::max(list.commands.size(), record.before ? record.before->looks.size() : 0));
     Takeover takeover(list, record, layout);
     // Only the first pass finds the vertices as the record came: later ones find what the passes before laid.
     bool holdsEarlier = record.holdsEarlier && record.before;
@@ -410,26 +416,30 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
         follows = list.commands[k].first == (k == 0 ? 0 : list.commands[k - 1].first + list.commands[k - 1].count);
     }
     record.listFrame = follows ? list.Frame() : 0;
-    record.lookOfTriangle.reserve(record.vertices.size() / 3);
+    // The batches follow one another from the first triangle on.
+    record.lookOfTriangle.resize(record.vertices.size() / 3);
     const Batch* like = nullptr;
     size_t likeLook = 0;
+    int likeMain = -1;
+    // A look of a frame before gives its memory: the look of the batch at the same place, which has as many values
+    // and textures as this one more often than any other.
+    size_t spare = 0;
+    record.looks.reserve(batches.size());
     for (const Batch& batch : batches) {
-        // A look of a frame before gives its memory.
         BatchLook& look = record.looks.emplace_back();
-        if (!record.spareLooks.empty()) {
-            look = std::move(record.spareLooks.back());
-            record.spareLooks.pop_back();
-        }
+        if (spare < record.spareLooks.size()) look = std::move(record.spareLooks[spare++]);
         if (like && like->command == batch.command && like->shader == batch.shader && like->clip == batch.clip) {
-            LookLike(record.looks[likeLook], batch, look);
+            LookLike(record.looks[likeLook], likeMain, batch, look);
         } else {
             LookOf(batch, renderer, layout, frameSize, record.sources, look);
             like = &batch;
             likeLook = record.looks.size() - 1;
+            likeMain = MainSampler(*batch.shader);
         }
-        record.lookOfTriangle.insert(record.lookOfTriangle.end(), batch.count / 3,
-                                     static_cast<int>(record.looks.size() - 1));
+        std::fill_n(record.lookOfTriangle.begin() + batch.first / 3, batch.count / 3,
+                    static_cast<int>(record.looks.size() - 1));
     }
+    record.spareLooks.erase(record.spareLooks.begin(), record.spareLooks.begin() + static_cast<std::ptrdiff_t>(spare));
     return batches;
 }
 
