@@ -1,8 +1,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -85,12 +87,19 @@ private:
     ShaderFace face{.id = 1, .uniforms = {}};
 };
 
+/// What the window's 16 ms between frames leave in the caches, as the pixels, the X server's copy and the rest of the
+/// machine pass through them: four times the last level's 8 MiB here. Between frames of level 6 at rest, 1 MiB changed
+/// nothing, 4 and 8 MiB gave a part of what is lost, and 16 to 64 MiB all of it, within the spread of runs.
+constexpr size_t kElsewhereBytes = size_t{32} << 20;
+
 /// Times a window's frame at rest, as the main thread spends it, in processor time of that thread alone: the step of
 /// the scene (`step_us`), the draw list made from it (`draw_us`, and its `vertices`), the list laid out and compared
 /// with the frame before (`layout_us`, for a renderer that draws nothing), and all that an off-screen CPU device does
 /// with it, its drawing of what changed included (`device_us`); and the share of the list's vertices that it kept from
-/// the frame before (`kept`). The backend's threads are left out.
-void TimeFrames(benchmark::State& state) {
+/// the frame before (`kept`). The backend's threads are left out. With `cold`, memory elsewhere is written between
+/// frames, outside the time, so that each frame starts from caches as cold as the window's: the frames of a benchmark
+/// that follow each other at once find theirs warm, and cost a third to a quarter of the window's.
+void TimeFrames(benchmark::State& state, bool cold) {
     const glm::ivec2 size = Screen::Size();
     const PixelRect whole{{0, 0}, size};
     DrawList list;
@@ -100,9 +109,17 @@ void TimeFrames(benchmark::State& state) {
     device.ForgetUnusedPictures();
     cpu::Image target(size);
     FrameHistory drawn;
+    std::vector<std::uint8_t> elsewhere(cold ? kElsewhereBytes : 0);
+    std::uint8_t round = 0;
     double step = 0, draw = 0, layout = 0, onDevice = 0;
     long frames = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            std::fill(elsewhere.begin(), elsewhere.end(), ++round);
+            benchmark::DoNotOptimize(elsewhere.data());
+            state.ResumeTiming();
+        }
         const double start = ThreadSeconds();
         World::Step();
         const double stepped = ThreadSeconds();
@@ -134,8 +151,8 @@ void TimeFrames(benchmark::State& state) {
     state.counters["frame_us"] = perFrame(step + draw + onDevice);
 }
 
-/// The home screen at rest, its popups closed, at 540 x 960, for a player the argument's levels in: 5, as the
-/// window's benchmark starts, or 40, who meets the events, the offers and the teams.
+/// The home screen at rest, its popups closed, at 540 x 960, for a player `levels` in: 5, as the window's benchmark
+/// starts, or 40, who meets the events, the offers and the teams; its caches warm or `cold`, as `TimeFrames` has them.
 void AFrameAtHomeAtRest(benchmark::State& state) {
     Log::SetLevel(Log::Level::Error);
     const int levels = static_cast<int>(state.range(0));
@@ -147,15 +164,15 @@ void AFrameAtHomeAtRest(benchmark::State& state) {
         driver.Execute("step 600");
         CloseThePopups(driver);
         driver.Execute("step 300");
-        TimeFrames(state);
+        TimeFrames(state, state.range(1) == 1);
     }
     std::filesystem::remove_all(folder);
     Log::SetLevel(Log::Level::Info);
 }
-BENCHMARK(AFrameAtHomeAtRest)->Arg(5)->Arg(40)->Iterations(3000);
+BENCHMARK(AFrameAtHomeAtRest)->ArgNames({"levels", "cold"})->ArgsProduct({{5, 40}, {0, 1}})->Iterations(3000);
 
 /// Level 6 at rest, its guide waiting for its move, entered from the home screen of a player 5 levels in by its level
-/// button and the pre-level popup's Play.
+/// button and the pre-level popup's Play; its caches warm or `cold`, as `TimeFrames` has them.
 void AFrameInALevelAtRest(benchmark::State& state) {
     Log::SetLevel(Log::Level::Error);
     const std::filesystem::path folder =
@@ -179,11 +196,11 @@ void AFrameInALevelAtRest(benchmark::State& state) {
             fmt::print(stderr, "shown over the level: {}\n", forms.dump());
             state.SkipWithError("the level is not on screen alone");
         }
-        TimeFrames(state);
+        TimeFrames(state, state.range(0) == 1);
     }
     std::filesystem::remove_all(folder);
     Log::SetLevel(Log::Level::Info);
 }
-BENCHMARK(AFrameInALevelAtRest)->Iterations(3000);
+BENCHMARK(AFrameInALevelAtRest)->ArgName("cold")->Arg(0)->Arg(1)->Iterations(3000);
 
 }  // namespace
