@@ -25,17 +25,18 @@ enum class Path { Composite, Upright, Triangles, Sprite, UprightInFours, Pixman 
 /// The tints that the home screen's pictures carry: none, a fade, and a colour with a fade.
 constexpr std::array<Vec4, 3> kTints{Vec4(1, 1, 1, 1), Vec4(0.7f, 0.7f, 0.7f, 0.7f), Vec4(0.9f, 0.6f, 0.3f, 0.9f)};
 
-/// A round picture with a soft rim and clear corners, as most of a screen's pictures are, premultiplied.
-TextureImage RoundPicture(int side) {
-    Bitmap bitmap{side, side, std::vector<std::uint8_t>(static_cast<size_t>(side) * side * 4)};
-    const double centre = side / 2.0;
-    for (int y = 0; y < side; y++) {
-        for (int x = 0; x < side; x++) {
-            const double distance = std::hypot(x + 0.5 - centre, y + 0.5 - centre) / centre;
+/// A round picture with a soft rim and clear corners, as most of a screen's pictures are, premultiplied: an ellipse
+/// where it is not square.
+TextureImage RoundPicture(glm::ivec2 size) {
+    Bitmap bitmap{size.x, size.y, std::vector<std::uint8_t>(static_cast<size_t>(size.x) * size.y * 4)};
+    const glm::dvec2 centre = glm::dvec2(size) / 2.0;
+    for (int y = 0; y < size.y; y++) {
+        for (int x = 0; x < size.x; x++) {
+            const double distance = glm::length((glm::dvec2(x, y) + 0.5 - centre) / centre);
             const double alpha = std::clamp((1.0 - distance) * 8.0, 0.0, 1.0);
-            std::uint8_t* texel = &bitmap.bytes[(static_cast<size_t>(y) * side + x) * 4];
-            texel[0] = static_cast<std::uint8_t>(std::lround(alpha * (60 + 190.0 * x / side)));
-            texel[1] = static_cast<std::uint8_t>(std::lround(alpha * (200 - 120.0 * y / side)));
+            std::uint8_t* texel = &bitmap.bytes[(static_cast<size_t>(y) * size.x + x) * 4];
+            texel[0] = static_cast<std::uint8_t>(std::lround(alpha * (60 + 190.0 * x / size.x)));
+            texel[1] = static_cast<std::uint8_t>(std::lround(alpha * (200 - 120.0 * y / size.y)));
             texel[2] = static_cast<std::uint8_t>(std::lround(alpha * 90));
             texel[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
         }
@@ -69,7 +70,7 @@ class Stage {
 public:
     Stage(benchmark::State& state, int side, double scale, double degrees, glm::dvec2 first, glm::dvec2 step)
         : state(state),
-          picture(RoundPicture(static_cast<int>(std::lround(side * scale)))),
+          picture(RoundPicture(glm::ivec2(static_cast<int>(std::lround(side * scale))))),
           target(kTargetSize),
           sprite(*CounterpartOf("sprite")),
           sampled{reinterpret_cast<std::uintptr_t>(&picture), nullptr},
@@ -173,6 +174,75 @@ void CompositesTurned(benchmark::State& state) {
 BENCHMARK(CompositesTurned)
     ->ArgNames({"side", "degrees", "scale", "tint", "lanes"})
     ->ArgsProduct({{42, 150}, {30}, {120}, {0, 1, 2}, {8, 4}});
+
+/// A part of the bear's portrait in level 6's top bar, as a frame at rest draws it at 540 x 960: its picture's size in
+/// texels and its corners in pixels, at the texels' bottom left, bottom right, top right and top left.
+struct PortraitPart {
+    glm::ivec2 texels;
+    std::array<glm::dvec2, 4> corners;
+};
+
+/// The parts as the portrait sways furthest, its head 2.5 degrees to the left: the two ears, the head, the eyes, the
+/// mouth, the flower and the arms, turned by 2.5 to 31 degrees, each at 1.4 to 1.6 texels a pixel.
+const std::array<PortraitPart, 8> kPortrait{{
+    {{49, 49}, {{{226.114, 900.336}, {255.583, 918.217}, {238.290, 948.688}, {208.821, 930.807}}}},
+    {{49, 49}, {{{279.885, 919.273}, {310.700, 904.011}, {325.461, 935.874}, {294.645, 951.136}}}},
+    {{143, 118}, {{{219.885, 852.190}, {320.814, 856.575}, {317.322, 942.520}, {216.392, 938.135}}}},
+    {{84, 51}, {{{239.379, 884.708}, {298.750, 887.288}, {297.253, 924.121}, {237.883, 921.542}}}},
+    {{42, 30}, {{{255.220, 860.797}, {284.905, 862.087}, {284.032, 883.573}, {254.347, 882.284}}}},
+    {{89, 59}, {{{246.427, 925.507}, {302.383, 917.793}, {307.291, 955.858}, {251.335, 963.572}}}},
+    {{40, 66}, {{{213.165, 817.177}, {238.477, 808.261}, {252.848, 851.882}, {227.536, 860.798}}}},
+    {{40, 66}, {{{301.523, 808.261}, {326.835, 817.177}, {312.464, 860.819}, {287.152, 851.882}}}},
+}};
+
+/// Draws the portrait's parts by the sprite shader, each a round picture of its part's size, within the rectangle that
+/// the frame's damage gives them, with the memory warm from the frame before or, as sixteen milliseconds of the rest
+/// of the machine leave it, cold (`cold`: 32 MiB written before each frame, outside the time); the time is given per
+/// frame.
+void CompositesPortrait(benchmark::State& state) {
+    const bool cold = state.range(0) == 1;
+    Image target(kTargetSize);
+    target.Fill(target.Whole(), kBackground);
+    const Counterpart& sprite = *CounterpartOf("sprite");
+    std::vector<TextureImage> pictures;
+    std::vector<std::array<FrameVertex, 6>> quads;
+    for (const PortraitPart& part : kPortrait) {
+        pictures.push_back(RoundPicture(part.texels));
+        const auto corner = [&](int k, float u, float v) {
+            FrameVertex vertex{};
+            const glm::dvec2 at = part.corners[static_cast<size_t>(k)] / glm::dvec2(kTargetSize);
+            vertex.positionAndUv = Vec4(static_cast<float>(at.x), static_cast<float>(at.y), u, v);
+            vertex.region = Vec4(0, 0, 1, 1);
+            vertex.color = Vec4(1);
+            vertex.flags = Vec3(0, 0, 1);
+            return vertex;
+        };
+        quads.push_back({corner(0, 0, 0), corner(3, 0, 1), corner(2, 1, 1), corner(2, 1, 1), corner(1, 1, 0),
+                         corner(0, 0, 0)});
+    }
+    const PixelRect damage{{207, 816}, {328, 953}};
+    std::vector<std::uint8_t> elsewhere(cold ? size_t{32} << 20 : 0);
+    std::uint8_t round = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            std::fill(elsewhere.begin(), elsewhere.end(), ++round);
+            benchmark::DoNotOptimize(elsewhere.data());
+            state.ResumeTiming();
+        }
+        for (size_t k = 0; k < quads.size(); k++) {
+            const BatchLook::Sampled sampled{reinterpret_cast<std::uintptr_t>(&pictures[k]), nullptr};
+            sprite.draw({.target = &target,
+                         .viewport = target.Whole(),
+                         .clip = damage,
+                         .vertices = quads[k],
+                         .reach = {},
+                         .inputs = {.face = &sprite.Face(false), .values = {}, .textures = std::span(&sampled, 1)}});
+        }
+        benchmark::DoNotOptimize(target.Row(0));
+    }
+}
+BENCHMARK(CompositesPortrait)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 /// A render texture of the window's size, as a tutorial's dim with its hole: opaque white but for a clear round hole
 /// with a soft rim, premultiplied.
