@@ -97,8 +97,9 @@ constexpr size_t kElsewhereBytes = size_t{32} << 20;
 /// with the frame before (`layout_us`, for a renderer that draws nothing), and all that an off-screen CPU device does
 /// with it, its drawing of what changed included (`device_us`); and the share of the list's vertices that it kept from
 /// the frame before (`kept`). The backend's threads are left out. With `cold`, memory elsewhere is written between
-/// frames, outside the time, so that each frame starts from caches as cold as the window's: the frames of a benchmark
-/// that follow each other at once find theirs warm, and cost a third to a quarter of the window's.
+/// frames, outside the time, so that each frame starts from caches as cold as the window's: frames that follow each
+/// other at once find theirs warm, and in level 6 at rest take a third of the step's time that cold caches give, half
+/// of the draw list's and two thirds of laying out's and the device's.
 void TimeFrames(benchmark::State& state, bool cold) {
     const glm::ivec2 size = Screen::Size();
     const PixelRect whole{{0, 0}, size};
