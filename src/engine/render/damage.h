@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -104,6 +105,12 @@ struct FrameRecord {
     std::vector<BatchLook> spareLooks{};
     /// The hash of each look, once a comparison has worked them out.
     mutable std::vector<std::uint64_t> lookHashes{};
+    /// For each look, the first of the frame's looks that is equal to it, once a comparison has worked them out.
+    mutable std::vector<int> kindOfLook{};
+    /// For each look, the texture of its batch, which the next frame's batches of what it takes over whole share.
+    std::vector<std::uintptr_t> textureOfLook{};
+    /// For each look, the look of `before` that laying out found it equal to, or -1 where it did not.
+    std::vector<int> sameLookAs{};
     /// For each triangle whose picture laying out looked for, the density that it asked for it (`FrameTextures::Find`),
     /// and (0, 0) for the others: a triangle taken over has the same. A record may lack them.
     std::vector<Vec2> densityOfTriangle{};
@@ -121,6 +128,19 @@ struct FrameRecord {
         bool additive = false;
         bool masked = false;
         bool showsInk = false;
+        /// Whether its material has a main texture, which what has no picture of its own shows.
+        bool mainTexture = false;
+        /// Whether pictures that cover no pixel were left unasked for.
+        bool forgets = false;
+        /// Its clip: left, bottom, right and top.
+        Vec4 clip{};
+        /// Whether every picture that it showed was found by a name that `FrameTextures::FoundAgain` knows, so that
+        /// a frame that keeps all its vertices can take it over whole.
+        bool named = true;
+        /// The texture that its first triangles took from the batch before them, covering no pixel; else none.
+        std::optional<std::uintptr_t> inherited{};
+        /// The texture of its triangles that have no picture of their own and cover pixels; else none.
+        std::optional<std::uintptr_t> plain{};
         friend bool operator==(const CommandInputs&, const CommandInputs&) = default;
     };
     std::vector<CommandInputs> commandInputs{};

@@ -105,13 +105,49 @@ public:
         return inputs && SameInputs(*inputs, with) ? static_cast<int>(triangle) : -1;
     }
 
+    /// The first triangle of the frame before's command that was the command of `count` vertices from the list's
+    /// `first` on, laid out with `with`: where the list kept every one of its vertices from that command's, and that
+    /// command had no more. Asked in the order of the list, as `Was` is.
+    std::optional<size_t> WasWhole(size_t first, size_t count, const FrameRecord::CommandInputs& with) {
+        if (!usableNow || count == 0 || count % 3 != 0) return std::nullopt;
+        const std::vector<DrawList::Kept>& runs = list.kept;
+        while (kept < runs.size() && runs[kept].first + runs[kept].count <= first) kept++;
+        if (kept == runs.size() || runs[kept].first > first || runs[kept].first + runs[kept].count < first + count) {
+            return std::nullopt;
+        }
+        const size_t was = runs[kept].was + (first - runs[kept].first);
+        if (was % 3 != 0 || was + count > before->vertices.size()) return std::nullopt;
+        const size_t triangle = was / 3;
+        if (!inputs || triangle < inputs->firstTriangle || triangle >= inputsEnd) FindInputs(triangle);
+        if (!inputs || inputs->firstTriangle != triangle || inputsEnd != triangle + count / 3) return std::nullopt;
+        if (!SameInputs(*inputs, with) || !SameBits(inputs->clip, with.clip) ||
+            inputs->mainTexture != with.mainTexture || inputs->forgets != with.forgets || !inputs->named) {
+            return std::nullopt;
+        }
+        return triangle;
+    }
+
+    /// The inputs that `WasWhole` found last.
+    const FrameRecord::CommandInputs& WholeInputs() const { return *inputs; }
+
     const FrameRecord& Before() const { return *before; }
 
 private:
     /// The inputs of the command of the frame before that laid the triangle out.
     void FindInputs(size_t triangle) {
         const std::vector<FrameRecord::CommandInputs>& all = before->commandInputs;
-        const auto after = std::ranges::upper_bound(all, triangle, {}, &FrameRecord::CommandInputs::firstTriangle);
+        // Asked in order, most often for the command after the last one.
+        auto after = all.end();
+        if (inputs && inputs->firstTriangle <= triangle) {
+            after = all.begin() + (inputs - all.data()) + 1;
+            for (int steps = 0; steps < 4 && after != all.end() && after->firstTriangle <= triangle; steps++) after++;
+            if (after != all.end() && after->firstTriangle <= triangle) {
+                after = std::upper_bound(after, all.end(), triangle,
+                                         [](size_t at, const auto& next) { return at < next.firstTriangle; });
+            }
+        } else {
+            after = std::ranges::upper_bound(all, triangle, {}, &FrameRecord::CommandInputs::firstTriangle);
+        }
         inputs = after == all.begin() ? nullptr : &*(after - 1);
         inputsEnd = after == all.end() ? before->lookOfTriangle.size() : after->firstTriangle;
     }
@@ -155,6 +191,27 @@ public:
         }
         std::copy_n(three, 3, Next());
     }
+    /// Lays `triangles` triangles of the frame before next, from `three` on, as `Take` does each: `earlier` holds, for
+    /// each, the earlier frame's triangle that it was unchanged from, or is null where none is known.
+    void TakeRun(const FrameVertex* three, const int* earlier, size_t triangles) {
+        const auto inPlace = [&](size_t k) {
+            const size_t at = laid + 3 * k;
+            return earlier && earlier[k] >= 0 && static_cast<size_t>(earlier[k]) * 3 == at && at + 3 <= held;
+        };
+        const size_t start = laid;
+        if (vertices.size() < start + 3 * triangles) vertices.resize(start + 3 * triangles);
+        for (size_t k = 0; k < triangles;) {
+            if (inPlace(k)) {
+                k++;
+                continue;
+            }
+            size_t end = k + 1;
+            while (end < triangles && !inPlace(end)) end++;
+            std::copy_n(three + 3 * k, 3 * (end - k), &vertices[start + 3 * k]);
+            k = end;
+        }
+        laid = start + 3 * triangles;
+    }
     /// Ends the frame after its last vertex.
     void Finish() { vertices.resize(laid); }
     const FrameVertex* Last() const { return &vertices[laid - 3]; }
@@ -165,6 +222,77 @@ private:
     size_t held = 0;
 };
 
+/// Appends to `to` the part of `from` from `first` up to `end`.
+template <typename T>
+void AppendPart(std::vector<T>& to, const std::vector<T>& from, size_t first, size_t end) {
+    to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(first),
+              from.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+/// Takes the command over whole from the frame before, where the list kept every one of its vertices from a command
+/// that the frame before laid out with the same inputs: its triangles, as they lie, with what the record notes of
+/// each, and its batches, which sample what they sampled there. Then each triangle is what laying it out again would
+/// make it, and the pictures that it shows are noted as drawn. Returns whether it did; `inputs` are the command's.
+bool TakeOverWhole(const DrawList& list, const DrawList::Command& command, FrameTextures& renderer, FrameRecord& record,
+                   std::vector<Batch>& batches, Takeover& takeover, LaidVertices& vertices,
+                   FrameRecord::CommandInputs& inputs) {
+    if (vertices.Size() != command.first) return false;
+    const std::optional<size_t> was = takeover.WasWhole(command.first, command.count, inputs);
+    if (!was) return false;
+    const FrameRecord& before = takeover.Before();
+    const FrameRecord::CommandInputs& wasInputs = takeover.WholeInputs();
+    const size_t from = *was;
+    const size_t end = from + command.count / 3;
+    for (const size_t size :
+         {before.inkOfTriangle.size(), before.opaqueOfTriangle.size(), before.pixelsOfTriangle.size(),
+          before.densityOfTriangle.size(), before.pictureOfTriangle.size(), before.lookOfTriangle.size()}) {
+        if (size < end) return false;
+    }
+    if (before.textureOfLook.size() != before.looks.size()) return false;
+    // What covers no pixel goes with the batch before it, and what has no picture shows the main texture, which may
+    // be drawn anew.
+    if (wasInputs.inherited &&
+        *wasInputs.inherited != (batches.empty() ? renderer.White().texture : batches.back().texture)) {
+        return false;
+    }
+    const Material& material = MaterialOf(command);
+    if (wasInputs.plain) {
+        const Texture mainTexture = material.MainTexture();
+        if (*wasInputs.plain != (mainTexture ? renderer.Resolve(mainTexture) : renderer.White().texture)) return false;
+    }
+    if (!renderer.NoteFoundAgain(std::span(before.pictureOfTriangle).subspan(from, end - from))) return false;
+
+    inputs.named = wasInputs.named;
+    inputs.inherited = wasInputs.inherited;
+    inputs.plain = wasInputs.plain;
+    AppendPart(record.inkOfTriangle, before.inkOfTriangle, from, end);
+    AppendPart(record.opaqueOfTriangle, before.opaqueOfTriangle, from, end);
+    AppendPart(record.pixelsOfTriangle, before.pixelsOfTriangle, from, end);
+    AppendPart(record.densityOfTriangle, before.densityOfTriangle, from, end);
+    AppendPart(record.pictureOfTriangle, before.pictureOfTriangle, from, end);
+    for (size_t triangle = from; triangle < end; triangle++) record.sameAs.push_back(static_cast<int>(triangle));
+    const int laidFirst = static_cast<int>(vertices.Size());
+    vertices.TakeRun(&before.vertices[3 * from], before.sameAs.size() >= end ? &before.sameAs[from] : nullptr,
+                     end - from);
+    // Its batches break where their textures do, as they did in the frame before; the first may go on with the batch
+    // before it.
+    const DrawList::Clip clip = ClipOf(list, command);
+    for (size_t triangle = from; triangle < end;) {
+        const int look = before.lookOfTriangle[triangle];
+        size_t next = triangle + 1;
+        while (next < end && before.lookOfTriangle[next] == look) next++;
+        const std::uintptr_t texture = before.textureOfLook[static_cast<size_t>(look)];
+        if (batches.empty() || batches.back().texture != texture ||
+            (triangle == from && !ShareState(*batches.back().command, command))) {
+            batches.push_back({&command, texture, laidFirst + 3 * static_cast<int>(triangle - from), 0, clip});
+        }
+        batches.back().count += 3 * static_cast<int>(next - triangle);
+        batches.back().masked |= material.masked;
+        triangle = next;
+    }
+    return true;
+}
+
 /// Appends the command's triangles to the record, in batches that each sample one texture.
 void AppendBatches(const DrawList& list, const DrawList::Command& command, FrameTextures& renderer,
                    glm::ivec2 frameSize, FrameRecord& record, std::vector<Batch>& batches, Takeover& takeover,
@@ -173,13 +301,17 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
     const Texture mainTexture = material.MainTexture();
     // The plain shader shows the picture tinted: where the picture is clear, it leaves the pixels beneath as they were.
     const bool showsInk = material.shader == Material::kSpriteShader && !material.trimmed;
-    const FrameRecord::CommandInputs inputs{.firstTriangle = vertices.Size() / 3,
-                                            .textureScale = material.mainTextureScale,
-                                            .textureOffset = material.mainTextureOffset,
-                                            .additive = material.additive,
-                                            .masked = material.masked,
-                                            .showsInk = showsInk};
-    record.commandInputs.push_back(inputs);
+    FrameRecord::CommandInputs& inputs =
+        record.commandInputs.emplace_back(FrameRecord::CommandInputs{.firstTriangle = vertices.Size() / 3,
+                                                                     .textureScale = material.mainTextureScale,
+                                                                     .textureOffset = material.mainTextureOffset,
+                                                                     .additive = material.additive,
+                                                                     .masked = material.masked,
+                                                                     .showsInk = showsInk,
+                                                                     .mainTexture = static_cast<bool>(mainTexture),
+                                                                     .forgets = renderer.Forgets(),
+                                                                     .clip = command.clip});
+    if (TakeOverWhole(list, command, renderer, record, batches, takeover, vertices, inputs)) return;
     PictureRegion region;
     bool seen = true;
     for (size_t first = command.first; first < command.first + command.count; first += 3) {
@@ -200,6 +332,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                 // A picture that covers no pixel, as on a page scrolled out of sight, is neither rasterised nor kept
                 // for it; its triangles go with the batch before, where they draw nothing.
                 region = batches.empty() ? renderer.White() : PictureRegion{batches.back().texture};
+                if (first == command.first) inputs.inherited = region.texture;
             } else if (sprite) {
                 // A kept triangle has the corners that the frame before found its density from, and so the picture
                 // that it found: within a generation pictures stay where they are, and one found at a density serves
@@ -221,8 +354,10 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                     region = renderer.Find(sprite, density);
                 }
                 picture = region.picture;
+                inputs.named &= picture != 0 && density != Vec2(0);
             } else {
                 region = mainTexture ? PictureRegion{renderer.Resolve(mainTexture)} : renderer.White();
+                inputs.plain = region.texture;
             }
         }
         if (batches.empty() || batches.back().texture != region.texture ||
@@ -425,6 +560,14 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     // and textures as this one more often than any other.
     size_t spare = 0;
     record.looks.reserve(batches.size());
+    record.textureOfLook.clear();
+    record.sameLookAs.clear();
+    // The comparison need not match looks that are known to be the frame before's: that of the batch whose first
+    // triangle this batch's first was, or else of the batch at the same place.
+    const FrameRecord* before = record.before && record.before->generation == record.generation &&
+                                        record.sameAs.size() == record.vertices.size() / 3
+                                    ? record.before
+                                    : nullptr;
     for (const Batch& batch : batches) {
         BatchLook& look = record.looks.emplace_back();
         if (spare < record.spareLooks.size()) look = std::move(record.spareLooks[spare++]);
@@ -436,8 +579,19 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
             likeLook = record.looks.size() - 1;
             likeMain = MainSampler(*batch.shader);
         }
-        std::fill_n(record.lookOfTriangle.begin() + batch.first / 3, batch.count / 3,
-                    static_cast<int>(record.looks.size() - 1));
+        const size_t at = record.looks.size() - 1;
+        std::fill_n(record.lookOfTriangle.begin() + batch.first / 3, batch.count / 3, static_cast<int>(at));
+        record.textureOfLook.push_back(batch.texture);
+        int same = -1;
+        if (before) {
+            const int was = batch.count > 0 ? record.sameAs[static_cast<size_t>(batch.first / 3)] : -1;
+            const size_t candidate = was >= 0 && static_cast<size_t>(was) < before->lookOfTriangle.size()
+                                         ? static_cast<size_t>(before->lookOfTriangle[static_cast<size_t>(was)])
+                                         : at;
+            if (candidate < before->looks.size() && before->looks[candidate] == look)
+                same = static_cast<int>(candidate);
+        }
+        record.sameLookAs.push_back(same);
     }
     record.spareLooks.erase(record.spareLooks.begin(), record.spareLooks.begin() + static_cast<std::ptrdiff_t>(spare));
     return batches;
