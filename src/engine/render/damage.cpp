@@ -399,6 +399,7 @@ FrameRecord FrameHistory::Recycled() {
     record.pixelsOfTriangle.clear();
     record.densityOfTriangle.clear();
     record.pictureOfTriangle.clear();
+    record.foundOfTriangle.clear();
     record.sources.clear();
     record.commandInputs.clear();
     record.sameAs.clear();

@@ -117,6 +117,18 @@ struct FrameRecord {
     /// For each triangle whose picture laying out found, the renderer's name for it (`PictureRegion::picture`), and 0
     /// for the others: a triangle taken over at the same density has the same picture. A record may lack them.
     std::vector<std::uintptr_t> pictureOfTriangle{};
+    /// How laying out found each triangle's picture, in the order of the triangles: a frame that keeps the triangles
+    /// finds them again as they were found, but for one found without a name, which it asks for anew.
+    enum class Found : std::uint8_t {
+        /// By a name that `FrameTextures::FoundAgain` knows, or with the triangle before it.
+        Named,
+        Unnamed,
+        /// Not at all: it covers no pixel, and goes with the batch before it.
+        Unseen,
+        /// It has no picture, and shows its material's main texture or none.
+        Plain,
+    };
+    std::vector<Found> foundOfTriangle{};
     /// Holds what `BatchLook::Sampled::source` points at, so that no later frame's source can take its address.
     std::vector<std::shared_ptr<const void>> sources{};
 
@@ -134,13 +146,6 @@ struct FrameRecord {
         bool forgets = false;
         /// Its clip: left, bottom, right and top.
         Vec4 clip{};
-        /// Whether every picture that it showed was found by a name that `FrameTextures::FoundAgain` knows, so that
-        /// a frame that keeps all its vertices can take it over whole.
-        bool named = true;
-        /// The texture that its first triangles took from the batch before them, covering no pixel; else none.
-        std::optional<std::uintptr_t> inherited{};
-        /// The texture of its triangles that have no picture of their own and cover pixels; else none.
-        std::optional<std::uintptr_t> plain{};
         friend bool operator==(const CommandInputs&, const CommandInputs&) = default;
     };
     std::vector<CommandInputs> commandInputs{};

@@ -105,30 +105,31 @@ public:
         return inputs && SameInputs(*inputs, with) ? static_cast<int>(triangle) : -1;
     }
 
-    /// The first triangle of the frame before's command that was the command of `count` vertices from the list's
-    /// `first` on, laid out with `with`: where the list kept every one of its vertices from that command's, and that
-    /// command had no more. Asked in the order of the list, as `Was` is.
-    std::optional<size_t> WasWhole(size_t first, size_t count, const FrameRecord::CommandInputs& with) {
-        if (!usableNow || count == 0 || count % 3 != 0) return std::nullopt;
+    /// The triangles of the frame before that the list kept, from its vertex `first` on, at the start of a quad of a
+    /// command laid out with `with` whose vertices end at `end`: where they are, and how many, as a run of whole quads
+    /// of one command of the frame before, laid out with the same inputs, at the same place in its quads. Asked in the
+    /// order of the list, as `Was` is.
+    std::optional<std::pair<size_t, size_t>> Run(size_t first, size_t end, const FrameRecord::CommandInputs& with) {
+        if (!usableNow) return std::nullopt;
         const std::vector<DrawList::Kept>& runs = list.kept;
         while (kept < runs.size() && runs[kept].first + runs[kept].count <= first) kept++;
-        if (kept == runs.size() || runs[kept].first > first || runs[kept].first + runs[kept].count < first + count) {
-            return std::nullopt;
-        }
+        if (kept == runs.size() || runs[kept].first > first) return std::nullopt;
         const size_t was = runs[kept].was + (first - runs[kept].first);
-        if (was % 3 != 0 || was + count > before->vertices.size()) return std::nullopt;
+        if (was % 3 != 0 || was >= before->vertices.size()) return std::nullopt;
         const size_t triangle = was / 3;
         if (!inputs || triangle < inputs->firstTriangle || triangle >= inputsEnd) FindInputs(triangle);
-        if (!inputs || inputs->firstTriangle != triangle || inputsEnd != triangle + count / 3) return std::nullopt;
-        if (!SameInputs(*inputs, with) || !SameBits(inputs->clip, with.clip) ||
-            inputs->mainTexture != with.mainTexture || inputs->forgets != with.forgets || !inputs->named) {
+        if (!inputs || (triangle - inputs->firstTriangle) % 2 != 0 || !SameInputs(*inputs, with) ||
+            !SameBits(inputs->clip, with.clip) || inputs->mainTexture != with.mainTexture ||
+            inputs->forgets != with.forgets) {
             return std::nullopt;
         }
-        return triangle;
+        const size_t keptEnd = std::min(runs[kept].first + runs[kept].count, end);
+        size_t count = std::min({(keptEnd - first) / 3, inputsEnd - triangle, before->vertices.size() / 3 - triangle});
+        // A quad's first half is found with its second, so a run that ends within a quad ends with both commands.
+        if (count % 2 != 0 && (first + 3 * count != end || triangle + count != inputsEnd)) count--;
+        if (count == 0) return std::nullopt;
+        return std::pair{triangle, count};
     }
-
-    /// The inputs that `WasWhole` found last.
-    const FrameRecord::CommandInputs& WholeInputs() const { return *inputs; }
 
     const FrameRecord& Before() const { return *before; }
 
@@ -229,68 +230,82 @@ void AppendPart(std::vector<T>& to, const std::vector<T>& from, size_t first, si
               from.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-/// Takes the command over whole from the frame before, where the list kept every one of its vertices from a command
-/// that the frame before laid out with the same inputs: its triangles, as they lie, with what the record notes of
-/// each, and its batches, which sample what they sampled there. Then each triangle is what laying it out again would
-/// make it, and the pictures that it shows are noted as drawn. Returns whether it did; `inputs` are the command's.
-bool TakeOverWhole(const DrawList& list, const DrawList::Command& command, FrameTextures& renderer, FrameRecord& record,
-                   std::vector<Batch>& batches, Takeover& takeover, LaidVertices& vertices,
-                   FrameRecord::CommandInputs& inputs) {
-    if (vertices.Size() != command.first) return false;
-    const std::optional<size_t> was = takeover.WasWhole(command.first, command.count, inputs);
-    if (!was) return false;
+/// Takes triangles of the command over from the frame before, from the list's vertex `first` on, at the start of one
+/// of its quads: a run that the list kept from a command that the frame before laid out with the same inputs, as they
+/// lie, with what the record notes of each, in batches that sample what they sampled there. Each triangle is then what
+/// laying it out again would make it, and the pictures that it shows are noted as drawn. Returns how many it took
+/// over; `inputs` are the command's, and `plain` the texture of what it shows without a picture, once asked for.
+size_t TakeOverRun(const DrawList& list, const DrawList::Command& command, size_t first, FrameTextures& renderer,
+                   FrameRecord& record, std::vector<Batch>& batches, Takeover& takeover, LaidVertices& vertices,
+                   const FrameRecord::CommandInputs& inputs, std::optional<std::uintptr_t>& plain) {
+    if (vertices.Size() != first) return 0;
+    const std::optional<std::pair<size_t, size_t>> run = takeover.Run(first, command.first + command.count, inputs);
+    if (!run) return 0;
     const FrameRecord& before = takeover.Before();
-    const FrameRecord::CommandInputs& wasInputs = takeover.WholeInputs();
-    const size_t from = *was;
-    const size_t end = from + command.count / 3;
-    for (const size_t size :
-         {before.inkOfTriangle.size(), before.opaqueOfTriangle.size(), before.pixelsOfTriangle.size(),
-          before.densityOfTriangle.size(), before.pictureOfTriangle.size(), before.lookOfTriangle.size()}) {
-        if (size < end) return false;
+    const size_t from = run->first;
+    size_t end = from + run->second;
+    for (const size_t size : {before.inkOfTriangle.size(), before.opaqueOfTriangle.size(),
+                              before.pixelsOfTriangle.size(), before.densityOfTriangle.size(),
+                              before.pictureOfTriangle.size(), before.foundOfTriangle.size(),
+                              before.lookOfTriangle.size()}) {
+        if (size < end) return 0;
     }
-    if (before.textureOfLook.size() != before.looks.size()) return false;
+    if (before.textureOfLook.size() != before.looks.size()) return 0;
+    // Pictures found without a name are asked for again: the run ends before the quad of the first.
+    const auto unnamed = std::find(before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(from),
+                                   before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(end),
+                                   FrameRecord::Found::Unnamed);
+    if (const auto at = static_cast<size_t>(unnamed - before.foundOfTriangle.begin()); at < end) end = at - (at - from) % 2;
+    if (end == from) return 0;
+    const auto textureOf = [&](size_t triangle) {
+        return before.textureOfLook[static_cast<size_t>(before.lookOfTriangle[triangle])];
+    };
     // What covers no pixel goes with the batch before it, and what has no picture shows the main texture, which may
     // be drawn anew.
-    if (wasInputs.inherited &&
-        *wasInputs.inherited != (batches.empty() ? renderer.White().texture : batches.back().texture)) {
-        return false;
+    if (before.foundOfTriangle[from] == FrameRecord::Found::Unseen &&
+        textureOf(from) != (batches.empty() ? renderer.White().texture : batches.back().texture)) {
+        return 0;
     }
     const Material& material = MaterialOf(command);
-    if (wasInputs.plain) {
-        const Texture mainTexture = material.MainTexture();
-        if (*wasInputs.plain != (mainTexture ? renderer.Resolve(mainTexture) : renderer.White().texture)) return false;
+    const auto plainAt = std::find(before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(from),
+                                   before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(end),
+                                   FrameRecord::Found::Plain);
+    if (plainAt != before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(end)) {
+        if (!plain) {
+            const Texture mainTexture = material.MainTexture();
+            plain = mainTexture ? renderer.Resolve(mainTexture) : renderer.White().texture;
+        }
+        if (*plain != textureOf(static_cast<size_t>(plainAt - before.foundOfTriangle.begin()))) return 0;
     }
-    if (!renderer.NoteFoundAgain(std::span(before.pictureOfTriangle).subspan(from, end - from))) return false;
+    if (!renderer.NoteFoundAgain(std::span(before.pictureOfTriangle).subspan(from, end - from))) return 0;
 
-    inputs.named = wasInputs.named;
-    inputs.inherited = wasInputs.inherited;
-    inputs.plain = wasInputs.plain;
     AppendPart(record.inkOfTriangle, before.inkOfTriangle, from, end);
     AppendPart(record.opaqueOfTriangle, before.opaqueOfTriangle, from, end);
     AppendPart(record.pixelsOfTriangle, before.pixelsOfTriangle, from, end);
     AppendPart(record.densityOfTriangle, before.densityOfTriangle, from, end);
     AppendPart(record.pictureOfTriangle, before.pictureOfTriangle, from, end);
+    AppendPart(record.foundOfTriangle, before.foundOfTriangle, from, end);
     for (size_t triangle = from; triangle < end; triangle++) record.sameAs.push_back(static_cast<int>(triangle));
     const int laidFirst = static_cast<int>(vertices.Size());
     vertices.TakeRun(&before.vertices[3 * from], before.sameAs.size() >= end ? &before.sameAs[from] : nullptr,
                      end - from);
-    // Its batches break where their textures do, as they did in the frame before; the first may go on with the batch
-    // before it.
-    const DrawList::Clip clip = ClipOf(list, command);
+    // Its batches break where their textures do, as they did in the frame before.
     for (size_t triangle = from; triangle < end;) {
         const int look = before.lookOfTriangle[triangle];
         size_t next = triangle + 1;
         while (next < end && before.lookOfTriangle[next] == look) next++;
         const std::uintptr_t texture = before.textureOfLook[static_cast<size_t>(look)];
+        const bool startsCommand = triangle == from && first == command.first;
         if (batches.empty() || batches.back().texture != texture ||
-            (triangle == from && !ShareState(*batches.back().command, command))) {
-            batches.push_back({&command, texture, laidFirst + 3 * static_cast<int>(triangle - from), 0, clip});
+            (startsCommand && !ShareState(*batches.back().command, command))) {
+            batches.push_back({&command, texture, laidFirst + 3 * static_cast<int>(triangle - from), 0,
+                               ClipOf(list, command)});
         }
         batches.back().count += 3 * static_cast<int>(next - triangle);
         batches.back().masked |= material.masked;
         triangle = next;
     }
-    return true;
+    return end - from;
 }
 
 /// Appends the command's triangles to the record, in batches that each sample one texture.
@@ -311,10 +326,20 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                                                                      .mainTexture = static_cast<bool>(mainTexture),
                                                                      .forgets = renderer.Forgets(),
                                                                      .clip = command.clip});
-    if (TakeOverWhole(list, command, renderer, record, batches, takeover, vertices, inputs)) return;
     PictureRegion region;
     bool seen = true;
+    FrameRecord::Found found = FrameRecord::Found::Named;
+    std::optional<std::uintptr_t> plain;
     for (size_t first = command.first; first < command.first + command.count; first += 3) {
+        // What the list kept may be taken over from the frame before in runs of whole quads.
+        if ((first - command.first) % 6 == 0) {
+            const size_t taken =
+                TakeOverRun(list, command, first, renderer, record, batches, takeover, vertices, inputs, plain);
+            if (taken > 0) {
+                first += 3 * taken - 3;
+                continue;
+            }
+        }
         const Vertex* triangle = &list.vertices[first];
         const Sprite sprite = triangle->sprite;
         // The list's vertices and the record's go one for one, so what the list kept is where the frame before had it.
@@ -332,7 +357,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                 // A picture that covers no pixel, as on a page scrolled out of sight, is neither rasterised nor kept
                 // for it; its triangles go with the batch before, where they draw nothing.
                 region = batches.empty() ? renderer.White() : PictureRegion{batches.back().texture};
-                if (first == command.first) inputs.inherited = region.texture;
+                found = FrameRecord::Found::Unseen;
             } else if (sprite) {
                 // A kept triangle has the corners that the frame before found its density from, and so the picture
                 // that it found: within a generation pictures stay where they are, and one found at a density serves
@@ -354,10 +379,11 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                     region = renderer.Find(sprite, density);
                 }
                 picture = region.picture;
-                inputs.named &= picture != 0 && density != Vec2(0);
+                found = picture != 0 && density != Vec2(0) ? FrameRecord::Found::Named : FrameRecord::Found::Unnamed;
             } else {
                 region = mainTexture ? PictureRegion{renderer.Resolve(mainTexture)} : renderer.White();
-                inputs.plain = region.texture;
+                plain = region.texture;
+                found = FrameRecord::Found::Plain;
             }
         }
         if (batches.empty() || batches.back().texture != region.texture ||
@@ -388,6 +414,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         };
         record.densityOfTriangle.push_back(density);
         record.pictureOfTriangle.push_back(picture);
+        record.foundOfTriangle.push_back(found);
         if (was >= 0) {
             const FrameRecord& before = takeover.Before();
             const auto keptAt = static_cast<size_t>(was);
@@ -505,6 +532,7 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
         record.pixelsOfTriangle.clear();
         record.densityOfTriangle.clear();
         record.pictureOfTriangle.clear();
+        record.foundOfTriangle.clear();
         record.commandInputs.clear();
         record.sameAs.clear();
         batches.clear();
