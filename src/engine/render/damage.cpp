@@ -197,6 +197,9 @@ public:
         while (i < m && j < n && !TooMuch()) {
             if (Same(i, j)) {
                 i++, j++;
+                // What laying out took over as a run is the same triangle for triangle, in one step for each pair of
+                // looks that it lies in.
+                for (size_t step; (step = SameAhead(i, j)) > 0;) i += step, j += step;
                 continue;
             }
             std::optional<std::pair<size_t, size_t>> skip = Resync(i, j);
@@ -298,6 +301,20 @@ private:
         return std::move(damaged);
     }
 
+    /// How many triangles from `j` of the newer frame on laying out took over as a run from the older frame's from `i`
+    /// on, within one look of each frame whose kinds agree: each the same as the other.
+    size_t SameAhead(size_t i, size_t j) {
+        if (!knowsRuns || i >= before.lookOfTriangle.size() || j >= after.lookOfTriangle.size()) return 0;
+        const std::vector<FrameRecord::SameRun>& runs = after.sameRuns;
+        while (run < runs.size() && runs[run].first + runs[run].count <= j) run++;
+        if (run == runs.size() || runs[run].first > j || runs[run].was + (j - runs[run].first) != i) return 0;
+        const int afterLookOf = after.lookOfTriangle[j];
+        const int beforeLookOf = before.lookOfTriangle[i];
+        if (afterLook[afterLookOf] != beforeLook[beforeLookOf]) return 0;
+        return std::min({runs[run].first + runs[run].count - j, after.endOfLook[static_cast<size_t>(afterLookOf)] - j,
+                         before.endOfLook[static_cast<size_t>(beforeLookOf)] - i});
+    }
+
     /// Whether laying the newer frame out found each of its looks equal to one of the older frame's.
     bool KnownAlike() const {
         if (after.before != &before || after.sameLookAs.size() != after.looks.size()) return false;
@@ -308,6 +325,9 @@ private:
     const FrameRecord& before;
     const FrameRecord& after;
     const bool knowsSame = after.before == &before && after.sameAs.size() == after.lookOfTriangle.size();
+    const bool knowsRuns = knowsSame && after.endOfLook.size() == after.looks.size() &&
+                           before.endOfLook.size() == before.looks.size();
+    size_t run = 0;
     /// Kept with their room from one comparison to the next.
     static inline thread_local std::vector<int> beforeLook;
     static inline thread_local std::vector<int> afterLook;
@@ -407,6 +427,8 @@ FrameRecord FrameHistory::Recycled() {
     record.kindOfLook.clear();
     record.textureOfLook.clear();
     record.sameLookAs.clear();
+    record.endOfLook.clear();
+    record.sameRuns.clear();
     record.listFrame = 0;
     record.before = last.get();
     return record;

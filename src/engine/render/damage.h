@@ -111,6 +111,15 @@ struct FrameRecord {
     std::vector<std::uintptr_t> textureOfLook{};
     /// For each look, the look of `before` that laying out found it equal to, or -1 where it did not.
     std::vector<int> sameLookAs{};
+    /// For each look, the triangle after its last.
+    std::vector<size_t> endOfLook{};
+    /// Triangles that laying out took over from `before` in runs, each the one after the last there too.
+    struct SameRun {
+        size_t first = 0;
+        size_t was = 0;
+        size_t count = 0;
+    };
+    std::vector<SameRun> sameRuns{};
     /// For each triangle whose picture laying out looked for, the density that it asked for it (`FrameTextures::Find`),
     /// and (0, 0) for the others: a triangle taken over has the same. A record may lack them.
     std::vector<Vec2> densityOfTriangle{};

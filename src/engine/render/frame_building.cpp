@@ -1,6 +1,8 @@
 #include "engine/render/frame_building.h"
 
 #include <cstring>
+#include <numeric>
+#include <type_traits>
 
 #include "engine/render/occlusion.h"
 
@@ -195,17 +197,14 @@ public:
     /// Lays `triangles` triangles of the frame before next, from `three` on, as `Take` does each: `earlier` holds, for
     /// each, the earlier frame's triangle that it was unchanged from, or is null where none is known.
     void TakeRun(const FrameVertex* three, const int* earlier, size_t triangles) {
-        const auto inPlace = [&](size_t k) {
-            const size_t at = laid + 3 * k;
-            return earlier && earlier[k] >= 0 && static_cast<size_t>(earlier[k]) * 3 == at && at + 3 <= held;
-        };
         const size_t start = laid;
+        // The triangles from the first on that lie within what the vertices held, which may be there already.
+        const size_t within = earlier && held > start ? std::min(triangles, (held - start) / 3) : 0;
+        const auto inPlace = [&](size_t k) { return k < within && earlier[k] == static_cast<int>(start / 3 + k); };
         if (vertices.size() < start + 3 * triangles) vertices.resize(start + 3 * triangles);
         for (size_t k = 0; k < triangles;) {
-            if (inPlace(k)) {
-                k++;
-                continue;
-            }
+            while (k < triangles && inPlace(k)) k++;
+            if (k == triangles) break;
             size_t end = k + 1;
             while (end < triangles && !inPlace(end)) end++;
             std::copy_n(three + 3 * k, 3 * (end - k), &vertices[start + 3 * k]);
@@ -226,8 +225,10 @@ private:
 /// Appends to `to` the part of `from` from `first` up to `end`.
 template <typename T>
 void AppendPart(std::vector<T>& to, const std::vector<T>& from, size_t first, size_t end) {
-    to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(first),
-              from.begin() + static_cast<std::ptrdiff_t>(end));
+    static_assert(std::is_trivially_copyable_v<T>);
+    const size_t at = to.size();
+    to.resize(at + (end - first));
+    std::memcpy(to.data() + at, from.data() + first, (end - first) * sizeof(T));
 }
 
 /// Takes triangles of the command over from the frame before, from the list's vertex `first` on, at the start of one
@@ -285,8 +286,16 @@ size_t TakeOverRun(const DrawList& list, const DrawList::Command& command, size_
     AppendPart(record.densityOfTriangle, before.densityOfTriangle, from, end);
     AppendPart(record.pictureOfTriangle, before.pictureOfTriangle, from, end);
     AppendPart(record.foundOfTriangle, before.foundOfTriangle, from, end);
-    for (size_t triangle = from; triangle < end; triangle++) record.sameAs.push_back(static_cast<int>(triangle));
+    const size_t sameAt = record.sameAs.size();
+    record.sameAs.resize(sameAt + (end - from));
+    std::iota(record.sameAs.begin() + static_cast<std::ptrdiff_t>(sameAt), record.sameAs.end(), static_cast<int>(from));
     const int laidFirst = static_cast<int>(vertices.Size());
+    if (!record.sameRuns.empty() && record.sameRuns.back().first + record.sameRuns.back().count == first / 3 &&
+        record.sameRuns.back().was + record.sameRuns.back().count == from) {
+        record.sameRuns.back().count += end - from;
+    } else {
+        record.sameRuns.push_back({first / 3, from, end - from});
+    }
     vertices.TakeRun(&before.vertices[3 * from], before.sameAs.size() >= end ? &before.sameAs[from] : nullptr,
                      end - from);
     // Its batches break where their textures do, as they did in the frame before.
@@ -535,6 +544,7 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
         record.foundOfTriangle.clear();
         record.commandInputs.clear();
         record.sameAs.clear();
+        record.sameRuns.clear();
         batches.clear();
         takeover.Restart(renderer.Generation());
         for (const DrawList::Command& command : list.commands) {
@@ -590,6 +600,7 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     record.looks.reserve(batches.size());
     record.textureOfLook.clear();
     record.sameLookAs.clear();
+    record.endOfLook.clear();
     // The comparison need not match looks that are known to be the frame before's: that of the batch whose first
     // triangle this batch's first was, or else of the batch at the same place.
     const FrameRecord* before = record.before && record.before->generation == record.generation &&
@@ -610,6 +621,7 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
         const size_t at = record.looks.size() - 1;
         std::fill_n(record.lookOfTriangle.begin() + batch.first / 3, batch.count / 3, static_cast<int>(at));
         record.textureOfLook.push_back(batch.texture);
+        record.endOfLook.push_back(static_cast<size_t>(batch.first + batch.count) / 3);
         int same = -1;
         if (before) {
             const int was = batch.count > 0 ? record.sameAs[static_cast<size_t>(batch.first / 3)] : -1;
