@@ -932,14 +932,19 @@ subject:
          }},
         // What a look depends on besides the vertices, changed where it stands.
         {"material's value changed",
-         [&] { panel->Find("greyed")->GetComponent<Image>()->OwnMaterial()->SetFloat("_GreyStrength", number(0, 1)); }},
+         [&] {
+             if (const Ref<Node> greyed = panel->Find("greyed"))
+                 greyed->GetComponent<Image>()->OwnMaterial()->SetFloat("_GreyStrength", number(0, 1));
+         }},
         {"texture swapped",
          [&] {
-             Material& material = *panel->Find("plain")->GetComponent<Image>()->OwnMaterial();
+             const Ref<Node> plain = panel->Find("plain");
+             if (!plain) return;
              const int pick = static_cast<int>(random() % 3);
-             material.SetMainTexture(pick == 0   ? Texture(Sprite::Load("pieces/match4"))
-                                     : pick == 1 ? Texture(scratch)
-                                                 : Texture());
+             plain->GetComponent<Image>()->OwnMaterial()->SetMainTexture(
+                 pick == 0   ? Texture(Sprite::Load("pieces/match4"))
+                 : pick == 1 ? Texture(scratch)
+                             : Texture());
          }},
         {"text changed", [&] { panel->Find("title")->GetComponent<Text>()->text = fmt::format("{}", random() % 500); }},
         {"clip narrowed",
