@@ -74,7 +74,15 @@ void CloseThePopups(tools::Driver& driver) {
 /// pixels.
 class StandInTextures final : public FrameTextures {
 public:
-    PictureRegion Find(Sprite sprite, Vec2) override { return {reinterpret_cast<std::uintptr_t>(&sprite.Source())}; }
+    /// Each picture by the name that the CPU device gives it, which finds it again as that device does.
+    PictureRegion Find(Sprite sprite, Vec2) override {
+        const auto picture = reinterpret_cast<std::uintptr_t>(&sprite.Source());
+        return {.texture = picture, .picture = picture};
+    }
+    std::optional<PictureRegion> FoundAgain(std::uintptr_t picture) override {
+        return PictureRegion{.texture = picture, .picture = picture};
+    }
+    bool NoteFoundAgain(std::span<const std::uintptr_t>) override { return true; }
     PictureRegion White() const override { return {1}; }
     bool Forgets() const override { return true; }
     void Defer() override {}

@@ -1,5 +1,6 @@
 #include "engine/render/damage.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <unordered_map>
@@ -118,34 +119,74 @@ const std::vector<std::uint64_t>& LookHashes(const FrameRecord& frame) {
     return frame.lookHashes;
 }
 
+/// A table of looks by their hash, open to probing, that keeps its room from one comparison to the next.
+class LookKinds {
+public:
+    /// Holds the looks of `frame`, each under the first of them that is equal to it, which it gives for each.
+    const std::vector<int>& Of(const FrameRecord& frame) {
+        of = &frame;
+        const std::vector<std::uint64_t>& hashes = LookHashes(frame);
+        slots = 16;
+        while (slots < 2 * frame.looks.size()) slots *= 2;
+        table.assign(slots, {0, -1});
+        kinds.resize(frame.looks.size());
+        for (size_t k = 0; k < frame.looks.size(); k++) {
+            std::pair<std::uint64_t, int>& slot = SlotOf(frame.looks[k], hashes[k]);
+            if (slot.second < 0) slot = {hashes[k], static_cast<int>(k)};
+            kinds[k] = slot.second;
+        }
+        return kinds;
+    }
+
+    /// The first look held that is equal to this one, or -1.
+    int Find(const BatchLook& look, std::uint64_t hash) { return SlotOf(look, hash).second; }
+
+private:
+    /// The slot of the first look held that is equal, or the empty one where it would go.
+    std::pair<std::uint64_t, int>& SlotOf(const BatchLook& look, std::uint64_t hash) {
+        for (size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
+            std::pair<std::uint64_t, int>& slot = table[at];
+            if (slot.second < 0 || (slot.first == hash && of->looks[static_cast<size_t>(slot.second)] == look)) {
+                return slot;
+            }
+        }
+    }
+
+    const FrameRecord* of = nullptr;
+    size_t slots = 16;
+    std::vector<std::pair<std::uint64_t, int>> table;
+    std::vector<int> kinds;
+};
+
 /// Walks two frames side by side and collects where they differ.
 class Differ {
 public:
     Differ(const FrameRecord& before, const FrameRecord& after) : before(before), after(after) {
         // Batches that look alike count as one, wherever they fall in the order: each stands for the first of its
-        // kind in the frame before. The first of each kind by its hash, in a table open to probing that keeps its
-        // room from one comparison to the next.
-        const std::vector<std::uint64_t>& beforeHashes = LookHashes(before);
-        const std::vector<std::uint64_t>& afterHashes = LookHashes(after);
-        size_t slots = 16;
-        while (slots < 2 * before.looks.size()) slots *= 2;
-        thread_local std::vector<std::pair<std::uint64_t, int>> kinds;
-        kinds.assign(slots, {0, -1});
-        // The slot of the first look of the frame before that is alike, or the empty one where it would go.
-        const auto slotOf = [&](const BatchLook& look, std::uint64_t hash) -> std::pair<std::uint64_t, int>& {
-            for (size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
-                std::pair<std::uint64_t, int>& slot = kinds[at];
-                if (slot.second < 0 || (slot.first == hash && before.looks[slot.second] == look)) return slot;
+        // kind in the frame before.
+        thread_local LookKinds kinds;
+        if (KnownAlike()) {
+            // Laying out found every look of the newer frame equal to one of the older's, which gives its kind; and
+            // the newer frame's looks are alike where those are, which gives theirs for the next comparison.
+            if (before.kindOfLook.size() != before.looks.size()) before.kindOfLook = kinds.Of(before);
+            beforeLook = before.kindOfLook;
+            thread_local std::vector<int> firstOfKind;
+            firstOfKind.assign(before.looks.size(), -1);
+            afterLook.resize(after.looks.size());
+            after.kindOfLook.resize(after.looks.size());
+            for (size_t k = 0; k < after.looks.size(); k++) {
+                const int kind = beforeLook[static_cast<size_t>(after.sameLookAs[k])];
+                afterLook[k] = kind;
+                int& first = firstOfKind[static_cast<size_t>(kind)];
+                if (first < 0) first = static_cast<int>(k);
+                after.kindOfLook[k] = first;
             }
-        };
-        beforeLook.resize(before.looks.size());
-        for (size_t k = 0; k < before.looks.size(); k++) {
-            std::pair<std::uint64_t, int>& slot = slotOf(before.looks[k], beforeHashes[k]);
-            if (slot.second < 0) slot = {beforeHashes[k], static_cast<int>(k)};
-            beforeLook[k] = slot.second;
+            return;
         }
+        beforeLook = kinds.Of(before);
+        const std::vector<std::uint64_t>& afterHashes = LookHashes(after);
         afterLook.resize(after.looks.size());
-        for (size_t k = 0; k < after.looks.size(); k++) afterLook[k] = slotOf(after.looks[k], afterHashes[k]).second;
+        for (size_t k = 0; k < after.looks.size(); k++) afterLook[k] = kinds.Find(after.looks[k], afterHashes[k]);
     }
 
     /// Null when so much changed that the frame is best drawn whole.
@@ -156,6 +197,9 @@ public:
         while (i < m && j < n && !TooMuch()) {
             if (Same(i, j)) {
                 i++, j++;
+                // What laying out took over as a run is the same triangle for triangle, in one step for each pair of
+                // looks that it lies in.
+                for (size_t step; (step = SameAhead(i, j)) > 0;) i += step, j += step;
                 continue;
             }
             std::optional<std::pair<size_t, size_t>> skip = Resync(i, j);
@@ -257,9 +301,33 @@ private:
         return std::move(damaged);
     }
 
+    /// How many triangles from `j` of the newer frame on laying out took over as a run from the older frame's from `i`
+    /// on, within one look of each frame whose kinds agree: each the same as the other.
+    size_t SameAhead(size_t i, size_t j) {
+        if (!knowsRuns || i >= before.lookOfTriangle.size() || j >= after.lookOfTriangle.size()) return 0;
+        const std::vector<FrameRecord::SameRun>& runs = after.sameRuns;
+        while (run < runs.size() && runs[run].first + runs[run].count <= j) run++;
+        if (run == runs.size() || runs[run].first > j || runs[run].was + (j - runs[run].first) != i) return 0;
+        const int afterLookOf = after.lookOfTriangle[j];
+        const int beforeLookOf = before.lookOfTriangle[i];
+        if (afterLook[afterLookOf] != beforeLook[beforeLookOf]) return 0;
+        return std::min({runs[run].first + runs[run].count - j, after.endOfLook[static_cast<size_t>(afterLookOf)] - j,
+                         before.endOfLook[static_cast<size_t>(beforeLookOf)] - i});
+    }
+
+    /// Whether laying the newer frame out found each of its looks equal to one of the older frame's.
+    bool KnownAlike() const {
+        if (after.before != &before || after.sameLookAs.size() != after.looks.size()) return false;
+        return std::ranges::all_of(
+            after.sameLookAs, [&](int look) { return look >= 0 && static_cast<size_t>(look) < before.looks.size(); });
+    }
+
     const FrameRecord& before;
     const FrameRecord& after;
     const bool knowsSame = after.before == &before && after.sameAs.size() == after.lookOfTriangle.size();
+    const bool knowsRuns = knowsSame && after.endOfLook.size() == after.looks.size() &&
+                           before.endOfLook.size() == before.looks.size();
+    size_t run = 0;
     /// Kept with their room from one comparison to the next.
     static inline thread_local std::vector<int> beforeLook;
     static inline thread_local std::vector<int> afterLook;
@@ -351,10 +419,16 @@ FrameRecord FrameHistory::Recycled() {
     record.pixelsOfTriangle.clear();
     record.densityOfTriangle.clear();
     record.pictureOfTriangle.clear();
+    record.foundOfTriangle.clear();
     record.sources.clear();
     record.commandInputs.clear();
     record.sameAs.clear();
     record.lookHashes.clear();
+    record.kindOfLook.clear();
+    record.textureOfLook.clear();
+    record.sameLookAs.clear();
+    record.endOfLook.clear();
+    record.sameRuns.clear();
     record.listFrame = 0;
     record.before = last.get();
     return record;

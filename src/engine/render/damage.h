@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -104,12 +105,39 @@ struct FrameRecord {
     std::vector<BatchLook> spareLooks{};
     /// The hash of each look, once a comparison has worked them out.
     mutable std::vector<std::uint64_t> lookHashes{};
+    /// For each look, the first of the frame's looks that is equal to it, once a comparison has worked them out.
+    mutable std::vector<int> kindOfLook{};
+    /// For each look, the texture of its batch, which the next frame's batches of what it takes over whole share.
+    std::vector<std::uintptr_t> textureOfLook{};
+    /// For each look, the look of `before` that laying out found it equal to, or -1 where it did not.
+    std::vector<int> sameLookAs{};
+    /// For each look, the triangle after its last.
+    std::vector<size_t> endOfLook{};
+    /// Triangles that laying out took over from `before` in runs, each the one after the last there too.
+    struct SameRun {
+        size_t first = 0;
+        size_t was = 0;
+        size_t count = 0;
+    };
+    std::vector<SameRun> sameRuns{};
     /// For each triangle whose picture laying out looked for, the density that it asked for it (`FrameTextures::Find`),
     /// and (0, 0) for the others: a triangle taken over has the same. A record may lack them.
     std::vector<Vec2> densityOfTriangle{};
     /// For each triangle whose picture laying out found, the renderer's name for it (`PictureRegion::picture`), and 0
     /// for the others: a triangle taken over at the same density has the same picture. A record may lack them.
     std::vector<std::uintptr_t> pictureOfTriangle{};
+    /// How laying out found each triangle's picture, in the order of the triangles: a frame that keeps the triangles
+    /// finds them again as they were found, but for one found without a name, which it asks for anew.
+    enum class Found : std::uint8_t {
+        /// By a name that `FrameTextures::FoundAgain` knows, or with the triangle before it.
+        Named,
+        Unnamed,
+        /// Not at all: it covers no pixel, and goes with the batch before it.
+        Unseen,
+        /// It has no picture, and shows its material's main texture or none.
+        Plain,
+    };
+    std::vector<Found> foundOfTriangle{};
     /// Holds what `BatchLook::Sampled::source` points at, so that no later frame's source can take its address.
     std::vector<std::shared_ptr<const void>> sources{};
 
@@ -121,6 +149,12 @@ struct FrameRecord {
         bool additive = false;
         bool masked = false;
         bool showsInk = false;
+        /// Whether its material has a main texture, which what has no picture of its own shows.
+        bool mainTexture = false;
+        /// Whether pictures that cover no pixel were left unasked for.
+        bool forgets = false;
+        /// Its clip: left, bottom, right and top.
+        Vec4 clip{};
         friend bool operator==(const CommandInputs&, const CommandInputs&) = default;
     };
     std::vector<CommandInputs> commandInputs{};

@@ -1,6 +1,8 @@
 #include "engine/render/frame_building.h"
 
 #include <cstring>
+#include <numeric>
+#include <type_traits>
 
 #include "engine/render/occlusion.h"
 
@@ -105,13 +107,50 @@ public:
         return inputs && SameInputs(*inputs, with) ? static_cast<int>(triangle) : -1;
     }
 
+    /// The triangles of the frame before that the list kept, from its vertex `first` on, at the start of a quad of a
+    /// command laid out with `with` whose vertices end at `end`: where they are, and how many, as a run of whole quads
+    /// of one command of the frame before, laid out with the same inputs, at the same place in its quads. Asked in the
+    /// order of the list, as `Was` is.
+    std::optional<std::pair<size_t, size_t>> Run(size_t first, size_t end, const FrameRecord::CommandInputs& with) {
+        if (!usableNow) return std::nullopt;
+        const std::vector<DrawList::Kept>& runs = list.kept;
+        while (kept < runs.size() && runs[kept].first + runs[kept].count <= first) kept++;
+        if (kept == runs.size() || runs[kept].first > first) return std::nullopt;
+        const size_t was = runs[kept].was + (first - runs[kept].first);
+        if (was % 3 != 0 || was >= before->vertices.size()) return std::nullopt;
+        const size_t triangle = was / 3;
+        if (!inputs || triangle < inputs->firstTriangle || triangle >= inputsEnd) FindInputs(triangle);
+        if (!inputs || (triangle - inputs->firstTriangle) % 2 != 0 || !SameInputs(*inputs, with) ||
+            !SameBits(inputs->clip, with.clip) || inputs->mainTexture != with.mainTexture ||
+            inputs->forgets != with.forgets) {
+            return std::nullopt;
+        }
+        const size_t keptEnd = std::min(runs[kept].first + runs[kept].count, end);
+        size_t count = std::min({(keptEnd - first) / 3, inputsEnd - triangle, before->vertices.size() / 3 - triangle});
+        // A quad's first half is found with its second, so a run that ends within a quad ends with both commands.
+        if (count % 2 != 0 && (first + 3 * count != end || triangle + count != inputsEnd)) count--;
+        if (count == 0) return std::nullopt;
+        return std::pair{triangle, count};
+    }
+
     const FrameRecord& Before() const { return *before; }
 
 private:
     /// The inputs of the command of the frame before that laid the triangle out.
     void FindInputs(size_t triangle) {
         const std::vector<FrameRecord::CommandInputs>& all = before->commandInputs;
-        const auto after = std::ranges::upper_bound(all, triangle, {}, &FrameRecord::CommandInputs::firstTriangle);
+        // Asked in order, most often for the command after the last one.
+        auto after = all.end();
+        if (inputs && inputs->firstTriangle <= triangle) {
+            after = all.begin() + (inputs - all.data()) + 1;
+            for (int steps = 0; steps < 4 && after != all.end() && after->firstTriangle <= triangle; steps++) after++;
+            if (after != all.end() && after->firstTriangle <= triangle) {
+                after = std::upper_bound(after, all.end(), triangle,
+                                         [](size_t at, const auto& next) { return at < next.firstTriangle; });
+            }
+        } else {
+            after = std::ranges::upper_bound(all, triangle, {}, &FrameRecord::CommandInputs::firstTriangle);
+        }
         inputs = after == all.begin() ? nullptr : &*(after - 1);
         inputsEnd = after == all.end() ? before->lookOfTriangle.size() : after->firstTriangle;
     }
@@ -155,6 +194,24 @@ public:
         }
         std::copy_n(three, 3, Next());
     }
+    /// Lays `triangles` triangles of the frame before next, from `three` on, as `Take` does each: `earlier` holds, for
+    /// each, the earlier frame's triangle that it was unchanged from, or is null where none is known.
+    void TakeRun(const FrameVertex* three, const int* earlier, size_t triangles) {
+        const size_t start = laid;
+        // The triangles from the first on that lie within what the vertices held, which may be there already.
+        const size_t within = earlier && held > start ? std::min(triangles, (held - start) / 3) : 0;
+        const auto inPlace = [&](size_t k) { return k < within && earlier[k] == static_cast<int>(start / 3 + k); };
+        if (vertices.size() < start + 3 * triangles) vertices.resize(start + 3 * triangles);
+        for (size_t k = 0; k < triangles;) {
+            while (k < triangles && inPlace(k)) k++;
+            if (k == triangles) break;
+            size_t end = k + 1;
+            while (end < triangles && !inPlace(end)) end++;
+            std::copy_n(three + 3 * k, 3 * (end - k), &vertices[start + 3 * k]);
+            k = end;
+        }
+        laid = start + 3 * triangles;
+    }
     /// Ends the frame after its last vertex.
     void Finish() { vertices.resize(laid); }
     const FrameVertex* Last() const { return &vertices[laid - 3]; }
@@ -165,6 +222,101 @@ private:
     size_t held = 0;
 };
 
+/// Appends to `to` the part of `from` from `first` up to `end`.
+template <typename T>
+void AppendPart(std::vector<T>& to, const std::vector<T>& from, size_t first, size_t end) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const size_t at = to.size();
+    to.resize(at + (end - first));
+    std::memcpy(to.data() + at, from.data() + first, (end - first) * sizeof(T));
+}
+
+/// Takes triangles of the command over from the frame before, from the list's vertex `first` on, at the start of one
+/// of its quads: a run that the list kept from a command that the frame before laid out with the same inputs, as they
+/// lie, with what the record notes of each, in batches that sample what they sampled there. Each triangle is then what
+/// laying it out again would make it, and the pictures that it shows are noted as drawn. Returns how many it took
+/// over; `inputs` are the command's, and `plain` the texture of what it shows without a picture, once asked for.
+size_t TakeOverRun(const DrawList& list, const DrawList::Command& command, size_t first, FrameTextures& renderer,
+                   FrameRecord& record, std::vector<Batch>& batches, Takeover& takeover, LaidVertices& vertices,
+                   const FrameRecord::CommandInputs& inputs, std::optional<std::uintptr_t>& plain) {
+    if (vertices.Size() != first) return 0;
+    const std::optional<std::pair<size_t, size_t>> run = takeover.Run(first, command.first + command.count, inputs);
+    if (!run) return 0;
+    const FrameRecord& before = takeover.Before();
+    const size_t from = run->first;
+    size_t end = from + run->second;
+    for (const size_t size : {before.inkOfTriangle.size(), before.opaqueOfTriangle.size(),
+                              before.pixelsOfTriangle.size(), before.densityOfTriangle.size(),
+                              before.pictureOfTriangle.size(), before.foundOfTriangle.size(),
+                              before.lookOfTriangle.size()}) {
+        if (size < end) return 0;
+    }
+    if (before.textureOfLook.size() != before.looks.size()) return 0;
+    // Pictures found without a name are asked for again: the run ends before the quad of the first.
+    const auto unnamed = std::find(before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(from),
+                                   before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(end),
+                                   FrameRecord::Found::Unnamed);
+    if (const auto at = static_cast<size_t>(unnamed - before.foundOfTriangle.begin()); at < end) end = at - (at - from) % 2;
+    if (end == from) return 0;
+    const auto textureOf = [&](size_t triangle) {
+        return before.textureOfLook[static_cast<size_t>(before.lookOfTriangle[triangle])];
+    };
+    // What covers no pixel goes with the batch before it, and what has no picture shows the main texture, which may
+    // be drawn anew.
+    if (before.foundOfTriangle[from] == FrameRecord::Found::Unseen &&
+        textureOf(from) != (batches.empty() ? renderer.White().texture : batches.back().texture)) {
+        return 0;
+    }
+    const Material& material = MaterialOf(command);
+    const auto plainAt = std::find(before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(from),
+                                   before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(end),
+                                   FrameRecord::Found::Plain);
+    if (plainAt != before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(end)) {
+        if (!plain) {
+            const Texture mainTexture = material.MainTexture();
+            plain = mainTexture ? renderer.Resolve(mainTexture) : renderer.White().texture;
+        }
+        if (*plain != textureOf(static_cast<size_t>(plainAt - before.foundOfTriangle.begin()))) return 0;
+    }
+    if (!renderer.NoteFoundAgain(std::span(before.pictureOfTriangle).subspan(from, end - from))) return 0;
+
+    AppendPart(record.inkOfTriangle, before.inkOfTriangle, from, end);
+    AppendPart(record.opaqueOfTriangle, before.opaqueOfTriangle, from, end);
+    AppendPart(record.pixelsOfTriangle, before.pixelsOfTriangle, from, end);
+    AppendPart(record.densityOfTriangle, before.densityOfTriangle, from, end);
+    AppendPart(record.pictureOfTriangle, before.pictureOfTriangle, from, end);
+    AppendPart(record.foundOfTriangle, before.foundOfTriangle, from, end);
+    const size_t sameAt = record.sameAs.size();
+    record.sameAs.resize(sameAt + (end - from));
+    std::iota(record.sameAs.begin() + static_cast<std::ptrdiff_t>(sameAt), record.sameAs.end(), static_cast<int>(from));
+    const int laidFirst = static_cast<int>(vertices.Size());
+    if (!record.sameRuns.empty() && record.sameRuns.back().first + record.sameRuns.back().count == first / 3 &&
+        record.sameRuns.back().was + record.sameRuns.back().count == from) {
+        record.sameRuns.back().count += end - from;
+    } else {
+        record.sameRuns.push_back({first / 3, from, end - from});
+    }
+    vertices.TakeRun(&before.vertices[3 * from], before.sameAs.size() >= end ? &before.sameAs[from] : nullptr,
+                     end - from);
+    // Its batches break where their textures do, as they did in the frame before.
+    for (size_t triangle = from; triangle < end;) {
+        const int look = before.lookOfTriangle[triangle];
+        size_t next = triangle + 1;
+        while (next < end && before.lookOfTriangle[next] == look) next++;
+        const std::uintptr_t texture = before.textureOfLook[static_cast<size_t>(look)];
+        const bool startsCommand = triangle == from && first == command.first;
+        if (batches.empty() || batches.back().texture != texture ||
+            (startsCommand && !ShareState(*batches.back().command, command))) {
+            batches.push_back({&command, texture, laidFirst + 3 * static_cast<int>(triangle - from), 0,
+                               ClipOf(list, command)});
+        }
+        batches.back().count += 3 * static_cast<int>(next - triangle);
+        batches.back().masked |= material.masked;
+        triangle = next;
+    }
+    return end - from;
+}
+
 /// Appends the command's triangles to the record, in batches that each sample one texture.
 void AppendBatches(const DrawList& list, const DrawList::Command& command, FrameTextures& renderer,
                    glm::ivec2 frameSize, FrameRecord& record, std::vector<Batch>& batches, Takeover& takeover,
@@ -173,16 +325,30 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
     const Texture mainTexture = material.MainTexture();
     // The plain shader shows the picture tinted: where the picture is clear, it leaves the pixels beneath as they were.
     const bool showsInk = material.shader == Material::kSpriteShader && !material.trimmed;
-    const FrameRecord::CommandInputs inputs{.firstTriangle = vertices.Size() / 3,
-                                            .textureScale = material.mainTextureScale,
-                                            .textureOffset = material.mainTextureOffset,
-                                            .additive = material.additive,
-                                            .masked = material.masked,
-                                            .showsInk = showsInk};
-    record.commandInputs.push_back(inputs);
+    FrameRecord::CommandInputs& inputs =
+        record.commandInputs.emplace_back(FrameRecord::CommandInputs{.firstTriangle = vertices.Size() / 3,
+                                                                     .textureScale = material.mainTextureScale,
+                                                                     .textureOffset = material.mainTextureOffset,
+                                                                     .additive = material.additive,
+                                                                     .masked = material.masked,
+                                                                     .showsInk = showsInk,
+                                                                     .mainTexture = static_cast<bool>(mainTexture),
+                                                                     .forgets = renderer.Forgets(),
+                                                                     .clip = command.clip});
     PictureRegion region;
     bool seen = true;
+    FrameRecord::Found found = FrameRecord::Found::Named;
+    std::optional<std::uintptr_t> plain;
     for (size_t first = command.first; first < command.first + command.count; first += 3) {
+        // What the list kept may be taken over from the frame before in runs of whole quads.
+        if ((first - command.first) % 6 == 0) {
+            const size_t taken =
+                TakeOverRun(list, command, first, renderer, record, batches, takeover, vertices, inputs, plain);
+            if (taken > 0) {
+                first += 3 * taken - 3;
+                continue;
+            }
+        }
         const Vertex* triangle = &list.vertices[first];
         const Sprite sprite = triangle->sprite;
         // The list's vertices and the record's go one for one, so what the list kept is where the frame before had it.
@@ -200,6 +366,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                 // A picture that covers no pixel, as on a page scrolled out of sight, is neither rasterised nor kept
                 // for it; its triangles go with the batch before, where they draw nothing.
                 region = batches.empty() ? renderer.White() : PictureRegion{batches.back().texture};
+                found = FrameRecord::Found::Unseen;
             } else if (sprite) {
                 // A kept triangle has the corners that the frame before found its density from, and so the picture
                 // that it found: within a generation pictures stay where they are, and one found at a density serves
@@ -221,8 +388,11 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                     region = renderer.Find(sprite, density);
                 }
                 picture = region.picture;
+                found = picture != 0 && density != Vec2(0) ? FrameRecord::Found::Named : FrameRecord::Found::Unnamed;
             } else {
                 region = mainTexture ? PictureRegion{renderer.Resolve(mainTexture)} : renderer.White();
+                plain = region.texture;
+                found = FrameRecord::Found::Plain;
             }
         }
         if (batches.empty() || batches.back().texture != region.texture ||
@@ -253,6 +423,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         };
         record.densityOfTriangle.push_back(density);
         record.pictureOfTriangle.push_back(picture);
+        record.foundOfTriangle.push_back(found);
         if (was >= 0) {
             const FrameRecord& before = takeover.Before();
             const auto keptAt = static_cast<size_t>(was);
@@ -370,8 +541,10 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
         record.pixelsOfTriangle.clear();
         record.densityOfTriangle.clear();
         record.pictureOfTriangle.clear();
+        record.foundOfTriangle.clear();
         record.commandInputs.clear();
         record.sameAs.clear();
+        record.sameRuns.clear();
         batches.clear();
         takeover.Restart(renderer.Generation());
         for (const DrawList::Command& command : list.commands) {
@@ -425,6 +598,15 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
     // and textures as this one more often than any other.
     size_t spare = 0;
     record.looks.reserve(batches.size());
+    record.textureOfLook.clear();
+    record.sameLookAs.clear();
+    record.endOfLook.clear();
+    // The comparison need not match looks that are known to be the frame before's: that of the batch whose first
+    // triangle this batch's first was, or else of the batch at the same place.
+    const FrameRecord* before = record.before && record.before->generation == record.generation &&
+                                        record.sameAs.size() == record.vertices.size() / 3
+                                    ? record.before
+                                    : nullptr;
     for (const Batch& batch : batches) {
         BatchLook& look = record.looks.emplace_back();
         if (spare < record.spareLooks.size()) look = std::move(record.spareLooks[spare++]);
@@ -436,8 +618,20 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
             likeLook = record.looks.size() - 1;
             likeMain = MainSampler(*batch.shader);
         }
-        std::fill_n(record.lookOfTriangle.begin() + batch.first / 3, batch.count / 3,
-                    static_cast<int>(record.looks.size() - 1));
+        const size_t at = record.looks.size() - 1;
+        std::fill_n(record.lookOfTriangle.begin() + batch.first / 3, batch.count / 3, static_cast<int>(at));
+        record.textureOfLook.push_back(batch.texture);
+        record.endOfLook.push_back(static_cast<size_t>(batch.first + batch.count) / 3);
+        int same = -1;
+        if (before) {
+            const int was = batch.count > 0 ? record.sameAs[static_cast<size_t>(batch.first / 3)] : -1;
+            const size_t candidate = was >= 0 && static_cast<size_t>(was) < before->lookOfTriangle.size()
+                                         ? static_cast<size_t>(before->lookOfTriangle[static_cast<size_t>(was)])
+                                         : at;
+            if (candidate < before->looks.size() && before->looks[candidate] == look)
+                same = static_cast<int>(candidate);
+        }
+        record.sameLookAs.push_back(same);
     }
     record.spareLooks.erase(record.spareLooks.begin(), record.spareLooks.begin() + static_cast<std::ptrdiff_t>(spare));
     return batches;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,12 @@ public:
     virtual std::optional<PictureRegion> FoundAgain(std::uintptr_t picture) {
         (void)picture;
         return std::nullopt;
+    }
+    /// Notes as drawn by this frame, all at once, the pictures that `FoundAgain` would give again by these names (0 for
+    /// none), for triangles that the frame takes over whole from the frame before. Returns whether it did: a renderer
+    /// that would rather be asked for each picture is, unless there is none.
+    virtual bool NoteFoundAgain(std::span<const std::uintptr_t> pictures) {
+        return std::ranges::none_of(pictures, [](std::uintptr_t picture) { return picture != 0; });
     }
     /// Whether pictures that no frame has asked for in a while are let go of: then a picture that covers no pixel
     /// need not be asked for.

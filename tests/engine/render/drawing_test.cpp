@@ -860,6 +860,10 @@ subject:
               Text: {text: Level 6, fontSize: 40}
               Shadow: {}
             plain: {position: [-120, -60], RectTransform: {size: [80, 80]}, Image: {material: {}}}
+            greyed:
+              position: [120, -150]
+              RectTransform: {size: [80, 80]}
+              Image: {sprite: pieces/match3, material: {shader: grey, _GreyStrength: 0.5}}
             icon$(x)$(y):
               for: {x: [-150, -90, -30, 30, 90, 150], y: [-20, -60, -100]}
               extends: _icon
@@ -925,6 +929,22 @@ subject:
          [&] {
              if (const Ref<Node> plain = panel->Find("plain"))
                  plain->GetComponent<Image>()->OwnMaterial()->mainTextureOffset = {number(0, 1), number(0, 1)};
+         }},
+        // What a look depends on besides the vertices, changed where it stands.
+        {"material's value changed",
+         [&] {
+             if (const Ref<Node> greyed = panel->Find("greyed"))
+                 greyed->GetComponent<Image>()->OwnMaterial()->SetFloat("_GreyStrength", number(0, 1));
+         }},
+        {"texture swapped",
+         [&] {
+             const Ref<Node> plain = panel->Find("plain");
+             if (!plain) return;
+             const int pick = static_cast<int>(random() % 3);
+             plain->GetComponent<Image>()->OwnMaterial()->SetMainTexture(
+                 pick == 0   ? Texture(Sprite::Load("pieces/match4"))
+                 : pick == 1 ? Texture(scratch)
+                             : Texture());
          }},
         {"text changed", [&] { panel->Find("title")->GetComponent<Text>()->text = fmt::format("{}", random() % 500); }},
         {"clip narrowed",

@@ -66,6 +66,10 @@ private:
     PictureRegion Find(Sprite sprite, Vec2 density) override { return pictures.Find(sprite, density); }
     PictureRegion White() const override { return pictures.White(); }
     std::optional<PictureRegion> FoundAgain(std::uintptr_t picture) override { return pictures.FoundAgain(picture); }
+    bool NoteFoundAgain(std::span<const std::uintptr_t> found) override {
+        pictures.FoundAgain(found);
+        return true;
+    }
     bool Forgets() const override { return pictures.Forgets(); }
     void Defer() override { pictures.Defer(); }
     bool RasteriseDeferred() override { return pictures.RasteriseDeferred(); }

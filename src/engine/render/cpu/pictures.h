@@ -34,6 +34,13 @@ public:
     /// The region of a picture that `Find` gave the frame before, in this generation, by its `PictureRegion::picture`,
     /// noted as drawn by this frame.
     PictureRegion FoundAgain(std::uintptr_t picture) { return RegionOf(*reinterpret_cast<Kept*>(picture)); }
+    /// Notes the pictures that `Find` gave the frame before, in this generation, by their names (0 for none), as drawn
+    /// by this frame.
+    void FoundAgain(std::span<const std::uintptr_t> pictures) {
+        for (const std::uintptr_t picture : pictures) {
+            if (picture != 0) reinterpret_cast<Kept*>(picture)->used = frame;
+        }
+    }
     PictureRegion White() const { return {reinterpret_cast<std::uintptr_t>(&white), {0, 0, 1, 1}, {0, 0, 1, 1}}; }
     /// Deferrals nest: a frame that shows a render texture lays that texture's list out while it is itself still
     /// noting what it lacks.
