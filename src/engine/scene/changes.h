@@ -9,6 +9,17 @@ namespace engine {
 
 class Node;
 
+namespace detail {
+
+struct ChangeLog;
+
+/// Nodes and components tell which memory is theirs as they are made, and forget it as they go.
+void NoteOwner(const void* start, std::size_t size, const Node& node);
+/// Forgets the node or component whose memory holds `within`.
+void ForgetOwner(const void* within);
+
+}  // namespace detail
+
 // What the drawing reads, noted as it is written, so that a scene at rest is drawn again only where it changed.
 //
 // A field that the drawing reads is `Watched`: a write that changes its value notes where it fell. A node notes its
@@ -44,7 +55,10 @@ public:
     SceneChanges Take();
 
 private:
-    unsigned long long seen = 0;
+    friend struct detail::ChangeLog;
+
+    unsigned long long seen = 0;  ///< The number of the first note not taken yet.
+    bool fresh = true;
 };
 
 /// A field that notes its changes. It reads as the value; a write of a different value is noted, one of the same
