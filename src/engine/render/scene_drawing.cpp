@@ -237,8 +237,6 @@ public:
         return {&node, {LayerIndex(sortable.sortingLayer), sortable.sortingOrder, -node.Position().z}};
     }
 
-    const Storage& Stored() const { return *kept; }
-
 private:
     SortedScene(std::unique_ptr<Storage> own, bool returnsIt) : SortedScene(std::move(own), *own, returnsIt) {}
 
@@ -412,6 +410,12 @@ thread_local std::vector<std::unique_ptr<Storage>> SortedScene::spare;
 template <class T>
 bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// Equal in every field to the last bit, whatever their padding holds.
+bool SameVertex(const Vertex& a, const Vertex& b) {
+    return SameBits(a.position, b.position) && SameBits(a.uv, b.uv) && SameBits(a.color, b.color) &&
+           a.sprite == b.sprite && SameBits(a.normal, b.normal) && SameBits(a.uv1, b.uv1) && SameBits(a.uv3, b.uv3);
 }
 
 /// A canvas that lies over the screen belongs to its own camera, or to none.
@@ -607,11 +611,18 @@ private:
         for (size_t e = 0; e < entryCount; e++) entryOrder[next[record.entries[e]->step]++] = e;
 
         shapersBefore.assign(plan.size() + 1, 0);
+        shapersTell = true;
+        const auto tells = [&](const Component* shaper) {
+            shapersTell = shapersTell && (!shaper || shaper->Type().notesChanges);
+            return shaper != nullptr;
+        };
         for (size_t at = 0; at < plan.size(); at++) {
             const Step& step = plan[at];
-            bool shapes = step.sortingGroup || step.canvas || step.canvasGroup || step.rectMask;
+            bool shapes = tells(step.sortingGroup) | tells(step.canvas) | tells(step.canvasGroup) | tells(step.rectMask);
+            // A mask clips to its node's rectangle.
+            if (step.rectMask) tells(step.node->GetComponent<RectTransform>().Get());
             for (const Part& part : std::span(storage.parts).subspan(step.firstPart, step.partCount)) {
-                shapes = shapes || part.roles.camera;
+                if (part.roles.camera) shapes = tells(part.component) || shapes;
             }
             shapersBefore[at + 1] = shapersBefore[at] + (shapes ? 1 : 0);
         }
@@ -640,6 +651,7 @@ private:
         if (changes.anything) return "something outside the scene changed";
         if (storage.roots != &World::Roots() || storage.shape != SceneShapeChanges()) return "the scene's shape changed";
         if (!SameBits(Screen::Size(), screen)) return "the screen changed size";
+        if (!shapersTell) return "a camera or what shapes a canvas cannot tell its changes";
 
         const size_t entryCount = record.entries.size();
         repaint.assign(entryCount, false);
@@ -705,7 +717,7 @@ private:
             if (paintedAt[p] != kNone && painting.count > 0) {
                 const Vertex* now = anew.data() + paintedAt[p];
                 Vertex* was = list.vertices.data() + painting.first;
-                same = std::memcmp(now, was, painting.count * sizeof(Vertex)) == 0;
+                same = std::equal(now, now + painting.count, was, SameVertex);
                 if (!same) std::copy_n(now, painting.count, was);
             }
             if (!same || painting.count == 0) continue;
@@ -771,13 +783,7 @@ private:
         };
         const size_t vertices = std::min(kept.vertices.size(), whole.vertices.size());
         for (size_t i = 0; i < vertices; i++) {
-            const Vertex& a = kept.vertices[i];
-            const Vertex& b = whole.vertices[i];
-            if (!SameBits(a.position, b.position) || !SameBits(a.uv, b.uv) || !SameBits(a.color, b.color) ||
-                a.sprite != b.sprite || !SameBits(a.normal, b.normal) || !SameBits(a.uv1, b.uv1) ||
-                !SameBits(a.uv3, b.uv3)) {
-                return fmt::format("vertex {}, of {}", i, at(i));
-            }
+            if (!SameVertex(kept.vertices[i], whole.vertices[i])) return fmt::format("vertex {}, of {}", i, at(i));
         }
         if (kept.vertices.size() != whole.vertices.size()) {
             return fmt::format("{} vertices against {}, from {}", kept.vertices.size(), whole.vertices.size(),
@@ -817,6 +823,8 @@ private:
     std::vector<size_t> entryOrder;
     /// How many steps before each have a camera, or shape what lies under them.
     std::vector<size_t> shapersBefore;
+    /// Whether every one of them notes its changes.
+    bool shapersTell = false;
     std::vector<size_t> untrusted;
 
     // Room kept from one frame to the next.
