@@ -371,7 +371,7 @@ bool IsOnScreenCanvas(const Entry& entry) {
 
 bool Sees(const Camera& camera, const Entry& entry) {
     return IsOnScreenCanvas(entry) ? entry.canvas.root->camera == &camera
-                                   : (entry.node->Layer() & camera.layers.mask) != 0;
+                                   : (entry.node->Layer() & camera.layers->mask) != 0;
 }
 
 /// Draws each thing once, through the last of the cameras that sees it.
