@@ -151,13 +151,13 @@ TEST_F(SceneSteps, KindFourAlphasShowAtTheEndOfTheTimeAndVanishAtItsStart) {
     const auto scene = Make("TestKind4", 1);
     scene->Scene("garden", 1, Icon(), [] {});
     Play(0.1);
-    EXPECT_EQ(Node("picture")->GetComponent<engine::Image>()->color.a, 0);
-    EXPECT_EQ(Node("hidden")->GetComponent<engine::Image>()->color.a, 0);
+    EXPECT_EQ(Node("picture")->GetComponent<engine::Image>()->color->a, 0);
+    EXPECT_EQ(Node("hidden")->GetComponent<engine::Image>()->color->a, 0);
     EXPECT_TRUE(Node("shown")->ActiveSelf());
     Play(1.85);
-    EXPECT_EQ(Node("hidden")->GetComponent<engine::Image>()->color.a, 0);
+    EXPECT_EQ(Node("hidden")->GetComponent<engine::Image>()->color->a, 0);
     Play(0.1);
-    EXPECT_EQ(Node("hidden")->GetComponent<engine::Image>()->color.a, 1);
+    EXPECT_EQ(Node("hidden")->GetComponent<engine::Image>()->color->a, 1);
 }
 
 TEST_F(SceneSteps, KindFiveFliesTheIconInBeforeItBuilds) {
@@ -262,7 +262,7 @@ TEST(TapArea, APointCountsOnlyStrictlyInsideTheFourCorners) {
         bool inside;
     };
     const Case cases[] = {
-        {square, {5, 5}, true},  {square, {0, 5}, false}, {square, {10, 10}, false}, {square, {11, 5}, false},
+        {square, {5, 5}, true},  {square, {0, 5}, false},  {square, {10, 10}, false},      {square, {11, 5}, false},
         {diamond, {5, 5}, true}, {diamond, {1, 1}, false}, {diamond, {2.5f, 2.5f}, false},
     };
     for (const Case& c : cases)

@@ -64,20 +64,13 @@ public:
     void Set(const State& state) const;
 
 private:
-    /// A `Watched` field reads as its value, which is its only member.
     template <class T>
     const T& FieldAs() const {
-        return *static_cast<const T*>(property->field->In(component.Get()));
+        return ReadField<T>(*property->field, component.Get());
     }
-    /// Writes through the `Watched`, when the field is one, so that the change is noted.
     template <class T>
     void Write(const T& value) const {
-        void* const field = property->field->In(component.Get());
-        if (property->field->watched) {
-            *static_cast<Watched<T>*>(field) = value;
-        } else {
-            *static_cast<T*>(field) = value;
-        }
+        WriteField(*property->field, component.Get(), value);
     }
     bool IsThere() const { return property->componentType ? static_cast<bool>(component) : static_cast<bool>(node); }
 

@@ -16,8 +16,8 @@ const Material& MaterialOf(const DrawList::Command& command) {
 bool ShareState(const DrawList::Command& a, const DrawList::Command& b) {
     const Material& first = MaterialOf(a);
     const Material& second = MaterialOf(b);
-    if (a.clip != b.clip || first.shader != second.shader || first.trimmed || second.trimmed) return false;
-    return first.shader == Material::kSpriteShader ||
+    if (a.clip != b.clip || first.shader.Get() != second.shader.Get() || first.trimmed || second.trimmed) return false;
+    return first.shader.Get() == Material::kSpriteShader ||
            (first.properties == second.properties && first.mainTextureOffset == second.mainTextureOffset);
 }
 
@@ -172,7 +172,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
     const Material& material = MaterialOf(command);
     const Texture mainTexture = material.MainTexture();
     // The plain shader shows the picture tinted: where the picture is clear, it leaves the pixels beneath as they were.
-    const bool showsInk = material.shader == Material::kSpriteShader && !material.trimmed;
+    const bool showsInk = material.shader.Get() == Material::kSpriteShader && !material.trimmed;
     const FrameRecord::CommandInputs inputs{.firstTriangle = vertices.Size() / 3,
                                             .textureScale = material.mainTextureScale,
                                             .textureOffset = material.mainTextureOffset,
@@ -243,13 +243,13 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
             sprite || mainTexture ? region.rect : Vec4(region.rect.x, region.rect.y, region.rect.x, region.rect.y);
         // The second half of a quad of one picture may hide what lies beneath the quad.
         const auto noteOpaque = [&] {
-            record.opaqueOfTriangle.push_back(
-                showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite
-                    ? OpaqueOfQuad(record, vertices.Size(),
-                                   sprite        ? region.opaque
-                                           : mainTexture ? PictureRegion{}.opaque
-                                                         : kOpaqueEverywhere)
-                    : PixelRect{});
+            record.opaqueOfTriangle.push_back(showsInk && seen && !startsQuad &&
+                                                      sprite == list.vertices[first - 1].sprite
+                                                  ? OpaqueOfQuad(record, vertices.Size(),
+                                                                 sprite        ? region.opaque
+                                                                 : mainTexture ? PictureRegion{}.opaque
+                                                                               : kOpaqueEverywhere)
+                                                  : PixelRect{});
         };
         record.densityOfTriangle.push_back(density);
         record.pictureOfTriangle.push_back(picture);
@@ -276,9 +276,14 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         }
         FrameVertex* laid = vertices.Next();
         for (const Vertex& vertex : std::span(triangle, 3)) {
-            const Vec2 uv = sprite ? vertex.uv : vertex.uv * material.mainTextureScale + material.mainTextureOffset;
-            *laid++ = {Vec4(Vec2(vertex.position), uv), rect, Premultiplied(vertex.color), vertex.uv1,
-                       vertex.uv3,         vertex.normal,
+            const Vec2 uv =
+                sprite ? vertex.uv : vertex.uv * material.mainTextureScale.Get() + material.mainTextureOffset.Get();
+            *laid++ = {Vec4(Vec2(vertex.position), uv),
+                       rect,
+                       Premultiplied(vertex.color),
+                       vertex.uv1,
+                       vertex.uv3,
+                       vertex.normal,
                        Vec3(material.additive, material.masked, static_cast<bool>(sprite))};
         }
         record.pixelsOfTriangle.push_back(PixelsOf(record, vertices.Last()));
@@ -305,7 +310,8 @@ void LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layo
         const std::string& name = uniform.name;
         if (uniform.kind == UniformKind::Sampler) {
             const bool isMain = name == Material::kMainTexture;
-            const Texture texture = isMain ? material.MainTexture() : SampledTexture(material, name, layout.withGlobals);
+            const Texture texture =
+                isMain ? material.MainTexture() : SampledTexture(material, name, layout.withGlobals);
             const void* source = texture.picture ? static_cast<const void*>(&texture.picture.Source()) : nullptr;
             if (texture.rendered && texture.rendered->Contents()) {
                 source = texture.rendered->Contents().get();
@@ -316,7 +322,7 @@ void LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layo
         }
         look.values.push_back(name == "time"                ? Vec4(layout.seconds)
                               : name == "screenSize"        ? Vec4(Vec2(frameSize), 0, 0)
-                              : name == "mainTextureOffset" ? Vec4(material.mainTextureOffset, 0, 0)
+                              : name == "mainTextureOffset" ? Vec4(material.mainTextureOffset.Get(), 0, 0)
                                                             : material.GetVector(name));
     }
 }

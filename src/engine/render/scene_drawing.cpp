@@ -425,7 +425,7 @@ bool IsOnScreenCanvas(const Entry& entry) {
 
 bool Sees(const Camera& camera, const Entry& entry) {
     return IsOnScreenCanvas(entry) ? entry.canvas.root->camera == &camera
-                                   : (entry.node->Layer() & camera.layers.mask) != 0;
+                                   : (entry.node->Layer() & camera.layers->mask) != 0;
 }
 
 constexpr size_t kNone = SIZE_MAX;

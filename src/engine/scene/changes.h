@@ -1,8 +1,10 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -84,7 +86,48 @@ public:
 
     operator const T&() const { return value; }  // NOLINT: reads as the value
     const T& Get() const { return value; }
-    const T* operator->() const { return &value; }
+    /// The value's members; or, when the value points somewhere, as a shared material does, what it points to, which
+    /// notes its own changes if it must.
+    decltype(auto) operator->() const {
+        if constexpr (requires { std::declval<const T&>().operator->(); }) {
+            return value.operator->();
+        } else {
+            return &value;
+        }
+    }
+    decltype(auto) operator*() const requires requires { *std::declval<const T&>(); }
+    { return *value; }
+    explicit operator bool() const requires std::is_class_v<T> && std::is_constructible_v<bool, const T&> {
+        return static_cast<bool>(value);
+    }
+    // Comparisons that a conversion would not reach, as a templated `==` would not.
+    friend bool operator==(const Watched& a, const Watched& b) requires std::equality_comparable<T> {
+        return a.value == b.value;
+    }
+    template <class U>
+    requires(!std::is_same_v<U, Watched> &&
+             requires { std::declval<const T&>() == std::declval<const U&>(); }) friend bool
+    operator==(const Watched& a, const U& b) {
+        return a.value == b;
+    }
+
+    // A new value worked out from the old, written as any other.
+    template <class U>
+    Watched& operator+=(const U& by) {
+        return *this = T(value + by);
+    }
+    template <class U>
+    Watched& operator-=(const U& by) {
+        return *this = T(value - by);
+    }
+    template <class U>
+    Watched& operator*=(const U& by) {
+        return *this = T(value * by);
+    }
+    template <class U>
+    Watched& operator/=(const U& by) {
+        return *this = T(value / by);
+    }
 
     /// The value to write in place, as in `color.Edit().a = 0.5f`: noted as a change whether or not it becomes one.
     T& Edit() {

@@ -102,8 +102,9 @@ struct ComponentType {
     FieldTable fields;  ///< Offsets count from the `Component` base.
     std::vector<Method> methods;
     std::size_t size = 0;  ///< Of the whole object, for finding the component that a noted change fell in.
-    /// Whether every field that its drawing reads is `Watched`, and every other change to what it draws is noted
-    /// (`static constexpr bool kNotesChanges = true;` in the class says so). What does not is drawn afresh each frame.
+    /// Whether every field that its drawing reads is `Watched`, and every other change to what it draws is noted:
+    /// `using ChangesNoted = ThisType;` in the class says so, which a type derived from it does not inherit, since its
+    /// own fields may be plain. What does not note its changes is drawn afresh each frame.
     bool notesChanges = false;
     /// Cleared when the type turns out not to override the hook, after which its instances cost nothing per frame.
     mutable bool updates = true;
@@ -158,7 +159,7 @@ ComponentType Describe() {
     MethodLister<T> lister;
     if constexpr (requires { sample->Methods(lister); }) sample->Methods(lister);
     bool notesChanges = false;
-    if constexpr (requires { T::kNotesChanges; }) notesChanges = T::kNotesChanges;
+    if constexpr (requires { typename T::ChangesNoted; }) notesChanges = std::is_same_v<typename T::ChangesNoted, T>;
     return {ShortTypeName(typeid(T)),
             []() -> std::unique_ptr<Component> { return std::make_unique<T>(); },
             ListFields(*sample, static_cast<Component*>(sample.get())),

@@ -74,6 +74,21 @@ struct Field {
 using FieldTable = std::vector<Field>;
 
 void LoadFields(const FieldTable& fields, void* record, const Value& value, const Loader& loader);
+
+/// A field of type `T` (its `type`) in `record`. A `Watched` one reads as its value, which is its only member.
+template <class T>
+const T& ReadField(const Field& field, const void* record) {
+    return *static_cast<const T*>(field.In(const_cast<void*>(record)));
+}
+/// Writes a field of type `T`, through its `Watched` when it is one, so that the change is noted.
+template <class T>
+void WriteField(const Field& field, void* record, const T& value) {
+    if (field.watched) {
+        *static_cast<Watched<T>*>(field.In(record)) = value;
+    } else {
+        *static_cast<T*>(field.In(record)) = value;
+    }
+}
 void CopyFields(const FieldTable& fields, void* to, const void* from, const Remap& remap);
 
 /// Reads a value of any field type. Throws `ContentError`.

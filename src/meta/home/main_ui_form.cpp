@@ -74,14 +74,18 @@ void ContinueReturnHome() {
     if (HomeScreenProcessServices* process = OptionalService<HomeScreenProcessServices>()) process->CoinWin();
 }
 
-BgItemMgr* Scenes() { return OptionalService<BgItemMgr>(); }
+BgItemMgr* Scenes() {
+    return OptionalService<BgItemMgr>();
+}
 
 /// The bar goes once the last scene's last step is built; while that scene is built it counts its levels as the
 /// others do.
 bool AllBuilt(const BgItemMgr* scenes) {
     return scenes && scenes->GetLast() && scenes->Finished();
 }
-levelflow::AllLevelData* Records() { return OptionalService<levelflow::AllLevelData>(); }
+levelflow::AllLevelData* Records() {
+    return OptionalService<levelflow::AllLevelData>();
+}
 
 int HomeHighestLevel() {
     levelflow::AllLevelData* records = Records();
@@ -330,11 +334,15 @@ void LogonUIForm::SetFill(float value) {
 }
 
 void LogonUIForm::FillBars(std::function<void()> then) {
-    const float from = _ProgressBar ? _ProgressBar->fillAmount : 0;
+    const float from = _ProgressBar ? _ProgressBar->fillAmount.Get() : 0;
     const Ref<LogonUIForm> self(this);
     app::SequenceAnimation::New()
         ->Append(app::ToolsAnimation::DO(
-            GetNode(), [self](float value) { if (self) self->SetFill(value); }, from, ProgressFill(), kFillSeconds))
+            GetNode(),
+            [self](float value) {
+                if (self) self->SetFill(value);
+            },
+            from, ProgressFill(), kFillSeconds))
         .AppendCallback([then = std::move(then)] {
             if (then) then();
         });
@@ -367,8 +375,12 @@ void LogonUIForm::CollectActivitye() {
 
 // ---- the main screen ----
 
-engine::Ref<LogonUIForm> MainUIForm::HomePage() const { return _LogonUIForm; }
-engine::Ref<ScrollRectBase> MainUIForm::Pager() const { return _scrollRectBase; }
+engine::Ref<LogonUIForm> MainUIForm::HomePage() const {
+    return _LogonUIForm;
+}
+engine::Ref<ScrollRectBase> MainUIForm::Pager() const {
+    return _scrollRectBase;
+}
 
 void MainUIForm::OnFirstFrame() {
     if (_scrollRectBase) {
@@ -396,8 +408,9 @@ void MainUIForm::PageChosen(int page, bool) {
     if (page == kLeaderboardPage && hooks.cacheQueryTopInfo) hooks.cacheQueryTopInfo();
     if (page == kTeamPage) {
         const std::string team = hooks.TeamId();
-        app::Tracker::This().TrackEvent("enter_club_main", {std::to_string(HomeHighestLevel()), team.empty() ? "False" : "True",
-                                                            team, hooks.TeamQueryListsTeams() ? "True" : "False"});
+        app::Tracker::This().TrackEvent("enter_club_main",
+                                        {std::to_string(HomeHighestLevel()), team.empty() ? "False" : "True", team,
+                                         hooks.TeamQueryListsTeams() ? "True" : "False"});
     }
 }
 
@@ -410,7 +423,9 @@ void MainUIForm::Team() {
 void MainUIForm::Setting() {
     if (_scrollRectBase) _scrollRectBase->SetPage(kSettingsPage, false);
 }
-void MainUIForm::ReviseSortOrder() { UpdateSortingLayer(); }
+void MainUIForm::ReviseSortOrder() {
+    UpdateSortingLayer();
+}
 
 void MainUIForm::Display() {
     BaseUIForm::Display();

@@ -43,7 +43,7 @@ void RewardUIForm2::Init(const GiftContent& giftItemTypes, Action action, const 
     SetShown(_NoThanks, false);
     SetShown(_TapToContinue, false);
     SetShown(_TapToContinueBtn, false);
-    if (_Mask) _Mask->color.a = 0;
+    if (_Mask) _Mask->color = _Mask->color->WithAlpha(0);
     _ShowNum = items.Count();
     if (_Title) _Title->Play();
     if (_Mask) Tweens::Fade(_Mask, kMaskAlpha, _MaskFadeIn);
@@ -67,7 +67,8 @@ void RewardUIForm2::ShowReward(const GiftContent& giftItemTypes, const std::stri
         if (count > 0) engine::Log::Error("奖励超出最大限度 奖励数量：{}", count);
         // Mail items come from the server and may be more than the layouts hold, or none: the counters learn the
         // new amounts at once, and the player can still continue, with nothing to fly.
-        for (const auto& [id, item] : giftItemTypes) GameData::GetInstance()->UpdatMessage(static_cast<GameDataEnum>(item.typeID));
+        for (const auto& [id, item] : giftItemTypes)
+            GameData::GetInstance()->UpdatMessage(static_cast<GameDataEnum>(item.typeID));
         _ShowNum = 0;
         ShowTapToContinue();
         return;
@@ -77,12 +78,14 @@ void RewardUIForm2::ShowReward(const GiftContent& giftItemTypes, const std::stri
         const engine::Ref<engine::Node> slot = index < layout->ChildCount() ? layout->Child(index) : nullptr;
         ++index;
         const auto order = slot ? slot->GetComponent<RewardItemData>() : nullptr;
-        const engine::Ref<engine::Node> view = slot ? ObjectPoolMgr::GetInstance()->TakePrefab(ITEM_SHOW, slot, {0, 0, 0}) : nullptr;
+        const engine::Ref<engine::Node> view =
+            slot ? ObjectPoolMgr::GetInstance()->TakePrefab(ITEM_SHOW, slot, {0, 0, 0}) : nullptr;
         if (!view) {
             DisplayCompleted(AD);
             continue;
         }
-        const float appear = _WaitingTimesAppearInSequence * static_cast<float>(order ? order->SequentialOrderOfOccurrence() : 0);
+        const float appear =
+            _WaitingTimesAppearInSequence * static_cast<float>(order ? order->SequentialOrderOfOccurrence() : 0);
         if (const auto shows = view->GetComponent<ItemShow>()) {
             shows->Show(item);
             shows->FadeIn(appear, _SequentialOccurrenceTime);
@@ -135,7 +138,8 @@ void RewardUIForm2::WatchAdvert() {
 }
 
 void RewardUIForm2::OnAdvertReward() {
-    if (const GiftConfigureData* gifts = GetService<GiftConfigureData>()) gifts->ReceiveGift(items, "RewardUIForm2", false);
+    if (const GiftConfigureData* gifts = GetService<GiftConfigureData>())
+        gifts->ReceiveGift(items, "RewardUIForm2", false);
     for (RewardAnimationData& entry : _RewardAnimationDataLise) {
         GiftItemType doubled = entry.giftItemType;
         doubled.num *= kAdvertMultiple;

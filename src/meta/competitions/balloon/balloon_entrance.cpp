@@ -99,8 +99,8 @@ void ShowRacer(bool own, const PersonHotAirBalloonData& member, const engine::Re
 
 }  // namespace balloon_screens
 
-using balloon_screens::Service;
 using app::SetShown;
+using balloon_screens::Service;
 using balloon_screens::StageIndex;
 
 namespace {
@@ -139,8 +139,7 @@ void HotAirBalloonEntrance::OnFirstFrame() {
 }
 
 void HotAirBalloonEntrance::OnEnable() {
-    if (const HotAirBalloonScervices* service = Service())
-        ShowStageLook(service->GetHotAirBalloonData().Stage);
+    if (const HotAirBalloonScervices* service = Service()) ShowStageLook(service->GetHotAirBalloonData().Stage);
 }
 
 void HotAirBalloonEntrance::Init(const app::Payload&) {
@@ -210,11 +209,11 @@ void HotAirBalloonEntrance::Update() {
     const std::optional<std::string> own = HotAirBalloonScervices::OwnId();
     // Nobody signed in has no rank to show.
     if (state == HotAirBalloonEnum::None || state == HotAirBalloonEnum::NotJoined || !own)
-        _Ranking->text.clear();
+        _Ranking->text = std::string();
     else
         _Ranking->text = std::to_string(service->NewRanking(own));
     // The badge behind the rank goes with it.
-    SetShown(_Ranking->GetNode()->Parent(), !_Ranking->text.empty());
+    SetShown(_Ranking->GetNode()->Parent(), !_Ranking->text->empty());
 }
 
 void HotAirBalloonEntrance::MessageUpdate(const app::Payload&) {
@@ -225,8 +224,9 @@ void HotAirBalloonEntrance::Collect() {
     const HotAirBalloonScervices* service = Service();
     const int count = service ? service->CrownNum() : 0;
     if (count != 0 && _PassCheckIconAni) {
-        _PassCheckIconAni->CreatFly(std::string(HotAirBalloonScervices::kCollectMessage), count, false,
-                                    [] { app::MessageCenter::SendMessage(home::kMainIconServicesMessage); }, true);
+        _PassCheckIconAni->CreatFly(
+            std::string(HotAirBalloonScervices::kCollectMessage), count, false,
+            [] { app::MessageCenter::SendMessage(home::kMainIconServicesMessage); }, true);
         return;
     }
     app::MessageCenter::SendMessage(home::kMainIconServicesMessage);
@@ -293,7 +293,9 @@ void HotAirBalloonStartUIForm::First() {
     SetShown(_Close, true);
     SetShown(_play, true);
     SetShown(_GlobalLoading, false);
-    RigisterButtonObjectEvent(_Close, app::HandleAs(this, "balloon start close", [self = engine::Ref<HotAirBalloonStartUIForm>(this)](engine::Ref<engine::Node>) {
+    RigisterButtonObjectEvent(
+        _Close, app::HandleAs(this, "balloon start close",
+                              [self = engine::Ref<HotAirBalloonStartUIForm>(this)](engine::Ref<engine::Node>) {
                                   app::ui_links::PlayUISound(balloon_looks::kButtonSound);
                                   if (self) self->OnClose();
                               }));

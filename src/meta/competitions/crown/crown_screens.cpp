@@ -109,14 +109,18 @@ void IndividualCompetitionEntrance::Init() {
     if (running) CrownCountdown(countdownId, _Timing, service->SecondsLeft());
     const bool waits = state == Enum::Introduce ||
                        (state == Enum::Reward && !service->Record().LastUpdate && service->GraceLeft() > 0);
-    RigisterButtonObjectEvent(_Entrance, app::HandleAs(this, "crown icon", [self = engine::Ref<IndividualCompetitionEntrance>(this), waits](auto) {
-                                  if (!self) return;
-                                  CrownButtonSound();
-                                  waits ? self->Toast() : self->OnEntrance();
-                              }));
+    RigisterButtonObjectEvent(
+        _Entrance,
+        app::HandleAs(this, "crown icon", [self = engine::Ref<IndividualCompetitionEntrance>(this), waits](auto) {
+            if (!self) return;
+            CrownButtonSound();
+            waits ? self->Toast() : self->OnEntrance();
+        }));
 }
 
-void IndividualCompetitionEntrance::Toast() { CrownToast(); }
+void IndividualCompetitionEntrance::Toast() {
+    CrownToast();
+}
 
 void IndividualCompetitionEntrance::OnEntrance() {
     const IndividualCompetitionServices* service = crown_looks::Service();
@@ -145,13 +149,13 @@ void IndividualCompetitionEntrance::Collect() {
     const int crowns = service ? service->CrownNum() : 0;
     engine::Log::Info("icon动画开始 位置1{} ", IndividualCompetitionServices::kCollectMessage);
     if (crowns != 0 && _PassCheckIconAni) {
-        _PassCheckIconAni->CreatFly(std::string(home::kMainIconServicesMessage), crowns, service->ItemCollectNumDouble(),
-                                    [] {
-                                        engine::Log::Info("icon动画结束 位置2{} ",
-                                                          IndividualCompetitionServices::kCollectMessage);
-                                        app::MessageCenter::SendMessage(home::kMainIconServicesMessage);
-                                    },
-                                    true);
+        _PassCheckIconAni->CreatFly(
+            std::string(home::kMainIconServicesMessage), crowns, service->ItemCollectNumDouble(),
+            [] {
+                engine::Log::Info("icon动画结束 位置2{} ", IndividualCompetitionServices::kCollectMessage);
+                app::MessageCenter::SendMessage(home::kMainIconServicesMessage);
+            },
+            true);
         return;
     }
     engine::Log::Info("icon动画结束 位置1{} ", IndividualCompetitionServices::kCollectMessage);
@@ -160,8 +164,12 @@ void IndividualCompetitionEntrance::Collect() {
 
 // ---- the start popup ----
 
-void IndividualCompetitionStartUIForm::OnEnable() { app::ui_links::PlayUISound(crown_looks::kPopUpSound); }
-void IndividualCompetitionStartUIForm::OnDisable() { app::ui_links::PlayUISound(crown_looks::kPopUpSound); }
+void IndividualCompetitionStartUIForm::OnEnable() {
+    app::ui_links::PlayUISound(crown_looks::kPopUpSound);
+}
+void IndividualCompetitionStartUIForm::OnDisable() {
+    app::ui_links::PlayUISound(crown_looks::kPopUpSound);
+}
 
 bool IndividualCompetitionStartUIForm::LevelLeft() {
     return app::LevelFlow().CurrentMaxLevel() < app::ExcelMgr::GetInstance().GetCount<app::tables::Level::Sheet1>();
@@ -171,9 +179,9 @@ void IndividualCompetitionStartUIForm::OpenLevelFront(bool withCallback) {
     const auto front = app::UIMgr::GetInstance()->ShowUIForms<levelflow::LevelFrontUIForm>("LevelFrontUIForm");
     if (!front) return;
     front->Init(app::LevelFlow().CurrentMaxLevel(), withCallback ? std::function<void()>([] {
-        app::MessageCenter::SendMessage(kSpecifiedLevelAvatarMessage);
-    })
-                                                                   : std::function<void()>());
+                    app::MessageCenter::SendMessage(kSpecifiedLevelAvatarMessage);
+                })
+                                                                 : std::function<void()>());
 }
 
 void IndividualCompetitionStartUIForm::Init(bool isFirst, Action action) {
@@ -218,8 +226,12 @@ void IndividualCompetitionStartUIForm::OnClose() {
 
 // ---- the board ----
 
-void IndividualCompetitionUIForm::OnEnable() { app::ui_links::PlayUISound(crown_looks::kPopUpSound); }
-void IndividualCompetitionUIForm::OnDisable() { app::ui_links::PlayUISound(crown_looks::kPopUpSound); }
+void IndividualCompetitionUIForm::OnEnable() {
+    app::ui_links::PlayUISound(crown_looks::kPopUpSound);
+}
+void IndividualCompetitionUIForm::OnDisable() {
+    app::ui_links::PlayUISound(crown_looks::kPopUpSound);
+}
 
 void IndividualCompetitionUIForm::OnFirstFrame() {
     const engine::Ref<IndividualCompetitionUIForm> self(this);
@@ -252,8 +264,10 @@ void IndividualCompetitionUIForm::Redraw(const app::Payload&) {
 void IndividualCompetitionUIForm::Init() {
     const IndividualCompetitionServices* service = crown_looks::Service();
     const Enum state = service ? service->State() : Enum::None;
-    if (state == Enum::Reward) RewardStage();
-    else if (state == Enum::Open) ActiveView();
+    if (state == Enum::Reward)
+        RewardStage();
+    else if (state == Enum::Open)
+        ActiveView();
     ShowScrollView();
     PinOwnRow();
     UpdateSortingLayer();
@@ -303,11 +317,12 @@ void IndividualCompetitionUIForm::RewardStage() {
         app::SetShown(_GiftBox, false);
         app::SetShown(_Play, false);
         app::SetShown(_Close, true);
-        RigisterButtonObjectEvent(_Close, app::HandleAs(this, "crown board leave", [self = engine::Ref<IndividualCompetitionUIForm>(this)](auto) {
-                                      if (!self) return;
-                                      CrownButtonSound();
-                                      self->CloseBoard();
-                                  }));
+        RigisterButtonObjectEvent(_Close, app::HandleAs(this, "crown board leave",
+                                                        [self = engine::Ref<IndividualCompetitionUIForm>(this)](auto) {
+                                                            if (!self) return;
+                                                            CrownButtonSound();
+                                                            self->CloseBoard();
+                                                        }));
         return;
     }
     if (_CrownText) _CrownText->text = fmt::format("#{}", rank);
@@ -319,12 +334,12 @@ void IndividualCompetitionUIForm::RewardStage() {
             _GiftBoxImage->sprite = app::ui_links::LoadSprite(std::string(crown_looks::kBoxFolder) + row->skin);
         app::SetShown(_Play, true);
         app::SetShown(_Close, false);
-        RigisterButtonObjectEvent(_PlayBtn,
-                                  app::HandleAs(this, "crown claim", [self, gift = row->reward, skin = row->skin](auto) {
-                                      if (!self) return;
-                                      CrownButtonSound();
-                                      self->Claim(gift, skin);
-                                  }));
+        RigisterButtonObjectEvent(
+            _PlayBtn, app::HandleAs(this, "crown claim", [self, gift = row->reward, skin = row->skin](auto) {
+                if (!self) return;
+                CrownButtonSound();
+                self->Claim(gift, skin);
+            }));
         return;
     }
     app::SetShown(_GiftBox, false);
@@ -429,7 +444,7 @@ void IndividualCompetitionItem::RefreshData() {
     if (!row || !_GiftBox) return;
     _GiftBox->sprite = app::ui_links::LoadSprite(std::string(crown_looks::kBoxFolder) + row->skin);
     if (const auto rect = _GiftBox->GetNode()->GetComponent<engine::RectTransform>(); rect && _GiftBox->sprite)
-        rect->SetSizeDelta(_GiftBox->sprite.Size());
+        rect->SetSizeDelta(_GiftBox->sprite->Size());
     const engine::Ref<IndividualCompetitionItem> item(this);
     RigisterButtonObjectEvent(_GiftBox->GetNode(), app::HandleAs(this, "crown gift", [item, gift = row->reward](auto) {
                                   if (item) item->Preview(gift);

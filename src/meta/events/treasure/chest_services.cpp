@@ -112,7 +112,8 @@ std::vector<int> chest_draw::Reachable(std::span<const int> weights) {
     int before = 0;
     for (std::size_t i = 0; i < weights.size(); ++i) {
         const int after = before + weights[i];
-        if (i > 0 && weights[i] > 0 && before + 1 <= std::min(after, total - 1)) picks.push_back(static_cast<int>(i) + 1);
+        if (i > 0 && weights[i] > 0 && before + 1 <= std::min(after, total - 1))
+            picks.push_back(static_cast<int>(i) + 1);
         before = after;
     }
     return picks;
@@ -203,7 +204,7 @@ void ChestEntrance::SetText(int n) {
 }
 
 float ChestEntrance::Fill() const {
-    return _Schedule ? _Schedule->fillAmount : 0.0f;
+    return _Schedule ? _Schedule->fillAmount.Get() : 0.0f;
 }
 
 void ChestEntrance::SetFill(float value) {
@@ -214,7 +215,11 @@ void ChestEntrance::AnimateFill(float from, float target, std::function<void()> 
     const engine::Ref<ChestEntrance> self(this);
     const auto sequence = app::SequenceAnimation::New();
     sequence->Append(app::ToolsAnimation::DO(
-        GetNode(), [self](float value) { if (self) self->SetFill(value); }, from, target, kFillSeconds));
+        GetNode(),
+        [self](float value) {
+            if (self) self->SetFill(value);
+        },
+        from, target, kFillSeconds));
     if (then) sequence->AppendCallback(std::move(then));
     unsubscribes.push_back([weak = std::weak_ptr<app::SequenceAnimation>(sequence)] {
         if (const auto running = weak.lock()) running->Kill();

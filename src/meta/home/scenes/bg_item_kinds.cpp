@@ -52,9 +52,8 @@ void BgItemBaseItem1::Wait(int, Action action) {
 void BgItemBaseItem1::Scene(const std::string& targetLocationName, int index, NodeRef prop, Action action) {
     const auto& step = SceneRecord<SceneDateItem1>();
     if (step.sceneDateItemEnum == SceneDateItemEnum::End)
-        After(step.propTime, [this, targetLocationName, index, prop] {
-            PorpTargetLocation(targetLocationName, index, prop, [] {});
-        });
+        After(step.propTime,
+              [this, targetLocationName, index, prop] { PorpTargetLocation(targetLocationName, index, prop, [] {}); });
     SceneAnimation(index, prop, std::move(action));
 }
 
@@ -139,9 +138,8 @@ void BgItemEffectBase::FlyInThenBuild(bool marked, const std::string& targetLoca
         SceneAnimation(index, prop, std::move(action));
         return;
     }
-    PorpTargetLocation(targetLocationName, index, prop, [this, index, prop, action] {
-        SceneAnimation(index, prop, action);
-    });
+    PorpTargetLocation(targetLocationName, index, prop,
+                       [this, index, prop, action] { SceneAnimation(index, prop, action); });
 }
 
 // Kind 3.
@@ -186,8 +184,8 @@ void BgItemBaseItem4::Wait(int, Action action) {
 }
 
 void BgItemBaseItem4::Scene(const std::string& targetLocationName, int index, NodeRef prop, Action action) {
-    FlyInThenBuild(SceneRecord<SceneDateItem4>().sceneDateItemEnum == SceneDateItemEnum::End, targetLocationName,
-                   index, prop, std::move(action));
+    FlyInThenBuild(SceneRecord<SceneDateItem4>().sceneDateItemEnum == SceneDateItemEnum::End, targetLocationName, index,
+                   prop, std::move(action));
 }
 
 void BgItemBaseItem4::PorpTargetLocation(const std::string& targetLocationName, int, NodeRef prop, Action action) {
@@ -206,7 +204,7 @@ void BgItemBaseItem4::SceneAnimation(int, NodeRef, Action action) {
     for (const auto& [image, alpha] : step.transparency) {
         if (!image) continue;
         app::ToolsAnimation::DO(
-            image->GetNode(), [image](float value) { SetAlpha(image, std::floor(value)); }, image->color.a,
+            image->GetNode(), [image](float value) { SetAlpha(image, std::floor(value)); }, image->color->a,
             static_cast<float>(alpha), step.posScaleTime);
     }
     counter->Arm();
