@@ -42,7 +42,7 @@ ENGINE_COMPONENT(Swaying);
 /// One that says that it tells its changes, and does not.
 class Careless : public Swaying {
 public:
-    static constexpr bool kNotesChanges = true;
+    using ChangesNoted = Careless;
 };
 
 ENGINE_COMPONENT(Careless);
