@@ -82,12 +82,14 @@ struct DrawList {
 
     /// Starts the next frame as the last one stands, with its vertices and `commands`, as a frame that will be
     /// painted over in place only. Nothing is noted as kept yet; the vertices that stay go into `kept` as they are.
-    void CarryOver(Color color, std::vector<Command> carried) {
+    /// `moved` tells that the vertices no longer lie where the last frame started whole placed them.
+    void CarryOver(Color color, std::vector<Command> carried, bool moved) {
         background = color;
         commands = std::move(carried);
         kept.clear();
         last = frame;
         frame = NewFrameNumber();
+        if (moved) whole = 0;
         written = vertices.size();
     }
 
@@ -142,7 +144,8 @@ private:
     /// 0 for a list that is not drawn frame after frame, which is only ever added to.
     std::uint64_t frame = 0;
     std::uint64_t last = 0;
-    /// The last frame started whole, and the one before it when every frame between them was carried over.
+    /// The last frame started whole while what it placed stays where it lay, and the one before it when every frame
+    /// between them was carried over.
     std::uint64_t whole = 0;
     std::uint64_t wholeBefore = 0;
     size_t written = 0;

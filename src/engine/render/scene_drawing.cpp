@@ -674,8 +674,9 @@ private:
         // Everything is painted anew before anything is written, so that a frame that must be drawn whole finds the
         // list as it was.
         anew.clear();
+        paints.clear();
         paintedAt.assign(record.paintings.size(), kNone);
-        size_t repainted = 0;
+        bool moves = false;
         const std::span<const Camera* const> cameras = storage.cameras;
         for (size_t e = 0; e < entryCount; e++) {
             if (!repaint[e]) continue;
@@ -695,42 +696,108 @@ private:
                 scratch.commands.clear();
                 Painter painter(scratch, record.toTarget[painting.painter]);
                 SortedScene::PaintOne(entry, painter);
-                if (scratch.vertices.size() != painting.count) return "a renderer painted another number of vertices";
-                if (painting.count > 0) {
-                    if (painting.command == kNone || scratch.commands.size() != 1) return "a renderer's commands changed";
+                if (!scratch.vertices.empty() && scratch.commands.size() != 1) return "a renderer's commands changed";
+                if (!scratch.vertices.empty() && painting.count > 0) {
+                    if (painting.command == kNone) return "a renderer's commands changed";
                     const DrawList::Command& was = carried[painting.command];
                     const DrawList::Command& now = scratch.commands.front();
                     if (was.material != now.material || !SameBits(was.clip, now.clip)) {
                         return "a renderer's material or clip changed";
                     }
                 }
-                paintedAt[p] = anew.size();
+                // What comes and goes, as a hand that fades out and in, moves what follows it.
+                moves = moves || scratch.vertices.size() != painting.count;
+                paintedAt[p] = paints.size();
+                paints.push_back({anew.size(), scratch.vertices.size(),
+                                  scratch.commands.empty() ? DrawList::Command{} : scratch.commands.front()});
                 anew.insert(anew.end(), scratch.vertices.begin(), scratch.vertices.end());
-                repainted++;
             }
         }
-
-        list.CarryOver(background, std::move(carried));
-        for (size_t p = 0; p < record.paintings.size(); p++) {
-            const PaintedFrame::Painting& painting = record.paintings[p];
-            bool same = true;
-            if (paintedAt[p] != kNone && painting.count > 0) {
-                const Vertex* now = anew.data() + paintedAt[p];
-                Vertex* was = list.vertices.data() + painting.first;
-                same = std::equal(now, now + painting.count, was, SameVertex);
-                if (!same) std::copy_n(now, painting.count, was);
-            }
-            if (!same || painting.count == 0) continue;
-            std::vector<DrawList::Kept>& kept = list.kept;
-            if (!kept.empty() && kept.back().first + kept.back().count == painting.first) {
-                kept.back().count += painting.count;
-            } else {
-                kept.push_back({painting.first, painting.count, painting.first});
-            }
+        if (moves) {
+            Rearrange(list);
+        } else {
+            RepaintInPlace(list);
         }
         frame = list.Frame();
-        lastWork = {.whole = false, .repainted = repainted};
+        vertexCount = list.vertices.size();
+        lastWork = {.whole = false, .repainted = paints.size()};
         return nullptr;
+    }
+
+    /// Notes the `count` vertices from `first` on as the frame before's from `was` on.
+    static void Keep(DrawList& list, size_t first, size_t count, size_t was) {
+        if (count == 0) return;
+        std::vector<DrawList::Kept>& kept = list.kept;
+        if (!kept.empty() && kept.back().first + kept.back().count == first &&
+            kept.back().was + kept.back().count == was) {
+            kept.back().count += count;
+        } else {
+            kept.push_back({first, count, was});
+        }
+    }
+
+    /// Writes what was painted anew over what it painted before, where it differs.
+    void RepaintInPlace(DrawList& list) {
+        list.CarryOver(background, std::move(carried), false);
+        for (size_t p = 0; p < record.paintings.size(); p++) {
+            const PaintedFrame::Painting& painting = record.paintings[p];
+            if (paintedAt[p] != kNone) {
+                const Vertex* now = anew.data() + paints[paintedAt[p]].at;
+                Vertex* was = list.vertices.data() + painting.first;
+                if (!std::equal(now, now + painting.count, was, SameVertex)) {
+                    std::copy_n(now, painting.count, was);
+                    continue;
+                }
+            }
+            Keep(list, painting.first, painting.count, painting.first);
+        }
+    }
+
+    /// Lays the list out again, painting by painting, where what was painted anew has another number of vertices,
+    /// and its commands with it; what stays is noted as kept from where it was.
+    void Rearrange(DrawList& list) {
+        rearranged.clear();
+        std::vector<DrawList::Command> commandsNow;
+        for (size_t p = 0; p < record.paintings.size(); p++) {
+            PaintedFrame::Painting& painting = record.paintings[p];
+            const size_t first = rearranged.size();
+            const DrawList::Command* command = nullptr;
+            if (paintedAt[p] != kNone) {
+                const Paint& paint = paints[paintedAt[p]];
+                const auto now = anew.begin() + static_cast<std::ptrdiff_t>(paint.at);
+                rearranged.insert(rearranged.end(), now, now + static_cast<std::ptrdiff_t>(paint.count));
+                if (paint.count == painting.count &&
+                    std::equal(now, now + static_cast<std::ptrdiff_t>(paint.count),
+                               list.vertices.begin() + static_cast<std::ptrdiff_t>(painting.first), SameVertex)) {
+                    keptNow.push_back({first, paint.count, painting.first});
+                }
+                command = &paint.command;
+                painting.count = paint.count;
+            } else {
+                const auto was = list.vertices.begin() + static_cast<std::ptrdiff_t>(painting.first);
+                rearranged.insert(rearranged.end(), was, was + static_cast<std::ptrdiff_t>(painting.count));
+                keptNow.push_back({first, painting.count, painting.first});
+                if (painting.count > 0) command = &carried[painting.command];
+            }
+            painting.first = first;
+            painting.command = kNone;
+            if (painting.count == 0) continue;
+            // As the painter gives consecutive vertices of one material and clip one command.
+            if (commandsNow.empty() || commandsNow.back().material != command->material ||
+                !SameBits(commandsNow.back().clip, command->clip)) {
+                commandsNow.push_back({command->material, command->clip, first, 0});
+            }
+            commandsNow.back().count = first + painting.count - commandsNow.back().first;
+            painting.command = commandsNow.size() - 1;
+        }
+        commands.clear();
+        for (const DrawList::Command& command : commandsNow) {
+            commands.push_back({command.material, !command.material, command.clip, command.first, command.count});
+        }
+        list.vertices.swap(rearranged);
+        list.CarryOver(background, std::move(commandsNow), true);
+        for (const DrawList::Kept& run : keptNow) Keep(list, run.first, run.count, run.was);
+        keptNow.clear();
     }
 
     /// The steps of the plan that lie under `node`, which follow each other.
@@ -827,11 +894,21 @@ private:
     bool shapersTell = false;
     std::vector<size_t> untrusted;
 
+    /// A painting painted anew: its vertices in `anew`, and its command.
+    struct Paint {
+        size_t at = 0;
+        size_t count = 0;
+        DrawList::Command command;
+    };
+
     // Room kept from one frame to the next.
     std::vector<bool> repaint;
     std::vector<DrawList::Command> carried;
     std::vector<Vertex> anew;
+    std::vector<Paint> paints;
     std::vector<size_t> paintedAt;
+    std::vector<Vertex> rearranged;
+    std::vector<DrawList::Kept> keptNow;
     DrawList scratch;
 };
 

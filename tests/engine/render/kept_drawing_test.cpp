@@ -240,6 +240,16 @@ TEST_F(KeptDrawingTest, AFrameAtRestPaintsAgainOnlyWhatCannotTellItsChangesAndAM
         EXPECT_EQ(work.repainted, 1u) << offset;
     }
 
+    // A sprite that fades out and in again moves what follows it, and what stays is still kept.
+    const Ref<SpriteRenderer> fading = root->Find("a")->GetComponent<SpriteRenderer>();
+    for (const float alpha : {0.f, 1.f}) {
+        fading->color = {1, 1, 1, alpha};
+        const auto [kept, fresh] = Draw();
+        EXPECT_TRUE(SameLists(kept, fresh)) << alpha;
+        EXPECT_FALSE(work.whole) << work.why;
+        EXPECT_EQ(KeptVertices(kept), kept.vertices.size() - (alpha > 0 ? 6 : 0)) << alpha;
+    }
+
     // Moved nearer, it takes another place in the order, which the frame works out whole.
     root->Find("a")->SetLocalPosition({-2, 0, -1});
     const auto [nearer, whole] = Draw();
