@@ -186,7 +186,8 @@ struct Storage {
 class SortedScene {
 public:
     /// Sorted into storage of its own, or, keeping its plans, into storage that it borrows.
-    explicit SortedScene(bool keepsPlans) : SortedScene(keepsPlans ? Borrow() : std::make_unique<Storage>(), keepsPlans) {}
+    explicit SortedScene(bool keepsPlans)
+        : SortedScene(keepsPlans ? Borrow() : std::make_unique<Storage>(), keepsPlans) {}
 
     /// Sorted into `storage`, which keeps the plans from one frame to the next.
     explicit SortedScene(Storage& storage) : SortedScene(nullptr, storage, false) {}
@@ -618,7 +619,8 @@ private:
         };
         for (size_t at = 0; at < plan.size(); at++) {
             const Step& step = plan[at];
-            bool shapes = tells(step.sortingGroup) | tells(step.canvas) | tells(step.canvasGroup) | tells(step.rectMask);
+            bool shapes =
+                tells(step.sortingGroup) | tells(step.canvas) | tells(step.canvasGroup) | tells(step.rectMask);
             // A mask clips to its node's rectangle.
             if (step.rectMask) tells(step.node->GetComponent<RectTransform>().Get());
             for (const Part& part : std::span(storage.parts).subspan(step.firstPart, step.partCount)) {
@@ -649,7 +651,8 @@ private:
             return "the list was drawn by another";
         }
         if (changes.anything) return "something outside the scene changed";
-        if (storage.roots != &World::Roots() || storage.shape != SceneShapeChanges()) return "the scene's shape changed";
+        if (storage.roots != &World::Roots() || storage.shape != SceneShapeChanges())
+            return "the scene's shape changed";
         if (!SameBits(Screen::Size(), screen)) return "the screen changed size";
         if (!shapersTell) return "a camera or what shapes a canvas cannot tell its changes";
 

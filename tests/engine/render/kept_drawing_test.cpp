@@ -155,27 +155,45 @@ subject:
 
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"text changed", [&] { text->text = "Level 7"; }},
-        {"text coloured", [&] { text->color = {0.2f, 0.9f, 0.4f, 0.7f}; }},
+        {"text coloured",
+         [&] {
+             text->color = {0.2f, 0.9f, 0.4f, 0.7f};
+         }},
         {"text outlined", [&] { text->outlineColor = kWhite, text->outlineWidth = 2; }},
-        {"rectangle resized", [&] { panel->GetComponent<RectTransform>()->SetSizeDelta({360, 120}); }},
-        {"panel moved", [&] { panel->SetLocalPosition({40, -30, 0}); }},
+        {"rectangle resized",
+         [&] {
+             panel->GetComponent<RectTransform>()->SetSizeDelta({360, 120});
+         }},
+        {"panel moved",
+         [&] {
+             panel->SetLocalPosition({40, -30, 0});
+         }},
         {"panel turned", [&] { panel->SetLocalAngle(5); }},
         {"effect switched off", [&] { title->GetComponent<Outline>()->SetEnabled(false); }},
-        {"effect's field written", [&] { title->GetComponent<Shadow>()->effectDistance = {3, -3}; }},
+        {"effect's field written",
+         [&] {
+             title->GetComponent<Shadow>()->effectDistance = {3, -3};
+         }},
         {"gradient's colour written", [&] { title->GetComponent<VerticalGradient>()->bottom = kWhite; }},
         {"effect switched on", [&] { title->GetComponent<Outline>()->SetEnabled(true); }},
         {"effect of its own kind", [&] { panel->Find("lifted")->GetComponent<LiftedShadow>()->lift = 7; }},
         {"sprite swapped", [&] { image->sprite = Sprite::Load("ui/pill;fill=amber"); }},
         {"filled further", [&] { bar->fillAmount = 0.75f; }},
         {"fill turned round", [&] { bar->fillOrigin = FillOrigin::Radial; }},
-        {"tinted", [&] { image->tint = {0.5f, 0.5f, 0.5f, 1}; }},
+        {"tinted",
+         [&] {
+             image->tint = {0.5f, 0.5f, 0.5f, 1};
+         }},
         {"faded", [&] { panel->GetComponent<CanvasGroup>()->alpha = 0.3f; }},
         {"faded out", [&] { panel->GetComponent<CanvasGroup>()->alpha = 0; }},
         {"faded in", [&] { panel->GetComponent<CanvasGroup>()->alpha = 1; }},
         {"node deactivated", [&] { title->SetActive(false); }},
         {"node activated", [&] { title->SetActive(true); }},
         {"renderer disabled", [&] { root->Find("piece")->GetComponent<SpriteRenderer>()->SetEnabled(false); }},
-        {"renderer moved nearer", [&] { root->Find("group/b")->SetLocalPosition({-1, 0, -2}); }},
+        {"renderer moved nearer",
+         [&] {
+             root->Find("group/b")->SetLocalPosition({-1, 0, -2});
+         }},
         {"renderer reordered", [&] { groupA->GetComponent<SpriteRenderer>()->sortingOrder = -4; }},
         {"sibling moved", [&] { panel->Find("bar")->SetSiblingIndex(0); }},
         {"component added", [&] { groupA->AddComponent<SortingGroup>()->sortingOrder = 9; }},
