@@ -60,11 +60,18 @@ Address AddressOf(const void* address) {
     return reinterpret_cast<Address>(address);
 }
 
-const Owner* OwnerOf(const Changes& changes, Address address) {
-    auto after = changes.owners.upper_bound(address);
-    if (after == changes.owners.begin()) return nullptr;
-    const auto& [start, owner] = *std::prev(after);
-    return address < owner.end ? &owner : nullptr;
+using OwnerEntry = std::map<Address, Owner>::const_iterator;
+
+bool Holds(OwnerEntry entry, Address address) {
+    return address >= entry->first && address < entry->second.end;
+}
+
+/// The live node or component whose memory holds `address`, or the end of the owners.
+OwnerEntry OwnerOf(const Changes& changes, Address address) {
+    const auto after = changes.owners.upper_bound(address);
+    if (after == changes.owners.begin()) return changes.owners.end();
+    const auto found = std::prev(after);
+    return Holds(found, address) ? found : changes.owners.end();
 }
 
 bool HasDeparted(const Changes& changes, Address address, unsigned long long when) {
@@ -157,11 +164,14 @@ SceneChanges ChangeWatch::Take() {
         std::ranges::sort(notes, {}, &Note::address);
         std::ranges::sort(changes.departed, {}, &Departed::start);
 
-        for (std::size_t i = 0; i < notes.size(); ++i) {
-            if (i > 0 && notes[i].address == notes[i - 1].address) continue;
-            if (const Owner* const owner = OwnerOf(changes, notes[i].address)) {
-                if (owner->node->inScene) taken.nodes.push_back(owner->node);
-            } else if (!HasDeparted(changes, notes[i].address, notes[i].when)) {
+        // Sorted, the notes within one node or component come together, and its memory is looked up once.
+        OwnerEntry owner = changes.owners.end();
+        for (const Note& note : notes) {
+            if (owner != changes.owners.end() && Holds(owner, note.address)) continue;
+            owner = OwnerOf(changes, note.address);
+            if (owner != changes.owners.end()) {
+                if (owner->second.node->inScene) taken.nodes.push_back(owner->second.node);
+            } else if (!HasDeparted(changes, note.address, note.when)) {
                 taken.anything = true;
                 break;
             }
