@@ -1,6 +1,7 @@
 #include "engine/scene/changes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 
@@ -29,6 +30,19 @@ struct Departed {
     unsigned long long when;  ///< The notes before this one were written while it lived.
 };
 
+/// A node or component found for an address, or none.
+struct Found {
+    bool Holds(Address address) const { return address >= start && address < end; }
+
+    Address start = 0;
+    Address end = 0;
+    const Node* node = nullptr;
+};
+
+/// At rest the same few nodes change frame after frame: those found last are kept at hand, by address, since a look
+/// through the many owners reaches memory that has gone cold.
+constexpr int kCachedOwnerBits = 8;
+
 }  // namespace
 
 struct detail::ChangeLog {
@@ -40,6 +54,9 @@ struct detail::ChangeLog {
     std::map<Address, Owner> owners;   ///< By the first byte.
     std::vector<Departed> departed;
     Address mostDeparted = 0;  ///< The size of the largest that departed.
+    std::array<Found, 1 << kCachedOwnerBits> cached{};
+    /// Set when an owner goes, which empties the cache before it is read again.
+    bool cacheStale = false;
 
     unsigned long long End() const { return firstNote + notes.size(); }
     /// Forgets the notes that every watch has taken.
@@ -72,6 +89,15 @@ OwnerEntry OwnerOf(const Changes& changes, Address address) {
     if (after == changes.owners.begin()) return changes.owners.end();
     const auto found = std::prev(after);
     return Holds(found, address) ? found : changes.owners.end();
+}
+
+Found FindOwner(Changes& changes, Address address) {
+    Found& slot = changes.cached[((address >> 4) * 0x9e3779b97f4a7c15ull) >> (64 - kCachedOwnerBits)];
+    if (slot.Holds(address)) return slot;
+    const OwnerEntry entry = OwnerOf(changes, address);
+    if (entry == changes.owners.end()) return {};
+    slot = {entry->first, entry->second.end, entry->second.node};
+    return slot;
 }
 
 bool HasDeparted(const Changes& changes, Address address, unsigned long long when) {
@@ -133,6 +159,7 @@ void ForgetOwner(const void* within) {
         changes.mostDeparted = std::max(changes.mostDeparted, found->second.end - found->first);
     }
     changes.owners.erase(found);
+    changes.cacheStale = true;
 }
 
 }  // namespace detail
@@ -164,13 +191,14 @@ SceneChanges ChangeWatch::Take() {
         std::ranges::sort(notes, {}, &Note::address);
         std::ranges::sort(changes.departed, {}, &Departed::start);
 
+        if (std::exchange(changes.cacheStale, false)) changes.cached.fill({});
         // Sorted, the notes within one node or component come together, and its memory is looked up once.
-        OwnerEntry owner = changes.owners.end();
+        Found owner;
         for (const Note& note : notes) {
-            if (owner != changes.owners.end() && Holds(owner, note.address)) continue;
-            owner = OwnerOf(changes, note.address);
-            if (owner != changes.owners.end()) {
-                if (owner->second.node->inScene) taken.nodes.push_back(owner->second.node);
+            if (owner.Holds(note.address)) continue;
+            owner = FindOwner(changes, note.address);
+            if (owner.node) {
+                if (owner.node->inScene) taken.nodes.push_back(owner.node);
             } else if (!HasDeparted(changes, note.address, note.when)) {
                 taken.anything = true;
                 break;
