@@ -33,7 +33,7 @@ using meta::monetisation::ShopUIForm;
 
 std::string TextOf(const engine::Ref<engine::Node>& cell, std::string_view path) {
     const auto node = cell->Find(path);
-    return node ? node->GetComponent<engine::Text>()->text : "(none)";
+    return node ? node->GetComponent<engine::Text>()->text.Get() : "(none)";
 }
 
 bool ActiveAt(const engine::Ref<engine::Node>& cell, std::string_view path) {
@@ -145,7 +145,7 @@ TEST_F(ShopSession, TheFirstPurchaseCardTitleTakesItsSkinsRimAndGradient) {
     EXPECT_TRUE(styled->bUseTextGradient);
     EXPECT_EQ(styled->outlineWidth, 2);
     EXPECT_EQ(styled->shadowOutlineOffset, engine::Vec2(0, -2));
-    EXPECT_NEAR(styled->outlineColor->b, 142 / 255.0f, 1e-4);
+    EXPECT_NEAR(styled->outlineColor.b, 142 / 255.0f, 1e-4);
     ASSERT_EQ(styled->textGradient.colorKeys.size(), 2u);
     EXPECT_FLOAT_EQ(styled->textGradient.colorKeys[1].time, 0.55f);
     // Another skin leaves the template's look alone.
