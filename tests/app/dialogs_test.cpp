@@ -45,8 +45,7 @@ PeerCalls& Calls() {
     return calls;
 }
 [[maybe_unused]] const bool kPeersRegistered =
-    app::ServiceCatalogue::AddOperation(std::string(app::ui_links::kNextPopUpOperation),
-                                        [] { ++Calls().nextPopUps; }) &&
+    app::ServiceCatalogue::AddOperation(std::string(app::ui_links::kNextPopUpOperation), [] { ++Calls().nextPopUps; }) &&
     app::ServiceCatalogue::AddOperation(std::string(app::ui_links::kQuitOperation), [] { ++Calls().quits; });
 
 /// The shipped dialogs over a screen, in English.
@@ -103,8 +102,7 @@ TEST(FormatText, FillsNumberedPlacesAndLeavesTheRest) {
 TEST_F(DialogSession, ConfirmButtonsRunTheirCallbackThenTheCloseCallbacksAndMoveTheQueueOn) {
     std::vector<std::string> ran;
     auto confirm = Manager()->ShowUIForms<app::ConfirmUIForm>();
-    confirm->SetInfo(
-        865, 866, true, [&] { ran.push_back("closed"); }, "Ann");
+    confirm->SetInfo(865, 866, true, [&] { ran.push_back("closed"); }, "Ann");
     confirm->SetBlueButton(867, [&] { ran.push_back("kick"); });
     confirm->SetRedButton(868, nullptr);
     Step(30);
@@ -138,8 +136,7 @@ TEST_F(DialogSession, ConfirmButtonsRunTheirCallbackThenTheCloseCallbacksAndMove
 TEST_F(DialogSession, AConfirmThatTheMaskMustNotCloseStaysUntilAButtonIsPressed) {
     int restarts = 0, closes = 0;
     const auto confirm = Manager()->ShowUIForms<app::ConfirmUIForm>();
-    confirm->SetInfo(
-        173, 174, false, [&] { ++closes; }, "");
+    confirm->SetInfo(173, 174, false, [&] { ++closes; }, "");
     confirm->SetGreenButton(175, [&] { ++restarts; });
     Step(30);
     TapBeside();
@@ -154,8 +151,7 @@ TEST_F(DialogSession, AConfirmThatTheMaskMustNotCloseStaysUntilAButtonIsPressed)
 
     // Allowed, the mask closes it and runs the close callbacks; a tap on the panel between its controls does not.
     const auto again = Manager()->ShowUIForms<app::ConfirmUIForm>();
-    again->SetInfo(
-        228, 229, true, [&] { ++closes; }, "");
+    again->SetInfo(228, 229, true, [&] { ++closes; }, "");
     again->SetGreenButton(230, [&] { ++restarts; });
     Step(30);
     const engine::Rect panel = engine::Pointer::ScreenRect(*again->GetNode()->Find("window/panel"));
@@ -336,8 +332,7 @@ namespace {
 /// A reward screen with items of these kinds and amounts, their pictures from the shipped picture table.
 void ShowReward(std::initializer_list<std::pair<int, int>> items, const std::string& advert) {
     static constexpr std::pair<int, const char*> kPictures[] = {
-        {1, "coin"},    {4, "life_unlimited"}, {5, "bomb"}, {6, "colour_ball"},
-        {7, "missile"}, {11, "hammer"},        {14, "dice"}};
+        {1, "coin"}, {4, "life_unlimited"}, {5, "bomb"}, {6, "colour_ball"}, {7, "missile"}, {11, "hammer"}, {14, "dice"}};
     app::GiftData gift;
     gift.Content.emplace();
     for (const auto& [kind, num] : items) {
@@ -359,8 +354,7 @@ void OpenGiftBox() {
         (*gift.Content)[kind] = {kind, "Texture/Items/" + name, "Texture/Rewards/" + name, num};
     }
     auto& services = app::ServiceMgr::Instance();
-    if (!services.IsServiceExist<app::GiftConfigureData>())
-        services.Register(std::make_unique<app::GiftConfigureData>());
+    if (!services.IsServiceExist<app::GiftConfigureData>()) services.Register(std::make_unique<app::GiftConfigureData>());
     app::GetService<app::GiftConfigureData>()->_ShopExcelDataDic[gift.ID] = gift;
     UIMgr::GetInstance()->ShowUIForms<app::RewardOptimizationUIForm>()->Giftbox(gift.ID, nullptr);
 }
@@ -373,8 +367,7 @@ void OpenRewardBox() {
     (*gift.Content)[1] = {1, "Texture/Items/coin", "Texture/Rewards/coin", 300};
     (*gift.Content)[5] = {5, "Texture/Items/bomb", "Texture/Rewards/bomb", 1};
     auto& services = app::ServiceMgr::Instance();
-    if (!services.IsServiceExist<app::GiftConfigureData>())
-        services.Register(std::make_unique<app::GiftConfigureData>());
+    if (!services.IsServiceExist<app::GiftConfigureData>()) services.Register(std::make_unique<app::GiftConfigureData>());
     app::GetService<app::GiftConfigureData>()->_ShopExcelDataDic[gift.ID] = gift;
     UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>()->Lihe(gift.ID, "violet", nullptr);
 }
@@ -396,15 +389,13 @@ struct DialogPicture {
 };
 
 const DialogPicture kDialogPictures[] = {
-    {"confirm_two",
-     [] {
+    {"confirm_two", [] {
          const auto confirm = UIMgr::GetInstance()->ShowUIForms<app::ConfirmUIForm>();
          confirm->SetInfo(1711, 1712, true, nullptr, "");
          confirm->SetGreenButton(1713, nullptr);
          confirm->SetRedButton(1714, nullptr);
      }},
-    {"confirm_one",
-     [] {
+    {"confirm_one", [] {
          const auto confirm = UIMgr::GetInstance()->ShowUIForms<app::ConfirmUIForm>();
          confirm->SetInfo(173, 174, false, nullptr, "");
          confirm->SetGreenButton(175, nullptr);
@@ -414,34 +405,21 @@ const DialogPicture kDialogPictures[] = {
     {"loading", [] { app::GlobalLoadingUIForm::Show(); }},
     {"quit", [] { UIMgr::GetInstance()->ShowUIForms<app::GameQuitUIForm>(); }},
     {"rating", [] { UIMgr::GetInstance()->ShowUIForms<app::CommentUIForm>(); }},
-    {"reward_one",
-     [] {
-         ShowReward({{1, 500}}, "");
-     }},
-    {"reward_three",
-     [] {
-         ShowReward({{1, 2500}, {5, 3}, {4, 3600}}, "logindouble");
-     }},
-    {"reward_six",
-     [] {
-         ShowReward({{1, 800}, {5, 2}, {6, 2}, {7, 2}, {11, 1}, {14, 3}}, "");
-     }},
+    {"reward_one", [] { ShowReward({{1, 500}}, ""); }},
+    {"reward_three", [] { ShowReward({{1, 2500}, {5, 3}, {4, 3600}}, "logindouble"); }},
+    {"reward_six", [] { ShowReward({{1, 800}, {5, 2}, {6, 2}, {7, 2}, {11, 1}, {14, 3}}, ""); }},
     {"reward_in_turn", ShowRewardInTurn},
     // Every item in its slot and the prompt popped in.
     {"reward_in_turn_done", ShowRewardInTurn, 70},
-    {"preview",
-     [] {
+    {"preview", [] {
          app::GiftContent items;
-         for (const auto& [kind, picture] :
-              {std::pair{1, "coin"}, {5, "bomb"}, {11, "hammer"}, {14, "dice"}, {4, "life"}})
-             items[kind] = {kind, std::string("Texture/Items/") + picture, std::string("Texture/Rewards/") + picture,
-                            2};
+         for (const auto& [kind, picture] : {std::pair{1, "coin"}, {5, "bomb"}, {11, "hammer"}, {14, "dice"}, {4, "life"}})
+             items[kind] = {kind, std::string("Texture/Items/") + picture, std::string("Texture/Rewards/") + picture, 2};
          UIMgr::GetInstance()->ShowUIForms<app::PreviewUIForm>()->Init(
              app::PreviewDirection::Down, items, {-200, 300, 0}, app::PreviewUIForm::kCollectRewardItem,
              app::PreviewUIForm::UnitEnum::Racing, true, 0.85f, 1812, {});
      }},
-    {"text_bubble",
-     [] {
+    {"text_bubble", [] {
          UIMgr::GetInstance()->ShowUIForms<app::PreviewTextUIForm>()->Init(
              app::PreviewDirection::Down, app::LanguageMgr::GetInstance().GetLanguageStr(1812), {150, 200, 0});
      }},
@@ -453,28 +431,22 @@ const DialogPicture kDialogPictures[] = {
     {"reward_box_opening", OpenRewardBox, 26},
     {"reward_box_open", OpenRewardBox, 70},
     // The coins on their way to the bar below, the amount rising.
-    {"reward_flight",
-     [] {
+    {"reward_flight", [] {
          const auto home = UIMgr::GetInstance()->GetCurrentShowUIForm("HomeForm");
          home->GetNode()->Find("coins")->SetTag("coin");
-         const std::vector<app::GiftItemType> items{{1, "Texture/Items/coin", "", 500},
-                                                    {5, "Texture/Items/bomb", "", 2}};
-         UIMgr::GetInstance()
-             ->ShowUIForms<app::RewardAnimationUIForm>(app::ProConst::REWARD_ANIMATION_UI_FROMS)
+         const std::vector<app::GiftItemType> items{{1, "Texture/Items/coin", "", 500}, {5, "Texture/Items/bomb", "", 2}};
+         UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm>(app::ProConst::REWARD_ANIMATION_UI_FROMS)
              ->InitPorp(items, nullptr);
-     },
-     50},
+     }, 50},
     // The newer flights: a coin item bursting into spinning coins, a booster and a life on their way.
-    {"reward_flight_in_turn",
-     [] {
+    {"reward_flight_in_turn", [] {
          const auto home = UIMgr::GetInstance()->GetCurrentShowUIForm("HomeForm");
          home->GetNode()->Find("coins")->SetTag("coin");
          const std::vector<app::RewardAnimationData> items{{{1, "Texture/Items/coin", "", 500}, nullptr, 0},
                                                            {{11, "Texture/Items/hammer", "", 2}, nullptr, 1},
                                                            {{4, "Texture/Items/life_unlimited", "", 3600}, nullptr, 2}};
          UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm2>()->Init(items, nullptr);
-     },
-     24},
+     }, 24},
 };
 
 /// Every dialog on a phone of each size, in the languages with the longest lines and in Japanese: each stays on
@@ -488,10 +460,10 @@ TEST_P(DialogLook, EveryDialogFitsTheScreenAndItsTexts) {
         engine::Templates::Define(kSessionForms, "session_forms.yaml");
         const auto manager = UIMgr::GetInstance();
         manager->AddFormPath("HomeForm", "HomeForm");
-        for (const char* name :
-             {"ConfirmUIForm", "ErrorPromptUIForm", "FailUIForm", "GlobalLoadingUIForm", "GameQuitUIForm",
-              "CommentUIForm", "RewardUIForm", "RewardUIForm2", "PreviewUIForm", "PreviewTextUIForm",
-              "RewardOptimizationUIForm", "RewardAnimationUIForm", "RewardAnimationUIForm2"})
+        for (const char* name : {"ConfirmUIForm", "ErrorPromptUIForm", "FailUIForm", "GlobalLoadingUIForm",
+                                 "GameQuitUIForm", "CommentUIForm", "RewardUIForm", "RewardUIForm2", "PreviewUIForm",
+                                 "PreviewTextUIForm", "RewardOptimizationUIForm", "RewardAnimationUIForm",
+                                 "RewardAnimationUIForm2"})
             manager->AddFormPath(name, std::string("UI/Forms/") + name);
         app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
         app::PlexiScreen::GetInstance();

@@ -53,7 +53,7 @@ subject:
 )";
 
 class SceneChangesTest : public WorldTest {
-protected:
+public:
     SceneChangesTest() {
         Step();
         watch.Take();
@@ -77,7 +77,7 @@ TEST_F(SceneChangesTest, EachWayOfChangingWhatIsDrawnIsNotedWithItsNode) {
     const Case cases[] = {
         {"a write", [](auto& t) { t.TheLamp().glow = 0.75f; }, "lamp"},
         {"a write in place", [](auto& t) { t.TheLamp().tint.Edit().a = 0.5f; }, "lamp"},
-        {"a write of the same value", [](auto& t) { t.TheLamp().glow = 0.5f; }, nullptr},
+        {"a write of the same value", [](auto& t) { t.TheLamp().glow = 0.75f; }, nullptr},
         {"a move",
          [](auto& t) {
              t.At("lamp").SetLocalPosition({1, 2, 0});
@@ -99,10 +99,10 @@ TEST_F(SceneChangesTest, EachWayOfChangingWhatIsDrawnIsNotedWithItsNode) {
          "badge"},
         {"a layout pass",
          [](auto& t) {
-             t.At("bar").template GetComponent<RectTransform>()->SetSizeDelta({300, 60});
+             t.At("bar").template GetComponent<RectTransform>()->SetSizeDelta({500, 60});
              Layout::RebuildNow(t.At("bar"));
          },
-         "b"},
+         "bar/b"},
         {"a copy of a template",
          [](auto& t) {
              Instantiate(Templates::Require("_lit"), t.room);

@@ -3,16 +3,16 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "app/ui/ui_mgr.h"
 #include "engine/animation/skeleton.h"
-#include "engine/assets/templates.h"
 #include "engine/render/display.h"
 #include "engine/scene/world.h"
+#include "meta/home/scenes/scene_records.h"
+#include "app/ui/ui_mgr.h"
+#include "engine/assets/templates.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
 #include "meta/home/scenes/bg_item_tap.h"
-#include "meta/home/scenes/scene_records.h"
+#include "engine/ui/pointer.h"
 #include "support/renderers.h"
 
 namespace {
@@ -58,11 +58,8 @@ TEST_P(SceneLook, EveryStepOfEveryScenePaintsItsBackdropAndGrowsAsItIsBuilt) {
     const auto icon = engine::Instantiate(engine::Templates::Require("SceneIcon"),
                                           app::UIMgr::GetInstance()->GetTraCanvasTransfrom()->Find("Fixed"));
     // The steps' idle looks, one after another, the first with nothing built.
-    const std::pair<const char*, const char*> scenes[] = {{"Garden", "garden"},
-                                                          {"Playground", "playground"},
-                                                          {"Kitchen", "kitchen"},
-                                                          {"Bakery", "bakery"},
-                                                          {"Pond", "pond"}};
+    const std::pair<const char*, const char*> scenes[] = {
+        {"Garden", "garden"}, {"Playground", "playground"}, {"Kitchen", "kitchen"}, {"Bakery", "bakery"}, {"Pond", "pond"}};
     for (const auto& [name, animation] : scenes) {
         const auto scene = engine::Instantiate(engine::Templates::Require(std::string("UIPrefabs/UIMain/Main/") + name),
                                                app::UIMgr::GetInstance()->GetTraCanvasTransfrom()->Find("Normal"));
@@ -111,8 +108,7 @@ TEST_P(SceneLook, EveryStepOfEveryScenePaintsItsBackdropAndGrowsAsItIsBuilt) {
         }
         ASSERT_GE(looks.size(), 4u) << name;
         // Each step adds something to the picture.
-        for (std::size_t step = 1; step < looks.size(); ++step)
-            EXPECT_NE(Differing(looks[step - 1], looks[step]), 0) << name << " step " << step;
+        for (std::size_t step = 1; step < looks.size(); ++step) EXPECT_NE(Differing(looks[step - 1], looks[step]), 0) << name << " step " << step;
         scene->Destroy();
         engine::World::Step();
     }

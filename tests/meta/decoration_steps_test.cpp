@@ -262,7 +262,7 @@ TEST(TapArea, APointCountsOnlyStrictlyInsideTheFourCorners) {
         bool inside;
     };
     const Case cases[] = {
-        {square, {5, 5}, true},  {square, {0, 5}, false},  {square, {10, 10}, false},      {square, {11, 5}, false},
+        {square, {5, 5}, true},  {square, {0, 5}, false}, {square, {10, 10}, false}, {square, {11, 5}, false},
         {diamond, {5, 5}, true}, {diamond, {1, 1}, false}, {diamond, {2.5f, 2.5f}, false},
     };
     for (const Case& c : cases)

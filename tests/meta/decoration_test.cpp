@@ -30,12 +30,10 @@ class SceneProgress : public SceneSession {};
 
 TEST_F(SceneProgress, TheHighestLevelChoosesTheSceneItsNextStepAndTheProgressText) {
     const Reached rows[] = {
-        {1, 1, "1/11", false, "Garden"},     {2, 1, "2/11", false, "Garden"},
-        {3, 1, "3/11", false, "Garden"},     {4, 2, "4/11", true, "Garden"},
-        {5, 2, "5/11", false, "Garden"},     {6, 3, "6/11", true, "Garden"},
-        {10, 3, "10/11", false, "Garden"},   {11, 1, "1/16", false, "Playground"},
-        {14, 2, "4/16", true, "Playground"}, {25, 4, "15/16", false, "Playground"},
-        {80, 2, "10/30", false, "Pond"},     {99, 4, "29/30", false, "Pond"},
+        {1, 1, "1/11", false, "Garden"},       {2, 1, "2/11", false, "Garden"},      {3, 1, "3/11", false, "Garden"},
+        {4, 2, "4/11", true, "Garden"},       {5, 2, "5/11", false, "Garden"},      {6, 3, "6/11", true, "Garden"},
+        {10, 3, "10/11", false, "Garden"},     {11, 1, "1/16", false, "Playground"}, {14, 2, "4/16", true, "Playground"},
+        {25, 4, "15/16", false, "Playground"}, {80, 2, "10/30", false, "Pond"},      {99, 4, "29/30", false, "Pond"},
         {100, 4, "30/30", false, "Pond"},
     };
     for (const Reached& row : rows) {
@@ -252,9 +250,9 @@ struct TableChoice {
 TEST_F(SceneProgress, TheVersionTheLaunchAndTheGroupChooseTheTable) {
     using enum app::ABCDTagEnum;
     const TableChoice rows[] = {
-        {"1.11.0", nullptr, 1, None, 0, 2, "1.11.0"},  // a new player on 1.11
-        {"1.12.3", nullptr, 1, C, 0, 2, "1.12.3"},     // the group no longer counts
-        {"1.10.0", nullptr, 1, A, 0, 1, "1.10.0"},     // a new player on 1.10, by group
+        {"1.11.0", nullptr, 1, None, 0, 2, "1.11.0"},   // a new player on 1.11
+        {"1.12.3", nullptr, 1, C, 0, 2, "1.12.3"},      // the group no longer counts
+        {"1.10.0", nullptr, 1, A, 0, 1, "1.10.0"},      // a new player on 1.10, by group
         {"1.10.5", nullptr, 1, B, 0, 2, "1.10.5"},
         {"1.10.5", nullptr, 1, C, 0, 3, "1.10.5"},
         {"1.10.5", nullptr, 1, D, 0, 3, "1.10.5"},

@@ -37,10 +37,10 @@ void SetLives(int lives) {
 
 struct EntryCase {
     const char* what;
-    std::vector<PrePropType> advert;  ///< What the advert adds before the cards.
-    std::vector<GameDataEnum> cards;  ///< The cards' `GetProp`, in card order.
+    std::vector<PrePropType> advert;    ///< What the advert adds before the cards.
+    std::vector<GameDataEnum> cards;    ///< The cards' `GetProp`, in card order.
     std::vector<PrePropType> placed;
-    int bombs, balls, missiles;  ///< Left of the two of each that the player holds.
+    int bombs, balls, missiles;         ///< Left of the two of each that the player holds.
 };
 
 class BoosterEntry : public PreLevelSession, public testing::WithParamInterface<EntryCase> {};
@@ -58,48 +58,19 @@ TEST_P(BoosterEntry, CardsCostWhatTheyShouldAndPlaceTheirPieces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, BoosterEntry,
-    testing::Values(EntryCase{"a chosen missile costs one and places two",
-                              {},
-                              {GameDataEnum::NORMAL, GameDataEnum::NORMAL, GameDataEnum::PLANES},
-                              {PrePropType::Missle, PrePropType::Missle},
-                              2,
-                              2,
-                              1},
-                    EntryCase{"an unlimited bomb costs none",
-                              {},
-                              {GameDataEnum::UNLIMITEDBOMB, GameDataEnum::NORMAL, GameDataEnum::NORMAL},
-                              {PrePropType::Bomb},
-                              2,
-                              2,
-                              2},
-                    EntryCase{"an unlimited bomb and a chosen colour ball",
-                              {},
-                              {GameDataEnum::UNLIMITEDBOMB, GameDataEnum::CUBE, GameDataEnum::NORMAL},
-                              {PrePropType::Bomb, PrePropType::Exchange},
-                              2,
-                              1,
-                              2},
-                    EntryCase{"unlimited missiles place two for nothing",
-                              {},
-                              {GameDataEnum::NORMAL, GameDataEnum::NORMAL, GameDataEnum::UNLIMITEDPLANES},
-                              {PrePropType::Missle, PrePropType::Missle},
-                              2,
-                              2,
-                              2},
-                    EntryCase{"the advert adds a bomb and a missile to the player's own choice",
-                              {PrePropType::Bomb, PrePropType::Missle},
-                              {GameDataEnum::BOMB, GameDataEnum::NORMAL, GameDataEnum::NORMAL},
-                              {PrePropType::Bomb, PrePropType::Missle, PrePropType::Bomb},
-                              1,
-                              2,
-                              2},
-                    EntryCase{"nothing chosen costs nothing",
-                              {},
-                              {GameDataEnum::NORMAL, GameDataEnum::NORMAL, GameDataEnum::NORMAL},
-                              {},
-                              2,
-                              2,
-                              2}),
+    testing::Values(
+        EntryCase{"a chosen missile costs one and places two", {}, {GameDataEnum::NORMAL, GameDataEnum::NORMAL, GameDataEnum::PLANES},
+                  {PrePropType::Missle, PrePropType::Missle}, 2, 2, 1},
+        EntryCase{"an unlimited bomb costs none", {}, {GameDataEnum::UNLIMITEDBOMB, GameDataEnum::NORMAL, GameDataEnum::NORMAL},
+                  {PrePropType::Bomb}, 2, 2, 2},
+        EntryCase{"an unlimited bomb and a chosen colour ball", {}, {GameDataEnum::UNLIMITEDBOMB, GameDataEnum::CUBE, GameDataEnum::NORMAL},
+                  {PrePropType::Bomb, PrePropType::Exchange}, 2, 1, 2},
+        EntryCase{"unlimited missiles place two for nothing", {}, {GameDataEnum::NORMAL, GameDataEnum::NORMAL, GameDataEnum::UNLIMITEDPLANES},
+                  {PrePropType::Missle, PrePropType::Missle}, 2, 2, 2},
+        EntryCase{"the advert adds a bomb and a missile to the player's own choice",
+                  {PrePropType::Bomb, PrePropType::Missle}, {GameDataEnum::BOMB, GameDataEnum::NORMAL, GameDataEnum::NORMAL},
+                  {PrePropType::Bomb, PrePropType::Missle, PrePropType::Bomb}, 1, 2, 2},
+        EntryCase{"nothing chosen costs nothing", {}, {GameDataEnum::NORMAL, GameDataEnum::NORMAL, GameDataEnum::NORMAL}, {}, 2, 2, 2}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(PreLevelSession, ABoosterThatIsGoneByThePlayIsNeitherTakenNorPlaced) {

@@ -88,9 +88,7 @@ protected:
         if (!toast) return 0;
         return toast->GetNode()->GetComponentInChildren<app::Lauguage>(true)->LauguageID();
     }
-    static bool IsShown(std::string_view name) {
-        return app::UIMgr::GetInstance()->GetCurrentShowUIForm(name) != nullptr;
-    }
+    static bool IsShown(std::string_view name) { return app::UIMgr::GetInstance()->GetCurrentShowUIForm(name) != nullptr; }
 
     PluginCalls calls;
 };
@@ -372,8 +370,8 @@ TEST(LevelMapPictures, PagesTakeTheirTemplatesInTurnAndStarsPastThreeTurnRainbow
     const std::string_view coin = meta::home::level_map::kStarCoin, none = meta::home::level_map::kStarUnfinished,
                            rainbow = meta::home::level_map::kStarRainbow;
     const std::pair<int, std::array<std::string_view, 3>> cases[] = {
-        {0, {none, none, none}},    {2, {coin, coin, none}},          {3, {coin, coin, coin}},
-        {4, {rainbow, coin, coin}}, {6, {rainbow, rainbow, rainbow}},
+        {0, {none, none, none}},       {2, {coin, coin, none}},          {3, {coin, coin, coin}},
+        {4, {rainbow, coin, coin}},    {6, {rainbow, rainbow, rainbow}},
     };
     for (const auto& [stars, pictures] : cases) EXPECT_EQ(StarPictures(stars), pictures) << stars;
 }
@@ -401,11 +399,11 @@ TEST_F(SettingsSession, AMapPageSetsItsButtonsUpFromTheRecordsAndHidesLevelsPast
         const auto relay = button(level)->Find("button")->GetComponent<app::EventTriggerListener>();
         return static_cast<bool>(relay->onClick);
     };
-    EXPECT_TRUE(number(11) && stars(11) && clickable(11));    // passed
-    EXPECT_TRUE(!number(12) && !stars(12) && clickable(12));  // a passed coin level
+    EXPECT_TRUE(number(11) && stars(11) && clickable(11));                 // passed
+    EXPECT_TRUE(!number(12) && !stars(12) && clickable(12));               // a passed coin level
     EXPECT_FALSE(button(12)->Find("button/coin")->ActiveSelf());
-    EXPECT_TRUE(number(14) && !stars(14) && clickable(14));    // the newest
-    EXPECT_TRUE(!number(15) && !stars(15) && !clickable(15));  // hard, locked
+    EXPECT_TRUE(number(14) && !stars(14) && clickable(14));                // the newest
+    EXPECT_TRUE(!number(15) && !stars(15) && !clickable(15));              // hard, locked
 
     page->Init(app::ExcelMgr::GetInstance().GetCount<app::tables::Level::Sheet1>() - 4, 9, 3);
     EXPECT_TRUE(page->GetChildObj(4)->ActiveSelf());

@@ -9,17 +9,17 @@
 #include "app/core/gift_configure_data.h"
 #include "app/core/temporary_data.h"
 #include "app/ui/text_effects.h"
-#include "core/controller/eliminate.h"
 #include "engine/assets/templates.h"
+#include "meta/levelflow/neighbour_hooks.h"
+#include "meta/monetisation/advertising_services.h"
+#include "meta/monetisation/offers/remove_ads_forms.h"
+#include "platform/overlay.h"
+#include "core/controller/eliminate.h"
 #include "meta/home/failure_collect_tips.h"
 #include "meta/home/home_screen_process_services.h"
 #include "meta/home/pop_up_services.h"
 #include "meta/levelflow/level_messages.h"
-#include "meta/levelflow/neighbour_hooks.h"
 #include "meta/levelflow/screens/level_resurrecl_ui_form.h"
-#include "meta/monetisation/advertising_services.h"
-#include "meta/monetisation/offers/remove_ads_forms.h"
-#include "platform/overlay.h"
 #include "shop_session.h"
 #include "support/log_capture.h"
 
@@ -33,7 +33,7 @@ using meta::monetisation::ShopUIForm;
 
 std::string TextOf(const engine::Ref<engine::Node>& cell, std::string_view path) {
     const auto node = cell->Find(path);
-    return node ? node->GetComponent<engine::Text>()->text : "(none)";
+    return node ? node->GetComponent<engine::Text>()->text.Get() : "(none)";
 }
 
 bool ActiveAt(const engine::Ref<engine::Node>& cell, std::string_view path) {
@@ -145,7 +145,7 @@ TEST_F(ShopSession, TheFirstPurchaseCardTitleTakesItsSkinsRimAndGradient) {
     EXPECT_TRUE(styled->bUseTextGradient);
     EXPECT_EQ(styled->outlineWidth, 2);
     EXPECT_EQ(styled->shadowOutlineOffset, engine::Vec2(0, -2));
-    EXPECT_NEAR(styled->outlineColor->b, 142 / 255.0f, 1e-4);
+    EXPECT_NEAR(styled->outlineColor.b, 142 / 255.0f, 1e-4);
     ASSERT_EQ(styled->textGradient.colorKeys.size(), 2u);
     EXPECT_FLOAT_EQ(styled->textGradient.colorKeys[1].time, 0.55f);
     // Another skin leaves the template's look alone.
@@ -225,13 +225,9 @@ TEST_F(ShopSession, TheOfferComesBackAfterFiveInterstitialsAfterWonLevelsNotFour
     app::AnalyticsHooks& hooks = app::AnalyticsHooks::Current();
     hooks.hasInterstitial = [](std::string_view page) { return page == "success"; };
     hooks.showInterstitial = [&interstitials](std::string_view) { ++interstitials; };
-    const auto win = [] {
-        app::MessageCenter::SendMessage("MESSAGE_FINISH_ELIMINATE_GAME",
-                                        app::EliminateGameFinishData(12, true, false, false));
-    };
+    const auto win = [] { app::MessageCenter::SendMessage("MESSAGE_FINISH_ELIMINATE_GAME", app::EliminateGameFinishData(12, true, false, false)); };
     for (int level = 0; level < 4; ++level) win();
-    app::MessageCenter::SendMessage("MESSAGE_FINISH_ELIMINATE_GAME",
-                                    app::EliminateGameFinishData(12, false, false, true));
+    app::MessageCenter::SendMessage("MESSAGE_FINISH_ELIMINATE_GAME", app::EliminateGameFinishData(12, false, false, true));
     EXPECT_EQ(interstitials, 4);
     EXPECT_FALSE(due());
     win();
@@ -342,8 +338,7 @@ protected:
         core::Eliminate& board = core::Eliminate::Instance();
         if (!board.GetManager()) {
             const auto loaded = std::make_shared<bool>(false);
-            board.InitialEliminate(
-                core::LoadingProgress::Unowned([loaded](float, bool done) { *loaded = *loaded || done; }));
+            board.InitialEliminate(core::LoadingProgress::Unowned([loaded](float, bool done) { *loaded = *loaded || done; }));
             while (!*loaded) engine::World::Step();
         }
         auto& services = app::ServiceMgr::Instance();

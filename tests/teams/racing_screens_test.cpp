@@ -6,8 +6,8 @@
 #include "app/ui/rewards/item_show.h"
 #include "app/ui/screen_utils.h"
 #include "engine/ui/image.h"
-#include "racing_session.h"
 #include "support/form_look.h"
+#include "racing_session.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ protected:
         app::GiftData gift;
         gift.Content.emplace();
         for (int i = 0; i < items; ++i)
-            (*gift.Content)[i + 1] = app::GiftItemType{
-                .typeID = i == 0 ? 1 : 5 + i % 3, .Path = "ui/form/coin", .Reward = "", .num = 10 * (i + 1)};
+            (*gift.Content)[i + 1] = app::GiftItemType{.typeID = i == 0 ? 1 : 5 + i % 3, .Path = "ui/form/coin",
+                                                       .Reward = "", .num = 10 * (i + 1)};
         return gift;
     }
 };

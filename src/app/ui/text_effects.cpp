@@ -48,15 +48,13 @@ void GrowGlyphs(std::span<Vertex> triangles, float width) {
         const Vec2 uvHigh = glm::max(a.uv, glm::max(b.uv, c.uv));
         const engine::Vec4 bounds(uvLow, uvHigh);
         for (Vertex* vertex : {&a, &b, &c}) {
-            const Vec2 out(vertex->position.x > centre.x ? width : -width,
-                           vertex->position.y > centre.y ? width : -width);
+            const Vec2 out(vertex->position.x > centre.x ? width : -width, vertex->position.y > centre.y ? width : -width);
             const Vec2 span = high - low;
             // The picture runs the same way as the glyph along each axis, or against it.
             Vec2 uvPerUnit(0);
             for (int axis = 0; axis < 2; ++axis) {
                 if (span[axis] <= 0) continue;
-                const bool rising =
-                    (vertex->position[axis] > centre[axis]) == (vertex->uv[axis] > (uvLow[axis] + uvHigh[axis]) / 2);
+                const bool rising = (vertex->position[axis] > centre[axis]) == (vertex->uv[axis] > (uvLow[axis] + uvHigh[axis]) / 2);
                 uvPerUnit[axis] = (uvHigh[axis] - uvLow[axis]) / span[axis] * (rising ? 1.0f : -1.0f);
             }
             vertex->position += Vec3(out, 0);

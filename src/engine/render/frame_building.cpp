@@ -243,13 +243,13 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
             sprite || mainTexture ? region.rect : Vec4(region.rect.x, region.rect.y, region.rect.x, region.rect.y);
         // The second half of a quad of one picture may hide what lies beneath the quad.
         const auto noteOpaque = [&] {
-            record.opaqueOfTriangle.push_back(showsInk && seen && !startsQuad &&
-                                                      sprite == list.vertices[first - 1].sprite
-                                                  ? OpaqueOfQuad(record, vertices.Size(),
-                                                                 sprite        ? region.opaque
-                                                                 : mainTexture ? PictureRegion{}.opaque
-                                                                               : kOpaqueEverywhere)
-                                                  : PixelRect{});
+            record.opaqueOfTriangle.push_back(
+                showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite
+                    ? OpaqueOfQuad(record, vertices.Size(),
+                                   sprite        ? region.opaque
+                                           : mainTexture ? PictureRegion{}.opaque
+                                                         : kOpaqueEverywhere)
+                    : PixelRect{});
         };
         record.densityOfTriangle.push_back(density);
         record.pictureOfTriangle.push_back(picture);
@@ -278,12 +278,8 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         for (const Vertex& vertex : std::span(triangle, 3)) {
             const Vec2 uv =
                 sprite ? vertex.uv : vertex.uv * material.mainTextureScale.Get() + material.mainTextureOffset.Get();
-            *laid++ = {Vec4(Vec2(vertex.position), uv),
-                       rect,
-                       Premultiplied(vertex.color),
-                       vertex.uv1,
-                       vertex.uv3,
-                       vertex.normal,
+            *laid++ = {Vec4(Vec2(vertex.position), uv), rect, Premultiplied(vertex.color), vertex.uv1,
+                       vertex.uv3,         vertex.normal,
                        Vec3(material.additive, material.masked, static_cast<bool>(sprite))};
         }
         record.pixelsOfTriangle.push_back(PixelsOf(record, vertices.Last()));
@@ -310,8 +306,7 @@ void LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layo
         const std::string& name = uniform.name;
         if (uniform.kind == UniformKind::Sampler) {
             const bool isMain = name == Material::kMainTexture;
-            const Texture texture =
-                isMain ? material.MainTexture() : SampledTexture(material, name, layout.withGlobals);
+            const Texture texture = isMain ? material.MainTexture() : SampledTexture(material, name, layout.withGlobals);
             const void* source = texture.picture ? static_cast<const void*>(&texture.picture.Source()) : nullptr;
             if (texture.rendered && texture.rendered->Contents()) {
                 source = texture.rendered->Contents().get();

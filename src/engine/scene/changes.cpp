@@ -1,6 +1,7 @@
 #include "engine/scene/changes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 
@@ -29,6 +30,19 @@ struct Departed {
     unsigned long long when;  ///< The notes before this one were written while it lived.
 };
 
+/// A node or component found for an address, or none.
+struct Found {
+    bool Holds(Address address) const { return address >= start && address < end; }
+
+    Address start = 0;
+    Address end = 0;
+    const Node* node = nullptr;
+};
+
+/// At rest the same few nodes change frame after frame: those found last are kept at hand, by address, since a look
+/// through the many owners reaches memory that has gone cold.
+constexpr int kCachedOwnerBits = 8;
+
 }  // namespace
 
 struct detail::ChangeLog {
@@ -40,6 +54,9 @@ struct detail::ChangeLog {
     std::map<Address, Owner> owners;   ///< By the first byte.
     std::vector<Departed> departed;
     Address mostDeparted = 0;  ///< The size of the largest that departed.
+    std::array<Found, 1 << kCachedOwnerBits> cached{};
+    /// Set when an owner goes, which empties the cache before it is read again.
+    bool cacheStale = false;
 
     unsigned long long End() const { return firstNote + notes.size(); }
     /// Forgets the notes that every watch has taken.
@@ -60,11 +77,27 @@ Address AddressOf(const void* address) {
     return reinterpret_cast<Address>(address);
 }
 
-const Owner* OwnerOf(const Changes& changes, Address address) {
-    auto after = changes.owners.upper_bound(address);
-    if (after == changes.owners.begin()) return nullptr;
-    const auto& [start, owner] = *std::prev(after);
-    return address < owner.end ? &owner : nullptr;
+using OwnerEntry = std::map<Address, Owner>::const_iterator;
+
+bool Holds(OwnerEntry entry, Address address) {
+    return address >= entry->first && address < entry->second.end;
+}
+
+/// The live node or component whose memory holds `address`, or the end of the owners.
+OwnerEntry OwnerOf(const Changes& changes, Address address) {
+    const auto after = changes.owners.upper_bound(address);
+    if (after == changes.owners.begin()) return changes.owners.end();
+    const auto found = std::prev(after);
+    return Holds(found, address) ? found : changes.owners.end();
+}
+
+Found FindOwner(Changes& changes, Address address) {
+    Found& slot = changes.cached[((address >> 4) * 0x9e3779b97f4a7c15ull) >> (64 - kCachedOwnerBits)];
+    if (slot.Holds(address)) return slot;
+    const OwnerEntry entry = OwnerOf(changes, address);
+    if (entry == changes.owners.end()) return {};
+    slot = {entry->first, entry->second.end, entry->second.node};
+    return slot;
 }
 
 bool HasDeparted(const Changes& changes, Address address, unsigned long long when) {
@@ -126,6 +159,7 @@ void ForgetOwner(const void* within) {
         changes.mostDeparted = std::max(changes.mostDeparted, found->second.end - found->first);
     }
     changes.owners.erase(found);
+    changes.cacheStale = true;
 }
 
 }  // namespace detail
@@ -157,11 +191,15 @@ SceneChanges ChangeWatch::Take() {
         std::ranges::sort(notes, {}, &Note::address);
         std::ranges::sort(changes.departed, {}, &Departed::start);
 
-        for (std::size_t i = 0; i < notes.size(); ++i) {
-            if (i > 0 && notes[i].address == notes[i - 1].address) continue;
-            if (const Owner* const owner = OwnerOf(changes, notes[i].address)) {
-                if (owner->node->inScene) taken.nodes.push_back(owner->node);
-            } else if (!HasDeparted(changes, notes[i].address, notes[i].when)) {
+        if (std::exchange(changes.cacheStale, false)) changes.cached.fill({});
+        // Sorted, the notes within one node or component come together, and its memory is looked up once.
+        Found owner;
+        for (const Note& note : notes) {
+            if (owner.Holds(note.address)) continue;
+            owner = FindOwner(changes, note.address);
+            if (owner.node) {
+                if (owner.node->inScene) taken.nodes.push_back(owner.node);
+            } else if (!HasDeparted(changes, note.address, note.when)) {
                 taken.anything = true;
                 break;
             }

@@ -23,8 +23,8 @@ struct Gradient;
 class MeshInputs {
 public:
     template <class T>
-    requires(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>) MeshInputs& operator<<(
-        const T& value) {
+        requires(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>)
+    MeshInputs& operator<<(const T& value) {
         return Bytes<sizeof(T)>(&value);
     }
     // Without gaps between their floats, which are compared bit for bit.

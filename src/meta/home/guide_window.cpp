@@ -67,8 +67,7 @@ engine::Vec3 GuideItem::PositionOf(const engine::Node& control) const {
     return {at.x, at.y, 0};
 }
 
-void GuideItem::FindTargets(const std::vector<std::string>& names, const std::string& mask,
-                            const std::string& reverse) {
+void GuideItem::FindTargets(const std::vector<std::string>& names, const std::string& mask, const std::string& reverse) {
     const engine::Ref<app::BaseUIForm> form = GuideWindow();
     if (!form) return;
     std::function<void(engine::Node&)> visit = [&](engine::Node& node) {
@@ -119,9 +118,7 @@ void GuideItem::Next() {
     if (action) action();
 }
 
-void GuideItem::Event(engine::Ref<engine::Node>) {
-    Next();
-}
+void GuideItem::Event(engine::Ref<engine::Node>) { Next(); }
 
 void GuideItem::MessageNext() {
     RemoveMessage(kNextMessage, app::Listen(this, &GuideItem::MessageNext).key);
@@ -148,9 +145,7 @@ void GuideItem::StandAside(bool aside) {
     group->blocksRaycasts = !aside;
 }
 
-void GuideItem::OnEnable() {
-    LateUpdate();
-}
+void GuideItem::OnEnable() { LateUpdate(); }
 
 void GuideItem::LateUpdate() {
     if (Covered() != standingAside) StandAside(!standingAside);
@@ -227,11 +222,7 @@ void GuideItemRectangle::EnableGuideStep(Action action, const GuideRow& sheet) {
     const engine::Ref<GuideItemRectangle> self = this;
     const auto sequence = app::SequenceAnimation::New();
     sequence->Append(app::ToolsAnimation::DO(
-        GetNode(),
-        [overlay](float value) {
-            if (overlay) overlay->color = overlay->color->WithAlpha(value);
-        },
-        0, alpha, kFadeSeconds));
+        GetNode(), [overlay](float value) { if (overlay) overlay->color = overlay->color->WithAlpha(value); }, 0, alpha, kFadeSeconds));
     sequence->OnComplete([self] {
         // A window closed while its overlay faded in still lets go of the blocker.
         if (!self) return app::OccludeUIForm::Close(kBlockerName);
@@ -359,11 +350,9 @@ void GuideWindow::Arm(int num, const GuideRow& sheet) {
     const engine::Ref<GuideItem> step = _guideList[num];
     step->GetNode()->SetActive(true);
     const engine::Ref<GuideWindow> self = this;
-    step->EnableGuideStep(
-        [self, num, sheet] {
-            if (self) self->Next(num, sheet);
-        },
-        sheet);
+    step->EnableGuideStep([self, num, sheet] {
+        if (self) self->Next(num, sheet);
+    }, sheet);
 }
 
 void GuideWindow::OnClose() {

@@ -74,18 +74,14 @@ void ContinueReturnHome() {
     if (HomeScreenProcessServices* process = OptionalService<HomeScreenProcessServices>()) process->CoinWin();
 }
 
-BgItemMgr* Scenes() {
-    return OptionalService<BgItemMgr>();
-}
+BgItemMgr* Scenes() { return OptionalService<BgItemMgr>(); }
 
 /// The bar goes once the last scene's last step is built; while that scene is built it counts its levels as the
 /// others do.
 bool AllBuilt(const BgItemMgr* scenes) {
     return scenes && scenes->GetLast() && scenes->Finished();
 }
-levelflow::AllLevelData* Records() {
-    return OptionalService<levelflow::AllLevelData>();
-}
+levelflow::AllLevelData* Records() { return OptionalService<levelflow::AllLevelData>(); }
 
 int HomeHighestLevel() {
     levelflow::AllLevelData* records = Records();
@@ -338,11 +334,7 @@ void LogonUIForm::FillBars(std::function<void()> then) {
     const Ref<LogonUIForm> self(this);
     app::SequenceAnimation::New()
         ->Append(app::ToolsAnimation::DO(
-            GetNode(),
-            [self](float value) {
-                if (self) self->SetFill(value);
-            },
-            from, ProgressFill(), kFillSeconds))
+            GetNode(), [self](float value) { if (self) self->SetFill(value); }, from, ProgressFill(), kFillSeconds))
         .AppendCallback([then = std::move(then)] {
             if (then) then();
         });
@@ -375,12 +367,8 @@ void LogonUIForm::CollectActivitye() {
 
 // ---- the main screen ----
 
-engine::Ref<LogonUIForm> MainUIForm::HomePage() const {
-    return _LogonUIForm;
-}
-engine::Ref<ScrollRectBase> MainUIForm::Pager() const {
-    return _scrollRectBase;
-}
+engine::Ref<LogonUIForm> MainUIForm::HomePage() const { return _LogonUIForm; }
+engine::Ref<ScrollRectBase> MainUIForm::Pager() const { return _scrollRectBase; }
 
 void MainUIForm::OnFirstFrame() {
     if (_scrollRectBase) {
@@ -408,9 +396,8 @@ void MainUIForm::PageChosen(int page, bool) {
     if (page == kLeaderboardPage && hooks.cacheQueryTopInfo) hooks.cacheQueryTopInfo();
     if (page == kTeamPage) {
         const std::string team = hooks.TeamId();
-        app::Tracker::This().TrackEvent("enter_club_main",
-                                        {std::to_string(HomeHighestLevel()), team.empty() ? "False" : "True", team,
-                                         hooks.TeamQueryListsTeams() ? "True" : "False"});
+        app::Tracker::This().TrackEvent("enter_club_main", {std::to_string(HomeHighestLevel()), team.empty() ? "False" : "True",
+                                                            team, hooks.TeamQueryListsTeams() ? "True" : "False"});
     }
 }
 
@@ -423,9 +410,7 @@ void MainUIForm::Team() {
 void MainUIForm::Setting() {
     if (_scrollRectBase) _scrollRectBase->SetPage(kSettingsPage, false);
 }
-void MainUIForm::ReviseSortOrder() {
-    UpdateSortingLayer();
-}
+void MainUIForm::ReviseSortOrder() { UpdateSortingLayer(); }
 
 void MainUIForm::Display() {
     BaseUIForm::Display();

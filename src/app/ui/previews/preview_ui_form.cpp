@@ -32,10 +32,10 @@ struct BubblePlace {
 };
 
 constexpr BubblePlace kItemBubbles[] = {
-    {{0.5f, 0}, 50, 45, 180},    // Up
-    {{0.5f, 1}, -50, -40, 0},    // Down
-    {{0, 0.5f}, -50, -40, 270},  // Left
-    {{1, 0.5f}, 50, 45, 90},     // Right
+    {{0.5f, 0}, 50, 45, 180},   // Up
+    {{0.5f, 1}, -50, -40, 0},   // Down
+    {{0, 0.5f}, -50, -40, 270}, // Left
+    {{1, 0.5f}, 50, 45, 90},    // Right
 };
 constexpr BubblePlace kTextBubbles[] = {
     {{0.5f, 0}, 50, 45, 0},
@@ -120,8 +120,7 @@ void PreviewUIForm::PlaceItems(const GiftContent& items, bool plus, float scale)
     const int n = items.Count();
     const int c = (n + 1) / 2;
     const float w = _Width;
-    const Vec2 grid =
-        n > kOneRowMost ? Vec2(w * static_cast<float>(c), _Height * 2) : Vec2(w * static_cast<float>(n), _Height);
+    const Vec2 grid = n > kOneRowMost ? Vec2(w * static_cast<float>(c), _Height * 2) : Vec2(w * static_cast<float>(n), _Height);
     if (_dialoguebg)
         if (const auto rect = _dialoguebg->GetComponent<engine::RectTransform>()) {
             rect->SetSizeDelta(grid);
@@ -129,16 +128,14 @@ void PreviewUIForm::PlaceItems(const GiftContent& items, bool plus, float scale)
         }
     int i = 0;
     for (const auto& [id, item] : items) {
-        const engine::Ref<engine::Node> view =
-            ObjectPoolMgr::GetInstance()->TakePrefab(_TakePrefabStr, _dialoguebg, {0, 0, 0});
+        const engine::Ref<engine::Node> view = ObjectPoolMgr::GetInstance()->TakePrefab(_TakePrefabStr, _dialoguebg, {0, 0, 0});
         const int index = i++;
         if (!view) continue;
         view->SetLocalScale({scale, scale, 1});
         const auto data = view->GetComponent<ItemData>();
         if (data && data->image) {
             data->image->sprite = ui_links::LoadSprite(item.Reward);
-            if (const auto rect = data->image->GetNode()->GetComponent<engine::RectTransform>();
-                rect && data->image->sprite)
+            if (const auto rect = data->image->GetNode()->GetComponent<engine::RectTransform>(); rect && data->image->sprite)
                 rect->SetSizeDelta(data->image->sprite->Size());
         }
         if (_TakePrefabStr == kCollectRewardItem)

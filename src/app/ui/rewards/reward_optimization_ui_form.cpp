@@ -89,13 +89,11 @@ void RewardOptimizationUIForm::ShowReward(const GiftData& giftData, Action actio
     const bool fits = count > 0 && count <= static_cast<int>(_RewardList.size()) && _RewardList[count - 1];
     if (fits && _Item && _Item->Parent()) {
         const engine::Node& space = *_Item->Parent();
-        const engine::Vec2 box = _SkeletonGraphicGiftbox
-                                     ? CoordinateTransformation::CalPositionAt(*_SkeletonGraphicGiftbox, space)
-                                     : engine::Vec2{};
+        const engine::Vec2 box = _SkeletonGraphicGiftbox ? CoordinateTransformation::CalPositionAt(*_SkeletonGraphicGiftbox, space)
+                                                         : engine::Vec2{};
         int i = 0;
         for (const auto& [id, item] : *giftData.Content) {
-            const engine::Ref<engine::Node> slot =
-                i < _RewardList[count - 1]->ChildCount() ? _RewardList[count - 1]->Child(i) : nullptr;
+            const engine::Ref<engine::Node> slot = i < _RewardList[count - 1]->ChildCount() ? _RewardList[count - 1]->Child(i) : nullptr;
             const engine::Vec2 p = slot ? CoordinateTransformation::CalPositionAt(*slot, space) : engine::Vec2{};
             // The slot only marks the place: the item that flies there is what shows.
             SetShown(slot, false);
@@ -125,19 +123,18 @@ void RewardOptimizationUIForm::ShowReward(const GiftData& giftData, Action actio
     ready->AppendCallback([self = engine::Ref<RewardOptimizationUIForm>(this), action] {
         if (!self) return;
         SetShown(self->_TapToContinue, true);
-        self->RigisterButtonObjectEvent(
-            self->_BG, HandleAs(self.Get(), "Continue", [self, action](engine::Ref<engine::Node>) {
-                if (!self) return;
-                ui_links::PlayUISound("UI_Btn");
-                self->RemoveButtonObjectEvent(self->_BG);
-                const auto items = self->_GiftItemTypeList;
-                if (const auto flights =
-                        UIMgr::GetInstance()->ShowUIForms<RewardAnimationUIForm>(ProConst::REWARD_ANIMATION_UI_FROMS))
-                    flights->InitPorp(items, action);
-                else if (action)
-                    action();
-                self->CloseUIForm(nullptr);
-            }));
+        self->RigisterButtonObjectEvent(self->_BG, HandleAs(self.Get(), "Continue", [self, action](engine::Ref<engine::Node>) {
+                                            if (!self) return;
+                                            ui_links::PlayUISound("UI_Btn");
+                                            self->RemoveButtonObjectEvent(self->_BG);
+                                            const auto items = self->_GiftItemTypeList;
+                                            if (const auto flights = UIMgr::GetInstance()->ShowUIForms<RewardAnimationUIForm>(
+                                                    ProConst::REWARD_ANIMATION_UI_FROMS))
+                                                flights->InitPorp(items, action);
+                                            else if (action)
+                                                action();
+                                            self->CloseUIForm(nullptr);
+                                        }));
     });
 }
 

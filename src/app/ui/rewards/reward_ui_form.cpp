@@ -56,8 +56,8 @@ const GiftData* GiftOf(int id) {
 void RewardUIForm::Display() {
     BaseUIForm::Display();
     ui_links::PlayUISound("UI_BuyProps");
-    for (const auto& hidden :
-         {_Fireworks, _BackgroundEffects, _SkeletonGraphic, _SkeletonGraphicGiftbox, _ADBtn, _NoThanks, _TapToContinue})
+    for (const auto& hidden : {_Fireworks, _BackgroundEffects, _SkeletonGraphic, _SkeletonGraphicGiftbox, _ADBtn,
+                               _NoThanks, _TapToContinue})
         SetShown(hidden, false);
 }
 
@@ -129,8 +129,7 @@ void RewardUIForm::WatchAdvert() {
 }
 
 void RewardUIForm::OnAdvertReward() {
-    if (const GiftConfigureData* gifts = GetService<GiftConfigureData>())
-        gifts->ReceiveGift(gift, "RewardUIForm", false);
+    if (const GiftConfigureData* gifts = GetService<GiftConfigureData>()) gifts->ReceiveGift(gift, "RewardUIForm", false);
     ShowReward(gift, true);
     SetShown(_ADBtn, false);
     SetShown(_NoThanks, false);
@@ -142,8 +141,7 @@ void RewardUIForm::Continue() {
     RemoveButtonObjectEvent(_BG);  // one continue per opening
     const std::vector<GiftItemType> items = _GiftItemTypeList;
     const Action done = action;
-    if (const auto flights =
-            UIMgr::GetInstance()->ShowUIForms<RewardAnimationUIForm>(ProConst::REWARD_ANIMATION_UI_FROMS))
+    if (const auto flights = UIMgr::GetInstance()->ShowUIForms<RewardAnimationUIForm>(ProConst::REWARD_ANIMATION_UI_FROMS))
         flights->InitPorp(items, done);
     else if (done)
         done();
@@ -197,8 +195,7 @@ void RewardUIForm::StepAsideOpened(const engine::Ref<engine::Node>& box) {
     ToolsAnimation::ToolDOLocalMove(box, home + kOpenedBoxOffset, kOpenedBoxSeconds);
     ToolsAnimation::DOLocalScale(box, engine::Vec3(kOpenedBoxScale), kOpenedBoxSeconds);
     if (const auto lid = box->Find("lid"))
-        if (const auto picture = lid->GetComponent<engine::Image>())
-            engine::Tweens::Fade(picture, 0, kOpenedBoxSeconds);
+        if (const auto picture = lid->GetComponent<engine::Image>()) engine::Tweens::Fade(picture, 0, kOpenedBoxSeconds);
 }
 
 void RewardUIForm::Lihe(int id, const std::string& skin, Action action) {

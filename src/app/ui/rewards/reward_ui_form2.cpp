@@ -67,8 +67,7 @@ void RewardUIForm2::ShowReward(const GiftContent& giftItemTypes, const std::stri
         if (count > 0) engine::Log::Error("奖励超出最大限度 奖励数量：{}", count);
         // Mail items come from the server and may be more than the layouts hold, or none: the counters learn the
         // new amounts at once, and the player can still continue, with nothing to fly.
-        for (const auto& [id, item] : giftItemTypes)
-            GameData::GetInstance()->UpdatMessage(static_cast<GameDataEnum>(item.typeID));
+        for (const auto& [id, item] : giftItemTypes) GameData::GetInstance()->UpdatMessage(static_cast<GameDataEnum>(item.typeID));
         _ShowNum = 0;
         ShowTapToContinue();
         return;
@@ -78,14 +77,12 @@ void RewardUIForm2::ShowReward(const GiftContent& giftItemTypes, const std::stri
         const engine::Ref<engine::Node> slot = index < layout->ChildCount() ? layout->Child(index) : nullptr;
         ++index;
         const auto order = slot ? slot->GetComponent<RewardItemData>() : nullptr;
-        const engine::Ref<engine::Node> view =
-            slot ? ObjectPoolMgr::GetInstance()->TakePrefab(ITEM_SHOW, slot, {0, 0, 0}) : nullptr;
+        const engine::Ref<engine::Node> view = slot ? ObjectPoolMgr::GetInstance()->TakePrefab(ITEM_SHOW, slot, {0, 0, 0}) : nullptr;
         if (!view) {
             DisplayCompleted(AD);
             continue;
         }
-        const float appear =
-            _WaitingTimesAppearInSequence * static_cast<float>(order ? order->SequentialOrderOfOccurrence() : 0);
+        const float appear = _WaitingTimesAppearInSequence * static_cast<float>(order ? order->SequentialOrderOfOccurrence() : 0);
         if (const auto shows = view->GetComponent<ItemShow>()) {
             shows->Show(item);
             shows->FadeIn(appear, _SequentialOccurrenceTime);
@@ -138,8 +135,7 @@ void RewardUIForm2::WatchAdvert() {
 }
 
 void RewardUIForm2::OnAdvertReward() {
-    if (const GiftConfigureData* gifts = GetService<GiftConfigureData>())
-        gifts->ReceiveGift(items, "RewardUIForm2", false);
+    if (const GiftConfigureData* gifts = GetService<GiftConfigureData>()) gifts->ReceiveGift(items, "RewardUIForm2", false);
     for (RewardAnimationData& entry : _RewardAnimationDataLise) {
         GiftItemType doubled = entry.giftItemType;
         doubled.num *= kAdvertMultiple;

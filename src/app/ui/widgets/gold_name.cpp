@@ -39,8 +39,8 @@ void GoldName::_adjust() {
     const engine::Vec2 pivot = _tRect->Pivot();
     _tRect->SetPivot(kLeftMiddle);
     const engine::Vec2 size = _tRect->Size();
-    _golaNameMat->SetVector("_Border",
-                            {-size.x * pivot.x, size.x * (1 - pivot.x), -size.y * pivot.y, size.y * (1 - pivot.y)});
+    _golaNameMat->SetVector("_Border", {-size.x * pivot.x, size.x * (1 - pivot.x), -size.y * pivot.y,
+                                        size.y * (1 - pivot.y)});
     const float range = size.x > 0 && _txtComp ? std::min(_txtComp->PreferredWidth() / size.x, 1.0f) : 1.0f;
     _golaNameMat->SetFloat("_Range", range);
     _golaNameMat->SetFloat("_ExtraRange", kExtraRange);

@@ -99,8 +99,8 @@ void ShowRacer(bool own, const PersonHotAirBalloonData& member, const engine::Re
 
 }  // namespace balloon_screens
 
-using app::SetShown;
 using balloon_screens::Service;
+using app::SetShown;
 using balloon_screens::StageIndex;
 
 namespace {
@@ -139,7 +139,8 @@ void HotAirBalloonEntrance::OnFirstFrame() {
 }
 
 void HotAirBalloonEntrance::OnEnable() {
-    if (const HotAirBalloonScervices* service = Service()) ShowStageLook(service->GetHotAirBalloonData().Stage);
+    if (const HotAirBalloonScervices* service = Service())
+        ShowStageLook(service->GetHotAirBalloonData().Stage);
 }
 
 void HotAirBalloonEntrance::Init(const app::Payload&) {
@@ -224,9 +225,8 @@ void HotAirBalloonEntrance::Collect() {
     const HotAirBalloonScervices* service = Service();
     const int count = service ? service->CrownNum() : 0;
     if (count != 0 && _PassCheckIconAni) {
-        _PassCheckIconAni->CreatFly(
-            std::string(HotAirBalloonScervices::kCollectMessage), count, false,
-            [] { app::MessageCenter::SendMessage(home::kMainIconServicesMessage); }, true);
+        _PassCheckIconAni->CreatFly(std::string(HotAirBalloonScervices::kCollectMessage), count, false,
+                                    [] { app::MessageCenter::SendMessage(home::kMainIconServicesMessage); }, true);
         return;
     }
     app::MessageCenter::SendMessage(home::kMainIconServicesMessage);
@@ -293,9 +293,7 @@ void HotAirBalloonStartUIForm::First() {
     SetShown(_Close, true);
     SetShown(_play, true);
     SetShown(_GlobalLoading, false);
-    RigisterButtonObjectEvent(
-        _Close, app::HandleAs(this, "balloon start close",
-                              [self = engine::Ref<HotAirBalloonStartUIForm>(this)](engine::Ref<engine::Node>) {
+    RigisterButtonObjectEvent(_Close, app::HandleAs(this, "balloon start close", [self = engine::Ref<HotAirBalloonStartUIForm>(this)](engine::Ref<engine::Node>) {
                                   app::ui_links::PlayUISound(balloon_looks::kButtonSound);
                                   if (self) self->OnClose();
                               }));

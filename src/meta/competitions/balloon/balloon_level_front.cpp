@@ -18,8 +18,8 @@ namespace meta::competitions {
 ENGINE_COMPONENT(HotAirBalloonLevelFrontItem);
 ENGINE_COMPONENT(HotAirBalloonLevelFrontHeadItem);
 
-using app::SetShown;
 using balloon_screens::Service;
+using app::SetShown;
 using balloon_screens::StageIndex;
 
 bool HotAirBalloonLevelFrontItem::Init(std::function<void()> close) {
@@ -54,25 +54,24 @@ void HotAirBalloonLevelFrontItem::Join() {
         if (static_cast<int>(at) == stage) balloon->Play(0, balloon_looks::kLoopClip, true);
     }
     const engine::Ref<HotAirBalloonLevelFrontItem> self(this);
-    RigisterButtonObjectEvent(
-        _Join, app::HandleAs(this, "balloon panel join", [self](engine::Ref<engine::Node>) {
-            app::ui_links::PlayUISound(balloon_looks::kButtonSound);
-            HotAirBalloonScervices* joining = Service();
-            if (!joining) return;
-            joining->Joined(
-                [self] {
-                    // The race screen leads back to this level's popup.
-                    const int level = app::TemporaryData::Instance().InLevel;
-                    const auto race = HotAirBalloonUIForm::Open([level] {
-                        if (const auto front =
-                                app::UIMgr::GetInstance()->ShowUIForms<levelflow::LevelFrontUIForm>("LevelFrontUIForm"))
-                            front->Init(level, nullptr);
-                    });
-                    if (race) race->Animation();
-                    if (self && self->action) self->action();
-                },
-                [] { balloon_screens::RequestFailed(); });
-        }));
+    RigisterButtonObjectEvent(_Join, app::HandleAs(this, "balloon panel join", [self](engine::Ref<engine::Node>) {
+        app::ui_links::PlayUISound(balloon_looks::kButtonSound);
+        HotAirBalloonScervices* joining = Service();
+        if (!joining) return;
+        joining->Joined(
+            [self] {
+                // The race screen leads back to this level's popup.
+                const int level = app::TemporaryData::Instance().InLevel;
+                const auto race = HotAirBalloonUIForm::Open([level] {
+                    if (const auto front =
+                            app::UIMgr::GetInstance()->ShowUIForms<levelflow::LevelFrontUIForm>("LevelFrontUIForm"))
+                        front->Init(level, nullptr);
+                });
+                if (race) race->Animation();
+                if (self && self->action) self->action();
+            },
+            [] { balloon_screens::RequestFailed(); });
+    }));
 }
 
 void HotAirBalloonLevelFrontItem::Open() {
@@ -99,10 +98,10 @@ void HotAirBalloonLevelFrontItem::Receive() {
     if (_Box && stage < _BoxSprite.size()) _Box->sprite = _BoxSprite[stage];
     const engine::Ref<HotAirBalloonLevelFrontItem> self(this);
     RigisterButtonObjectEvent(_Receive, app::HandleAs(this, "balloon panel claim", [self](engine::Ref<engine::Node>) {
-                                  app::ui_links::PlayUISound(balloon_looks::kButtonSound);
-                                  balloon_screens::ClaimAndShow([] { balloon_screens::OfferNextOrGoOn(); });
-                                  if (self && self->action) self->action();
-                              }));
+        app::ui_links::PlayUISound(balloon_looks::kButtonSound);
+        balloon_screens::ClaimAndShow([] { balloon_screens::OfferNextOrGoOn(); });
+        if (self && self->action) self->action();
+    }));
 }
 
 void HotAirBalloonLevelFrontHeadItem::Init(const std::string& ID, int maxLevel,

@@ -109,18 +109,14 @@ void IndividualCompetitionEntrance::Init() {
     if (running) CrownCountdown(countdownId, _Timing, service->SecondsLeft());
     const bool waits = state == Enum::Introduce ||
                        (state == Enum::Reward && !service->Record().LastUpdate && service->GraceLeft() > 0);
-    RigisterButtonObjectEvent(
-        _Entrance,
-        app::HandleAs(this, "crown icon", [self = engine::Ref<IndividualCompetitionEntrance>(this), waits](auto) {
-            if (!self) return;
-            CrownButtonSound();
-            waits ? self->Toast() : self->OnEntrance();
-        }));
+    RigisterButtonObjectEvent(_Entrance, app::HandleAs(this, "crown icon", [self = engine::Ref<IndividualCompetitionEntrance>(this), waits](auto) {
+                                  if (!self) return;
+                                  CrownButtonSound();
+                                  waits ? self->Toast() : self->OnEntrance();
+                              }));
 }
 
-void IndividualCompetitionEntrance::Toast() {
-    CrownToast();
-}
+void IndividualCompetitionEntrance::Toast() { CrownToast(); }
 
 void IndividualCompetitionEntrance::OnEntrance() {
     const IndividualCompetitionServices* service = crown_looks::Service();
@@ -149,13 +145,13 @@ void IndividualCompetitionEntrance::Collect() {
     const int crowns = service ? service->CrownNum() : 0;
     engine::Log::Info("icon动画开始 位置1{} ", IndividualCompetitionServices::kCollectMessage);
     if (crowns != 0 && _PassCheckIconAni) {
-        _PassCheckIconAni->CreatFly(
-            std::string(home::kMainIconServicesMessage), crowns, service->ItemCollectNumDouble(),
-            [] {
-                engine::Log::Info("icon动画结束 位置2{} ", IndividualCompetitionServices::kCollectMessage);
-                app::MessageCenter::SendMessage(home::kMainIconServicesMessage);
-            },
-            true);
+        _PassCheckIconAni->CreatFly(std::string(home::kMainIconServicesMessage), crowns, service->ItemCollectNumDouble(),
+                                    [] {
+                                        engine::Log::Info("icon动画结束 位置2{} ",
+                                                          IndividualCompetitionServices::kCollectMessage);
+                                        app::MessageCenter::SendMessage(home::kMainIconServicesMessage);
+                                    },
+                                    true);
         return;
     }
     engine::Log::Info("icon动画结束 位置1{} ", IndividualCompetitionServices::kCollectMessage);
@@ -164,12 +160,8 @@ void IndividualCompetitionEntrance::Collect() {
 
 // ---- the start popup ----
 
-void IndividualCompetitionStartUIForm::OnEnable() {
-    app::ui_links::PlayUISound(crown_looks::kPopUpSound);
-}
-void IndividualCompetitionStartUIForm::OnDisable() {
-    app::ui_links::PlayUISound(crown_looks::kPopUpSound);
-}
+void IndividualCompetitionStartUIForm::OnEnable() { app::ui_links::PlayUISound(crown_looks::kPopUpSound); }
+void IndividualCompetitionStartUIForm::OnDisable() { app::ui_links::PlayUISound(crown_looks::kPopUpSound); }
 
 bool IndividualCompetitionStartUIForm::LevelLeft() {
     return app::LevelFlow().CurrentMaxLevel() < app::ExcelMgr::GetInstance().GetCount<app::tables::Level::Sheet1>();
@@ -179,9 +171,9 @@ void IndividualCompetitionStartUIForm::OpenLevelFront(bool withCallback) {
     const auto front = app::UIMgr::GetInstance()->ShowUIForms<levelflow::LevelFrontUIForm>("LevelFrontUIForm");
     if (!front) return;
     front->Init(app::LevelFlow().CurrentMaxLevel(), withCallback ? std::function<void()>([] {
-                    app::MessageCenter::SendMessage(kSpecifiedLevelAvatarMessage);
-                })
-                                                                 : std::function<void()>());
+        app::MessageCenter::SendMessage(kSpecifiedLevelAvatarMessage);
+    })
+                                                                   : std::function<void()>());
 }
 
 void IndividualCompetitionStartUIForm::Init(bool isFirst, Action action) {
@@ -226,12 +218,8 @@ void IndividualCompetitionStartUIForm::OnClose() {
 
 // ---- the board ----
 
-void IndividualCompetitionUIForm::OnEnable() {
-    app::ui_links::PlayUISound(crown_looks::kPopUpSound);
-}
-void IndividualCompetitionUIForm::OnDisable() {
-    app::ui_links::PlayUISound(crown_looks::kPopUpSound);
-}
+void IndividualCompetitionUIForm::OnEnable() { app::ui_links::PlayUISound(crown_looks::kPopUpSound); }
+void IndividualCompetitionUIForm::OnDisable() { app::ui_links::PlayUISound(crown_looks::kPopUpSound); }
 
 void IndividualCompetitionUIForm::OnFirstFrame() {
     const engine::Ref<IndividualCompetitionUIForm> self(this);
@@ -264,10 +252,8 @@ void IndividualCompetitionUIForm::Redraw(const app::Payload&) {
 void IndividualCompetitionUIForm::Init() {
     const IndividualCompetitionServices* service = crown_looks::Service();
     const Enum state = service ? service->State() : Enum::None;
-    if (state == Enum::Reward)
-        RewardStage();
-    else if (state == Enum::Open)
-        ActiveView();
+    if (state == Enum::Reward) RewardStage();
+    else if (state == Enum::Open) ActiveView();
     ShowScrollView();
     PinOwnRow();
     UpdateSortingLayer();
@@ -317,12 +303,11 @@ void IndividualCompetitionUIForm::RewardStage() {
         app::SetShown(_GiftBox, false);
         app::SetShown(_Play, false);
         app::SetShown(_Close, true);
-        RigisterButtonObjectEvent(_Close, app::HandleAs(this, "crown board leave",
-                                                        [self = engine::Ref<IndividualCompetitionUIForm>(this)](auto) {
-                                                            if (!self) return;
-                                                            CrownButtonSound();
-                                                            self->CloseBoard();
-                                                        }));
+        RigisterButtonObjectEvent(_Close, app::HandleAs(this, "crown board leave", [self = engine::Ref<IndividualCompetitionUIForm>(this)](auto) {
+                                      if (!self) return;
+                                      CrownButtonSound();
+                                      self->CloseBoard();
+                                  }));
         return;
     }
     if (_CrownText) _CrownText->text = fmt::format("#{}", rank);
@@ -334,12 +319,12 @@ void IndividualCompetitionUIForm::RewardStage() {
             _GiftBoxImage->sprite = app::ui_links::LoadSprite(std::string(crown_looks::kBoxFolder) + row->skin);
         app::SetShown(_Play, true);
         app::SetShown(_Close, false);
-        RigisterButtonObjectEvent(
-            _PlayBtn, app::HandleAs(this, "crown claim", [self, gift = row->reward, skin = row->skin](auto) {
-                if (!self) return;
-                CrownButtonSound();
-                self->Claim(gift, skin);
-            }));
+        RigisterButtonObjectEvent(_PlayBtn,
+                                  app::HandleAs(this, "crown claim", [self, gift = row->reward, skin = row->skin](auto) {
+                                      if (!self) return;
+                                      CrownButtonSound();
+                                      self->Claim(gift, skin);
+                                  }));
         return;
     }
     app::SetShown(_GiftBox, false);

@@ -1,10 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/analytics/tracker.h"
 #include "app/core/data_mgr.h"
 #include "app/core/gift_configure_data.h"
-#include "app/core/host_hooks.h"
 #include "app/core/language/language_mgr.h"
 #include "app/core/store/save_database.h"
 #include "app/core/tables/excel_mgr.h"
@@ -28,6 +26,8 @@
 #include "meta/home/pop_up_services.h"
 #include "meta/online/account.h"
 #include "meta/teams/details/team_details.h"
+#include "app/core/analytics/tracker.h"
+#include "app/core/host_hooks.h"
 #include "meta/teams/team_services.h"
 
 namespace meta::competitions {
@@ -57,12 +57,11 @@ void RacingCountdown(int& tag, const engine::Ref<engine::Text>& text, const engi
     const auto clock = app::TimeMgr::GetInstance();
     if (tag != 0) clock->ClearTimer(tag), tag = 0;
     RacingActivityServices* service = RacingService();
-    const double left =
-        service ? app::TimeMgr::GetSubSeconds(service->Data().endTime, clock->GetUtcDateTime()).TotalSeconds() : 0;
+    const double left = service ? app::TimeMgr::GetSubSeconds(service->Data().endTime, clock->GetUtcDateTime()).TotalSeconds()
+                                : 0;
     app::SetShown(finished, left <= 0);
     if (text) app::SetShown(text->GetNode(), left > 0);
-    if (left > 0)
-        tag = clock->SetCountdown(static_cast<float>(left), text, app::CountdownEnum::UpperLimitDay, std::move(ended));
+    if (left > 0) tag = clock->SetCountdown(static_cast<float>(left), text, app::CountdownEnum::UpperLimitDay, std::move(ended));
 }
 
 void RacingClearTimer(int& tag) {
@@ -99,10 +98,8 @@ float RacingBarValue(float v, int t1, int t2, int t3) {
 
 engine::Ref<RacingStartUIForm> RacingStartUIForm::Open(std::function<void()> action) {
     const auto form = app::UIMgr::GetInstance()->ShowUIForms<RacingStartUIForm>();
-    if (form)
-        form->Init(std::move(action));
-    else if (action)
-        action();
+    if (form) form->Init(std::move(action));
+    else if (action) action();
     return form;
 }
 
@@ -153,14 +150,12 @@ void RacingUIForm::Hiding() {
 }
 
 void RacingUIForm::OnFirstFrame() {
-    RigisterButtonObjectEvent(_Close,
-                              app::HandleAs(this, "racing close", [self = engine::Ref<RacingUIForm>(this)](auto) {
+    RigisterButtonObjectEvent(_Close, app::HandleAs(this, "racing close", [self = engine::Ref<RacingUIForm>(this)](auto) {
                                   if (!self) return;
                                   app::ui_links::PlayUISound(racing_looks::kButtonSound);
                                   self->CloseButton();
                               }));
-    RigisterButtonObjectEvent(_detailed,
-                              app::HandleAs(this, "racing details", [self = engine::Ref<RacingUIForm>(this)](auto) {
+    RigisterButtonObjectEvent(_detailed, app::HandleAs(this, "racing details", [self = engine::Ref<RacingUIForm>(this)](auto) {
                                   if (!self) return;
                                   app::ui_links::PlayUISound(racing_looks::kButtonSound);
                                   std::function<void()> action = self->_action;
@@ -184,10 +179,8 @@ void RacingUIForm::Init(std::function<void()> action) {
         RigisterButtonObjectEvent(_Play, app::Handle(this, &RacingUIForm::Claim));
         const RacingActivityData& record = service->Data();
         const std::optional<std::string> key = RacingActivityServices::OwnKey();
-        const int useful =
-            static_cast<int>(std::ranges::count_if(record.teamMemberList, [](const RacingTeamBattleMemberInfo& member) {
-                return member.RacingActivityDataNum > 0;
-            }));
+        const int useful = static_cast<int>(std::ranges::count_if(
+            record.teamMemberList, [](const RacingTeamBattleMemberInfo& member) { return member.RacingActivityDataNum > 0; }));
         const RacingLevelRow* row = service->LevelRow();
         const int all = static_cast<int>(record.teamMemberList.size());
         app::Tracker::This().TrackEvent(
@@ -255,12 +248,11 @@ void RacingUIForm::DrawChest(int chest, bool canNotDisplay, bool incomplete) {
     const RacingBoxEnum state = incomplete ? RacingBoxEnum::incomplete : service->Data().racingBoxEnumList[chest];
     const engine::Ref<RacingUIForm> self(this);
     std::function<void()> action = _action;
-    _RacingBox[chest]->Init(
-        chest, targets[chest], state, gifts[chest], canNotDisplay,
-        [self] {
-            if (self) self->CloseRace();
-        },
-        [action] { RacingUIForm::Open(action); });
+    _RacingBox[chest]->Init(chest, targets[chest], state, gifts[chest], canNotDisplay,
+                            [self] {
+                                if (self) self->CloseRace();
+                            },
+                            [action] { RacingUIForm::Open(action); });
 }
 
 void RacingUIForm::Grey(bool grey) {
@@ -302,8 +294,7 @@ void RacingUIForm::ProgressAnimation() {
             if (self->_Slider) {
                 RacingActivityServices* race = RacingService();
                 if (const RacingLevelRow* level = race ? race->LevelRow() : nullptr)
-                    self->_Slider->SetValue(
-                        RacingBarValue(value, level->CollectionTarget1, level->CollectionTarget2, t3));
+                    self->_Slider->SetValue(RacingBarValue(value, level->CollectionTarget1, level->CollectionTarget2, t3));
             }
         },
         shownTotal, target, kProgressSeconds);
@@ -442,8 +433,7 @@ void RacingBox::Claim() {
     {
         // The chest is paid and marked received together, so that neither a kill nor a second tap pays it twice.
         app::store::SaveDatabase::Transaction together(app::store::Database());
-        if (const auto* gifts = app::GetService<app::GiftConfigureData>())
-            gifts->ReceiveGift(gift, kRacingClaimReason, false);
+        if (const auto* gifts = app::GetService<app::GiftConfigureData>()) gifts->ReceiveGift(gift, kRacingClaimReason, false);
         service->ClaimTreasureChest(id);
         together.Commit();
     }
@@ -500,8 +490,7 @@ void RacingItem::RefreshData() {
     const bool medalled = payload->index < kMedalledPlaces;
     app::SetShown(_RankImg ? _RankImg->GetNode() : nullptr, medalled);
     app::SetShown(_RankTxt ? _RankTxt->GetNode() : nullptr, !medalled);
-    if (medalled && _RankImg && payload->index < static_cast<int>(_Ranks.size()))
-        _RankImg->sprite = _Ranks[payload->index];
+    if (medalled && _RankImg && payload->index < static_cast<int>(_Ranks.size())) _RankImg->sprite = _Ranks[payload->index];
     if (!medalled && _RankTxt) _RankTxt->text = std::to_string(payload->index + 1);
     if (_Text) {
         _Text->text = std::to_string(member.RacingActivityDataNum);

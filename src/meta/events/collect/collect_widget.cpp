@@ -109,9 +109,8 @@ void MainCollect::OnCreate() {
     engine::World::Shared<MainCollectSlot>().panel = this;
     ReceiveMessage(CollectActivityServices::kInitMessage, app::Listen(this, &MainCollect::Refresh));
     ReceiveMessage(CollectActivityServices::kCloseMessage, app::Listen(this, &MainCollect::Refresh));
-    ReceiveMessage(
-        "Message_Main_Collect_Animation_Start",
-        app::Listen(this, static_cast<void (MainCollect::*)(const app::Payload&)>(&MainCollect::CollectAnimation)));
+    ReceiveMessage("Message_Main_Collect_Animation_Start",
+                   app::Listen(this, static_cast<void (MainCollect::*)(const app::Payload&)>(&MainCollect::CollectAnimation)));
     ReceiveMessage("Message_Main_Collect_Animation", app::Listen(this, &MainCollect::Arrival));
     ReceiveMessage("Message_Main_Collect_End", app::Listen(this, &MainCollect::CollectReturn));
     RigisterButtonObjectEvent(GetNode(), app::Handle(this, &MainCollect::TapPanel));
@@ -146,8 +145,8 @@ void MainCollect::Init() {
     }
     const auto clock = app::TimeMgr::GetInstance();
     if (countdown != 0) clock->ClearTimer(countdown);
-    countdown =
-        clock->SetCountdown(static_cast<float>(service->GetSurplusTime()), _EndTime, app::CountdownEnum::UpperLimitDay);
+    countdown = clock->SetCountdown(static_cast<float>(service->GetSurplusTime()), _EndTime,
+                                    app::CountdownEnum::UpperLimitDay);
 }
 
 void MainCollect::ShowReward(int giftID, bool animation) {
@@ -349,11 +348,9 @@ void MainCollect::CollectReturn(const app::Payload& obj) {
     std::vector<engine::Vec3> path;
     if (_CollegeMask) {
         for (const auto& point : _rewardPos)
-            if (point)
-                path.push_back(engine::Vec3(app::CoordinateTransformation::CalPositionAt(*point, *_CollegeMask), 0));
+            if (point) path.push_back(engine::Vec3(app::CoordinateTransformation::CalPositionAt(*point, *_CollegeMask), 0));
         if (_targetReward)
-            path.push_back(
-                engine::Vec3(app::CoordinateTransformation::CalPositionAt(*_targetReward, *_CollegeMask), 0));
+            path.push_back(engine::Vec3(app::CoordinateTransformation::CalPositionAt(*_targetReward, *_CollegeMask), 0));
     }
     if (path.empty()) path.push_back({});
     const engine::Ref<MainCollect> self(this);

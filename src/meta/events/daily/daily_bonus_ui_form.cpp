@@ -57,8 +57,7 @@ void CalendarPicture(const engine::Ref<engine::Image>& image, const std::string&
 /// Where an item of `kind` lands: lives on the life counter, coins on the coin counter, boosters on the booster
 /// counter; null when that counter does not show.
 engine::Ref<engine::Node> CalendarTargetOf(app::GameDataEnum kind, const engine::Ref<engine::Node>& coin,
-                                           const engine::Ref<engine::Node>& life,
-                                           const engine::Ref<engine::Node>& prop) {
+                                           const engine::Ref<engine::Node>& life, const engine::Ref<engine::Node>& prop) {
     const int id = static_cast<int>(kind);
     if (kind == app::GameDataEnum::LIFE || kind == app::GameDataEnum::UNLIMITEDLIFE) return life;
     if (kind == app::GameDataEnum::CION) return coin;
@@ -180,8 +179,7 @@ void DailyBonusUIForm::ReceiveRaward(app::DailyBonusData dailyBonusData) {
     auto opened = [self, gift](const std::vector<engine::Ref<engine::Image>>&, const std::vector<app::GameDataEnum>&,
                                engine::Ref<engine::Node>) {
         if (const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm>("RewardUIForm"))
-            reward->Init(
-                gift, [] { app::ui_links::NextPopUp(); }, std::string(DailyBonusServices::kAdvertPlacement));
+            reward->Init(gift, [] { app::ui_links::NextPopUp(); }, std::string(DailyBonusServices::kAdvertPlacement));
         else
             app::ui_links::NextPopUp();
         if (self) self->CloseUIForm(nullptr);
@@ -298,8 +296,8 @@ void DailyBonusRewardAnimationUIForm::Animation(engine::Ref<engine::Node> item, 
     sequence->AppendCallback([item] {
         if (item) app::ObjectPoolMgr::GetInstance()->SavePrefab(kCalendarRewardPool, item);
     });
-    sequence->Append(
-        app::ToolsAnimation::DOLocalScale(target, {formerScale.x + 0.2f, formerScale.y + 0.2f, formerScale.z}, 0.2f));
+    sequence->Append(app::ToolsAnimation::DOLocalScale(
+        target, {formerScale.x + 0.2f, formerScale.y + 0.2f, formerScale.z}, 0.2f));
     sequence->Append(app::ToolsAnimation::DOLocalScale(target, formerScale, 0.1f));
     sequence->AppendCallback([kind] { app::GameData::GetInstance()->UpdatMessage(kind); });
 }

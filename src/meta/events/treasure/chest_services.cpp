@@ -112,8 +112,7 @@ std::vector<int> chest_draw::Reachable(std::span<const int> weights) {
     int before = 0;
     for (std::size_t i = 0; i < weights.size(); ++i) {
         const int after = before + weights[i];
-        if (i > 0 && weights[i] > 0 && before + 1 <= std::min(after, total - 1))
-            picks.push_back(static_cast<int>(i) + 1);
+        if (i > 0 && weights[i] > 0 && before + 1 <= std::min(after, total - 1)) picks.push_back(static_cast<int>(i) + 1);
         before = after;
     }
     return picks;
@@ -215,11 +214,7 @@ void ChestEntrance::AnimateFill(float from, float target, std::function<void()> 
     const engine::Ref<ChestEntrance> self(this);
     const auto sequence = app::SequenceAnimation::New();
     sequence->Append(app::ToolsAnimation::DO(
-        GetNode(),
-        [self](float value) {
-            if (self) self->SetFill(value);
-        },
-        from, target, kFillSeconds));
+        GetNode(), [self](float value) { if (self) self->SetFill(value); }, from, target, kFillSeconds));
     if (then) sequence->AppendCallback(std::move(then));
     unsubscribes.push_back([weak = std::weak_ptr<app::SequenceAnimation>(sequence)] {
         if (const auto running = weak.lock()) running->Kill();

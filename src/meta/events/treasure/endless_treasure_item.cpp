@@ -69,8 +69,7 @@ void FillTreasureEntry(const engine::Ref<engine::Node>& entry, const app::GiftIt
                 rect->SetSizeDelta(image->sprite->Size());
         }
     if (const engine::Ref<engine::Node> amount = entry->Find("amount"))
-        if (const auto text = amount->GetComponent<engine::Text>())
-            app::Unit::ShopItemUnit(text, item.typeID, item.num);
+        if (const auto text = amount->GetComponent<engine::Text>()) app::Unit::ShopItemUnit(text, item.typeID, item.num);
 }
 
 void TreasureAlpha(const engine::Ref<engine::Node>& node, float alpha) {
@@ -111,9 +110,9 @@ void EndlessTreasureItem::InitAs(int index, int id, bool locked) {
     const EndlessTreasureRow* row = EndlessTreasureServices::Row(id);
     if (!row) return;
     switch (static_cast<EndlessTreasureStepType>(row->Type)) {
-        case EndlessTreasureStepType::Advert: return InitAD(index, id, locked, row->OpeningTime);
-        case EndlessTreasureStepType::Bought: return InitBuy(index, id, locked, row->OpeningTime);
-        case EndlessTreasureStepType::Free: break;
+    case EndlessTreasureStepType::Advert: return InitAD(index, id, locked, row->OpeningTime);
+    case EndlessTreasureStepType::Bought: return InitBuy(index, id, locked, row->OpeningTime);
+    case EndlessTreasureStepType::Free: break;
     }
     InitFree(index, id, locked, row->OpeningTime);
 }
@@ -130,9 +129,9 @@ void EndlessTreasureItem::Show(Kind as, int index, int id, bool locked, int Open
     const int line = service ? service->GetLine() : EndlessTreasureServices::kLineA;
     WriteButton(kind, line, service ? service->GetAD() : 0);
     switch (kind) {
-        case Kind::Free: RigisterButtonObjectEvent(_Btn, app::Handle(this, &EndlessTreasureItem::ClaimFree)); break;
-        case Kind::Advert: RigisterButtonObjectEvent(_Btn, app::Handle(this, &EndlessTreasureItem::ClaimAdvert)); break;
-        case Kind::Bought: RigisterButtonObjectEvent(_Btn, app::Handle(this, &EndlessTreasureItem::ClaimBought)); break;
+    case Kind::Free: RigisterButtonObjectEvent(_Btn, app::Handle(this, &EndlessTreasureItem::ClaimFree)); break;
+    case Kind::Advert: RigisterButtonObjectEvent(_Btn, app::Handle(this, &EndlessTreasureItem::ClaimAdvert)); break;
+    case Kind::Bought: RigisterButtonObjectEvent(_Btn, app::Handle(this, &EndlessTreasureItem::ClaimBought)); break;
     }
     const app::TimeSpan r = GetTimeRemaining(OpeningTime);
     const engine::Ref<engine::Node> lock = _Lock ? _Lock->GetNode() : nullptr;
@@ -144,8 +143,7 @@ void EndlessTreasureItem::Show(Kind as, int index, int id, bool locked, int Open
         app::PutGrey::SetImagesToGray(app::PutGrey::kButtonStrength, _Btn, true);
         if (_BtnTime)
             if (const auto label = _BtnTime->GetNode()->GetComponent<app::Lauguage>()) label->SetLauguageID(0);
-        app::TimeMgr::ShowTime(_BtnTime, static_cast<int>(std::ceil(r.TotalSeconds())),
-                               app::CountdownEnum::UpperLimitDay);
+        app::TimeMgr::ShowTime(_BtnTime, static_cast<int>(std::ceil(r.TotalSeconds())), app::CountdownEnum::UpperLimitDay);
         const engine::Ref<EndlessTreasureItem> self(this);
         CountDown(r, [self] {
             if (self && self->lockEnds) std::exchange(self->lockEnds, nullptr)();
@@ -173,35 +171,33 @@ void EndlessTreasureItem::WriteButton(Kind as, int line, int adverts) {
     const auto label = _BtnTime->GetNode()->GetComponent<app::Lauguage>();
     const EndlessTreasureRow* row = EndlessTreasureServices::Row(stepId);
     auto setId = [&](int id) {
-        if (label)
-            label->SetLauguageID(id);
-        else
-            app::BaseItem::Show(id, _BtnTime);
+        if (label) label->SetLauguageID(id);
+        else app::BaseItem::Show(id, _BtnTime);
     };
     switch (as) {
-        case Kind::Free: setId(treasure_looks::kFreeText); break;
-        case Kind::Advert:
-            if (line == EndlessTreasureServices::kLineB) {
-                setId(treasure_looks::kAdvertTextB);
-                const std::string args[] = {std::to_string(adverts), std::to_string(row ? row->ADNum : 0)};
-                _BtnTime->text = app::FormatText(_BtnTime->text, args);
-            } else {
-                setId(treasure_looks::kAdvertTextA);
-            }
-            break;
-        case Kind::Bought: {
-            setId(0);
-            const app::GiftData* gift = TreasureGift(row ? row->Reward : 0);
-            _BtnTime->text = monetisation::offers::PopupPrice(gift ? gift->Price : 0.0f);
-            break;
+    case Kind::Free: setId(treasure_looks::kFreeText); break;
+    case Kind::Advert:
+        if (line == EndlessTreasureServices::kLineB) {
+            setId(treasure_looks::kAdvertTextB);
+            const std::string args[] = {std::to_string(adverts), std::to_string(row ? row->ADNum : 0)};
+            _BtnTime->text = app::FormatText(_BtnTime->text, args);
+        } else {
+            setId(treasure_looks::kAdvertTextA);
         }
+        break;
+    case Kind::Bought: {
+        setId(0);
+        const app::GiftData* gift = TreasureGift(row ? row->Reward : 0);
+        _BtnTime->text = monetisation::offers::PopupPrice(gift ? gift->Price : 0.0f);
+        break;
+    }
     }
 }
 
 const char* EndlessTreasureItem::AdvertTag() const {
     const EndlessTreasureServices* service = TreasureService();
     return !service || service->GetLine() == EndlessTreasureServices::kLineA ? treasure_looks::kTagA
-                                                                             : treasure_looks::kTagB;
+                                                                              : treasure_looks::kTagB;
 }
 
 bool EndlessTreasureItem::IsFirstOfList() const {
@@ -285,10 +281,11 @@ void EndlessTreasureItem::CountDown(app::TimeSpan timeSpan, std::function<void()
     // Whole seconds rounded up: the countdown ends once the moment has come, never a part of a second before it,
     // which would show "00:00" on a step that stays locked and lock it over again.
     const auto seconds = static_cast<float>(std::ceil(timeSpan.TotalSeconds()));
-    _TimeId = app::TimeMgr::GetInstance()->SetCountdown(seconds, _BtnTime, app::CountdownEnum::UpperLimitDay,
-                                                        [action = std::move(action)](int) {
-                                                            if (action) action();
-                                                        });
+    _TimeId = app::TimeMgr::GetInstance()->SetCountdown(
+        seconds, _BtnTime, app::CountdownEnum::UpperLimitDay,
+        [action = std::move(action)](int) {
+            if (action) action();
+        });
 }
 
 void EndlessTreasureItem::StopCountdown() {
@@ -353,8 +350,7 @@ void EndlessTreasureItem::ShowReward(int id) {
         return;
     }
     for (const auto& [itemId, item] : *gift->Content) {
-        const engine::Ref<engine::Node> entry =
-            pools->TakePrefab(treasure_looks::kRewardItem, _Parent, engine::Vec3(0));
+        const engine::Ref<engine::Node> entry = pools->TakePrefab(treasure_looks::kRewardItem, _Parent, engine::Vec3(0));
         if (!entry) continue;
         TreasureAlpha(entry, 1);
         entry->SetLocalScale(engine::Vec3(_Scale));
@@ -404,13 +400,13 @@ void EndlessTreasureItem::ReceiveRaward(int id, int index) {
         });
         const auto rise = app::SequenceAnimation::New();
         rise->AppendInterval(delay + kEntryGrowSeconds);
-        rise->Append(
-            app::ToolsAnimation::ToolDOLocalMove(entry, engine::Vec3(x, y + kEntryRise, 0), kEntryRiseSeconds));
+        rise->Append(app::ToolsAnimation::ToolDOLocalMove(entry, engine::Vec3(x, y + kEntryRise, 0), kEntryRiseSeconds));
     }
     if (claimSequence) claimSequence->Kill();
     claimSequence = app::SequenceAnimation::New();
     claimSequence->AppendInterval(kEntryGap * static_cast<float>(std::max(count - 1, 0)) + kReceiveAfter);
-    claimSequence->AppendCallback([index] { app::MessageCenter::SendMessage(treasure_looks::kReceiveMessage, index); });
+    claimSequence->AppendCallback(
+        [index] { app::MessageCenter::SendMessage(treasure_looks::kReceiveMessage, index); });
 }
 
 void EndlessTreasureItem::OnDestroy() {
@@ -424,15 +420,13 @@ void EndlessTreasureItem::OnDestroy() {
 void EndlessTreasureRewardBox::Init(int reward) {
     const engine::Ref<engine::Node> button = _Btn;
     RigisterButtonObjectEvent(_Btn, app::HandleAs(this, "treasure box", [button, reward](engine::Ref<engine::Node>) {
-                                  app::ui_links::PlayUISound(treasure_looks::kButtonSound);
-                                  const auto preview = app::UIMgr::GetInstance()->ShowUIForms<app::PreviewUIForm>();
-                                  if (!preview || !button) return;
-                                  const engine::Vec2 at =
-                                      app::CoordinateTransformation::CalPositionAt(*button, *preview->GetNode());
-                                  preview->Init(app::PreviewDirection::Up, reward, engine::Vec3(at, 0),
-                                                app::PreviewUIForm::kCollectRewardItem,
-                                                app::PreviewUIForm::UnitEnum::Racing, true, kPreviewScale, 0, {});
-                              }));
+        app::ui_links::PlayUISound(treasure_looks::kButtonSound);
+        const auto preview = app::UIMgr::GetInstance()->ShowUIForms<app::PreviewUIForm>();
+        if (!preview || !button) return;
+        const engine::Vec2 at = app::CoordinateTransformation::CalPositionAt(*button, *preview->GetNode());
+        preview->Init(app::PreviewDirection::Up, reward, engine::Vec3(at, 0), app::PreviewUIForm::kCollectRewardItem,
+                      app::PreviewUIForm::UnitEnum::Racing, true, kPreviewScale, 0, {});
+    }));
 }
 
 // ---- the home icon ----

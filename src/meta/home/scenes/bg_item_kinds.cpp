@@ -52,8 +52,9 @@ void BgItemBaseItem1::Wait(int, Action action) {
 void BgItemBaseItem1::Scene(const std::string& targetLocationName, int index, NodeRef prop, Action action) {
     const auto& step = SceneRecord<SceneDateItem1>();
     if (step.sceneDateItemEnum == SceneDateItemEnum::End)
-        After(step.propTime,
-              [this, targetLocationName, index, prop] { PorpTargetLocation(targetLocationName, index, prop, [] {}); });
+        After(step.propTime, [this, targetLocationName, index, prop] {
+            PorpTargetLocation(targetLocationName, index, prop, [] {});
+        });
     SceneAnimation(index, prop, std::move(action));
 }
 
@@ -138,8 +139,9 @@ void BgItemEffectBase::FlyInThenBuild(bool marked, const std::string& targetLoca
         SceneAnimation(index, prop, std::move(action));
         return;
     }
-    PorpTargetLocation(targetLocationName, index, prop,
-                       [this, index, prop, action] { SceneAnimation(index, prop, action); });
+    PorpTargetLocation(targetLocationName, index, prop, [this, index, prop, action] {
+        SceneAnimation(index, prop, action);
+    });
 }
 
 // Kind 3.
@@ -184,8 +186,8 @@ void BgItemBaseItem4::Wait(int, Action action) {
 }
 
 void BgItemBaseItem4::Scene(const std::string& targetLocationName, int index, NodeRef prop, Action action) {
-    FlyInThenBuild(SceneRecord<SceneDateItem4>().sceneDateItemEnum == SceneDateItemEnum::End, targetLocationName, index,
-                   prop, std::move(action));
+    FlyInThenBuild(SceneRecord<SceneDateItem4>().sceneDateItemEnum == SceneDateItemEnum::End, targetLocationName,
+                   index, prop, std::move(action));
 }
 
 void BgItemBaseItem4::PorpTargetLocation(const std::string& targetLocationName, int, NodeRef prop, Action action) {

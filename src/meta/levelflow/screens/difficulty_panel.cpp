@@ -17,14 +17,15 @@ constexpr engine::Color SkinRgb(int r, int g, int b) {
     return {static_cast<float>(r) / kByte, static_cast<float>(g) / kByte, static_cast<float>(b) / kByte, 1};
 }
 
-constexpr DifficultyPanel::Skin kNormalSkin{"Texture/PopUpUI/CT_commonpanel", "Texture/PopUpUI/CT_close",
-                                            "Texture/PopUpUI/CT_close", SkinRgb(27, 77, 166), SkinRgb(8, 30, 70)};
-constexpr DifficultyPanel::Skin kHardSkin{"Texture/PopUpUI/CT_hardpanel", "Texture/PopUpUI/CT_hardclose",
-                                          "Texture/PopUpUI/CT_superhardclose", SkinRgb(109, 33, 205),
-                                          SkinRgb(109, 33, 205)};
-constexpr DifficultyPanel::Skin kSuperHardSkin{"Texture/PopUpUI/CT_Superhardpanel", "Texture/PopUpUI/CT_superhardclose",
-                                               "Texture/PopUpUI/CT_superhardclose", SkinRgb(135, 16, 39),
-                                               SkinRgb(109, 33, 205)};
+constexpr DifficultyPanel::Skin kNormalSkin{
+    "Texture/PopUpUI/CT_commonpanel", "Texture/PopUpUI/CT_close", "Texture/PopUpUI/CT_close", SkinRgb(27, 77, 166),
+    SkinRgb(8, 30, 70)};
+constexpr DifficultyPanel::Skin kHardSkin{
+    "Texture/PopUpUI/CT_hardpanel", "Texture/PopUpUI/CT_hardclose", "Texture/PopUpUI/CT_superhardclose",
+    SkinRgb(109, 33, 205), SkinRgb(109, 33, 205)};
+constexpr DifficultyPanel::Skin kSuperHardSkin{
+    "Texture/PopUpUI/CT_Superhardpanel", "Texture/PopUpUI/CT_superhardclose", "Texture/PopUpUI/CT_superhardclose",
+    SkinRgb(135, 16, 39), SkinRgb(109, 33, 205)};
 
 void SkinSprite(const engine::Ref<engine::Node>& node, std::string_view path) {
     if (!node) return;
@@ -50,8 +51,7 @@ void SkinShadow(const engine::Ref<engine::Node>& node, engine::Color color) {
     if (!node) return;
     for (const auto& component : node->Components()) {
         auto* shadow = dynamic_cast<engine::Shadow*>(component.get());
-        if (shadow && typeid(*shadow) == typeid(engine::Shadow))
-            shadow->effectColor = color.WithAlpha(shadow->effectColor->a);
+        if (shadow && typeid(*shadow) == typeid(engine::Shadow)) shadow->effectColor = color.WithAlpha(shadow->effectColor->a);
     }
 }
 
@@ -60,9 +60,12 @@ void SkinShadow(const engine::Ref<engine::Node>& node, engine::Color color) {
 std::optional<DifficultyPanel::Skin> DifficultyPanel::SkinOf(app::LevelBtnEnum btnEnum) {
     switch (btnEnum) {
         case app::LevelBtnEnum::Normal:
-        case app::LevelBtnEnum::GoldLevels: return kNormalSkin;
-        case app::LevelBtnEnum::Hard: return kHardSkin;
-        case app::LevelBtnEnum::SuperHard: return kSuperHardSkin;
+        case app::LevelBtnEnum::GoldLevels:
+            return kNormalSkin;
+        case app::LevelBtnEnum::Hard:
+            return kHardSkin;
+        case app::LevelBtnEnum::SuperHard:
+            return kSuperHardSkin;
     }
     return std::nullopt;
 }
@@ -88,12 +91,8 @@ void DifficultyPanel::SetDifficulty(const Parts& parts, app::LevelBtnEnum btnEnu
 DifficultyPanel::Parts DifficultyPanel::PartsOf(engine::Node& root) {
     const auto find = [&root](std::string_view path) { return root.Find(path); };
     const auto title = find("window/title");
-    return {.outline = title,
-            .shadow = title,
-            .bg = find("window/panel"),
-            .common = find("window/shadow"),
-            .close = find("window/close"),
-            .playBtn = find("window/content/play"),
+    return {.outline = title, .shadow = title, .bg = find("window/panel"), .common = find("window/shadow"),
+            .close = find("window/close"), .playBtn = find("window/content/play"),
             .videoBtn = find("window/content/advert")};
 }
 

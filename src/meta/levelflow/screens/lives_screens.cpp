@@ -105,8 +105,7 @@ void LifeColumn::ShowState() {
     auto& clock = *app::TimeMgr::GetInstance();
     clock.ClearTimer(_UnlimitedTagCount);
     FollowLanguage(false);
-    _UnlimitedTagCount =
-        clock.SetCountdown(static_cast<float>(remaining), _TimeText, app::CountdownEnum::UpperLimitMinute);
+    _UnlimitedTagCount = clock.SetCountdown(static_cast<float>(remaining), _TimeText, app::CountdownEnum::UpperLimitMinute);
     // The unlimited heart wears its own infinity loop; a count beside it would say it twice.
     if (_Text) _Text->text = std::string();
     if (_BG) _BG->sprite = _UnlimitedLife;
@@ -165,8 +164,9 @@ void MoreLivesUIForm::FitToOffer() {
             others = std::min(others, child->LocalPosition().y + rect->LocalRect().min.y);
     }
     const float offerFoot = _VipOffer->LocalPosition().y + offerRect->LocalRect().min.y;
-    const float wanted =
-        _VipOffer->ActiveSelf() || others == std::numeric_limits<float>::max() ? 0 : std::max(others - offerFoot, 0.0f);
+    const float wanted = _VipOffer->ActiveSelf() || others == std::numeric_limits<float>::max()
+                             ? 0
+                             : std::max(others - offerFoot, 0.0f);
     const float change = wanted - cut;
     if (change == 0) return;
     cut = wanted;
@@ -193,8 +193,7 @@ void MoreLivesUIForm::Init(bool playGame, bool back) {
     ShowCountdown();
     ADBtn();
     // Once for the form's life: every opening runs through here, and a second subscription would answer twice.
-    if (!listensForTeamLives)
-        ReceiveMessage(kTeamLivesMessage, app::Listen(this, &MoreLivesUIForm::MessageUpdateTeamFreeLives));
+    if (!listensForTeamLives) ReceiveMessage(kTeamLivesMessage, app::Listen(this, &MoreLivesUIForm::MessageUpdateTeamFreeLives));
     listensForTeamLives = true;
     const auto* refill = LivesCommonRow("FullLife");
     _RefillNum = refill ? refill->Consume : 0;
@@ -420,10 +419,10 @@ void UnlimitedMoreLivesUIForm::UnlimitedInit() {
     const int remaining = prelevel::UnlimitedLifeSeconds();
     if (remaining <= 0) return;
     const engine::Ref<UnlimitedMoreLivesUIForm> self(this);
-    _tagCount =
-        clock.SetCountdown(static_cast<float>(remaining), _TimeText, app::CountdownEnum::UpperLimitMinute, [self](int) {
-            if (self) self->CloseUIForm(nullptr);
-        });
+    _tagCount = clock.SetCountdown(static_cast<float>(remaining), _TimeText, app::CountdownEnum::UpperLimitMinute,
+                                   [self](int) {
+                                       if (self) self->CloseUIForm(nullptr);
+                                   });
 }
 
 void UnlimitedMoreLivesUIForm::FullLivesInit() {

@@ -37,15 +37,9 @@ constexpr int kUnlimitedLifeItem = 4;
 /// The content group (1 to 3) of an item id; 0 for the items that a large cell does not show.
 int ShopGroupOf(int itemId) {
     switch (itemId) {
-        case 11:
-        case 12:
-        case 13:
-        case 14: return 1;
-        case 8:
-        case 9:
-        case 10: return 2;
-        case kLifeItem:
-        case kUnlimitedLifeItem: return 3;
+        case 11: case 12: case 13: case 14: return 1;
+        case 8: case 9: case 10: return 2;
+        case kLifeItem: case kUnlimitedLifeItem: return 3;
         default: return 0;
     }
 }
@@ -154,8 +148,9 @@ void BindShopBuyButton(engine::Ref<engine::Node> button, const app::tables::Shop
         button, app::HandleAs(button.Get(), "ShopBuy", [sheet, product](engine::Ref<engine::Node>) {
             app::ui_links::PlayUISound("UI_Btn");
             if (auto* store = MoneyService<InAppPurchaseServices>())
-                store->BuyProduct(product,
-                                  [sheet](const std::string&, const PurchaseDetail&) { CompleteShopPurchase(sheet); });
+                store->BuyProduct(product, [sheet](const std::string&, const PurchaseDetail&) {
+                    CompleteShopPurchase(sheet);
+                });
         }));
 }
 
@@ -230,8 +225,7 @@ void ShopBigItem::FillSlot(int slot, const std::vector<app::GiftItemType>& items
             }
         child.SetLocalPosition(ShopIconPosition(layout, i, n));
     }
-    const auto first =
-        std::find_if(items.begin(), items.end(), [](const app::GiftItemType& item) { return item.num != 0; });
+    const auto first = std::find_if(items.begin(), items.end(), [](const app::GiftItemType& item) { return item.num != 0; });
     if (first == items.end()) return;
     if (std::any_of(first, items.end(), [&](const app::GiftItemType& item) { return item.num != first->num; }))
         engine::Log::Error(kUnequalCounts);

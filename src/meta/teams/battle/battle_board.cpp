@@ -51,9 +51,7 @@ constexpr float kEntranceOffset = 1000;
 constexpr int kMedalPlaces = 3;
 constexpr const char* kPlacePrefix = "#";
 
-const WarfareRow* BoardRow(int place) {
-    return app::ExcelMgr::GetInstance().Get<WarfareRow>(place);
-}
+const WarfareRow* BoardRow(int place) { return app::ExcelMgr::GetInstance().Get<WarfareRow>(place); }
 
 /// Shows a gift's first item on a reward view: its icon at its own size and its amount by the item's kind.
 void ShowBoardItem(const engine::Ref<app::GeneralRewardItem>& view, const engine::Ref<engine::Text>& noInfinite,
@@ -61,8 +59,7 @@ void ShowBoardItem(const engine::Ref<app::GeneralRewardItem>& view, const engine
     if (!view) return;
     if (view->image) {
         view->image->sprite = app::ui_links::LoadSprite(item.Path);
-        if (const auto rect = view->image->GetNode()->GetComponent<engine::RectTransform>();
-            rect && view->image->sprite)
+        if (const auto rect = view->image->GetNode()->GetComponent<engine::RectTransform>(); rect && view->image->sprite)
             rect->SetSizeDelta(view->image->sprite->Size());
     }
     app::Unit::RegimentalWarfareItemUnit(view->text, noInfinite, view->limitless, view->limitlessText, item.typeID,
@@ -124,14 +121,13 @@ void RegimentalWarfareUIForm::OnButton() {
     const engine::Ref<RegimentalWarfareUIForm> self(this);
     const auto bind = [this, self](const engine::Ref<engine::Node>& button, const char* name, auto step) {
         RigisterButtonObjectEvent(button, app::HandleAs(this, name, [self, step](engine::Ref<engine::Node>) {
-                                      if (!self) return;
-                                      app::ui_links::PlayUISound(battle_looks::kButtonSound);
-                                      step(*self);
-                                  }));
+            if (!self) return;
+            app::ui_links::PlayUISound(battle_looks::kButtonSound);
+            step(*self);
+        }));
     };
     if (_TeamRanking)
-        bind(_TeamRanking->GetNode(), "battle team tab",
-             [](RegimentalWarfareUIForm& board) { board.SelectTab(Tab::TeamRanking); });
+        bind(_TeamRanking->GetNode(), "battle team tab", [](RegimentalWarfareUIForm& board) { board.SelectTab(Tab::TeamRanking); });
     if (_PersonalRanking)
         bind(_PersonalRanking->GetNode(), "battle personal tab",
              [](RegimentalWarfareUIForm& board) { board.SelectTab(Tab::PersonalRanking); });
@@ -224,7 +220,8 @@ void RegimentalWarfareUIForm::PersonalRRankingShowScrollView() {
     // Members without medals come after a separator, when there are any: the list is sorted, so the last one says.
     const bool separated = !members.empty() && members.back().RegimentalWarfareNum == 0;
     for (int i = 0; i < static_cast<int>(members.size()); ++i) {
-        if (separated && members[i].RegimentalWarfareNum == 0 && (i == 0 || members[i - 1].RegimentalWarfareNum != 0))
+        if (separated && members[i].RegimentalWarfareNum == 0 &&
+            (i == 0 || members[i - 1].RegimentalWarfareNum != 0))
             rows.push_back(BoardEntry(battle_looks::kSeparatorPool,
                                       {static_cast<int>(rows.size()), RegimentalWarfareScrollView::kMemberRow, i}));
         rows.push_back(BoardEntry(battle_looks::kRowPool,
@@ -298,8 +295,7 @@ void RegimentalWarfareUIForm::Details() {
     Finish();
     if (!popup) return;
     popup->Init([kept] {
-        if (const auto board = app::UIMgr::GetInstance()->ShowUIForms<RegimentalWarfareUIForm>())
-            board->Init(false, kept);
+        if (const auto board = app::UIMgr::GetInstance()->ShowUIForms<RegimentalWarfareUIForm>()) board->Init(false, kept);
     });
 }
 
@@ -322,9 +318,7 @@ void RegimentalWarfareUIForm::Finish() {
 
 // ---- a row ----
 
-void RegimentalWarfareItem::Init() {
-    ScrollViewItem::Init();
-}
+void RegimentalWarfareItem::Init() { ScrollViewItem::Init(); }
 
 void RegimentalWarfareItem::LogOff() {
     if (_EntranceAnimation) _EntranceAnimation->SetLocalPosition({0, _EntranceAnimation->LocalPosition().y, 0});
@@ -341,8 +335,7 @@ void RegimentalWarfareItem::RefreshData() {
     id = row->index + 1;
     const app::ListenerKey key = app::Listen(this, &RegimentalWarfareItem::EntranceAnimation).key;
     RemoveMessage(battle_looks::kEntranceAnimationMessage, key);
-    ReceiveMessage(battle_looks::kEntranceAnimationMessage,
-                   app::Listen(this, &RegimentalWarfareItem::EntranceAnimation));
+    ReceiveMessage(battle_looks::kEntranceAnimationMessage, app::Listen(this, &RegimentalWarfareItem::EntranceAnimation));
     RemoveButtonObjectEvent(_Btn);
     if (row->type == RegimentalWarfareScrollView::kTeamRow)
         TeamRow(row->index);
@@ -414,8 +407,8 @@ void RegimentalWarfareItem::TeamRow(int index) {
 
     const engine::Ref<RegimentalWarfareItem> self(this);
     RigisterButtonObjectEvent(_Btn, app::HandleAs(this, "battle team row", [self](engine::Ref<engine::Node>) {
-                                  if (self) self->OnTeam();
-                              }));
+        if (self) self->OnTeam();
+    }));
     if (!_Btn) return;
     const engine::Ref<app::EventTriggerListener> relay = app::EventTriggerListener::Get(_Btn);
     relay->onDown = app::HandleAs(this, "battle row down", [self](engine::Ref<engine::Node>) {

@@ -29,8 +29,8 @@ void RewardMaskAlpha(const engine::Ref<engine::Image>& mask, float alpha) {
 
 app::AnimationStep RewardMaskFade(const engine::Ref<engine::Image>& mask, float to, float seconds) {
     const float from = mask ? mask->color->a : 0;
-    return app::ToolsAnimation::DO(
-        mask ? mask->GetNode() : nullptr, [mask](float alpha) { RewardMaskAlpha(mask, alpha); }, from, to, seconds);
+    return app::ToolsAnimation::DO(mask ? mask->GetNode() : nullptr,
+                                   [mask](float alpha) { RewardMaskAlpha(mask, alpha); }, from, to, seconds);
 }
 
 /// The point at `t` (0 to 1) on the Catmull-Rom spline through the points, each segment given the same share of `t`;

@@ -8,8 +8,8 @@
 #include "app/ui/dialogs/error_prompt_ui_form.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/ui_mgr.h"
-#include "engine/ui/controls.h"
 #include "engine/ui/image.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/text.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/teams/team_services.h"
@@ -19,8 +19,8 @@ namespace meta::teams::team_look {
 namespace {
 
 bool LookIsDigits(std::string_view text) {
-    return !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string_view::npos &&
-           text.front() != '0';
+    return !text.empty() && text.size() <= 3 &&
+           text.find_first_not_of("0123456789") == std::string_view::npos && text.front() != '0';
 }
 
 /// The byte where the last UTF-8 character of a non-empty text starts.
