@@ -198,7 +198,7 @@ TEST_F(DialogSession, NoVideoNoticeRunsTheAdvertServicesActionOnceHoweverItClose
     const engine::Node& form = *fail->GetNode();
     EXPECT_EQ(TextAt(form, "window/ribbon/title"), "No video");
     EXPECT_EQ(TextAt(form, "window/content/again/label"), "OK");
-    EXPECT_EQ(form.Find("window/content/picture")->GetComponent<engine::Image>()->sprite.Name(),
+    EXPECT_EQ(form.Find("window/content/picture")->GetComponent<engine::Image>()->sprite->Name(),
               app::FailUIForm::kPicture);
     Tap(*form.Find("window/content/again"));
     EXPECT_EQ(actions, 1);

@@ -151,7 +151,7 @@ protected:
 
     static engine::Ref<engine::Node> Mask() { return app::UIMaskMgr::GetInstance()->MaskPanel(); }
     static int MaskOrder() { return Mask()->GetComponent<engine::Canvas>()->sortingOrder; }
-    static float MaskAlpha() { return Mask()->GetComponent<engine::Image>()->color.a; }
+    static float MaskAlpha() { return Mask()->GetComponent<engine::Image>()->color->a; }
 
     static void TapAt(engine::Vec2 screen) {
         engine::Input::Press(screen);

@@ -486,12 +486,12 @@ TEST_P(ContinueOfferLook, TheOfferFitsThePhoneOverTheLostBoard) {
     EXPECT_LT(engine::Pointer::ScreenRect(*Part(offer, "window/ribbon")).max.y, screen.y);
     EXPECT_TRUE(Part(offer, "window/content/goals/row/a")->ActiveSelf()) << "the lost level's goals";
     for (const auto& text : offer->GetNode()->GetComponentsInChildren<engine::Text>()) {
-        if (text->text.empty()) continue;
+        if (text->text->empty()) continue;
         const engine::Rect box = engine::Pointer::ScreenRect(*text->GetNode());
-        EXPECT_GT(box.min.x, 0) << text->text;
-        EXPECT_LT(box.max.x, screen.x) << text->text;
+        EXPECT_GT(box.min.x, 0) << text->text.Get();
+        EXPECT_LT(box.max.x, screen.x) << text->text.Get();
         if (text->bestFit) {
-            EXPECT_GT(text->UsedFontSize(), text->minFontSize) << text->text;
+            EXPECT_GT(text->UsedFontSize(), text->minFontSize) << text->text.Get();
         }
     }
     const std::string name = fmt::format("continue_{}_{}_{}x{}", static_cast<int>(GetParam().skin),

@@ -121,7 +121,7 @@ int DrawnBeyondItsSite(const engine::Node& piece) {
         bool site = false;
         for (auto node = graphic->GetNode(); node && node.Get() != &piece; node = node->Parent())
             site = site || node->Name() == "plot" || node->Name() == "mark";
-        drawn += !site && graphic->color.a > 0 && graphic->GetNode()->WorldScale().x != 0;
+        drawn += !site && graphic->color->a > 0 && graphic->GetNode()->WorldScale().x != 0;
     }
     return drawn;
 }

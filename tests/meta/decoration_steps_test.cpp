@@ -151,13 +151,13 @@ TEST_F(SceneSteps, KindFourAlphasShowAtTheEndOfTheTimeAndVanishAtItsStart) {
     const auto scene = Make("TestKind4", 1);
     scene->Scene("garden", 1, Icon(), [] {});
     Play(0.1);
-    EXPECT_EQ(Node("picture")->GetComponent<engine::Image>()->color.a, 0);
-    EXPECT_EQ(Node("hidden")->GetComponent<engine::Image>()->color.a, 0);
+    EXPECT_EQ(Node("picture")->GetComponent<engine::Image>()->color->a, 0);
+    EXPECT_EQ(Node("hidden")->GetComponent<engine::Image>()->color->a, 0);
     EXPECT_TRUE(Node("shown")->ActiveSelf());
     Play(1.85);
-    EXPECT_EQ(Node("hidden")->GetComponent<engine::Image>()->color.a, 0);
+    EXPECT_EQ(Node("hidden")->GetComponent<engine::Image>()->color->a, 0);
     Play(0.1);
-    EXPECT_EQ(Node("hidden")->GetComponent<engine::Image>()->color.a, 1);
+    EXPECT_EQ(Node("hidden")->GetComponent<engine::Image>()->color->a, 1);
 }
 
 TEST_F(SceneSteps, KindFiveFliesTheIconInBeforeItBuilds) {

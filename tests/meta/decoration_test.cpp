@@ -85,7 +85,7 @@ TEST_F(SceneProgress, WinningTenBuildsTheGazeboGrantsTheGiftOnceAndWipesToThePla
     Play(1.95);
     const auto dim = Part("art/dim");
     EXPECT_TRUE(dim->ActiveSelf());
-    EXPECT_NEAR(dim->GetComponent<engine::Image>()->color.a, 0.5f, 0.02f);
+    EXPECT_NEAR(dim->GetComponent<engine::Image>()->color->a, 0.5f, 0.02f);
     Play(0.2);
     EXPECT_EQ(Coins(), coins + 300);
     const auto reward = Shown("SceneRewardUIForm");

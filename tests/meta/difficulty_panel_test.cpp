@@ -82,7 +82,7 @@ TEST_F(LevelFlowSession, AContinueOfferOnAHardLevelHasTheSuperHardCloseAndAPopup
 
     const auto shadow = [&] {
         for (const auto& component : popup->Find("window/title")->Components())
-            if (auto* found = dynamic_cast<engine::Shadow*>(component.get())) return found->effectColor;
+            if (auto* found = dynamic_cast<engine::Shadow*>(component.get())) return found->effectColor.Get();
         return engine::Color{};
     };
     EXPECT_EQ(shadow(), Rgb(109, 33, 205).WithAlpha(shadow().a)) << "hard titles throw a purple shadow";

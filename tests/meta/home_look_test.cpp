@@ -80,12 +80,12 @@ protected:
 
     void Check(const engine::Node& root) {
         for (const auto& text : root.GetComponentsInChildren<engine::Text>()) {
-            if (text->text.empty()) continue;
+            if (text->text->empty()) continue;
             const engine::Rect box = engine::Pointer::ScreenRect(*text->GetNode());
-            EXPECT_GE(box.min.x, 0) << text->text;
-            EXPECT_LE(box.max.x, GetParam().screen.x) << text->text;
+            EXPECT_GE(box.min.x, 0) << text->text.Get();
+            EXPECT_LE(box.max.x, GetParam().screen.x) << text->text.Get();
             if (text->bestFit) {
-                EXPECT_GT(text->UsedFontSize(), text->minFontSize) << text->text;
+                EXPECT_GT(text->UsedFontSize(), text->minFontSize) << text->text.Get();
             }
         }
     }

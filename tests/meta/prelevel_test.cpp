@@ -160,7 +160,7 @@ TEST_F(PreLevelSession, ACardShowsItsStateAndATapChoosesItOrOpensThePurchase) {
 std::vector<std::string> LaidGoalParts(const engine::Ref<engine::Node>& form) {
     std::vector<std::string> parts;
     for (const auto& image : form->GetComponentsInChildren<engine::Image>())
-        if (image->GetNode()->Name().starts_with("goal_part_")) parts.push_back(image->sprite.Name());
+        if (image->GetNode()->Name().starts_with("goal_part_")) parts.push_back(image->sprite->Name());
     return parts;
 }
 
@@ -170,7 +170,7 @@ TEST_F(PreLevelSession, ACombinationGoalShowsBothOfItsPiecesAndAPlainGoalNoneLef
     ASSERT_TRUE(goals);
     const engine::Ref<engine::Node> combination = goals->icons.back()->Find("partner");
     ASSERT_TRUE(combination);
-    const std::string line = combination->GetComponent<engine::Image>()->sprite.Name();
+    const std::string line = combination->GetComponent<engine::Image>()->sprite->Name();
 
     const auto form = OpenPreLevel(kCombinationLevel);
     EXPECT_THAT(LaidGoalParts(form->GetNode()), ElementsAre(line));

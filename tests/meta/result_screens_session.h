@@ -117,7 +117,7 @@ StandIn/LevelArrowUIForm: {extends: _stand_in}
     }
     static std::string TextAt(const app::BaseUIForm& form, std::string_view path) {
         const auto node = At(form, path);
-        return node ? node->GetComponent<engine::Text>()->text : "(none)";
+        return node ? node->GetComponent<engine::Text>()->text.Get() : "(none)";
     }
 
     static int Coins() { return Inventory().GetData(app::GameDataEnum::CION); }

@@ -172,7 +172,7 @@ TEST_F(SettingsSession, ALanguageSwitchesEveryTextAtOnceAndTheFormStaysOpen) {
     EXPECT_EQ(TextOf(label), "Deutsch");  // the label keeps its id, which every table gives its own name
     EXPECT_TRUE(IsShown("LanguageUIForm"));
     const auto background = [](const engine::Ref<meta::home::LanguageBtn>& button) {
-        return button->GetNode()->GetComponent<engine::Image>()->sprite.Name();
+        return button->GetNode()->GetComponent<engine::Image>()->sprite->Name();
     };
     for (const auto& button : form->Buttons())
         EXPECT_EQ(background(button).find("blue") != std::string::npos, button->Type() == app::LanguageType::DE);
@@ -191,7 +191,7 @@ TEST_F(SettingsSession, BeforeAnyChoiceTheFormMarksTheLanguageThatTheGameSpeaks)
     const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::home::LanguageUIForm>();
     Step(30);
     for (const auto& button : form->Buttons())
-        EXPECT_EQ(button->GetNode()->GetComponent<engine::Image>()->sprite.Name().find("blue") != std::string::npos,
+        EXPECT_EQ(button->GetNode()->GetComponent<engine::Image>()->sprite->Name().find("blue") != std::string::npos,
                   button->Type() == app::LanguageType::FR)
             << static_cast<int>(button->Type());
 }

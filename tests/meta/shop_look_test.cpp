@@ -99,15 +99,15 @@ TEST_P(ShopHeaderLook, TheTitleClearsTheCoinCounterAndEachAmountItsButton) {
     Play(1);
     const auto node = shop->GetNode();
     const auto title = node->Find("bg/header/ribbon/title")->GetComponent<engine::Text>();
-    ASSERT_FALSE(title->text.empty());
+    ASSERT_FALSE(title->text->empty());
     EXPECT_GT(InkAcross(*title).first, engine::Pointer::ScreenRect(*node->Find("bg/header/coins")).max.x)
-        << title->text;
+        << title->text.Get();
     ASSERT_FALSE(shop->SmallCells().empty());
     for (const auto& cell : shop->SmallCells()) {
         const auto count = cell->Find("amount/count")->GetComponent<engine::Text>();
-        EXPECT_LT(InkAcross(*count).second, engine::Pointer::ScreenRect(*cell->Find("buy")).min.x) << count->text;
+        EXPECT_LT(InkAcross(*count).second, engine::Pointer::ScreenRect(*cell->Find("buy")).min.x) << count->text.Get();
         EXPECT_LT(engine::Pointer::ScreenRect(*cell->Find("amount/icon")).max.x, InkAcross(*count).first)
-            << count->text;
+            << count->text.Get();
     }
 }
 

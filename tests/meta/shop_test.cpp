@@ -33,7 +33,7 @@ using meta::monetisation::ShopUIForm;
 
 std::string TextOf(const engine::Ref<engine::Node>& cell, std::string_view path) {
     const auto node = cell->Find(path);
-    return node ? node->GetComponent<engine::Text>()->text : "(none)";
+    return node ? node->GetComponent<engine::Text>()->text.Get() : "(none)";
 }
 
 bool ActiveAt(const engine::Ref<engine::Node>& cell, std::string_view path) {

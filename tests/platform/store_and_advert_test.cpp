@@ -270,7 +270,7 @@ TEST_F(AdvertAgentTest, ScriptsWatchCloseOrTakeTheAdvertsAway) {
 TEST_F(AdvertAgentTest, TheMediationDebuggerShowsEachAdvertAsItStandsUntilItIsClosed) {
     const auto state = [](std::string_view row) {
         const engine::Ref<engine::Node> node = Shown("AdvertDebugger")->Find(fmt::format("canvas/sheet/{}/state", row));
-        return node ? node->GetComponent<engine::Text>()->text : std::string("?");
+        return node ? node->GetComponent<engine::Text>()->text.Get() : std::string("?");
     };
     Call(platform::classes::Advert, "showMediationDebugger");
     Step();

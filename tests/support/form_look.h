@@ -45,12 +45,12 @@ inline void ExpectLookAgrees(const LookCase& look, std::string_view picture) {
 /// both renderers draw the screen alike, as `ExpectLookAgrees` checks.
 inline void ExpectFormFits(const app::BaseUIForm& form, const LookCase& look, std::string_view picture) {
     for (const auto& text : form.GetNode()->GetComponentsInChildren<engine::Text>()) {
-        if (text->text.empty()) continue;
+        if (text->text->empty()) continue;
         const engine::Rect box = engine::Pointer::ScreenRect(*text->GetNode());
-        EXPECT_GT(box.min.x, 0) << text->text;
-        EXPECT_LT(box.max.x, look.screen.x) << text->text;
+        EXPECT_GT(box.min.x, 0) << text->text.Get();
+        EXPECT_LT(box.max.x, look.screen.x) << text->text.Get();
         if (text->bestFit) {
-            EXPECT_GT(text->UsedFontSize(), text->minFontSize) << text->text;
+            EXPECT_GT(text->UsedFontSize(), text->minFontSize) << text->text.Get();
         }
     }
     for (const auto& label : form.GetNode()->GetComponentsInChildren<app::Lauguage>()) {

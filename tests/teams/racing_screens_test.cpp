@@ -84,7 +84,7 @@ TEST_F(RaceChest, TheChestOpensOnATapAndItsItemsComeInTheirSlotsOrder) {
     for (int frame = 0; frame < 60 && appeared.size() < 3; ++frame) {
         for (int k = 0; k < 3; ++k) {
             const auto image = three->Shown()[k].itemShow->GetComponentInChildren<engine::Image>();
-            if (image && image->color.a > 0 && std::ranges::find(appeared, k) == appeared.end()) appeared.push_back(k);
+            if (image && image->color->a > 0 && std::ranges::find(appeared, k) == appeared.end()) appeared.push_back(k);
         }
         Frames(1);
     }

@@ -112,7 +112,7 @@ protected:
         const auto toast = Shown<app::ErrorPromptUIForm>("ErrorPromptUIForm");
         if (!toast) return {};
         for (const auto& text : toast->GetNode()->GetComponentsInChildren<engine::Text>())
-            if (!text->text.empty()) return text->text;
+            if (!text->text->empty()) return text->text;
         return {};
     }
     static std::string TextOf(int id) {

@@ -45,7 +45,7 @@ protected:
         Tap(page->_CreateBtn);
         ASSERT_EQ(page->Tab(), meta::teams::TeamBtnType::Create);
     }
-    static std::string Value(const engine::Ref<engine::Text>& text) { return text ? text->text : ""; }
+    static std::string Value(const engine::Ref<engine::Text>& text) { return text ? text->text.Get() : ""; }
 };
 
 TEST_F(TeamPage, LockedBelowLevelTwentyThenTheUnlockButtonOpensTheTabs) {
@@ -276,7 +276,7 @@ TEST_F(TeamPage, AskingForLivesWaitsOutItsCoolDownAndRefusesTenWaitingGifts) {
     Tap(page->_ChatAskLivesBtn);
     ASSERT_TRUE(StepUntil([this] { return page->_ChatAskLivesTimeObj->ActiveSelf(); }));
     EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
-    EXPECT_FALSE(page->_ChatAskLivesTime->text.empty());
+    EXPECT_FALSE(page->_ChatAskLivesTime->text->empty());
     Tap(page->_ChatAskLivesBtn);
     EXPECT_EQ(Toast(), TextOf(912));
 

@@ -164,7 +164,7 @@ protected:
     static std::string ToastText() {
         const auto toast = app::UIMgr::GetInstance()->GetCurrentShowUIForm("ErrorPromptUIForm");
         const auto text = toast ? toast->GetNode()->GetComponentInChildren<engine::Text>(true) : nullptr;
-        return text ? text->text : "";
+        return text ? text->text.Get() : "";
     }
     static void CloseToast() { app::UIMgr::GetInstance()->CloseUIForms("ErrorPromptUIForm"); }
 
@@ -187,6 +187,6 @@ protected:
     static std::string Text(const engine::Ref<engine::Node>& form, std::string_view path) {
         const auto node = form ? form->Find(path) : nullptr;
         const auto text = node ? node->GetComponent<engine::Text>() : nullptr;
-        return text ? text->text : "<none>";
+        return text ? text->text.Get() : "<none>";
     }
 };

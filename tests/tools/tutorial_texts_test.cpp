@@ -57,7 +57,7 @@ TEST(TutorialTexts, EveryLineFitsTheBubbleInEveryLanguage) {
             if (found == language.texts.end()) continue;  // the check names it
             contain->text = found->second.language;
             EXPECT_LE(contain->PreferredHeight() / line, kMostBubbleLines + 0.5f)
-                << language.file << ": " << id << " " << contain->text;
+                << language.file << ": " << id << " " << contain->text.Get();
         }
     }
 }

@@ -296,7 +296,7 @@ AnimationStep DORotate(Ref<engine::Node> target, Vec3 endValue, float duration) 
 
 AnimationStep DOCanvasGroupAlpha(Ref<engine::Node> target, float alpha, float duration) {
     const auto groupOf = [target]() { return target ? target->GetComponent<engine::CanvasGroup>() : nullptr; };
-    const float start = groupOf() ? groupOf()->alpha : 0;
+    const float start = groupOf() ? groupOf()->alpha.Get() : 0;
     auto step = std::make_shared<AnimationBase>();
     step->SetDo(
         [start]() { return Vec3(start, 0, 0); }, Vec3(alpha, 0, 0), duration,
@@ -313,7 +313,8 @@ AnimationStep DOScrollText(Ref<engine::Node> target, float MaxNum, float duratio
     const Ref<engine::Text> text = target ? target->GetComponent<engine::Text>() : nullptr;
     if (!text) return nullptr;
     const std::optional<float> start = ParseWholeNumber(text->text);
-    if (!start) engine::Log::Warning("{}: a counter needs a whole number, not \"{}\"", target->Path(), text->text);
+    if (!start)
+        engine::Log::Warning("{}: a counter needs a whole number, not \"{}\"", target->Path(), text->text.Get());
     auto held = std::make_shared<float>(start.value_or(0));
     auto step = std::make_shared<AnimationBase>();
     step->SetDo([held]() { return Vec3(*held, 0, 0); }, Vec3(MaxNum, 0, 0), duration,

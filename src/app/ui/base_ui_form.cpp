@@ -69,7 +69,7 @@ void BaseUIForm::CloseUIForm(std::string_view name, engine::Ref<BaseUIForm> base
 
 int BaseUIForm::SortingOrder() const {
     const engine::Ref<engine::Canvas> canvas = OwnNode().GetComponent<engine::Canvas>();
-    return canvas ? canvas->sortingOrder : 0;
+    return canvas ? canvas->sortingOrder.Get() : 0;
 }
 
 void BaseUIForm::SetSortingOrder(int order) {

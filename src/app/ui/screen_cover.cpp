@@ -35,7 +35,7 @@ bool ScreenCover::Covers() const {
     const engine::Node& node = OwnNode();
     if (!node.ActiveInHierarchy()) return false;
     const Ref<engine::Image> picture = node.GetComponent<engine::Image>();
-    if (!picture || !picture->Enabled() || picture->color.a < 1) return false;
+    if (!picture || !picture->Enabled() || picture->color->a < 1) return false;
     // Turned, the picture's upright bounds would claim corners that it leaves open.
     const engine::Affine& toWorld = node.ToWorld();
     if (std::abs(toWorld.x.y) > 1e-6f || std::abs(toWorld.y.x) > 1e-6f) return false;

@@ -65,7 +65,7 @@ void GrowGlyphs(std::span<Vertex> triangles, float width) {
 }
 
 void Tint(Ref<engine::Image> line, float factor) {
-    if (line) line->color = line->color.WithAlpha(line->color.a * factor);
+    if (line) line->color = line->color->WithAlpha(line->color->a * factor);
 }
 
 }  // namespace
@@ -89,8 +89,8 @@ void ModifiedShadow::ApplyShadow(std::vector<Vertex>& verts, std::size_t start, 
         verts.push_back(verts[i]);
         Vertex& moved = verts[i];
         moved.position += Vec3(x, y, 0);
-        const float alpha = useGraphicAlpha ? effectColor.a * moved.color.a : effectColor.a;
-        moved.color = effectColor.WithAlpha(alpha);
+        const float alpha = useGraphicAlpha ? effectColor->a * moved.color.a : effectColor->a;
+        moved.color = effectColor->WithAlpha(alpha);
     }
 }
 
@@ -109,13 +109,13 @@ void Outline8::ModifyVertices(std::vector<Vertex>& verts) {
     std::vector<Vec2> offsets;
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
-            if (i != 0 || j != 0) offsets.emplace_back(effectDistance.x * i, effectDistance.y * j);
+            if (i != 0 || j != 0) offsets.emplace_back(effectDistance->x * i, effectDistance->y * j);
     ApplyPasses(verts, offsets);
 }
 
 void BoxOutline::ModifyVertices(std::vector<Vertex>& verts) {
-    const float stepX = effectDistance.x / static_cast<float>(halfSampleCountX);
-    const float stepY = effectDistance.y / static_cast<float>(halfSampleCountY);
+    const float stepX = effectDistance->x / static_cast<float>(halfSampleCountX);
+    const float stepY = effectDistance->y / static_cast<float>(halfSampleCountY);
     std::vector<Vec2> offsets;
     for (int i = -halfSampleCountX; i <= halfSampleCountX; ++i)
         for (int j = -halfSampleCountY; j <= halfSampleCountY; ++j)
@@ -125,8 +125,8 @@ void BoxOutline::ModifyVertices(std::vector<Vertex>& verts) {
 
 void CircleOutline::ModifyVertices(std::vector<Vertex>& verts) {
     constexpr float kTurn = 2 * std::numbers::pi_v<float>;
-    const float ringX = effectDistance.x / static_cast<float>(circleCount);
-    const float ringY = effectDistance.y / static_cast<float>(circleCount);
+    const float ringX = effectDistance->x / static_cast<float>(circleCount);
+    const float ringY = effectDistance->y / static_cast<float>(circleCount);
     std::vector<Vec2> offsets;
     for (int ring = 1; ring <= circleCount; ++ring) {
         const int samples = firstSample + (ring - 1) * sampleIncrement;
@@ -250,21 +250,21 @@ void MultipleLinkButton::OnFirstFrame() {
 
 std::vector<UnderlineProperty> MultipleLinkButton::Underlines() const {
     std::vector<UnderlineProperty> lines;
-    if (!_text || _text->text.empty()) return lines;
+    if (!_text || _text->text->empty()) return lines;
     const engine::Text& text = *_text;
     const int size = static_cast<int>(text.fontSize);
     const float height = static_cast<float>(size > -kUnderlineFontDivisor && size < kUnderlineFontDivisor
                                                 ? kThinnestUnderline
                                                 : size / kUnderlineFontDivisor);
     const float width = text.PreferredWidth();
-    const auto anchor = static_cast<int>(text.alignment);
+    const auto anchor = static_cast<int>(text.alignment.Get());
     // Anchors run upper left, upper centre, upper right, middle left ... lower right.
     const int column = anchor % 3;
     const int row = anchor / 3;
     const Vec2 pivot(static_cast<float>(column) * 0.5f, 1.0f - static_cast<float>(row) * 0.5f);
     const engine::Rect area = text.LocalRect();
     const float lineStart = column == 0 ? area.min.x : column == 1 ? -width / 2 : area.max.x - width;
-    const std::size_t lineCount = static_cast<std::size_t>(std::ranges::count(text.text, '\n')) + 1;
+    const std::size_t lineCount = static_cast<std::size_t>(std::ranges::count(text.text.Get(), '\n')) + 1;
     for (std::size_t i = 0; i < lineCount; ++i)
         lines.push_back({text.color, Vec3(lineStart, -text.PreferredHeight() / 2, 0), width, height, pivot});
     return lines;
@@ -272,8 +272,8 @@ std::vector<UnderlineProperty> MultipleLinkButton::Underlines() const {
 
 void MultipleLinkButton::Update() {
     if (!_text) return;
-    const std::size_t count = _text->text.size();
-    if (_text->text.empty()) return;
+    const std::size_t count = _text->text->size();
+    if (_text->text->empty()) return;
     if (!_isInitUnderline || count != _curCharacterCount) {
         _curCharacterCount = count;
         _isInitUnderline = true;
@@ -285,7 +285,7 @@ void MultipleLinkButton::BuildUnderlines() {
     for (int i = OwnNode().ChildCount() - 1; i >= 0; --i) OwnNode().Child(i)->Destroy();
     _lines.clear();
     const std::vector<UnderlineProperty> properties = Underlines();
-    const int column = static_cast<int>(_text->alignment) % 3;
+    const int column = static_cast<int>(_text->alignment.Get()) % 3;
     for (std::size_t i = 0; i < properties.size(); ++i) {
         const UnderlineProperty& line = properties[i];
         const Ref<engine::Node> node = engine::Node::Create("underline" + std::to_string(i), GetNode());

@@ -86,7 +86,7 @@ void UIMaskMgr::SetMaskWindow(Ref<engine::Node> goDisplayUIForms, UIFormLucenyTy
     goDisplayUIForms->SetSiblingIndex(kLastSibling);
     const Ref<engine::Canvas> formCanvas = goDisplayUIForms->GetComponent<engine::Canvas>();
     if (const Ref<engine::Canvas> maskCanvas = _GoMaskPanel->GetComponent<engine::Canvas>())
-        maskCanvas->sortingOrder = (formCanvas ? formCanvas->sortingOrder : 0) - 1;
+        maskCanvas->sortingOrder = (formCanvas ? formCanvas->sortingOrder.Get() : 0) - 1;
     if (_UICamera) _UICamera->depth += kCameraDepthStep;
 }
 
@@ -104,7 +104,7 @@ void WindowSortMgr::Init() {
         _CanvasList.push_back(canvas);
         _SortingOrderList.push_back(canvas->sortingOrder);
     }
-    m_CanvasLayerNum = _SelfCanvas ? _SelfCanvas->sortingOrder : -1;
+    m_CanvasLayerNum = _SelfCanvas ? _SelfCanvas->sortingOrder.Get() : -1;
     recorded = true;
 }
 

@@ -10,7 +10,7 @@ ENGINE_COMPONENT(EliminateItemFly);
 
 void EliminateItemFly::SetSortingOrder(int sortingOrder) {
     if (otherSpriteLayerOffset.empty()) {
-        const int authored = baseShowSprite ? baseShowSprite->sortingOrder : 0;
+        const int authored = baseShowSprite ? baseShowSprite->sortingOrder.Get() : 0;
         for (const auto& sprite : otherShowSprites) otherSpriteLayerOffset.push_back(sprite->sortingOrder - authored);
     }
     if (baseShowSprite) baseShowSprite->sortingOrder = sortingOrder;

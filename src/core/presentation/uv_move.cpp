@@ -14,8 +14,11 @@ struct Keeper {
 };
 
 /// Stays between 0 and 2, and jumps back by a whole repeat.
-void Advance(float& offset, float speed) {
+void Advance(engine::Watched<engine::Vec2>& offsets, int axis, float speed) {
+    engine::Vec2 moved = offsets;
+    float& offset = moved[axis];
     offset = offset > 2 || offset < 0 ? 1 : offset + speed;
+    offsets = moved;
 }
 
 }  // namespace
@@ -44,8 +47,8 @@ void UVMove::OnFirstFrame() {
 void UVMove::Update() {
     if (std::exchange(World::Shared<Keeper>().lastMovedFrame, Time::Frame()) == Time::Frame()) return;
     if (!run || !material) return;
-    if (horizontal) Advance(material->mainTextureOffset.x, horizontalSpeed);
-    if (vertical) Advance(material->mainTextureOffset.y, verticalSpeed);
+    if (horizontal) Advance(material->mainTextureOffset, 0, horizontalSpeed);
+    if (vertical) Advance(material->mainTextureOffset, 1, verticalSpeed);
 }
 
 }  // namespace core

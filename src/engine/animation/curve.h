@@ -45,6 +45,8 @@ public:
     float Evaluate(float time) const { return frames ? frames->Evaluate(time).x : 0; }
     bool IsEmpty() const { return !frames; }
     void Read(const Value& value, const Loader& loader);
+    /// The same keys, shared.
+    bool operator==(const Curve&) const = default;
 
 private:
     std::shared_ptr<const Keyframes> frames;
@@ -55,15 +57,21 @@ struct Gradient {
     struct ColorKey {
         Color color;
         float time = 0;
+
+        bool operator==(const ColorKey&) const = default;
     };
     struct AlphaKey {
         float alpha = 1;
         float time = 0;
+
+        bool operator==(const AlphaKey&) const = default;
     };
 
     /// White for a gradient without keys.
     Color Evaluate(float time) const;
     void Read(const Value& value, const Loader& loader);
+
+    bool operator==(const Gradient&) const = default;
 
     List<ColorKey> colorKeys;
     List<AlphaKey> alphaKeys;

@@ -161,14 +161,18 @@ void BoundProperty::Set(const State& state) const {
         case Kind::ScaleX: return target.SetLocalScale({v.x, scale.y, scale.z});
         case Kind::ScaleY: return target.SetLocalScale({scale.x, v.x, scale.z});
         case Kind::Active: return target.SetActive(v.x != 0);
-        case Kind::Number: FieldAs<float>() = v.x; return;
-        case Kind::Whole: FieldAs<int>() = static_cast<int>(std::lround(v.x)); return;
-        case Kind::Switch: FieldAs<bool>() = v.x != 0; return;
-        case Kind::Vector2: FieldAs<Vec2>() = v; return;
-        case Kind::Vector3: FieldAs<Vec3>() = v; return;
-        case Kind::Tint: FieldAs<Color>() = {v.r, v.g, v.b, v.a}; return;
-        case Kind::Opacity: FieldAs<Color>().a = v.x; return;
-        case Kind::Picture: FieldAs<Sprite>() = state.sprite; return;
+        case Kind::Number: return Write(v.x);
+        case Kind::Whole: return Write(static_cast<int>(std::lround(v.x)));
+        case Kind::Switch: return Write(v.x != 0);
+        case Kind::Vector2: return Write(Vec2(v));
+        case Kind::Vector3: return Write(Vec3(v));
+        case Kind::Tint: return Write(Color{v.r, v.g, v.b, v.a});
+        case Kind::Opacity: {
+            Color color = FieldAs<Color>();
+            color.a = v.x;
+            return Write(color);
+        }
+        case Kind::Picture: return Write(state.sprite);
         case Kind::Material: return MaterialOf(*component).SetVector(property->uniform, v);
     }
 }

@@ -65,8 +65,12 @@ public:
 
 private:
     template <class T>
-    T& FieldAs() const {
-        return *static_cast<T*>(property->field->In(component.Get()));
+    const T& FieldAs() const {
+        return ReadField<T>(*property->field, component.Get());
+    }
+    template <class T>
+    void Write(const T& value) const {
+        WriteField(*property->field, component.Get(), value);
     }
     bool IsThere() const { return property->componentType ? static_cast<bool>(component) : static_cast<bool>(node); }
 

@@ -10,14 +10,22 @@ namespace {
 
 constexpr int kMostTracks = 64;
 
-/// The sprite that a node shows, whether in the world or on a canvas.
-Sprite* SpriteOf(Ref<Node> node) {
-    if (!node) return nullptr;
+/// The field of the sprite that a node shows, whether in the world or on a canvas.
+struct ShownSprite {
+    Sprite Get() const { return ReadField<Sprite>(*field, component); }
+    void Set(const Sprite& sprite) const { WriteField(*field, component, sprite); }
+
+    const Field* field;
+    Component* component;
+};
+
+std::optional<ShownSprite> SpriteOf(Ref<Node> node) {
+    if (!node) return std::nullopt;
     for (const auto& component : node->Components()) {
         const Field* field = component->Type().FindField("sprite");
-        if (field && *field->type == typeid(Sprite)) return static_cast<Sprite*>(field->In(component.get()));
+        if (field && *field->type == typeid(Sprite)) return ShownSprite{field, component.get()};
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 template <class Map>
@@ -189,7 +197,7 @@ void Skeleton::Animate() {
 void Skeleton::SetSkin(std::string_view name) {
     skin = std::string(name);
     for (const auto& [slot, bare] : bareSlots)
-        if (Sprite* shown = SpriteOf(SlotNode(slot))) *shown = bare;
+        if (const std::optional<ShownSprite> shown = SpriteOf(SlotNode(slot))) shown->Set(bare);
     if (const Skin* chosen = skins ? skins->Find(skin) : nullptr)
         for (const auto& [slot, sprite] : *chosen) SetAttachment(slot, sprite);
 }
@@ -199,15 +207,15 @@ Ref<Node> Skeleton::SlotNode(std::string_view slot) const {
 }
 
 Sprite Skeleton::Attachment(std::string_view slot) const {
-    const Sprite* shown = SpriteOf(SlotNode(slot));
-    return shown ? *shown : Sprite();
+    const std::optional<ShownSprite> shown = SpriteOf(SlotNode(slot));
+    return shown ? shown->Get() : Sprite();
 }
 
 void Skeleton::SetAttachment(std::string_view slot, Sprite sprite) {
-    Sprite* shown = SpriteOf(SlotNode(slot));
+    const std::optional<ShownSprite> shown = SpriteOf(SlotNode(slot));
     if (!shown) return;
-    if (!bareSlots.Contains(slot)) bareSlots[std::string(slot)] = *shown;
-    *shown = sprite;
+    if (!bareSlots.Contains(slot)) bareSlots[std::string(slot)] = shown->Get();
+    shown->Set(sprite);
 }
 
 }  // namespace engine

@@ -105,8 +105,8 @@ Tween Tweens::Fade(Ref<CanvasGroup> target, float alpha, float seconds) {
 
 Tween Tweens::Fade(Ref<Graphic> target, float alpha, float seconds) {
     return Between(
-        target.Get(), alpha, seconds, [target] { return target->color.a; },
-        [target](float value) { target->color.a = value; });
+        target.Get(), alpha, seconds, [target] { return target->color->a; },
+        [target](float value) { target->color = target->color->WithAlpha(value); });
 }
 
 Tween Tweens::Tint(Ref<Graphic> target, Color to, float seconds) {

@@ -8,6 +8,8 @@ namespace engine {
 /// An orthographic view along +z, centred on its node. Cameras draw one over another, in order of `depth`.
 class Camera : public Component {
 public:
+    using ChangesNoted = Camera;
+
     /// A template lists the layers by name.
     struct Layers {
         void Read(const Value& value, const Loader& loader);
@@ -39,14 +41,14 @@ public:
         field("interleaves", interleaves);
     }
 
-    float orthographicSize = 5;  ///< Half the height of what it sees.
-    int depth = 0;
-    Layers layers;
+    Watched<float> orthographicSize = 5;  ///< Half the height of what it sees.
+    Watched<int> depth = 0;
+    Watched<Layers> layers;
     /// Covers what earlier cameras drew.
-    std::optional<Color> clearColor;
+    Watched<std::optional<Color>> clearColor;
     /// Instead of drawing over the camera before it, what the two see is sorted as one. So things can pass both behind
     /// and in front of a screen that stands still while the board shakes.
-    bool interleaves = false;
+    Watched<bool> interleaves = false;
 };
 
 }  // namespace engine

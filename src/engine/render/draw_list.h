@@ -56,7 +56,8 @@ struct DrawList {
         kept.clear();
         last = 0;
         written = 0;
-        if (frame != 0) frame = NewFrameNumber();
+        wholeBefore = 0;
+        if (frame != 0) frame = whole = NewFrameNumber();
     }
 
     /// Starts again from a plain colour, as `Clear` does, but keeps what is known of the frame before while nothing
@@ -73,8 +74,31 @@ struct DrawList {
         commands.clear();
         kept.clear();
         last = frame;
-        frame = NewFrameNumber();
+        // Frames carried over since the last one painted whole left what it placed where it lay.
+        wholeBefore = whole != frame ? whole : 0;
+        frame = whole = NewFrameNumber();
         written = 0;
+    }
+
+    /// Starts the next frame as the last one stands, with its vertices and `commands`, as a frame that will be
+    /// painted over in place only. Nothing is noted as kept yet; the vertices that stay go into `kept` as they are.
+    /// `moved` tells that the vertices no longer lie where the last frame started whole placed them.
+    void CarryOver(Color color, std::vector<Command> carried, bool moved) {
+        background = color;
+        commands = std::move(carried);
+        kept.clear();
+        last = frame;
+        frame = NewFrameNumber();
+        if (moved) whole = 0;
+        written = vertices.size();
+    }
+
+    /// Takes `other`'s frame as this one's, as a frame that follows none: nothing in it is known from before.
+    void Replace(DrawList&& other) {
+        Clear(other.background);
+        vertices = std::move(other.vertices);
+        commands = std::move(other.commands);
+        written = vertices.size();
     }
 
     /// Ends a frame begun with `StartFrame`: what is left of the last one goes.
@@ -120,6 +144,10 @@ private:
     /// 0 for a list that is not drawn frame after frame, which is only ever added to.
     std::uint64_t frame = 0;
     std::uint64_t last = 0;
+    /// The last frame started whole while what it placed stays where it lay, and the one before it when every frame
+    /// between them was carried over.
+    std::uint64_t whole = 0;
+    std::uint64_t wholeBefore = 0;
     size_t written = 0;
 };
 

@@ -18,8 +18,8 @@ const Material& MaterialOf(const DrawList::Command& command) {
 bool ShareState(const DrawList::Command& a, const DrawList::Command& b) {
     const Material& first = MaterialOf(a);
     const Material& second = MaterialOf(b);
-    if (a.clip != b.clip || first.shader != second.shader || first.trimmed || second.trimmed) return false;
-    return first.shader == Material::kSpriteShader ||
+    if (a.clip != b.clip || first.shader.Get() != second.shader.Get() || first.trimmed || second.trimmed) return false;
+    return first.shader.Get() == Material::kSpriteShader ||
            (first.properties == second.properties && first.mainTextureOffset == second.mainTextureOffset);
 }
 
@@ -324,7 +324,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
     const Material& material = MaterialOf(command);
     const Texture mainTexture = material.MainTexture();
     // The plain shader shows the picture tinted: where the picture is clear, it leaves the pixels beneath as they were.
-    const bool showsInk = material.shader == Material::kSpriteShader && !material.trimmed;
+    const bool showsInk = material.shader.Get() == Material::kSpriteShader && !material.trimmed;
     FrameRecord::CommandInputs& inputs =
         record.commandInputs.emplace_back(FrameRecord::CommandInputs{.firstTriangle = vertices.Size() / 3,
                                                                      .textureScale = material.mainTextureScale,
@@ -447,7 +447,8 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         }
         FrameVertex* laid = vertices.Next();
         for (const Vertex& vertex : std::span(triangle, 3)) {
-            const Vec2 uv = sprite ? vertex.uv : vertex.uv * material.mainTextureScale + material.mainTextureOffset;
+            const Vec2 uv =
+                sprite ? vertex.uv : vertex.uv * material.mainTextureScale.Get() + material.mainTextureOffset.Get();
             *laid++ = {Vec4(Vec2(vertex.position), uv), rect, Premultiplied(vertex.color), vertex.uv1,
                        vertex.uv3,         vertex.normal,
                        Vec3(material.additive, material.masked, static_cast<bool>(sprite))};
@@ -487,7 +488,7 @@ void LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layo
         }
         look.values.push_back(name == "time"                ? Vec4(layout.seconds)
                               : name == "screenSize"        ? Vec4(Vec2(frameSize), 0, 0)
-                              : name == "mainTextureOffset" ? Vec4(material.mainTextureOffset, 0, 0)
+                              : name == "mainTextureOffset" ? Vec4(material.mainTextureOffset.Get(), 0, 0)
                                                             : material.GetVector(name));
     }
 }

@@ -8,6 +8,8 @@ namespace engine {
 /// A ribbon through a list of points. Width, colour and picture run from 0 at the first point to 1 at the last.
 class LineRenderer : public Renderer {
 public:
+    using ChangesNoted = LineRenderer;
+
     void Draw(Painter& painter) const override;
 
     void Fields(auto& field) {
@@ -20,13 +22,13 @@ public:
         field("colorGradient", colorGradient);
     }
 
-    List<Vec3> points;
-    bool useWorldSpace = false;
+    Watched<List<Vec3>> points;
+    Watched<bool> useWorldSpace = false;
     /// Without one, the material's "_MainTex" is drawn, which can repeat and scroll.
-    Sprite sprite;
-    float widthMultiplier = 0.1f;
-    Curve widthCurve;
-    Gradient colorGradient;
+    Watched<Sprite> sprite;
+    Watched<float> widthMultiplier = 0.1f;
+    Watched<Curve> widthCurve;
+    Watched<Gradient> colorGradient;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/material.h"
 
+#include <cstring>
+
 #include "engine/assets/content.h"
 #include "engine/assets/templates.h"
 #include "engine/scene/world.h"
@@ -15,6 +17,18 @@ template <class Map>
 typename Map::mapped_type Get(const Map& map, std::string_view key) {
     const auto found = map.find(key);
     return found == map.end() ? typename Map::mapped_type{} : found->second;
+}
+
+/// Whether `map` holds `value` at `key` already: vectors bit for bit, as the drawing compares them.
+template <class Map>
+bool Holds(const Map& map, std::string_view key, const typename Map::mapped_type& value) {
+    const auto found = map.find(key);
+    if (found == map.end()) return false;
+    if constexpr (std::is_trivially_copyable_v<typename Map::mapped_type>) {
+        return std::memcmp(&found->second, &value, sizeof value) == 0;
+    } else {
+        return found->second == value;
+    }
 }
 
 /// Does not allocate for a property that is there already, since clips set them every frame.
@@ -71,7 +85,7 @@ MaterialPtr Material::Shared(std::string_view name) {
     if (!shared) {
         MaterialPtr loaded = std::make_shared<Material>();
         loaded->Read(Templates::Definition(fmt::format("_material_{}", name)), Loader());
-        loaded->name = name;
+        loaded->name = std::string(name);
         shared = loaded;
     }
     return shared;
@@ -81,7 +95,8 @@ void Material::Read(const Value& value, const Loader&) {
     for (const Value& entry : value.Entries()) {
         if (entry.key == "shader") {
             shader = entry.Text();
-            if (!Content::Exists("shaders/" + shader + ".frag")) entry.Fail("there is no shader \"" + shader + '"');
+            if (!Content::Exists("shaders/" + shader.Get() + ".frag"))
+                entry.Fail("there is no shader \"" + shader.Get() + '"');
         } else if (entry.key == "additive") {
             additive = entry.Bool();
         } else if (entry.key == "masked") {
@@ -101,7 +116,7 @@ void Material::Read(const Value& value, const Loader&) {
 }
 
 Vec4 Material::GetVector(std::string_view property) const {
-    return Get(properties.vectors, property);
+    return Get(properties->vectors, property);
 }
 
 Color Material::GetColor(std::string_view property) const {
@@ -110,23 +125,28 @@ Color Material::GetColor(std::string_view property) const {
 }
 
 Texture Material::GetTexture(std::string_view property) const {
-    return Get(properties.textures, property);
+    return Get(properties->textures, property);
 }
 
 bool Material::HasProperty(std::string_view property) const {
-    return properties.vectors.contains(property) || properties.textures.contains(property);
+    return properties->vectors.contains(property) || properties->textures.contains(property);
 }
 
+// A material lies outside the scene: a change to one is noted as a change to anything that may draw with it.
+
 void Material::SetVector(std::string_view property, Vec4 value) {
-    Set(properties.vectors, property, value);
+    if (!Holds(properties->vectors, property, value)) Set(properties.Edit().vectors, property, value);
 }
 
 void Material::SetTexture(std::string_view property, Texture texture) {
-    Set(properties.textures, property, std::move(texture));
+    if (!Holds(properties->textures, property, texture)) Set(properties.Edit().textures, property, std::move(texture));
 }
 
 void Material::SetGlobalTexture(std::string_view property, Texture texture) {
-    Set(World::Shared<GlobalTextures>().byName, property, std::move(texture));
+    GlobalTextures& globals = World::Shared<GlobalTextures>();
+    if (Holds(globals.byName, property, texture)) return;
+    Set(globals.byName, property, std::move(texture));
+    NoteChange(&globals);
 }
 
 Texture Material::GlobalTexture(std::string_view property) {

@@ -36,7 +36,7 @@ public:
     };
 
     /// `shader` is a file of content/shaders without ".frag".
-    explicit Material(std::string_view shader = kSpriteShader) : shader(shader) {}
+    explicit Material(std::string_view shader = kSpriteShader) : shader(std::string(shader)) {}
 
     /// The one instance of the definition `_material_NAME`. Throws ContentError when there is none.
     static MaterialPtr Shared(std::string_view name);
@@ -64,18 +64,18 @@ public:
     static void SetGlobalTexture(std::string_view property, Texture texture);
     static Texture GlobalTexture(std::string_view property);
 
-    std::string name;
-    std::string shader;
-    Properties properties;
+    Watched<std::string> name;
+    Watched<std::string> shader;
+    Watched<Properties> properties;
     /// Applied to the texture coordinates of whatever has no sprite of its own.
-    Vec2 mainTextureScale{1, 1};
-    Vec2 mainTextureOffset{0, 0};
+    Watched<Vec2> mainTextureScale = Vec2{1, 1};
+    Watched<Vec2> mainTextureOffset = Vec2{0, 0};
     /// Adds light instead of covering.
-    bool additive = false;
+    Watched<bool> additive = false;
     /// Shows only where the global mask (content/shaders/prelude.glsl) is opaque.
-    bool masked = false;
+    Watched<bool> masked = false;
     /// Promises that nothing shows where the main render texture is empty, so that part of a quad is not shaded at all.
-    bool trimmed = false;
+    Watched<bool> trimmed = false;
 };
 
 }  // namespace engine

@@ -16,6 +16,8 @@ struct Mesh {
 /// Draws a mesh with its material's "_MainTex".
 class MeshRenderer : public Renderer {
 public:
+    using ChangesNoted = MeshRenderer;
+
     void Draw(Painter& painter) const override;
 
     void Fields(auto& field) {
@@ -24,10 +26,10 @@ public:
         field("color", color);
     }
 
-    std::shared_ptr<Mesh> mesh;
+    Watched<std::shared_ptr<Mesh>> mesh;
     /// Draws a square of one unit about the node instead of a mesh.
-    bool quad = false;
-    Color color;
+    Watched<bool> quad = false;
+    Watched<Color> color;
 };
 
 }  // namespace engine

@@ -90,7 +90,9 @@ void Painter::Placed(std::span<const Vertex> vertices) {
 void Painter::Again(DrawList::Mark& mark, std::span<const Vertex> placed) {
     const size_t at = list.Written();
     const size_t count = placed.size() / 3 * 3;
-    const bool known = list.last != 0 && mark.frame == list.last && mark.count == count;
+    // A frame carried over left unpainted what the frame painted whole before it placed.
+    const bool known =
+        mark.frame != 0 && (mark.frame == list.last || mark.frame == list.wholeBefore) && mark.count == count;
     // Nothing before them in this frame has moved them, nor written over them.
     const bool inPlace = known && mark.first == at && at + count <= list.vertices.size();
     if (!inPlace) PutAt(at, placed.first(count));

@@ -50,6 +50,8 @@ public:
     size_t Written() const { return list.Written(); }
     /// From the renderer's space to the target's.
     const Affine& Placement() const { return toTarget; }
+    /// From the world to the target.
+    const Affine& WorldToTarget() const { return worldToTarget; }
 
     /// Lets `append` add triangles to a vector of vertices, which spares building them elsewhere first.
     template <class F>

@@ -18,13 +18,14 @@ std::optional<int> SortingLayerIndex(std::string_view name) {
 }
 
 void Sortable::Validate(const Value& definition) {
-    if (!SortingLayerIndex(sortingLayer)) definition.Fail("there is no sorting layer \"" + sortingLayer + '"');
+    if (!SortingLayerIndex(sortingLayer.Get()))
+        definition.Fail("there is no sorting layer \"" + sortingLayer.Get() + '"');
 }
 
 const MaterialPtr& MaterialSlot::OwnMaterial() {
     if (!material || own.lock() != material) {
         material = material ? material->Copy() : MaterialPtr(std::make_shared<Material>());
-        own = material;
+        own = material.Get();
     }
     return material;
 }

@@ -22,15 +22,18 @@ public:
         field("sortingOrder", sortingOrder);
     }
 
-    std::string sortingLayer;
-    int sortingOrder = 0;
+    Watched<std::string> sortingLayer;
+    Watched<int> sortingOrder = 0;
 
 protected:
     void Validate(const Value& definition) override;
 };
 
 /// Sorts the renderers at and below its node among themselves, and takes one place among all others.
-class SortingGroup : public Sortable {};
+class SortingGroup : public Sortable {
+public:
+    using ChangesNoted = SortingGroup;
+};
 
 /// A material that is shared until its holder asks to change it.
 class MaterialSlot {
@@ -42,7 +45,7 @@ public:
     const MaterialPtr& OwnMaterial();
 
 protected:
-    MaterialPtr material;
+    Watched<MaterialPtr> material;
 
 private:
     std::weak_ptr<Material> own;

@@ -1,6 +1,8 @@
 #include "engine/render/scene_drawing.h"
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 
@@ -9,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/painter.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/changes.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -19,6 +22,12 @@ namespace engine {
 namespace {
 
 bool keepPlans = true;
+/// Whether a frame repainted from the changes is drawn whole as well, and compared.
+bool checkKept = [] {
+    const char* check = std::getenv("ZODOZ_CHECK_KEPT_DRAWING");
+    return check && std::string_view(check) == "1";
+}();
+FrameWork lastWork;
 
 struct Entry;
 using Group = std::vector<Entry>;
@@ -38,6 +47,7 @@ struct Entry {
     const Graphic* graphic = nullptr;
     const Group* members = nullptr;
     CanvasState canvas{};
+    size_t step = 0;  ///< Of a renderer or graphic: the step of the plan that it came from.
 };
 
 /// What a kind of component means to the drawing. Asking the type system for every component of every node in every
@@ -50,6 +60,7 @@ struct Roles {
     bool canvas = false;
     bool canvasGroup = false;
     bool rectMask = false;
+    bool meshEffect = false;
 };
 
 const Roles& RolesOf(const Component& component) {
@@ -73,7 +84,8 @@ const Roles& RolesOf(const Component& component) {
                          .sortingGroup = dynamic_cast<const SortingGroup*>(&component) != nullptr,
                          .canvas = dynamic_cast<const Canvas*>(&component) != nullptr,
                          .canvasGroup = dynamic_cast<const CanvasGroup*>(&component) != nullptr,
-                         .rectMask = dynamic_cast<const RectMask*>(&component) != nullptr};
+                         .rectMask = dynamic_cast<const RectMask*>(&component) != nullptr,
+                         .meshEffect = dynamic_cast<const MeshEffect*>(&component) != nullptr};
     }
     return found->second;
 }
@@ -136,38 +148,53 @@ bool ShowsNothing(const CanvasState& state) {
     return shown.min.x >= shown.max.x || shown.min.y >= shown.max.y;
 }
 
+/// A node that draws or shapes the drawing, and what it has for that.
+struct Step {
+    const Node* node = nullptr;
+    const SortingGroup* sortingGroup = nullptr;
+    const Canvas* canvas = nullptr;
+    const CanvasGroup* canvasGroup = nullptr;
+    const RectMask* rectMask = nullptr;
+    size_t firstPart = 0;
+    size_t partCount = 0;
+    size_t end = 0;  ///< After the steps of the nodes below this one.
+};
+
+/// An enabled renderer, camera or graphic of a step's node.
+struct Part {
+    const Component* component = nullptr;
+    Roles roles;
+};
+
+/// What a sorted scene fills, kept with its room from one frame to the next. A scene drawn while another is being
+/// drawn has its own.
+struct Storage {
+    std::deque<Group> groups;
+    std::vector<const Camera*> cameras;
+    /// The walk over the scene as it was shaped when last planned. Which nodes are active and which components
+    /// enabled is all that it depends on; ranks, fades and clips are read again in every frame.
+    std::vector<Step> plan;
+    std::vector<Part> parts;
+    const void* roots = nullptr;
+    std::uint64_t shape = 0;
+    /// Whether `stepOf` is kept, and for each node of the plan, its step.
+    bool findsSteps = false;
+    std::unordered_map<const Node*, size_t> stepOf;
+};
+
 /// Everything in the scene that can be drawn, from back to front.
 class SortedScene {
 public:
-    SortedScene()
-        : keeps(keepPlans),
-          kept(keeps ? Borrow() : std::make_unique<Storage>()),
-          groups(kept->groups),
-          plan(kept->plan),
-          parts(kept->parts),
-          cameras(kept->cameras) {
-        const auto& roots = World::Roots();
-        if (kept->roots != &roots || kept->shape != SceneShapeChanges()) {
-            plan.clear();
-            parts.clear();
-            for (const auto& root : roots) Plan(*root);
-            kept->roots = &roots;
-            kept->shape = SceneShapeChanges();
-        }
-        cameras.clear();
-        Group& top = NewGroup();
-        Gather(0, plan.size(), &top, nullptr, {});
-        // The graphics of a canvas all have the same rank, so they stay in tree order.
-        for (size_t i = 0; i < used; i++) {
-            if (!std::ranges::is_sorted(groups[i], {}, &Entry::rank))
-                std::ranges::stable_sort(groups[i], {}, &Entry::rank);
-        }
-        std::ranges::stable_sort(cameras, {}, &Camera::depth);
-    }
+    /// Sorted into storage of its own, or, keeping its plans, into storage that it borrows.
+    explicit SortedScene(bool keepsPlans)
+        : SortedScene(keepsPlans ? Borrow() : std::make_unique<Storage>(), keepsPlans) {}
+
+    /// Sorted into `storage`, which keeps the plans from one frame to the next.
+    explicit SortedScene(Storage& storage) : SortedScene(nullptr, storage, false) {}
 
     ~SortedScene() {
         // A scene planned afresh as a check leaves the kept plans as they were.
-        if (keeps) spare.push_back(std::move(kept));
+        if (returns) spare.push_back(std::move(owned));
     }
 
     SortedScene(const SortedScene&) = delete;
@@ -179,43 +206,71 @@ public:
         PaintWith([&](const Entry& entry) { return isSeen(entry) ? &painter : nullptr; });
     }
 
-    /// `painterOf` gives the painter for an entry, or null to leave it out.
+    /// `painterOf` gives the painter for an entry, or null to leave it out; `painted` hears of each entry painted,
+    /// with the first of its vertices.
+    template <class Chooser, class Painted>
+    void PaintWith(Chooser painterOf, Painted painted) const {
+        PaintGroup(groups.front(), painterOf, painted);
+    }
+
     template <class Chooser>
     void PaintWith(Chooser painterOf) const {
-        PaintGroup(groups.front(), painterOf);
+        PaintWith(painterOf, [](const Entry&, const Painter&, size_t) {});
+    }
+
+    /// Paints `entry` with `painter`, or logs why it cannot.
+    static void PaintOne(const Entry& entry, Painter& painter) {
+        try {
+            if (entry.renderer) {
+                painter.Begin(entry.node->ToWorld(), entry.renderer->SharedMaterial());
+                return entry.renderer->Draw(painter);
+            }
+            const std::vector<Vertex>& mesh = entry.graphic->Mesh();
+            painter.Begin(entry.node->ToWorld(), entry.graphic->SharedMaterial(), entry.canvas.clip);
+            entry.graphic->Paint(painter, mesh, entry.canvas.alpha);
+        } catch (const std::exception& error) {
+            Log::Error("{}: {}", entry.node->Path(), error.what());
+        }
+    }
+
+    /// The rank that a renderer's entry would have now.
+    static Entry Ranked(const Node& node, const auto& sortable) {
+        return {&node, {LayerIndex(sortable.sortingLayer), sortable.sortingOrder, -node.Position().z}};
     }
 
 private:
-    /// A node that draws or shapes the drawing, and what it has for that.
-    struct Step {
-        const Node* node = nullptr;
-        const SortingGroup* sortingGroup = nullptr;
-        const Canvas* canvas = nullptr;
-        const CanvasGroup* canvasGroup = nullptr;
-        const RectMask* rectMask = nullptr;
-        size_t firstPart = 0;
-        size_t partCount = 0;
-        size_t end = 0;  ///< After the steps of the nodes below this one.
-    };
+    SortedScene(std::unique_ptr<Storage> own, bool returnsIt) : SortedScene(std::move(own), *own, returnsIt) {}
 
-    /// An enabled renderer, camera or graphic of a step's node.
-    struct Part {
-        const Component* component = nullptr;
-        Roles roles;
-    };
-
-    /// What a sorted scene fills, kept with its room from one frame to the next. A scene drawn while another is
-    /// being drawn has its own.
-    struct Storage {
-        std::deque<Group> groups;
-        std::vector<const Camera*> cameras;
-        /// The walk over the scene as it was shaped when last planned. Which nodes are active and which components
-        /// enabled is all that it depends on; ranks, fades and clips are read again in every frame.
-        std::vector<Step> plan;
-        std::vector<Part> parts;
-        const void* roots = nullptr;
-        std::uint64_t shape = 0;
-    };
+    SortedScene(std::unique_ptr<Storage>&& own, Storage& storage, bool returnsIt)
+        : returns(returnsIt),
+          owned(std::move(own)),
+          kept(&storage),
+          groups(storage.groups),
+          plan(storage.plan),
+          parts(storage.parts),
+          cameras(storage.cameras) {
+        const auto& roots = World::Roots();
+        if (kept->roots != &roots || kept->shape != SceneShapeChanges()) {
+            plan.clear();
+            parts.clear();
+            for (const auto& root : roots) Plan(*root);
+            kept->roots = &roots;
+            kept->shape = SceneShapeChanges();
+            if (kept->findsSteps) {
+                kept->stepOf.clear();
+                for (size_t at = 0; at < plan.size(); at++) kept->stepOf.emplace(plan[at].node, at);
+            }
+        }
+        cameras.clear();
+        Group& top = NewGroup();
+        Gather(0, plan.size(), &top, nullptr, {});
+        // The graphics of a canvas all have the same rank, so they stay in tree order.
+        for (size_t i = 0; i < used; i++) {
+            if (!std::ranges::is_sorted(groups[i], {}, &Entry::rank))
+                std::ranges::stable_sort(groups[i], {}, &Entry::rank);
+        }
+        std::ranges::stable_sort(cameras, {}, &Camera::depth);
+    }
 
     static std::unique_ptr<Storage> Borrow() {
         if (spare.empty()) return std::make_unique<Storage>();
@@ -233,8 +288,9 @@ private:
     }
 
     static thread_local std::vector<std::unique_ptr<Storage>> spare;
-    bool keeps;
-    std::unique_ptr<Storage> kept;
+    bool returns;
+    std::unique_ptr<Storage> owned;
+    Storage* kept;
     std::deque<Group>& groups;
     std::vector<Step>& plan;
     std::vector<Part>& parts;
@@ -244,10 +300,6 @@ public:
     std::vector<const Camera*>& cameras;
 
 private:
-    static Entry Ranked(const Node& node, const auto& sortable) {
-        return {&node, {LayerIndex(sortable.sortingLayer), sortable.sortingOrder, -node.Position().z}};
-    }
-
     /// The sorting layer's place, remembered for the names asked last: most of a scene lies on a few layers, and
     /// the walk goes back and forth between them.
     static int LayerIndex(const std::string& name) {
@@ -321,13 +373,17 @@ private:
         for (const Part& part : std::span(parts).subspan(step.firstPart, step.partCount)) {
             if (part.roles.renderer) {
                 const auto* renderer = static_cast<const Renderer*>(part.component);
-                renderers->emplace_back(Ranked(node, *renderer)).renderer = renderer;
+                Entry& entry = renderers->emplace_back(Ranked(node, *renderer));
+                entry.renderer = renderer;
+                entry.step = at;
             } else if (part.roles.camera) {
                 cameras.push_back(static_cast<const Camera*>(part.component));
             } else if (part.roles.graphic) {
                 if (graphics && state.alpha > 0 && !ShowsNothing(state)) {
-                    graphics->push_back(
-                        {.node = &node, .graphic = static_cast<const Graphic*>(part.component), .canvas = state});
+                    graphics->push_back({.node = &node,
+                                         .graphic = static_cast<const Graphic*>(part.component),
+                                         .canvas = state,
+                                         .step = at});
                 }
             }
         }
@@ -336,33 +392,32 @@ private:
         Gather(at + 1, step.end, renderers, graphics, state);
     }
 
-    template <class Chooser>
-    void PaintGroup(const Group& group, Chooser& painterOf) const {
+    template <class Chooser, class Painted>
+    void PaintGroup(const Group& group, Chooser& painterOf, Painted& painted) const {
         for (const Entry& entry : group) {
             if (entry.members) {
-                PaintGroup(*entry.members, painterOf);
+                PaintGroup(*entry.members, painterOf, painted);
             } else if (Painter* painter = painterOf(entry)) {
-                try {
-                    PaintOne(entry, *painter);
-                } catch (const std::exception& error) {
-                    Log::Error("{}: {}", entry.node->Path(), error.what());
-                }
+                const size_t first = painter->Written();
+                PaintOne(entry, *painter);
+                painted(entry, *painter, first);
             }
         }
     }
-
-    void PaintOne(const Entry& entry, Painter& painter) const {
-        if (entry.renderer) {
-            painter.Begin(entry.node->ToWorld(), entry.renderer->SharedMaterial());
-            return entry.renderer->Draw(painter);
-        }
-        const std::vector<Vertex>& mesh = entry.graphic->Mesh();
-        painter.Begin(entry.node->ToWorld(), entry.graphic->SharedMaterial(), entry.canvas.clip);
-        entry.graphic->Paint(painter, mesh, entry.canvas.alpha);
-    }
 };
 
-thread_local std::vector<std::unique_ptr<SortedScene::Storage>> SortedScene::spare;
+thread_local std::vector<std::unique_ptr<Storage>> SortedScene::spare;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// Equal in every field to the last bit, whatever their padding holds.
+bool SameVertex(const Vertex& a, const Vertex& b) {
+    return SameBits(a.position, b.position) && SameBits(a.uv, b.uv) && SameBits(a.color, b.color) &&
+           a.sprite == b.sprite && SameBits(a.normal, b.normal) && SameBits(a.uv1, b.uv1) && SameBits(a.uv3, b.uv3);
+}
 
 /// A canvas that lies over the screen belongs to its own camera, or to none.
 bool IsOnScreenCanvas(const Entry& entry) {
@@ -371,36 +426,506 @@ bool IsOnScreenCanvas(const Entry& entry) {
 
 bool Sees(const Camera& camera, const Entry& entry) {
     return IsOnScreenCanvas(entry) ? entry.canvas.root->camera == &camera
-                                   : (entry.node->Layer() & camera.layers.mask) != 0;
+                                   : (entry.node->Layer() & camera.layers->mask) != 0;
 }
 
-/// Draws each thing once, through the last of the cameras that sees it.
-void DrawCameras(DrawList& list, const SortedScene& scene, std::span<const Camera* const> cameras) {
-    if (cameras.front()->clearColor) list.ClearTo(*cameras.front()->clearColor);
-    std::vector<Painter> painters;
-    for (const Camera* camera : cameras) painters.emplace_back(list, camera->WorldToView());
-    scene.PaintWith([&](const Entry& entry) -> Painter* {
-        for (size_t i = cameras.size(); i-- > 0;) {
-            if (Sees(*cameras[i], entry)) return &painters[i];
+constexpr size_t kNone = SIZE_MAX;
+
+/// One walk over the sorted scene, painting each entry through one of its painters: the cameras from `first` to
+/// `last` among the scene's, each thing through the last of them that sees it, or the pixels of the screen for the
+/// canvases over it that have no camera.
+struct Pass {
+    size_t first = 0;
+    size_t last = 0;
+    bool overPixels = false;
+
+    /// Which of the pass's painters paints `entry`, or `kNone`.
+    size_t PainterOf(const Entry& entry, std::span<const Camera* const> cameras) const {
+        if (overPixels) return IsOnScreenCanvas(entry) && !entry.canvas.root->camera ? 0 : kNone;
+        for (size_t i = last; i-- > first;) {
+            if (Sees(*cameras[i], entry)) return i - first;
         }
-        return nullptr;
-    });
+        return kNone;
+    }
+};
+
+/// How a frame was painted, entry by entry, for a frame painted again from the changes over it in place.
+struct PaintedFrame {
+    /// One entry painted by one painter.
+    struct Painting {
+        size_t entry = 0;  ///< In `entries`.
+        size_t painter = 0;
+        size_t first = 0;
+        size_t count = 0;
+        size_t command = kNone;  ///< The command of the list that holds the vertices.
+    };
+
+    void Clear() {
+        passes.clear();
+        firstPainters.clear();
+        toTarget.clear();
+        entries.clear();
+        chosen.clear();
+        paintings.clear();
+    }
+
+    std::vector<Pass> passes;
+    /// For each pass, where its painters begin among all.
+    std::vector<size_t> firstPainters;
+    /// For each painter, from the world to the target.
+    std::vector<Affine> toTarget;
+    /// The renderers and graphics, in the order in which every pass meets them.
+    std::vector<const Entry*> entries;
+    /// For each pass, and in it for each entry, the painter that painted it, or `kNone`.
+    std::vector<size_t> chosen;
+    /// In the order of their vertices.
+    std::vector<Painting> paintings;
+};
+
+Affine PixelsToView() {
+    return Affine::From({0, 0, 0}, {0, 0, 0}, Vec3(1.f / Screen::Size(), 1));
 }
+
+/// Paints the scene once over, noting what it painted in `record` if there is one.
+void PaintPass(DrawList& list, const SortedScene& scene, const Pass& pass, PaintedFrame* record) {
+    const std::span<const Camera* const> cameras = scene.cameras;
+    std::vector<Painter> painters;
+    if (pass.overPixels) {
+        painters.emplace_back(list, PixelsToView());
+    } else {
+        if (cameras[pass.first]->clearColor) list.ClearTo(*cameras[pass.first]->clearColor);
+        for (const Camera* camera : cameras.subspan(pass.first, pass.last - pass.first)) {
+            painters.emplace_back(list, camera->WorldToView());
+        }
+    }
+    if (!record) {
+        return scene.PaintWith([&](const Entry& entry) -> Painter* {
+            const size_t painter = pass.PainterOf(entry, cameras);
+            return painter == kNone ? nullptr : &painters[painter];
+        });
+    }
+    const size_t firstPainter = record->toTarget.size();
+    for (const Painter& painter : painters) record->toTarget.push_back(painter.WorldToTarget());
+    const bool meetsFirst = record->passes.empty();
+    record->passes.push_back(pass);
+    record->firstPainters.push_back(firstPainter);
+    size_t met = 0;
+    scene.PaintWith(
+        [&](const Entry& entry) -> Painter* {
+            if (meetsFirst) record->entries.push_back(&entry);
+            met++;
+            const size_t painter = pass.PainterOf(entry, cameras);
+            record->chosen.push_back(painter == kNone ? kNone : firstPainter + painter);
+            return painter == kNone ? nullptr : &painters[painter];
+        },
+        [&](const Entry&, const Painter& painter, size_t first) {
+            record->paintings.push_back({.entry = met - 1,
+                                         .painter = firstPainter + static_cast<size_t>(&painter - painters.data()),
+                                         .first = first,
+                                         .count = painter.Written() - first});
+        });
+}
+
+/// Paints the whole of the frame. Returns false when a camera cleared the list part way, after which what `record`
+/// holds does not tell where the list's vertices came from.
+bool PaintWhole(DrawList& list, const SortedScene& scene, PaintedFrame* record) {
+    list.StartFrame(kBlack);
+    const std::uint64_t frame = list.Frame();
+    const std::vector<const Camera*>& cameras = scene.cameras;
+    for (size_t first = 0; first < cameras.size();) {
+        size_t last = first + 1;
+        while (last < cameras.size() && cameras[last]->interleaves) last++;
+        PaintPass(list, scene, {first, last}, record);
+        first = last;
+    }
+    PaintPass(list, scene, {.overPixels = true}, record);
+    list.FinishFrame();
+    return list.Frame() == frame;
+}
+
+/// The frame that a list drawn frame after frame holds, as the scene was sorted and painted for it, so that the next
+/// frame is painted again only where the scene changed, over the same vertices.
+class KeptFrame {
+public:
+    KeptFrame() { storage.findsSteps = true; }
+
+    void Draw(DrawList& list) {
+        const SceneChanges changes = watch.Take();
+        if (const char* whole = Repaint(list, changes)) {
+            DrawWhole(list);
+            lastWork = {.whole = true, .why = whole};
+        } else if (checkKept && !Checked(list)) {
+            lastWork = {.whole = true, .why = "it differed from the frame drawn whole"};
+        }
+    }
+
+private:
+    /// What the list's commands were, without holding on to their materials.
+    struct KeptCommand {
+        std::weak_ptr<const Material> material;
+        bool plain = false;  ///< Without a material.
+        DrawList::Clip clip{};
+        size_t first = 0;
+        size_t count = 0;
+    };
+
+    void DrawWhole(DrawList& list) {
+        record.Clear();
+        const SortedScene scene(storage);
+        painted = PaintWhole(list, scene, &record);
+        if (!painted) return;
+        drawn = &list;
+        frame = list.Frame();
+        vertexCount = list.vertices.size();
+        background = list.background;
+        screen = Screen::Size();
+
+        commands.clear();
+        for (const DrawList::Command& command : list.commands) {
+            commands.push_back({command.material, !command.material, command.clip, command.first, command.count});
+        }
+        size_t command = 0;
+        for (PaintedFrame::Painting& painting : record.paintings) {
+            if (painting.count == 0) continue;
+            while (command < commands.size() && commands[command].first + commands[command].count <= painting.first) {
+                command++;
+            }
+            const bool within = command < commands.size() && commands[command].first <= painting.first &&
+                                painting.first + painting.count <= commands[command].first + commands[command].count;
+            painting.command = within ? command : kNone;
+        }
+
+        const size_t entryCount = record.entries.size();
+        paintingsOf.assign(entryCount + 1, 0);
+        for (const PaintedFrame::Painting& painting : record.paintings) paintingsOf[painting.entry + 1]++;
+        for (size_t e = 0; e < entryCount; e++) paintingsOf[e + 1] += paintingsOf[e];
+        paintingOrder.resize(record.paintings.size());
+        std::vector<size_t> next(paintingsOf.begin(), paintingsOf.end() - 1);
+        for (size_t p = 0; p < record.paintings.size(); p++) paintingOrder[next[record.paintings[p].entry]++] = p;
+
+        const std::vector<Step>& plan = storage.plan;
+        entriesOf.assign(plan.size() + 1, 0);
+        for (const Entry* entry : record.entries) entriesOf[entry->step + 1]++;
+        for (size_t at = 0; at < plan.size(); at++) entriesOf[at + 1] += entriesOf[at];
+        entryOrder.resize(entryCount);
+        next.assign(entriesOf.begin(), entriesOf.end() - 1);
+        for (size_t e = 0; e < entryCount; e++) entryOrder[next[record.entries[e]->step]++] = e;
+
+        shapersBefore.assign(plan.size() + 1, 0);
+        shapersTell = true;
+        const auto tells = [&](const Component* shaper) {
+            shapersTell = shapersTell && (!shaper || shaper->Type().notesChanges);
+            return shaper != nullptr;
+        };
+        for (size_t at = 0; at < plan.size(); at++) {
+            const Step& step = plan[at];
+            bool shapes =
+                tells(step.sortingGroup) | tells(step.canvas) | tells(step.canvasGroup) | tells(step.rectMask);
+            // A mask clips to its node's rectangle.
+            if (step.rectMask) tells(step.node->GetComponent<RectTransform>().Get());
+            for (const Part& part : std::span(storage.parts).subspan(step.firstPart, step.partCount)) {
+                if (part.roles.camera) shapes = tells(part.component) || shapes;
+            }
+            shapersBefore[at + 1] = shapersBefore[at] + (shapes ? 1 : 0);
+        }
+
+        untrusted.clear();
+        for (size_t e = 0; e < entryCount; e++) {
+            if (!Trusted(*record.entries[e])) untrusted.push_back(e);
+        }
+    }
+
+    /// Whether everything that the entry's drawing reads notes its changes.
+    static bool Trusted(const Entry& entry) {
+        if (entry.renderer) return entry.renderer->Type().notesChanges;
+        if (!entry.graphic->Type().notesChanges) return false;
+        return std::ranges::none_of(entry.node->Components(), [](const auto& component) {
+            return RolesOf(*component).meshEffect && !component->Type().notesChanges;
+        });
+    }
+
+    /// Paints again what changed, over its vertices in the list; or gives why the frame must be drawn whole.
+    const char* Repaint(DrawList& list, const SceneChanges& changes) {
+        if (!painted || !drawn) return "nothing was kept";
+        if (drawn != &list || list.Frame() != frame || list.vertices.size() != vertexCount) {
+            return "the list was drawn by another";
+        }
+        if (changes.anything) return "something outside the scene changed";
+        if (storage.roots != &World::Roots() || storage.shape != SceneShapeChanges())
+            return "the scene's shape changed";
+        if (!SameBits(Screen::Size(), screen)) return "the screen changed size";
+        if (!shapersTell) return "a camera or what shapes a canvas cannot tell its changes";
+
+        const size_t entryCount = record.entries.size();
+        repaint.assign(entryCount, false);
+        for (const Node* node : changes.nodes) {
+            const auto [first, end] = StepsUnder(*node);
+            if (shapersBefore[end] != shapersBefore[first]) return "a camera or what shapes a canvas changed";
+            for (size_t e : std::span(entryOrder).subspan(entriesOf[first], entriesOf[end] - entriesOf[first])) {
+                repaint[e] = true;
+            }
+        }
+        for (size_t e : untrusted) repaint[e] = true;
+
+        carried.clear();
+        for (const KeptCommand& command : commands) {
+            std::shared_ptr<const Material> material = command.material.lock();
+            if (!material && !command.plain) return "a material was let go";
+            carried.push_back({std::move(material), command.clip, command.first, command.count});
+        }
+
+        // Everything is painted anew before anything is written, so that a frame that must be drawn whole finds the
+        // list as it was.
+        anew.clear();
+        paints.clear();
+        paintedAt.assign(record.paintings.size(), kNone);
+        bool moves = false;
+        const std::span<const Camera* const> cameras = storage.cameras;
+        for (size_t e = 0; e < entryCount; e++) {
+            if (!repaint[e]) continue;
+            const Entry& entry = *record.entries[e];
+            if (entry.renderer && !SameBits(SortedScene::Ranked(*entry.node, *entry.renderer).rank, entry.rank)) {
+                return "a renderer's place in the order changed";
+            }
+            for (size_t pass = 0; pass < record.passes.size(); pass++) {
+                const size_t now = record.passes[pass].PainterOf(entry, cameras);
+                if (record.chosen[pass * entryCount + e] != (now == kNone ? kNone : record.firstPainters[pass] + now)) {
+                    return "a renderer is seen by another camera";
+                }
+            }
+            for (size_t p : std::span(paintingOrder).subspan(paintingsOf[e], paintingsOf[e + 1] - paintingsOf[e])) {
+                const PaintedFrame::Painting& painting = record.paintings[p];
+                scratch.vertices.clear();
+                scratch.commands.clear();
+                Painter painter(scratch, record.toTarget[painting.painter]);
+                SortedScene::PaintOne(entry, painter);
+                if (!scratch.vertices.empty() && scratch.commands.size() != 1) return "a renderer's commands changed";
+                if (!scratch.vertices.empty() && painting.count > 0) {
+                    if (painting.command == kNone) return "a renderer's commands changed";
+                    const DrawList::Command& was = carried[painting.command];
+                    const DrawList::Command& now = scratch.commands.front();
+                    if (was.material != now.material || !SameBits(was.clip, now.clip)) {
+                        return "a renderer's material or clip changed";
+                    }
+                }
+                // What comes and goes, as a hand that fades out and in, moves what follows it.
+                moves = moves || scratch.vertices.size() != painting.count;
+                paintedAt[p] = paints.size();
+                paints.push_back({anew.size(), scratch.vertices.size(),
+                                  scratch.commands.empty() ? DrawList::Command{} : scratch.commands.front()});
+                anew.insert(anew.end(), scratch.vertices.begin(), scratch.vertices.end());
+            }
+        }
+        if (moves) {
+            Rearrange(list);
+        } else {
+            RepaintInPlace(list);
+        }
+        frame = list.Frame();
+        vertexCount = list.vertices.size();
+        lastWork = {.whole = false, .repainted = paints.size()};
+        return nullptr;
+    }
+
+    /// Notes the `count` vertices from `first` on as the frame before's from `was` on.
+    static void Keep(DrawList& list, size_t first, size_t count, size_t was) {
+        if (count == 0) return;
+        std::vector<DrawList::Kept>& kept = list.kept;
+        if (!kept.empty() && kept.back().first + kept.back().count == first &&
+            kept.back().was + kept.back().count == was) {
+            kept.back().count += count;
+        } else {
+            kept.push_back({first, count, was});
+        }
+    }
+
+    /// Writes what was painted anew over what it painted before, where it differs.
+    void RepaintInPlace(DrawList& list) {
+        list.CarryOver(background, std::move(carried), false);
+        for (size_t p = 0; p < record.paintings.size(); p++) {
+            const PaintedFrame::Painting& painting = record.paintings[p];
+            if (paintedAt[p] != kNone) {
+                const Vertex* now = anew.data() + paints[paintedAt[p]].at;
+                Vertex* was = list.vertices.data() + painting.first;
+                if (!std::equal(now, now + painting.count, was, SameVertex)) {
+                    std::copy_n(now, painting.count, was);
+                    continue;
+                }
+            }
+            Keep(list, painting.first, painting.count, painting.first);
+        }
+    }
+
+    /// Lays the list out again, painting by painting, where what was painted anew has another number of vertices,
+    /// and its commands with it; what stays is noted as kept from where it was.
+    void Rearrange(DrawList& list) {
+        rearranged.clear();
+        std::vector<DrawList::Command> commandsNow;
+        for (size_t p = 0; p < record.paintings.size(); p++) {
+            PaintedFrame::Painting& painting = record.paintings[p];
+            const size_t first = rearranged.size();
+            const DrawList::Command* command = nullptr;
+            if (paintedAt[p] != kNone) {
+                const Paint& paint = paints[paintedAt[p]];
+                const auto now = anew.begin() + static_cast<std::ptrdiff_t>(paint.at);
+                rearranged.insert(rearranged.end(), now, now + static_cast<std::ptrdiff_t>(paint.count));
+                if (paint.count == painting.count &&
+                    std::equal(now, now + static_cast<std::ptrdiff_t>(paint.count),
+                               list.vertices.begin() + static_cast<std::ptrdiff_t>(painting.first), SameVertex)) {
+                    keptNow.push_back({first, paint.count, painting.first});
+                }
+                command = &paint.command;
+                painting.count = paint.count;
+            } else {
+                const auto was = list.vertices.begin() + static_cast<std::ptrdiff_t>(painting.first);
+                rearranged.insert(rearranged.end(), was, was + static_cast<std::ptrdiff_t>(painting.count));
+                keptNow.push_back({first, painting.count, painting.first});
+                if (painting.count > 0) command = &carried[painting.command];
+            }
+            painting.first = first;
+            painting.command = kNone;
+            if (painting.count == 0) continue;
+            // As the painter gives consecutive vertices of one material and clip one command.
+            if (commandsNow.empty() || commandsNow.back().material != command->material ||
+                !SameBits(commandsNow.back().clip, command->clip)) {
+                commandsNow.push_back({command->material, command->clip, first, 0});
+            }
+            commandsNow.back().count = first + painting.count - commandsNow.back().first;
+            painting.command = commandsNow.size() - 1;
+        }
+        commands.clear();
+        for (const DrawList::Command& command : commandsNow) {
+            commands.push_back({command.material, !command.material, command.clip, command.first, command.count});
+        }
+        list.vertices.swap(rearranged);
+        list.CarryOver(background, std::move(commandsNow), true);
+        for (const DrawList::Kept& run : keptNow) Keep(list, run.first, run.count, run.was);
+        keptNow.clear();
+    }
+
+    /// The steps of the plan that lie under `node`, which follow each other.
+    std::pair<size_t, size_t> StepsUnder(const Node& node) const {
+        if (!node.ActiveInHierarchy()) return {0, 0};
+        if (const auto found = storage.stepOf.find(&node); found != storage.stepOf.end()) {
+            return {found->second, storage.plan[found->second].end};
+        }
+        std::pair<size_t, size_t> steps{storage.plan.size(), 0};
+        Below(node, steps);
+        return steps.first < steps.second ? steps : std::pair<size_t, size_t>{0, 0};
+    }
+
+    void Below(const Node& node, std::pair<size_t, size_t>& steps) const {
+        for (const auto& child : node.Children()) {
+            if (!child->ActiveSelf()) continue;
+            if (const auto found = storage.stepOf.find(child.get()); found != storage.stepOf.end()) {
+                steps = {std::min(steps.first, found->second), std::max(steps.second, storage.plan[found->second].end)};
+            } else {
+                Below(*child, steps);
+            }
+        }
+    }
+
+    /// Draws the frame whole into a list of its own, with nothing kept, and compares. On a difference, logs where
+    /// it first lies, and takes the frame drawn whole.
+    bool Checked(DrawList& list) {
+        DrawList whole;
+        Graphic::KeepMeshes(false);
+        SpriteRenderer::KeepQuads(false);
+        {
+            const SortedScene scene(false);
+            PaintWhole(whole, scene, nullptr);
+        }
+        Graphic::KeepMeshes(true);
+        SpriteRenderer::KeepQuads(true);
+        const std::string differs = FirstDifference(list, whole);
+        if (differs.empty()) return true;
+        Log::Error("The frame painted again where it changed differs from the frame drawn whole: {}", differs);
+        list.Replace(std::move(whole));
+        drawn = nullptr;
+        return false;
+    }
+
+    std::string FirstDifference(const DrawList& kept, const DrawList& whole) const {
+        const auto at = [&](size_t vertex) {
+            const auto after = std::ranges::upper_bound(record.paintings, vertex, {}, &PaintedFrame::Painting::first);
+            if (after == record.paintings.begin()) return std::string("a vertex of no renderer");
+            return record.entries[(after - 1)->entry]->node->Path();
+        };
+        const size_t vertices = std::min(kept.vertices.size(), whole.vertices.size());
+        for (size_t i = 0; i < vertices; i++) {
+            if (!SameVertex(kept.vertices[i], whole.vertices[i])) return fmt::format("vertex {}, of {}", i, at(i));
+        }
+        if (kept.vertices.size() != whole.vertices.size()) {
+            return fmt::format("{} vertices against {}, from {}", kept.vertices.size(), whole.vertices.size(),
+                               at(vertices));
+        }
+        const size_t commands = std::min(kept.commands.size(), whole.commands.size());
+        for (size_t i = 0; i < commands; i++) {
+            const DrawList::Command& a = kept.commands[i];
+            const DrawList::Command& b = whole.commands[i];
+            if (a.material != b.material || !SameBits(a.clip, b.clip) || a.first != b.first || a.count != b.count) {
+                return fmt::format("command {}, of {}", i, at(std::min(a.first, b.first)));
+            }
+        }
+        if (kept.commands.size() != whole.commands.size()) {
+            return fmt::format("{} commands against {}", kept.commands.size(), whole.commands.size());
+        }
+        if (!SameBits(kept.background, whole.background)) return "the background";
+        return {};
+    }
+
+    Storage storage;
+    ChangeWatch watch;
+    PaintedFrame record;
+    /// Whether the record tells how the list was painted, and which list, in which frame.
+    bool painted = false;
+    const DrawList* drawn = nullptr;
+    std::uint64_t frame = 0;
+    size_t vertexCount = 0;
+    Color background;
+    Vec2 screen{};
+    std::vector<KeptCommand> commands;
+    /// For each entry, from `paintingsOf[e]` to `paintingsOf[e + 1]` in `paintingOrder`, its paintings.
+    std::vector<size_t> paintingsOf;
+    std::vector<size_t> paintingOrder;
+    /// For each step, from `entriesOf[s]` to `entriesOf[s + 1]` in `entryOrder`, its entries.
+    std::vector<size_t> entriesOf;
+    std::vector<size_t> entryOrder;
+    /// How many steps before each have a camera, or shape what lies under them.
+    std::vector<size_t> shapersBefore;
+    /// Whether every one of them notes its changes.
+    bool shapersTell = false;
+    std::vector<size_t> untrusted;
+
+    /// A painting painted anew: its vertices in `anew`, and its command.
+    struct Paint {
+        size_t at = 0;
+        size_t count = 0;
+        DrawList::Command command;
+    };
+
+    // Room kept from one frame to the next.
+    std::vector<bool> repaint;
+    std::vector<DrawList::Command> carried;
+    std::vector<Vertex> anew;
+    std::vector<Paint> paints;
+    std::vector<size_t> paintedAt;
+    std::vector<Vertex> rearranged;
+    std::vector<DrawList::Kept> keptNow;
+    DrawList scratch;
+};
 
 }  // namespace
 
 void DrawFrame(DrawList& list) {
-    const SortedScene scene;
-    list.StartFrame(kBlack);
-    for (auto first = scene.cameras.begin(); first != scene.cameras.end();) {
-        const auto last = std::find_if(first + 1, scene.cameras.end(), [](auto* next) { return !next->interleaves; });
-        DrawCameras(list, scene, {first, last});
-        first = last;
+    if (!keepPlans) {
+        const SortedScene scene(false);
+        PaintWhole(list, scene, nullptr);
+        lastWork = {.whole = true, .why = "nothing is kept"};
+        return;
     }
-    const Affine pixelsToView = Affine::From({0, 0, 0}, {0, 0, 0}, Vec3(1.f / Screen::Size(), 1));
-    scene.Paint(list, pixelsToView,
-                [](const Entry& entry) { return IsOnScreenCanvas(entry) && !entry.canvas.root->camera; });
-    list.FinishFrame();
+    thread_local KeptFrame kept;
+    kept.Draw(list);
 }
 
 void KeepBetweenFrames(bool keep) {
@@ -409,9 +934,17 @@ void KeepBetweenFrames(bool keep) {
     SpriteRenderer::KeepQuads(keep);
 }
 
+bool CheckKeptDrawing(bool check) {
+    return std::exchange(checkKept, check);
+}
+
+FrameWork LastFrameWork() {
+    return lastWork;
+}
+
 void DrawLayers(DrawList& list, const Affine& worldToView, LayerMask layers) {
-    SortedScene().Paint(list, worldToView,
-                        [layers](const Entry& entry) { return (entry.node->Layer() & layers) != 0; });
+    SortedScene(keepPlans).Paint(list, worldToView,
+                                 [layers](const Entry& entry) { return (entry.node->Layer() & layers) != 0; });
 }
 
 }  // namespace engine

@@ -19,13 +19,13 @@ void SpriteRenderer::KeepQuads(bool keep) {
 }
 
 void SpriteRenderer::Draw(Painter& painter) const {
-    if (!sprite || color.a <= 0) return;
+    if (!sprite || color->a <= 0) return;
     const Vec2 flip(flipX ? -1 : 1, flipY ? -1 : 1);
     if (drawMode == SpriteDrawMode::Simple && !keepQuads)
-        return painter.Stamp(sprite, {0, 0}, sprite.WorldSize() * flip, 0, color);
+        return painter.Stamp(sprite, {0, 0}, sprite->WorldSize() * flip, 0, color);
     if (drawMode == SpriteDrawMode::Simple) {
         // A sprite that stays as it was is painted again from its quad as placed, which the list may keep.
-        const Stamped now{painter.Placement(), sprite, sprite.Pivot(), sprite.WorldSize() * flip, color};
+        const Stamped now{painter.Placement(), sprite, sprite->Pivot(), sprite->WorldSize() * flip, color};
         const auto same = [](const Stamped& a, const Stamped& b) {
             const auto bits = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
             return a.sprite == b.sprite && bits(a.placement, b.placement) && bits(a.pivot, b.pivot) &&
@@ -47,8 +47,9 @@ void SpriteRenderer::Draw(Painter& painter) const {
 
     painter.Build([&](std::vector<Vertex>& triangles) {
         const size_t first = triangles.size();
-        const Vec2 low = -size * sprite.Pivot();
-        AppendSliced(triangles, sprite, low, low + size, color, 1 / kPixelsPerUnit, drawMode == SpriteDrawMode::Tiled);
+        const Vec2 low = -size.Get() * sprite->Pivot();
+        AppendSliced(triangles, sprite, low, low + size.Get(), color, 1 / kPixelsPerUnit,
+                     drawMode == SpriteDrawMode::Tiled);
         for (Vertex& vertex : std::span(triangles).subspan(first)) vertex.position *= Vec3(flip, 1);
     });
 }

@@ -11,6 +11,8 @@ ENGINE_ENUM_NAMES(SpriteDrawMode, "Simple", "Sliced", "Tiled");
 /// A picture with its pivot on the node.
 class SpriteRenderer : public Renderer {
 public:
+    using ChangesNoted = SpriteRenderer;
+
     void Draw(Painter& painter) const override;
     /// Whether plain sprites keep their quads as placed from one frame to the next (the default). Without, each is
     /// stamped anew and the kept ones stay as they were, to be checked against.
@@ -26,12 +28,12 @@ public:
         field("size", size);
     }
 
-    Sprite sprite;
-    Color color;
-    bool flipX = false;
-    bool flipY = false;
-    SpriteDrawMode drawMode = SpriteDrawMode::Simple;
-    Vec2 size{1, 1};  ///< In world units, when sliced or tiled.
+    Watched<Sprite> sprite;
+    Watched<Color> color;
+    Watched<bool> flipX = false;
+    Watched<bool> flipY = false;
+    Watched<SpriteDrawMode> drawMode = SpriteDrawMode::Simple;
+    Watched<Vec2> size = Vec2{1, 1};  ///< In world units, when sliced or tiled.
 
 private:
     /// What a plain sprite's quad was stamped from last, and the quad as placed once it was stamped so twice in a row.

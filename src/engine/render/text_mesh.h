@@ -8,6 +8,8 @@ namespace engine {
 /// A text in the world. Its sizes are logical pixels, a hundred to the unit.
 class TextMesh : public Renderer {
 public:
+    using ChangesNoted = TextMesh;
+
     void Draw(Painter& painter) const override;
 
     void Fields(auto& field) {
@@ -23,15 +25,15 @@ public:
         field("outlineWidth", outlineWidth);
     }
 
-    std::string text;
-    Font font;
-    float fontSize = 28;
-    bool bold = false;
-    Color color;
-    TextAnchor alignment = TextAnchor::MiddleCenter;  ///< The point of the text that lies on the node.
-    float wrapWidth = 0;                              ///< 0 never wraps.
-    Color outlineColor = kBlack;
-    float outlineWidth = 0;
+    Watched<std::string> text;
+    Watched<Font> font;
+    Watched<float> fontSize = 28;
+    Watched<bool> bold = false;
+    Watched<Color> color;
+    Watched<TextAnchor> alignment = TextAnchor::MiddleCenter;  ///< The point of the text that lies on the node.
+    Watched<float> wrapWidth = 0;                              ///< 0 never wraps.
+    Watched<Color> outlineColor = kBlack;
+    Watched<float> outlineWidth = 0;
 
 private:
     mutable CachedTextLayout layout;

@@ -11,7 +11,7 @@ namespace {
 /// A copy that keeps showing what the material and its render textures hold now.
 MaterialPtr Snapshot(const Material& material) {
     MaterialPtr copy = material.Copy();
-    for (auto& [name, texture] : copy->properties.textures) {
+    for (auto& [name, texture] : copy->properties.Edit().textures) {
         if (texture.rendered) texture.rendered = std::make_shared<RenderTexture>(*texture.rendered);
     }
     return copy;

@@ -6,6 +6,8 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/scene/changes.h"
+#include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/shape.h"
 
@@ -34,6 +36,7 @@ const Entry* FindNamed(const std::vector<Entry>& entries, std::string_view name)
 
 Component::~Component() {
     detail::NoteShapeChange();
+    if (type) detail::ForgetOwner(this);
     StopAllRoutines();
     for (int phase = 0; phase < Scene::kPhaseCount; ++phase)
         if (tickIndex[phase] >= 0) Scene::Current().SetTicking(*this, Scene::Phase(phase), false);

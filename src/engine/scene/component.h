@@ -101,6 +101,11 @@ struct ComponentType {
     std::unique_ptr<Component> (*create)();
     FieldTable fields;  ///< Offsets count from the `Component` base.
     std::vector<Method> methods;
+    std::size_t size = 0;  ///< Of the whole object, for finding the component that a noted change fell in.
+    /// Whether every field that its drawing reads is `Watched`, and every other change to what it draws is noted:
+    /// `using ChangesNoted = ThisType;` in the class says so, which a type derived from it does not inherit, since its
+    /// own fields may be plain. What does not note its changes is drawn afresh each frame.
+    bool notesChanges = false;
     /// Cleared when the type turns out not to override the hook, after which its instances cost nothing per frame.
     mutable bool updates = true;
     mutable bool lateUpdates = true;
@@ -153,8 +158,14 @@ ComponentType Describe() {
     const auto sample = std::make_unique<T>();
     MethodLister<T> lister;
     if constexpr (requires { sample->Methods(lister); }) sample->Methods(lister);
-    return {ShortTypeName(typeid(T)), []() -> std::unique_ptr<Component> { return std::make_unique<T>(); },
-            ListFields(*sample, static_cast<Component*>(sample.get())), std::move(lister.methods)};
+    bool notesChanges = false;
+    if constexpr (requires { typename T::ChangesNoted; }) notesChanges = std::is_same_v<typename T::ChangesNoted, T>;
+    return {ShortTypeName(typeid(T)),
+            []() -> std::unique_ptr<Component> { return std::make_unique<T>(); },
+            ListFields(*sample, static_cast<Component*>(sample.get())),
+            std::move(lister.methods),
+            sizeof(T),
+            notesChanges};
 }
 
 /// The description of a registered type; throws for any other.

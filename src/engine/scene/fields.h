@@ -12,6 +12,7 @@
 #include "engine/assets/value.h"
 #include "engine/base/containers.h"
 #include "engine/base/math.h"
+#include "engine/scene/changes.h"
 #include "engine/scene/ref.h"
 
 // A component or record lists its fields once, in `void Fields(auto& field)`. That list loads it from a template,
@@ -24,6 +25,7 @@
 //   List, Array, OrderedMap, std::optional or std::shared_ptr of a field type (what is shared stays shared by copies)
 //   a record with `Fields` of its own
 //   a type with `void Read(const Value&, const Loader&)`
+//   Watched of any of these, which templates, copies and clips treat as the value, writing it through the `Watched`
 
 namespace engine {
 
@@ -65,11 +67,28 @@ struct Field {
     const std::type_info* type;
     void (*load)(void* field, const Value& value, const Loader& loader);
     void (*copy)(void* to, const void* from, const Remap& remap);
+    /// A `Watched` of `type`, which is then written through it, so that the change is noted.
+    bool watched = false;
 };
 
 using FieldTable = std::vector<Field>;
 
 void LoadFields(const FieldTable& fields, void* record, const Value& value, const Loader& loader);
+
+/// A field of type `T` (its `type`) in `record`. A `Watched` one reads as its value, which is its only member.
+template <class T>
+const T& ReadField(const Field& field, const void* record) {
+    return *static_cast<const T*>(field.In(const_cast<void*>(record)));
+}
+/// Writes a field of type `T`, through its `Watched` when it is one, so that the change is noted.
+template <class T>
+void WriteField(const Field& field, void* record, const T& value) {
+    if (field.watched) {
+        *static_cast<Watched<T>*>(field.In(record)) = value;
+    } else {
+        *static_cast<T*>(field.In(record)) = value;
+    }
+}
 void CopyFields(const FieldTable& fields, void* to, const void* from, const Remap& remap);
 
 /// Reads a value of any field type. Throws `ContentError`.
@@ -102,16 +121,28 @@ inline constexpr bool kIsArray<Array<T, N>> = true;
 template <class T>
 void CopyValue(T& to, const T& from, const Remap& remap);
 
+/// What a field holds, under its `Watched`.
+template <class T>
+struct Unwatched {
+    using Type = T;
+};
+template <class T>
+struct Unwatched<Watched<T>> {
+    using Type = T;
+};
+
 struct FieldLister {
     template <class T>
     void operator()(std::string_view name, T& field) {
-        table.push_back({name, reinterpret_cast<char*>(&field) - static_cast<char*>(record), &typeid(T),
+        using Plain = typename Unwatched<T>::Type;
+        table.push_back({name, reinterpret_cast<char*>(&field) - static_cast<char*>(record), &typeid(Plain),
                          [](void* out, const Value& value, const Loader& loader) {
                              LoadValue(*static_cast<T*>(out), value, loader);
                          },
                          [](void* to, const void* from, const Remap& remap) {
                              CopyValue(*static_cast<T*>(to), *static_cast<const T*>(from), remap);
-                         }});
+                         },
+                         kIs<T, Watched>});
     }
 
     void* record;
@@ -151,7 +182,11 @@ void LoadRef(Ref<T>& out, const Value& value, const Loader& loader) {
 
 template <class T>
 void CopyValue(T& to, const T& from, const Remap& remap) {
-    if constexpr (kIs<T, Ref>) {
+    if constexpr (kIs<T, Watched>) {
+        typename T::Value copied = to;
+        CopyValue(copied, from.Get(), remap);
+        to = copied;
+    } else if constexpr (kIs<T, Ref>) {
         to = static_cast<decltype(from.Get())>(remap(from.Get()));
     } else if constexpr (kIs<T, List> || kIsArray<T>) {
         to = from;
@@ -175,7 +210,12 @@ void CopyValue(T& to, const T& from, const Remap& remap) {
 template <class T>
 void LoadValue(T& out, const Value& value, const Loader& loader) {
     using namespace detail;
-    if constexpr (requires { out.Read(value, loader); }) {
+    if constexpr (kIs<T, Watched>) {
+        // Loaded over what it holds, as a plain field would be.
+        typename T::Value loaded = out;
+        LoadValue(loaded, value, loader);
+        out = loaded;
+    } else if constexpr (requires { out.Read(value, loader); }) {
         out.Read(value, loader);
     } else if constexpr (requires { EnumNames(out); }) {
         out = static_cast<T>(LoadEnum(value, EnumNames(out)));

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "engine/scene/changes.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/shape.h"
 
@@ -59,10 +60,17 @@ LayerMask LayerBit(std::string_view layerName) {
     return LayerMask{1} << index;
 }
 
-Node::Node(std::string name) : name(std::move(name)) {}
+void Node::SetLayer(LayerMask bit) {
+    if (std::exchange(layer, bit) != bit) NoteChange(this);
+}
+
+Node::Node(std::string name) : name(std::move(name)) {
+    detail::NoteOwner(this, sizeof(Node), *this);
+}
 
 Node::~Node() {
     detail::NoteShapeChange();
+    detail::ForgetOwner(this);
 }
 
 Ref<Node> Node::Create(std::string name, Ref<Node> parent) {
@@ -216,6 +224,8 @@ Component& Node::Attach(const ComponentType& type) {
     Component& component = *components.emplace_back(type.create());
     component.node = this;
     component.type = &type;
+    // The component's own memory starts at its object's, which need not be where its `Component` part lies.
+    detail::NoteOwner(dynamic_cast<const void*>(&component), type.size, *this);
     detail::NoteShapeChange();
     return component;
 }

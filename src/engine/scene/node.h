@@ -37,8 +37,8 @@ public:
     void SetTag(std::string value) { tag = std::move(value); }
     /// The bit of the node's layer. Children keep their own.
     LayerMask Layer() const { return layer; }
-    void SetLayer(std::string_view layerName) { layer = LayerBit(layerName); }
-    void SetLayer(LayerMask bit) { layer = bit; }
+    void SetLayer(std::string_view layerName) { SetLayer(LayerBit(layerName)); }
+    void SetLayer(LayerMask bit);
 
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const { return activeInHierarchy; }
@@ -135,6 +135,7 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
 private:
+    friend class ChangeWatch;
     friend class Scene;
     friend class TemplateBuilder;
     friend Ref<Node> Instantiate(Ref<Node> source, Ref<Node> parent);

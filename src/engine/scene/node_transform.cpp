@@ -1,6 +1,21 @@
 #include "engine/scene/node.h"
 
+#include <cstring>
+
+#include "engine/scene/changes.h"
+
 namespace engine {
+namespace {
+
+/// Writes a part of the transform, and says whether it changed: bitwise, as the drawing compares.
+template <class T>
+bool Change(T& part, const T& value) {
+    if (std::memcmp(&part, &value, sizeof(T)) == 0) return false;
+    part = value;
+    return true;
+}
+
+}  // namespace
 
 void Node::Moved() {
     // Below a stale node all are stale already.
@@ -16,28 +31,28 @@ const Affine& Node::RefreshWorld() const {
 }
 
 void Node::SetLayoutPosition(Vec3 value) {
-    position = value;
+    if (Change(position, value)) NoteChange(this);
     Moved();
 }
 
 void Node::SetLayoutOrigin(Vec2 value) {
-    layoutOrigin = value;
+    if (Change(layoutOrigin, value)) NoteChange(this);
     Moved();
 }
 
 void Node::SetLocalEulerAngles(Vec3 value) {
-    eulerAngles = value;
+    if (Change(eulerAngles, value)) NoteChange(this);
     Moved();
 }
 
 void Node::SetLocalScale(Vec3 value) {
-    scale = value;
+    if (Change(scale, value)) NoteChange(this);
     Moved();
 }
 
 void Node::ResetLocalTransform() {
-    eulerAngles = {};
-    scale = Vec3(1);
+    SetLocalEulerAngles({});
+    SetLocalScale(Vec3(1));
     SetLocalPosition({});
 }
 

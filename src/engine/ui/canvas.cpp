@@ -34,7 +34,7 @@ void Canvas::OnEnable() {
 
 void Canvas::Fit() {
     const Placement wanted{Screen::Size(), camera ? camera->GetNode()->Position() : Vec3(0),
-                           camera ? camera->orthographicSize : 0};
+                           camera ? camera->orthographicSize.Get() : 0};
     if (std::exchange(fitted, wanted) == wanted || worldSpace || RootOf(OwnNode()) != this) return;
 
     Node& own = OwnNode();

@@ -15,6 +15,8 @@ class Camera;
 /// is drawn after every camera. A canvas inside another only gives its graphics a sorting order of their own.
 class Canvas : public Component {
 public:
+    using ChangesNoted = Canvas;
+
     static constexpr float kReferenceWidth = 720;
     static constexpr float kReferenceHeight = 1280;
 
@@ -37,14 +39,14 @@ public:
         field("matchHeight", matchHeight);
     }
 
-    Ref<Camera> camera;
-    float planeDistance = 100;
-    std::string sortingLayer;
-    int sortingOrder = 0;
+    Watched<Ref<Camera>> camera;
+    Watched<float> planeDistance = 100;
+    Watched<std::string> sortingLayer;
+    Watched<int> sortingOrder = 0;
     /// Stays where its node is put, for any camera to see, and takes no pointer input.
-    bool worldSpace = false;
+    Watched<bool> worldSpace = false;
     /// Is 1280 high even on a screen that leaves it narrower than 720.
-    bool matchHeight = false;
+    Watched<bool> matchHeight = false;
 
 private:
     /// What the last fit depended on.
@@ -66,18 +68,23 @@ private:
 /// Fades, and can switch off, everything below it.
 class CanvasGroup : public Component {
 public:
+    using ChangesNoted = CanvasGroup;
+
     void Fields(auto& field) {
         field("alpha", alpha);
         field("interactable", interactable);
         field("blocksRaycasts", blocksRaycasts);
     }
 
-    float alpha = 1;
+    Watched<float> alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
 };
 
 /// Clips the graphics below it, and the pointer, to its node's rectangle.
-class RectMask : public Component {};
+class RectMask : public Component {
+public:
+    using ChangesNoted = RectMask;
+};
 
 }  // namespace engine

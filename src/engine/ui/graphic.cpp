@@ -44,7 +44,7 @@ Rect Graphic::LocalRect() const {
 
 void Graphic::BuildMesh(std::vector<Vertex>& triangles) const {
     triangles.clear();
-    if (color.a <= 0) return;
+    if (color->a <= 0) return;
     Populate(triangles);
     FindNeighbours();
     for (size_t i = 0; i < effects.size(); i++) effects[i]->ModifyMesh(triangles);
@@ -116,8 +116,8 @@ void Shadow::AddCopies(std::vector<Vertex>& triangles, std::span<const Vec2> dir
     triangles.reserve(original.size() * (directions.size() + 1));
     for (const Vec2 direction : directions) {
         for (Vertex vertex : original) {
-            vertex.position += Vec3(effectDistance * direction, 0);
-            vertex.color = effectColor.WithAlpha(effectColor.a * vertex.color.a);
+            vertex.position += Vec3(effectDistance.Get() * direction, 0);
+            vertex.color = effectColor->WithAlpha(effectColor->a * vertex.color.a);
             triangles.push_back(vertex);
         }
     }
@@ -153,7 +153,7 @@ void VerticalGradient::ModifyMesh(std::vector<Vertex>& triangles) {
     const Color own = graphic->color;
     for (Vertex& vertex : triangles) {
         if (vertex.color != own) continue;
-        const Color shade = Lerp(bottom, top, span > 0 ? Clamp01((vertex.position.y - low) / span) : 1);
+        const Color shade = Lerp(bottom.Get(), top.Get(), span > 0 ? Clamp01((vertex.position.y - low) / span) : 1);
         vertex.color = shade.WithAlpha(shade.a * vertex.color.a);
     }
 }

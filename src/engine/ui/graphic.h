@@ -37,6 +37,10 @@ public:
         return *this;
     }
     MeshInputs& operator<<(const Gradient& gradient);
+    template <class T>
+    MeshInputs& operator<<(const Watched<T>& value) {
+        return *this << value.Get();
+    }
 
     /// Starts the list again.
     void Restart() {
@@ -127,9 +131,9 @@ public:
         field("material", material);
     }
 
-    Color color;
+    Watched<Color> color;
     /// Multiplies the finished mesh. It belongs to the control that shows its state on this graphic.
-    Color tint;
+    Watched<Color> tint;
     bool raycastTarget = true;
 
 protected:
@@ -180,6 +184,8 @@ public:
 /// Draws a tinted copy of the graphic behind it.
 class Shadow : public MeshEffect {
 public:
+    using ChangesNoted = Shadow;
+
     void ModifyMesh(std::vector<Vertex>& triangles) override;
     bool ListInputs(MeshInputs& inputs) const override;
 
@@ -188,8 +194,8 @@ public:
         field("effectDistance", effectDistance);
     }
 
-    Color effectColor{0, 0, 0, 0.5f};
-    Vec2 effectDistance{1, -1};
+    Watched<Color> effectColor = Color{0, 0, 0, 0.5f};
+    Watched<Vec2> effectDistance = Vec2{1, -1};
 
 protected:
     void AddCopies(std::vector<Vertex>& triangles, std::span<const Vec2> directions) const;
@@ -199,6 +205,8 @@ protected:
 /// own colour takes it, so that an outline, a shadow or a coloured word keeps its colour; its opacity multiplies.
 class VerticalGradient : public MeshEffect {
 public:
+    using ChangesNoted = VerticalGradient;
+
     void ModifyMesh(std::vector<Vertex>& triangles) override;
     bool ListInputs(MeshInputs& inputs) const override;
 
@@ -207,13 +215,15 @@ public:
         field("bottom", bottom);
     }
 
-    Color top = kWhite;
-    Color bottom = kBlack;
+    Watched<Color> top = kWhite;
+    Watched<Color> bottom = kBlack;
 };
 
 /// Draws such copies all round. For a wide outline, a text's own `outlineWidth` is smoother and cheaper.
 class Outline : public Shadow {
 public:
+    using ChangesNoted = Outline;
+
     void ModifyMesh(std::vector<Vertex>& triangles) override;
 };
 

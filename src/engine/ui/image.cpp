@@ -12,8 +12,8 @@ void Image::Populate(std::vector<Vertex>& triangles) const {
         return AppendSliced(triangles, sprite, area.min, area.max, color, borderScale, type == ImageType::Tiled);
     }
     if (preserveAspect && sprite) {
-        const Vec2 room = area.Size() / sprite.Size();
-        const Vec2 half = sprite.Size() * std::min(room.x, room.y) * 0.5f;
+        const Vec2 room = area.Size() / sprite->Size();
+        const Vec2 half = sprite->Size() * std::min(room.x, room.y) * 0.5f;
         area = {area.Center() - half, area.Center() + half};
     }
     if (type == ImageType::Simple || fillAmount >= 1) return AppendQuad(triangles, sprite, area.min, area.max, color);
@@ -29,9 +29,10 @@ bool Image::ListInputs(MeshInputs& inputs) const {
 }
 
 void Image::AppendFilled(std::vector<Vertex>& triangles, Rect area) const {
-    const Vec2 low(fillOrigin == FillOrigin::Right ? 1 - fillAmount : 0,
-                   fillOrigin == FillOrigin::Top ? 1 - fillAmount : 0);
-    const Vec2 high(fillOrigin == FillOrigin::Left ? fillAmount : 1, fillOrigin == FillOrigin::Bottom ? fillAmount : 1);
+    const Vec2 low(fillOrigin == FillOrigin::Right ? 1 - fillAmount.Get() : 0,
+                   fillOrigin == FillOrigin::Top ? 1 - fillAmount.Get() : 0);
+    const Vec2 high(fillOrigin == FillOrigin::Left ? fillAmount.Get() : 1,
+                    fillOrigin == FillOrigin::Bottom ? fillAmount.Get() : 1);
     AppendQuad(triangles, sprite, area.min + low * area.Size(), area.min + high * area.Size(), color, low, high);
 }
 
@@ -44,7 +45,7 @@ void Image::AppendFan(std::vector<Vertex>& triangles, Rect area) const {
     constexpr float kEighth = 0.125f;
     for (float turns = 0; turns < fillAmount; turns += kEighth) {
         triangles.insert(triangles.end(),
-                         {vertex({0.5f, 0.5f}), onEdge(turns), onEdge(std::min(turns + kEighth, fillAmount))});
+                         {vertex({0.5f, 0.5f}), onEdge(turns), onEdge(std::min(turns + kEighth, fillAmount.Get()))});
     }
 }
 

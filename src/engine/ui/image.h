@@ -14,6 +14,8 @@ ENGINE_ENUM_NAMES(FillOrigin, "Left", "Right", "Bottom", "Top", "Radial");
 /// A picture over the node's rectangle. Without a sprite it is plain colour, or its material's "_MainTex".
 class Image : public Graphic {
 public:
+    using ChangesNoted = Image;
+
     void Fields(auto& field) {
         Graphic::Fields(field);
         field("sprite", sprite);
@@ -24,12 +26,12 @@ public:
         field("fillAmount", fillAmount);
     }
 
-    Sprite sprite;
-    ImageType type = ImageType::Simple;
-    bool preserveAspect = false;  ///< When simple or filled.
-    float borderScale = 1;        ///< When sliced or tiled.
-    FillOrigin fillOrigin = FillOrigin::Left;
-    float fillAmount = 1;
+    Watched<Sprite> sprite;
+    Watched<ImageType> type = ImageType::Simple;
+    Watched<bool> preserveAspect = false;  ///< When simple or filled.
+    Watched<float> borderScale = 1;        ///< When sliced or tiled.
+    Watched<FillOrigin> fillOrigin = FillOrigin::Left;
+    Watched<float> fillAmount = 1;
 
 private:
     void Populate(std::vector<Vertex>& triangles) const override;

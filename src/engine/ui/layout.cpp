@@ -28,7 +28,7 @@ void ListRect(MeshInputs& inputs, const RectTransform& rect) {
 
 /// What a text's preferred width and height are measured from, besides its rectangle.
 void ListText(MeshInputs& inputs, const Text& text) {
-    inputs << text.text << text.font.Name() << text.fontSize << text.bold << text.richText << text.alignment
+    inputs << text.text << text.font->Name() << text.fontSize << text.bold << text.richText << text.alignment
            << text.wrap << text.lineSpacing << text.outlineWidth;
 }
 

@@ -50,8 +50,8 @@ private:
             if (!canvas->Enabled() || (!context.root && canvas->worldSpace)) return;
             if (!context.root) context.root = canvas.Get();
             const Ref<Camera> camera = context.root->camera;
-            context.rank = {!camera, camera ? camera->depth : 0, SortingLayerIndex(canvas->sortingLayer).value_or(0),
-                            canvas->sortingOrder};
+            context.rank = {!camera, camera ? camera->depth.Get() : 0,
+                            SortingLayerIndex(canvas->sortingLayer.Get()).value_or(0), canvas->sortingOrder.Get()};
         }
         if (context.root) {
             const Ref<CanvasGroup> group = node.GetComponent<CanvasGroup>();

@@ -19,7 +19,7 @@ Rect RectTransform::ParentRect() const {
 }
 
 Vec2 RectTransform::Size() const {
-    return anchors.min == anchors.max ? size : size + (anchors.max - anchors.min) * ParentRect().Size();
+    return anchors->min == anchors->max ? size.Get() : size.Get() + (anchors->max - anchors->min) * ParentRect().Size();
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 value) {
@@ -42,7 +42,8 @@ void RectTransform::SetPivot(Vec2 value) {
 
 void RectTransform::Place() {
     const Rect parent = ParentRect();
-    OwnNode().SetLayoutOrigin(parent.min + parent.Size() * (anchors.min + (anchors.max - anchors.min) * pivot));
+    OwnNode().SetLayoutOrigin(parent.min +
+                              parent.Size() * (anchors->min + (anchors->max - anchors->min) * pivot.Get()));
 }
 
 void RectTransform::Relayout() {

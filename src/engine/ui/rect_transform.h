@@ -8,11 +8,13 @@ namespace engine {
 /// `position` in templates and clips is the anchored position.
 class RectTransform : public Component {
 public:
+    using ChangesNoted = RectTransform;
+
     /// The rectangle in the node's own space.
     Rect LocalRect() const {
         // Once: where the anchors stretch, the size is worked out from every rectangle above.
         const Vec2 own = Size();
-        return {-pivot * own, (1.0f - pivot) * own};
+        return {-pivot.Get() * own, (1.0f - pivot.Get()) * own};
     }
     Vec2 Size() const;
 
@@ -23,8 +25,8 @@ public:
     Vec2 SizeDelta() const { return size; }
     void SetSizeDelta(Vec2 value);
     void SetAnchors(Vec2 min, Vec2 max);
-    Vec2 AnchorMin() const { return anchors.min; }
-    Vec2 AnchorMax() const { return anchors.max; }
+    Vec2 AnchorMin() const { return anchors->min; }
+    Vec2 AnchorMax() const { return anchors->max; }
     Vec2 Pivot() const { return pivot; }
     void SetPivot(Vec2 value);
 
@@ -50,9 +52,9 @@ private:
     Rect ParentRect() const;
     void Place();
 
-    Anchors anchors;
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 size{};
+    Watched<Anchors> anchors;
+    Watched<Vec2> pivot = Vec2{0.5f, 0.5f};
+    Watched<Vec2> size = Vec2{};
 };
 
 }  // namespace engine

@@ -29,7 +29,7 @@ float Text::UsedFontSize() const {
     while (fit.size > minFontSize) {
         const Vec2 size = layout.Of(Request(fit.size)).size;
         if (size.x <= room.x && size.y <= room.y) break;
-        fit.size = std::max(std::floor(fit.size * 0.95f), minFontSize);
+        fit.size = std::max(std::floor(fit.size * 0.95f), minFontSize.Get());
     }
     return fit.size;
 }
@@ -47,7 +47,7 @@ float Text::CaretX(std::size_t bytes) const {
 bool Text::ListInputs(MeshInputs& inputs) const {
     // A kind of text of its own may draw from more than these.
     if (typeid(*this) != typeid(Text)) return false;
-    inputs << LocalRect() << text << font.Name() << fontSize << bold << alignment << wrap << lineSpacing << richText
+    inputs << LocalRect() << text << font->Name() << fontSize << bold << alignment << wrap << lineSpacing << richText
            << bestFit << minFontSize << outlineColor << outlineWidth;
     return true;
 }

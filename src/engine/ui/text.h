@@ -9,6 +9,8 @@ namespace engine {
 /// shows every character as it stands, as a player's name or a chat line must be shown.
 class Text : public Graphic {
 public:
+    using ChangesNoted = Text;
+
     /// The width of the text at `fontSize` when nothing wraps.
     float PreferredWidth() const;
     /// The height of the text at `fontSize` in the rectangle's width.
@@ -34,19 +36,19 @@ public:
         field("outlineWidth", outlineWidth);
     }
 
-    std::string text;
-    Font font;
-    float fontSize = 28;
-    bool bold = false;
-    TextAnchor alignment = TextAnchor::MiddleCenter;
-    bool wrap = false;
-    float lineSpacing = 1;
-    bool richText = true;
+    Watched<std::string> text;
+    Watched<Font> font;
+    Watched<float> fontSize = 28;
+    Watched<bool> bold = false;
+    Watched<TextAnchor> alignment = TextAnchor::MiddleCenter;
+    Watched<bool> wrap = false;
+    Watched<float> lineSpacing = 1;
+    Watched<bool> richText = true;
     /// Shrinks the text until it fits the rectangle, but not below `minFontSize`. Otherwise it overflows.
-    bool bestFit = false;
-    float minFontSize = 10;
-    Color outlineColor = kBlack;
-    float outlineWidth = 0;
+    Watched<bool> bestFit = false;
+    Watched<float> minFontSize = 10;
+    Watched<Color> outlineColor = kBlack;
+    Watched<float> outlineWidth = 0;
 
 private:
     /// The last best fit, and what it was worked out for.

@@ -216,13 +216,13 @@ void GuideItemRectangle::EnableGuideStep(Action action, const GuideRow& sheet) {
         FindTargets(_GuideGameObj, _GuideMask, _ReverseCutoutPos);
     }
     if (!_Mask) return Reveal();
-    const float alpha = _Mask->color.a;
-    _Mask->color.a = 0;
+    const float alpha = _Mask->color->a;
+    _Mask->color = _Mask->color->WithAlpha(0);
     const engine::Ref<engine::Image> overlay = _Mask;
     const engine::Ref<GuideItemRectangle> self = this;
     const auto sequence = app::SequenceAnimation::New();
     sequence->Append(app::ToolsAnimation::DO(
-        GetNode(), [overlay](float value) { if (overlay) overlay->color.a = value; }, 0, alpha, kFadeSeconds));
+        GetNode(), [overlay](float value) { if (overlay) overlay->color = overlay->color->WithAlpha(value); }, 0, alpha, kFadeSeconds));
     sequence->OnComplete([self] {
         // A window closed while its overlay faded in still lets go of the blocker.
         if (!self) return app::OccludeUIForm::Close(kBlockerName);

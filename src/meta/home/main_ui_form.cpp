@@ -330,7 +330,7 @@ void LogonUIForm::SetFill(float value) {
 }
 
 void LogonUIForm::FillBars(std::function<void()> then) {
-    const float from = _ProgressBar ? _ProgressBar->fillAmount : 0;
+    const float from = _ProgressBar ? _ProgressBar->fillAmount.Get() : 0;
     const Ref<LogonUIForm> self(this);
     app::SequenceAnimation::New()
         ->Append(app::ToolsAnimation::DO(

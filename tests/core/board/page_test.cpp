@@ -126,7 +126,7 @@ cells: [{at: a1, consumes: red}, {at: b1, consumes: blue}, {at: a3, consumes: Bo
         const Ref<Node> marker = markerAt(cell);
         if (!marker) return names;
         for (const auto& pip : marker->Find("show/eats")->GetComponentsInChildren<engine::SpriteRenderer>())
-            names.push_back(pip->sprite ? pip->sprite.Name() : "");
+            names.push_back(pip->sprite ? pip->sprite->Name() : "");
         return names;
     };
     EXPECT_EQ(dyeRoot->ChildCount(), 3);

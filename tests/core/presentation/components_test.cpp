@@ -78,9 +78,9 @@ subject:
                                ->GetComponentsInChildren<engine::SpriteRenderer>();
     for (const float offset : {0.75f, 1.5f, 2.25f, 1.0f}) {
         Step();
-        EXPECT_EQ(renderers[1]->SharedMaterial()->mainTextureOffset.x, offset);
+        EXPECT_EQ(renderers[1]->SharedMaterial()->mainTextureOffset->x, offset);
     }
-    EXPECT_EQ(engine::Material::Shared("additive")->mainTextureOffset.x, 0);
+    EXPECT_EQ(engine::Material::Shared("additive")->mainTextureOffset->x, 0);
 }
 
 TEST_F(ComponentsTest, CheckerboardSortingNeverAccumulates) {

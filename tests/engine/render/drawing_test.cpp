@@ -523,7 +523,7 @@ subject:
 
     // The square that the dot's picture fills, in pixels, and what a device that keeps its frames redraws of it.
     dot->SetPosition({0, 0, 0});
-    const Vec2 half = dot->GetComponent<SpriteRenderer>()->sprite.WorldSize() * 10.f;
+    const Vec2 half = dot->GetComponent<SpriteRenderer>()->sprite->WorldSize() * 10.f;
     const glm::ivec2 low = camera->WorldToScreenPoint({-half.x, -half.y, 0});
     const glm::ivec2 high = camera->WorldToScreenPoint({half.x, half.y, 0});
     const std::vector<PixelRect> rects = RedrawnInPart(renderer, fade);

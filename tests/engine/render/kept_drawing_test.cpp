@@ -4,12 +4,14 @@
 #include <gmock/gmock.h>
 
 #include "engine/render/camera.h"
+#include "engine/render/painter.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "support/log_capture.h"
 #include "support/world_test.h"
 
 namespace engine {
@@ -26,6 +28,24 @@ public:
 };
 
 ENGINE_COMPONENT(LiftedShadow);
+
+/// A game's own renderer with a plain field, which cannot tell when it changes.
+class Swaying : public Renderer {
+public:
+    void Draw(Painter& painter) const override { painter.Stamp({}, {offset, 0}, {1, 1}, 0, kWhite); }
+
+    float offset = 0;
+};
+
+ENGINE_COMPONENT(Swaying);
+
+/// One that says that it tells its changes, and does not.
+class Careless : public Swaying {
+public:
+    using ChangesNoted = Careless;
+};
+
+ENGINE_COMPONENT(Careless);
 
 namespace {
 
@@ -68,20 +88,32 @@ bool SameVertices(const DrawList& a, const DrawList& b) {
            });
 }
 
+size_t KeptVertices(const DrawList& list) {
+    size_t kept = 0;
+    for (const DrawList::Kept& run : list.kept) kept += run.count;
+    return kept;
+}
+
 class KeptDrawingTest : public WorldTest {
 protected:
     ~KeptDrawingTest() override { KeepBetweenFrames(true); }
 
-    /// The draw list as kept from the frames before, and as worked out anew, which leaves what is kept alone.
-    std::pair<DrawList, DrawList> Draw() {
-        std::pair<DrawList, DrawList> lists;
+    /// The next frame of the list drawn frame after frame, from what it kept, and the frame worked out anew, which
+    /// leaves what is kept alone.
+    std::pair<const DrawList&, DrawList> Draw() {
         KeepBetweenFrames(true);
-        DrawFrame(lists.first);
+        DrawFrame(shown);
+        work = LastFrameWork();
+        DrawList fresh;
         KeepBetweenFrames(false);
-        DrawFrame(lists.second);
+        DrawFrame(fresh);
         KeepBetweenFrames(true);
-        return lists;
+        return {shown, std::move(fresh)};
     }
+
+    DrawList shown;
+    /// What drawing `shown` did.
+    FrameWork work;
 };
 
 TEST_F(KeptDrawingTest, WhatIsKeptFollowsEveryChangeOfTheSceneAndItsGraphics) {
@@ -123,27 +155,45 @@ subject:
 
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"text changed", [&] { text->text = "Level 7"; }},
-        {"text coloured", [&] { text->color = {0.2f, 0.9f, 0.4f, 0.7f}; }},
+        {"text coloured",
+         [&] {
+             text->color = {0.2f, 0.9f, 0.4f, 0.7f};
+         }},
         {"text outlined", [&] { text->outlineColor = kWhite, text->outlineWidth = 2; }},
-        {"rectangle resized", [&] { panel->GetComponent<RectTransform>()->SetSizeDelta({360, 120}); }},
-        {"panel moved", [&] { panel->SetLocalPosition({40, -30, 0}); }},
+        {"rectangle resized",
+         [&] {
+             panel->GetComponent<RectTransform>()->SetSizeDelta({360, 120});
+         }},
+        {"panel moved",
+         [&] {
+             panel->SetLocalPosition({40, -30, 0});
+         }},
         {"panel turned", [&] { panel->SetLocalAngle(5); }},
         {"effect switched off", [&] { title->GetComponent<Outline>()->SetEnabled(false); }},
-        {"effect's field written", [&] { title->GetComponent<Shadow>()->effectDistance = {3, -3}; }},
+        {"effect's field written",
+         [&] {
+             title->GetComponent<Shadow>()->effectDistance = {3, -3};
+         }},
         {"gradient's colour written", [&] { title->GetComponent<VerticalGradient>()->bottom = kWhite; }},
         {"effect switched on", [&] { title->GetComponent<Outline>()->SetEnabled(true); }},
         {"effect of its own kind", [&] { panel->Find("lifted")->GetComponent<LiftedShadow>()->lift = 7; }},
         {"sprite swapped", [&] { image->sprite = Sprite::Load("ui/pill;fill=amber"); }},
         {"filled further", [&] { bar->fillAmount = 0.75f; }},
         {"fill turned round", [&] { bar->fillOrigin = FillOrigin::Radial; }},
-        {"tinted", [&] { image->tint = {0.5f, 0.5f, 0.5f, 1}; }},
+        {"tinted",
+         [&] {
+             image->tint = {0.5f, 0.5f, 0.5f, 1};
+         }},
         {"faded", [&] { panel->GetComponent<CanvasGroup>()->alpha = 0.3f; }},
         {"faded out", [&] { panel->GetComponent<CanvasGroup>()->alpha = 0; }},
         {"faded in", [&] { panel->GetComponent<CanvasGroup>()->alpha = 1; }},
         {"node deactivated", [&] { title->SetActive(false); }},
         {"node activated", [&] { title->SetActive(true); }},
         {"renderer disabled", [&] { root->Find("piece")->GetComponent<SpriteRenderer>()->SetEnabled(false); }},
-        {"renderer moved nearer", [&] { root->Find("group/b")->SetLocalPosition({-1, 0, -2}); }},
+        {"renderer moved nearer",
+         [&] {
+             root->Find("group/b")->SetLocalPosition({-1, 0, -2});
+         }},
         {"renderer reordered", [&] { groupA->GetComponent<SpriteRenderer>()->sortingOrder = -4; }},
         {"sibling moved", [&] { panel->Find("bar")->SetSiblingIndex(0); }},
         {"component added", [&] { groupA->AddComponent<SortingGroup>()->sortingOrder = 9; }},
@@ -161,6 +211,82 @@ subject:
         EXPECT_TRUE(SameLists(Draw().first, fresh)) << change;
         before = kept;
     }
+}
+
+constexpr std::string_view kPieces = R"(
+subject:
+  children:
+    camera: {position: [0, 0, -10], Camera: {orthographicSize: 6.4, layers: [Default]}}
+    a: {position: [-2, 0, 0], SpriteRenderer: {sprite: ui/pill;fill=berry}}
+    b: {position: [0, 0, 0], SpriteRenderer: {sprite: ui/pill;fill=amber}}
+    c: {position: [2, 0, 0], SpriteRenderer: {sprite: ui/panel;fill=cream, sortingOrder: 1}}
+    swaying: {position: [0, 3, 0], Swaying: {}}
+    careless: {position: [0, -3, 0], Careless: {}}
+    canvas:
+      RectTransform: {size: [720, 1280]}
+      Canvas: {}
+      children:
+        title: {RectTransform: {size: [300, 60]}, Text: {text: Level 6, fontSize: 40}, Shadow: {}}
+)";
+
+TEST_F(KeptDrawingTest, AFrameAtRestPaintsAgainOnlyWhatCannotTellItsChangesAndAMovedSpriteOnlyItselfBeside) {
+    const Ref<Node> root = Spawn(kPieces);
+    Draw();
+    EXPECT_TRUE(work.whole);
+    for (int frame = 0; frame < 3; frame++) {
+        const auto [kept, fresh] = Draw();
+        EXPECT_TRUE(SameLists(kept, fresh)) << frame;
+        EXPECT_FALSE(work.whole) << work.why;
+        // The game's own renderer alone, whose quad stays the same and so is kept.
+        EXPECT_EQ(work.repainted, 1u) << frame;
+        EXPECT_EQ(KeptVertices(kept), kept.vertices.size()) << frame;
+    }
+
+    root->Find("b")->SetLocalPosition({0, 1, 0});
+    const auto [kept, fresh] = Draw();
+    EXPECT_TRUE(SameLists(kept, fresh));
+    EXPECT_FALSE(work.whole) << work.why;
+    EXPECT_EQ(work.repainted, 2u);
+    EXPECT_EQ(KeptVertices(kept), kept.vertices.size() - 6);
+
+    // What cannot tell its changes shows them all the same.
+    for (const float offset : {0.5f, 0.5f, -1.f}) {
+        root->Find("swaying")->GetComponent<Swaying>()->offset = offset;
+        const auto [kept, fresh] = Draw();
+        EXPECT_TRUE(SameLists(kept, fresh)) << offset;
+        EXPECT_FALSE(work.whole) << work.why;
+        EXPECT_EQ(work.repainted, 1u) << offset;
+    }
+
+    // A sprite that fades out and in again moves what follows it, and what stays is still kept.
+    const Ref<SpriteRenderer> fading = root->Find("a")->GetComponent<SpriteRenderer>();
+    for (const float alpha : {0.f, 1.f}) {
+        fading->color = {1, 1, 1, alpha};
+        const auto [kept, fresh] = Draw();
+        EXPECT_TRUE(SameLists(kept, fresh)) << alpha;
+        EXPECT_FALSE(work.whole) << work.why;
+        EXPECT_EQ(KeptVertices(kept), kept.vertices.size() - (alpha > 0 ? 6 : 0)) << alpha;
+    }
+
+    // Moved nearer, it takes another place in the order, which the frame works out whole.
+    root->Find("a")->SetLocalPosition({-2, 0, -1});
+    const auto [nearer, whole] = Draw();
+    EXPECT_TRUE(SameLists(nearer, whole));
+    EXPECT_TRUE(work.whole);
+}
+
+TEST_F(KeptDrawingTest, TheCheckFindsWhatChangedUnnotedNamesItAndShowsTheFrameDrawnWhole) {
+    const Ref<Node> root = Spawn(kPieces);
+    const bool checked = CheckKeptDrawing(true);
+    Draw();
+    Draw();
+    const LogCapture log;
+    root->Find("careless")->GetComponent<Careless>()->offset = 1;
+    const auto [kept, fresh] = Draw();
+    CheckKeptDrawing(checked);
+    EXPECT_TRUE(SameLists(kept, fresh));
+    EXPECT_TRUE(work.whole);
+    EXPECT_THAT(log.errors, testing::ElementsAre(testing::HasSubstr("careless")));
 }
 
 // A graphic's inputs are listed partly within the graphic and partly beyond it: a change anywhere, across the border

@@ -33,7 +33,7 @@ protected:
         form->Init(std::move(action), mode);
         return form;
     }
-    static std::string Text(const engine::Ref<engine::Text>& text) { return text ? text->text : ""; }
+    static std::string Text(const engine::Ref<engine::Text>& text) { return text ? text->text.Get() : ""; }
     static void Tap(const engine::Node& node) {
         const engine::Vec2 at = engine::Pointer::ScreenRect(node).Center();
         engine::Input::Press(at);
@@ -320,7 +320,7 @@ MagmaHomeColumn:
     EXPECT_NEAR(icon->_schedule->fillAmount, 0.1f + 0.8f * 3 / 7, 1e-5);
     Lose();
     Play(1.1);
-    EXPECT_TRUE(icon->_Timing->text.starts_with("29:5")) << icon->_Timing->text << ": the cool-down's countdown";
+    EXPECT_TRUE(icon->_Timing->text->starts_with("29:5")) << icon->_Timing->text.Get() << ": the cool-down's countdown";
     Tap(*icon->_Entrance);
     EXPECT_TRUE(IsShown("MagmaFailUIForm"));
 }

@@ -142,6 +142,6 @@ protected:
     }
     static std::string ButtonText(int i, int key = 1) {
         const auto item = ShownItem(i, key);
-        return item && item->_BtnTime ? item->_BtnTime->text : std::string();
+        return item && item->_BtnTime ? item->_BtnTime->text.Get() : std::string();
     }
 };

@@ -108,7 +108,7 @@ void PreviewUIForm::Init(PreviewDirection previewDirection, const GiftContent& g
             if (text) text->text = FormatText(text->text, args);
             _Text->GetNode()->SetActive(true);
         } else {
-            if (text) text->text.clear();
+            if (text) text->text = std::string();
             _Text->GetNode()->SetActive(false);
         }
     }
@@ -136,7 +136,7 @@ void PreviewUIForm::PlaceItems(const GiftContent& items, bool plus, float scale)
         if (data && data->image) {
             data->image->sprite = ui_links::LoadSprite(item.Reward);
             if (const auto rect = data->image->GetNode()->GetComponent<engine::RectTransform>(); rect && data->image->sprite)
-                rect->SetSizeDelta(data->image->sprite.Size());
+                rect->SetSizeDelta(data->image->sprite->Size());
         }
         if (_TakePrefabStr == kCollectRewardItem)
             if (const auto animator = view->GetComponent<engine::Animator>()) animator->SetEnabled(false);

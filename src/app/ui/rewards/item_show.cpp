@@ -17,7 +17,7 @@ void ShowAtNativeSize(const engine::Ref<engine::Image>& image, const std::string
     if (!image) return;
     image->sprite = ui_links::LoadSprite(path);
     if (const auto rect = image->GetNode()->GetComponent<engine::RectTransform>(); rect && image->sprite)
-        rect->SetSizeDelta(image->sprite.Size());
+        rect->SetSizeDelta(image->sprite->Size());
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void ItemShow::FadeIn(float startTime, float time) {
 void ItemShow::FadeIn(engine::Node& view, float startTime, float time) {
     for (const auto& graphic : view.GetComponentsInChildren<engine::Graphic>(true)) {
         if (!dynamic_cast<engine::Image*>(graphic.Get()) && !dynamic_cast<engine::Text*>(graphic.Get())) continue;
-        graphic->color.a = 0;
+        graphic->color = graphic->color->WithAlpha(0);
         engine::Tweens::Fade(graphic, 1, time).SetDelay(startTime);
     }
 }

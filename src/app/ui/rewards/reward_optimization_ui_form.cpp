@@ -51,7 +51,7 @@ void RewardOptimizationUIForm::Giftbox(int id, Action action) {
         lid->SetLocalEulerAngles({0, 0, 0});
         // The lid fades as it flies, so that it does not hang between the items and the box.
         if (const auto picture = lid->GetComponent<engine::Image>()) {
-            picture->color.a = 1;
+            picture->color = picture->color->WithAlpha(1);
             engine::Tweens::Fade(picture, 0, kLidOffSeconds).SetDelay(kLidOffSeconds / 2);
         }
         // Alongside the lift, as a step of its own.

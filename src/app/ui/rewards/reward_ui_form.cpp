@@ -164,7 +164,7 @@ void RewardUIForm::PlayBox(engine::Ref<engine::Node> box, engine::Ref<engine::No
     const engine::Ref<engine::Node> lid = box->Find("lid");
     if (lid) {
         lid->SetLocalPosition({0, 0, 0});
-        if (const auto picture = lid->GetComponent<engine::Image>()) picture->color.a = 1;
+        if (const auto picture = lid->GetComponent<engine::Image>()) picture->color = picture->color->WithAlpha(1);
     }
     if (!boxHomes.contains(box.Get())) boxHomes[box.Get()] = box->LocalPosition();
     box->SetLocalPosition(boxHomes[box.Get()]);

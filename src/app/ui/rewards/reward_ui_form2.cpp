@@ -43,7 +43,7 @@ void RewardUIForm2::Init(const GiftContent& giftItemTypes, Action action, const 
     SetShown(_NoThanks, false);
     SetShown(_TapToContinue, false);
     SetShown(_TapToContinueBtn, false);
-    if (_Mask) _Mask->color.a = 0;
+    if (_Mask) _Mask->color = _Mask->color->WithAlpha(0);
     _ShowNum = items.Count();
     if (_Title) _Title->Play();
     if (_Mask) Tweens::Fade(_Mask, kMaskAlpha, _MaskFadeIn);

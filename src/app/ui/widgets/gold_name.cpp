@@ -48,7 +48,7 @@ void GoldName::_adjust() {
 }
 
 void GoldName::ModifyMesh(std::vector<engine::Vertex>& triangles) {
-    const engine::Color own = _txtComp ? _txtComp->color : engine::kWhite;
+    const engine::Color own = _txtComp ? _txtComp->color.Get() : engine::kWhite;
     for (engine::Vertex& vertex : triangles) {
         vertex.normal.x = vertex.position.x;
         vertex.normal.y = vertex.position.y;

@@ -85,7 +85,7 @@ Routine EliminateItem::FadeBulb() {
         progress += step;
         for (int colour = 0; colour < bulb.glows.Count(); ++colour) {
             const auto& glows = bulb.glows[colour];
-            const float alpha = engine::Clamp01(glows.front()->color.a + (colour == next ? step : -step));
+            const float alpha = engine::Clamp01(glows.front()->color->a + (colour == next ? step : -step));
             Light(glows, alpha > 0, alpha);
         }
         co_await NextFrame();

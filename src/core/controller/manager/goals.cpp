@@ -75,7 +75,7 @@ Ref<Node> EliminateManager::GetTargetInstance(ItemType targetType) const {
 
 engine::Sprite EliminateManager::GetItemIcon(ItemType itemType) const {
     const Ref<Node> icon = GetTargetInstance(itemType);
-    return icon ? icon->Find("show")->GetComponent<engine::Image>()->sprite : nullptr;
+    return icon ? icon->Find("show")->GetComponent<engine::Image>()->sprite.Get() : nullptr;
 }
 
 engine::Subscription EliminateManager::AddTargetCollectDoneListener(Action<ItemType> listener) {

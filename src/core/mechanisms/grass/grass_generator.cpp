@@ -203,7 +203,7 @@ Routine EliminateGrassGenerator::ScrollBand(EliminateDirection direction) {
 
     const int cellsLeft = path.items.Count();
     const float shareLeft = static_cast<float>(LifeCount()) / static_cast<float>(lifeTotalCount);
-    const Look from{material->mainTextureOffset.y, material->GetFloat(kEndPictureRate), liquid->LocalPosition().y,
+    const Look from{material->mainTextureOffset->y, material->GetFloat(kEndPictureRate), liquid->LocalPosition().y,
                     liquid->LocalScale().y};
     const Look to{path.offsetOneGridV * static_cast<float>(path.directions.Count() - cellsLeft) + kScrollMargin,
                   DirectionToEndPictureRate(path.directions[std::max(cellsLeft - 1, 0)]),

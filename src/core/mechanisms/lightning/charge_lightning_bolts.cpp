@@ -96,7 +96,7 @@ void EliminateChargeLightning::DrawWave(int waveStart, float progress) const {
     for (int i = waveStart; i < bolts.Count(); ++i) {
         const float length = bolts[i].length * progress;
         for (const Ref<engine::LineRenderer>& layer : bolts[i].layers) {
-            layer->points[1] = {0, length, 0};
+            layer->points.Edit()[1] = {0, length, 0};
             layer->OwnMaterial()->mainTextureScale = {length * lightningEffectLengthScale, 1};
         }
     }
@@ -107,7 +107,7 @@ void EliminateChargeLightning::Crackle() {
     isLightning = true;
     for (const Bolt& bolt : bolts) {
         for (const Ref<engine::LineRenderer>& layer : bolt.layers) {
-            layer->OwnMaterial()->mainTextureOffset.x += Time::Delta() * lightningStreamSpeed;
+            layer->OwnMaterial()->mainTextureOffset.Edit().x += Time::Delta() * lightningStreamSpeed;
         }
     }
 }

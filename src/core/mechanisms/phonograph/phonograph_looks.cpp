@@ -57,7 +57,7 @@ Routine EliminatePhonograph::SlideLineRate(float target) {
 
 void EliminatePhonograph::LineSetAlphaRate() {
     const auto keys = StaffAlphaKeys(engine::Clamp01(lineRate), lineEdgeFadeRate);
-    for (const Ref<engine::LineRenderer>& line : lines) line->colorGradient.alphaKeys = keys;
+    for (const Ref<engine::LineRenderer>& line : lines) line->colorGradient.Edit().alphaKeys = keys;
 }
 
 void EliminatePhonograph::NoteInitialize() {
@@ -103,9 +103,9 @@ Routine EliminatePhonograph::FadeNote(int index, bool fadeIn) {
     const Ref<engine::SpriteRenderer> note = notes[index];
     const float target = fadeIn ? 1 : 0;
     note->GetNode()->SetActive(true);
-    while (note->color.a != target) {
+    while (note->color->a != target) {
         const float change = (fadeIn ? noteAlphaChangeSpeed : -noteAlphaChangeSpeed) * Time::Delta();
-        note->color.a = engine::Clamp01(note->color.a + change);
+        note->color = note->color->WithAlpha(engine::Clamp01(note->color->a + change));
         co_await NextFrame();
     }
     note->GetNode()->SetActive(fadeIn);

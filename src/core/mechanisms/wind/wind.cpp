@@ -30,11 +30,11 @@ void PoseGust(engine::SpriteRenderer& show, float t) {
     static const engine::Keyframes kScale = SmoothCurve({{0, 0.5f}, {0.5f, 0.8f}, {1, 0.5f}});
 
     if (t < 0 || t > 1) {
-        show.color.a = 0;
+        show.color = show.color->WithAlpha(0);
         return;
     }
     const float scale = kScale.Evaluate(t).x;
-    show.color.a = kAlpha.Evaluate(t).x;
+    show.color = show.color->WithAlpha(kAlpha.Evaluate(t).x);
     show.GetNode()->SetLocalPosition({0, engine::Lerp(-1.0f, 1.0f, t), 0});
     show.GetNode()->SetLocalScale({scale, scale, 1});
 }

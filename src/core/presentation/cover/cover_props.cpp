@@ -29,7 +29,7 @@ constexpr std::string_view kCopiedParts[] = {"background/normal",
                                              "infinite"};
 constexpr std::string_view kCopiedTexts[] = {"numberBG/num", "free/freeText"};
 
-std::string& TextAt(Ref<Node> root, std::string_view path) {
+engine::Watched<std::string>& TextAt(Ref<Node> root, std::string_view path) {
     return root->Find(path)->GetComponent<engine::Text>()->text;
 }
 

@@ -44,7 +44,7 @@ void TurnGears(const hud::Settings& settings, std::string_view state) {
 void EliminateGamingUI::InitializeSetting() {
     ShowPanel(settings, false);
     Measure(settings, &hud::SettingButton::button);
-    settings.panelAlpha = settings.foldPanel->color.a;
+    settings.panelAlpha = settings.foldPanel->color->a;
     SetMusicAndSoundState();
     settings.exit.button->SetActive(settings.hideExitButtonLevel < manager->currentLevel);
     for (const auto& button : {settings.unfoldButton, settings.foldButton, settings.exit.button, settings.music.button,

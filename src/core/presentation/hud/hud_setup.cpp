@@ -18,8 +18,9 @@ ENGINE_COMPONENT(EliminateGamingUI);
 namespace {
 
 /// Gives a colour a new hue and leaves its opacity.
-void Recolor(Color& color, Color hue) {
-    color = hue.WithAlpha(color.a);
+template <class Field>
+void Recolor(Field& color, Color hue) {
+    color = hue.WithAlpha(static_cast<const Color&>(color).a);
 }
 
 }  // namespace

@@ -210,11 +210,11 @@ void HotAirBalloonEntrance::Update() {
     const std::optional<std::string> own = HotAirBalloonScervices::OwnId();
     // Nobody signed in has no rank to show.
     if (state == HotAirBalloonEnum::None || state == HotAirBalloonEnum::NotJoined || !own)
-        _Ranking->text.clear();
+        _Ranking->text = std::string();
     else
         _Ranking->text = std::to_string(service->NewRanking(own));
     // The badge behind the rank goes with it.
-    SetShown(_Ranking->GetNode()->Parent(), !_Ranking->text.empty());
+    SetShown(_Ranking->GetNode()->Parent(), !_Ranking->text->empty());
 }
 
 void HotAirBalloonEntrance::MessageUpdate(const app::Payload&) {

@@ -120,7 +120,7 @@ void HotAirBalloonLevelFrontHeadItem::Init(const std::string& ID, int maxLevel,
         _Ranking->sprite = app::ui_links::LoadSprite(first ? balloon_looks::kFirstBadge : balloon_looks::kRankBadge);
         // Both badges show at their own size.
         if (const auto rect = _Ranking->GetNode()->GetComponent<engine::RectTransform>(); rect && _Ranking->sprite)
-            rect->SetSizeDelta(_Ranking->sprite.Size());
+            rect->SetSizeDelta(_Ranking->sprite->Size());
     }
     if (_RankingTxt) _RankingTxt->text = first ? std::string() : std::to_string(rank);
     if (_Level) _Level->text = std::to_string(member->HotAirBalloonLevel) + "/" + std::to_string(maxLevel);

@@ -429,7 +429,7 @@ void IndividualCompetitionItem::RefreshData() {
     if (!row || !_GiftBox) return;
     _GiftBox->sprite = app::ui_links::LoadSprite(std::string(crown_looks::kBoxFolder) + row->skin);
     if (const auto rect = _GiftBox->GetNode()->GetComponent<engine::RectTransform>(); rect && _GiftBox->sprite)
-        rect->SetSizeDelta(_GiftBox->sprite.Size());
+        rect->SetSizeDelta(_GiftBox->sprite->Size());
     const engine::Ref<IndividualCompetitionItem> item(this);
     RigisterButtonObjectEvent(_GiftBox->GetNode(), app::HandleAs(this, "crown gift", [item, gift = row->reward](auto) {
                                   if (item) item->Preview(gift);

@@ -387,7 +387,7 @@ void RacingBox::Init(int chestId, int target, RacingBoxEnum racingBoxEnum, int g
         _Box->sprite = received ? _OpenBox : _CloseBox;
         if (!received)
             if (const auto rect = _Box->GetNode()->GetComponent<engine::RectTransform>(); rect && _Box->sprite)
-                rect->SetSizeDelta(_Box->sprite.Size());
+                rect->SetSizeDelta(_Box->sprite->Size());
     }
     app::SetShown(_Number, racingBoxEnum == RacingBoxEnum::incomplete && !canNotDisplay);
     if (_NumberText) _NumberText->text = std::to_string(num);

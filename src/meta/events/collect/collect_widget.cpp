@@ -90,7 +90,7 @@ void ShowCollectSprite(const engine::Ref<engine::Image>& image, const std::strin
     if (!image) return;
     image->sprite = app::ui_links::LoadSprite(path);
     if (const auto rect = image->GetNode()->GetComponent<engine::RectTransform>(); rect && image->sprite)
-        rect->SetSizeDelta(image->sprite.Size());
+        rect->SetSizeDelta(image->sprite->Size());
 }
 
 void ShowCollectItem(engine::Ref<engine::Node> view, const app::GiftItemType& item, bool rewardPicture) {

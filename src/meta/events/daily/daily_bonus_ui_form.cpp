@@ -47,7 +47,7 @@ void CalendarPicture(const engine::Ref<engine::Image>& image, const std::string&
     image->sprite = app::ui_links::LoadSprite(path);
     const auto rect = image->GetNode()->GetComponent<engine::RectTransform>();
     if (!rect || !image->sprite) return;
-    const engine::Vec2 native = image->sprite.Size();
+    const engine::Vec2 native = image->sprite->Size();
     const engine::Vec2 box = rect->SizeDelta();
     if (native.x <= 0 || native.y <= 0 || box.x <= 0 || box.y <= 0) return;
     const float fit = std::min(box.x / native.x, box.y / native.y);

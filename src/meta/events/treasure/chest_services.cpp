@@ -203,7 +203,7 @@ void ChestEntrance::SetText(int n) {
 }
 
 float ChestEntrance::Fill() const {
-    return _Schedule ? _Schedule->fillAmount : 0.0f;
+    return _Schedule ? _Schedule->fillAmount.Get() : 0.0f;
 }
 
 void ChestEntrance::SetFill(float value) {

@@ -66,7 +66,7 @@ void FillTreasureEntry(const engine::Ref<engine::Node>& entry, const app::GiftIt
         if (const auto image = picture->GetComponent<engine::Image>()) {
             image->sprite = app::ui_links::LoadSprite(rewardPicture ? item.Reward : item.Path);
             if (const auto rect = picture->GetComponent<engine::RectTransform>(); rect && image->sprite)
-                rect->SetSizeDelta(image->sprite.Size());
+                rect->SetSizeDelta(image->sprite->Size());
         }
     if (const engine::Ref<engine::Node> amount = entry->Find("amount"))
         if (const auto text = amount->GetComponent<engine::Text>()) app::Unit::ShopItemUnit(text, item.typeID, item.num);

@@ -206,7 +206,7 @@ void BgItemBaseItem4::SceneAnimation(int, NodeRef, Action action) {
     for (const auto& [image, alpha] : step.transparency) {
         if (!image) continue;
         app::ToolsAnimation::DO(
-            image->GetNode(), [image](float value) { SetAlpha(image, std::floor(value)); }, image->color.a,
+            image->GetNode(), [image](float value) { SetAlpha(image, std::floor(value)); }, image->color->a,
             static_cast<float>(alpha), step.posScaleTime);
     }
     counter->Arm();

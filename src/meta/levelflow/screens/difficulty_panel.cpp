@@ -51,7 +51,7 @@ void SkinShadow(const engine::Ref<engine::Node>& node, engine::Color color) {
     if (!node) return;
     for (const auto& component : node->Components()) {
         auto* shadow = dynamic_cast<engine::Shadow*>(component.get());
-        if (shadow && typeid(*shadow) == typeid(engine::Shadow)) shadow->effectColor = color.WithAlpha(shadow->effectColor.a);
+        if (shadow && typeid(*shadow) == typeid(engine::Shadow)) shadow->effectColor = color.WithAlpha(shadow->effectColor->a);
     }
 }
 

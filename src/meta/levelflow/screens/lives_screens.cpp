@@ -107,7 +107,7 @@ void LifeColumn::ShowState() {
     FollowLanguage(false);
     _UnlimitedTagCount = clock.SetCountdown(static_cast<float>(remaining), _TimeText, app::CountdownEnum::UpperLimitMinute);
     // The unlimited heart wears its own infinity loop; a count beside it would say it twice.
-    if (_Text) _Text->text.clear();
+    if (_Text) _Text->text = std::string();
     if (_BG) _BG->sprite = _UnlimitedLife;
 }
 

@@ -179,7 +179,7 @@ bool ShopBigItem::Init(int id) {
     if (_Image) {
         _Image->sprite = picture ? app::ui_links::LoadSprite(picture->Path) : engine::Sprite();
         if (const auto rect = _Image->GetNode()->GetComponent<engine::RectTransform>(); rect && _Image->sprite)
-            rect->SetSizeDelta(_Image->sprite.Size());
+            rect->SetSizeDelta(_Image->sprite->Size());
         _Image->GetNode()->SetLocalScale(engine::Vec3(1));
     }
     StyleTitle(row->Skin);
@@ -221,7 +221,7 @@ void ShopBigItem::FillSlot(int slot, const std::vector<app::GiftItemType>& items
             if (const auto image = child.GetComponent<engine::Image>()) {
                 image->sprite = app::ui_links::LoadSprite(items[i].Path);
                 if (const auto rect = child.GetComponent<engine::RectTransform>(); rect && image->sprite)
-                    rect->SetSizeDelta(image->sprite.Size());
+                    rect->SetSizeDelta(image->sprite->Size());
             }
         child.SetLocalPosition(ShopIconPosition(layout, i, n));
     }

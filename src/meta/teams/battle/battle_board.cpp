@@ -60,7 +60,7 @@ void ShowBoardItem(const engine::Ref<app::GeneralRewardItem>& view, const engine
     if (view->image) {
         view->image->sprite = app::ui_links::LoadSprite(item.Path);
         if (const auto rect = view->image->GetNode()->GetComponent<engine::RectTransform>(); rect && view->image->sprite)
-            rect->SetSizeDelta(view->image->sprite.Size());
+            rect->SetSizeDelta(view->image->sprite->Size());
     }
     app::Unit::RegimentalWarfareItemUnit(view->text, noInfinite, view->limitless, view->limitlessText, item.typeID,
                                          item.num, nullptr);

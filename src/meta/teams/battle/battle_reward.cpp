@@ -24,11 +24,11 @@ constexpr float kPromptSeconds = 0.2f;
 constexpr int kFirstFlight = 1;
 
 void RewardMaskAlpha(const engine::Ref<engine::Image>& mask, float alpha) {
-    if (mask) mask->color = mask->color.WithAlpha(alpha);
+    if (mask) mask->color = mask->color->WithAlpha(alpha);
 }
 
 app::AnimationStep RewardMaskFade(const engine::Ref<engine::Image>& mask, float to, float seconds) {
-    const float from = mask ? mask->color.a : 0;
+    const float from = mask ? mask->color->a : 0;
     return app::ToolsAnimation::DO(mask ? mask->GetNode() : nullptr,
                                    [mask](float alpha) { RewardMaskAlpha(mask, alpha); }, from, to, seconds);
 }

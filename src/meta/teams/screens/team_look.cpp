@@ -56,7 +56,7 @@ void ShowLogo(const engine::Ref<engine::Image>& image, std::string_view logo) {
 
 std::string ShownLogo(const engine::Ref<engine::Image>& image) {
     if (!image || !image->sprite) return std::string(kFirstLogo);
-    const std::string& name = image->sprite.Name();
+    const std::string& name = image->sprite->Name();
     const std::size_t slash = name.rfind('/');
     return LogoName(slash == std::string::npos ? name : name.substr(slash + 1));
 }

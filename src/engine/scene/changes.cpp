@@ -1,0 +1,217 @@
+#include "engine/scene/changes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+
+#include "engine/scene/node.h"
+
+namespace engine {
+namespace {
+
+using Address = std::uintptr_t;
+
+/// Past this many notes that some watch has not taken, they are dropped, and that watch is told that anything may
+/// have changed: a watch that stops reading costs a redraw, never memory without end.
+constexpr std::size_t kMostNotes = std::size_t{1} << 18;
+
+/// The memory of a live node or component, and the node that it belongs to.
+struct Owner {
+    Address end;
+    const Node* node;
+};
+
+/// The memory of a node or component that went while a note within it was still to be taken. A note there is the
+/// write of something that has gone, whose going is a change to the scene's shape already.
+struct Departed {
+    Address start;
+    Address end;
+    unsigned long long when;  ///< The notes before this one were written while it lived.
+};
+
+/// A node or component found for an address, or none.
+struct Found {
+    bool Holds(Address address) const { return address >= start && address < end; }
+
+    Address start = 0;
+    Address end = 0;
+    const Node* node = nullptr;
+};
+
+/// At rest the same few nodes change frame after frame: those found last are kept at hand, by address, since a look
+/// through the many owners reaches memory that has gone cold.
+constexpr int kCachedOwnerBits = 8;
+
+}  // namespace
+
+struct detail::ChangeLog {
+    std::vector<ChangeWatch*> watches;
+    std::vector<Address> notes;
+    /// The last address noted since a watch took the changes; a write there again need not be noted twice.
+    Address lastNoted = 0;
+    unsigned long long firstNote = 0;  ///< The number of the first note kept.
+    std::map<Address, Owner> owners;   ///< By the first byte.
+    std::vector<Departed> departed;
+    Address mostDeparted = 0;  ///< The size of the largest that departed.
+    std::array<Found, 1 << kCachedOwnerBits> cached{};
+    /// Set when an owner goes, which empties the cache before it is read again.
+    bool cacheStale = false;
+
+    unsigned long long End() const { return firstNote + notes.size(); }
+    /// Forgets the notes that every watch has taken.
+    void Trim();
+};
+
+namespace {
+
+using Changes = detail::ChangeLog;
+
+Changes& TheChanges() {
+    // Never destroyed: nodes of templates outlive other statics.
+    static Changes* const changes = new Changes;
+    return *changes;
+}
+
+Address AddressOf(const void* address) {
+    return reinterpret_cast<Address>(address);
+}
+
+using OwnerEntry = std::map<Address, Owner>::const_iterator;
+
+bool Holds(OwnerEntry entry, Address address) {
+    return address >= entry->first && address < entry->second.end;
+}
+
+/// The live node or component whose memory holds `address`, or the end of the owners.
+OwnerEntry OwnerOf(const Changes& changes, Address address) {
+    const auto after = changes.owners.upper_bound(address);
+    if (after == changes.owners.begin()) return changes.owners.end();
+    const auto found = std::prev(after);
+    return Holds(found, address) ? found : changes.owners.end();
+}
+
+Found FindOwner(Changes& changes, Address address) {
+    Found& slot = changes.cached[((address >> 4) * 0x9e3779b97f4a7c15ull) >> (64 - kCachedOwnerBits)];
+    if (slot.Holds(address)) return slot;
+    const OwnerEntry entry = OwnerOf(changes, address);
+    if (entry == changes.owners.end()) return {};
+    slot = {entry->first, entry->second.end, entry->second.node};
+    return slot;
+}
+
+bool HasDeparted(const Changes& changes, Address address, unsigned long long when) {
+    // Sorted by their first byte; one that holds the address starts at most the largest size before it.
+    const auto after = std::ranges::upper_bound(changes.departed, address, {}, &Departed::start);
+    for (auto it = after; it != changes.departed.begin();) {
+        --it;
+        if (address - it->start >= changes.mostDeparted) break;
+        if (address < it->end && when < it->when) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void NoteChange(const void* address) {
+    Changes& changes = TheChanges();
+    if (changes.watches.empty()) return;
+    const Address at = AddressOf(address);
+    if (at == changes.lastNoted) return;
+    changes.lastNoted = at;
+    if (changes.notes.size() == kMostNotes) {
+        changes.firstNote = changes.End();
+        changes.notes.clear();
+        changes.departed.clear();
+        changes.mostDeparted = 0;
+    }
+    changes.notes.push_back(at);
+}
+
+void detail::ChangeLog::Trim() {
+    unsigned long long oldest = End();
+    for (const ChangeWatch* watch : watches) oldest = std::min(oldest, watch->seen);
+    if (oldest > firstNote) {
+        const auto taken = static_cast<std::ptrdiff_t>(oldest - firstNote);
+        notes.erase(notes.begin(), notes.begin() + taken);
+        firstNote = oldest;
+    }
+    std::erase_if(departed, [this](const Departed& gone) { return gone.when <= firstNote; });
+    if (departed.empty()) mostDeparted = 0;
+}
+
+namespace detail {
+
+void NoteOwner(const void* start, std::size_t size, const Node& node) {
+    const Address first = AddressOf(start);
+    TheChanges().owners.insert_or_assign(first, Owner{first + size, &node});
+}
+
+void ForgetOwner(const void* within) {
+    Changes& changes = TheChanges();
+    const Address at = AddressOf(within);
+    auto after = changes.owners.upper_bound(at);
+    if (after == changes.owners.begin()) return;
+    const auto found = std::prev(after);
+    if (at >= found->second.end) return;
+    if (!changes.notes.empty()) {
+        changes.departed.push_back({found->first, found->second.end, changes.End()});
+        changes.mostDeparted = std::max(changes.mostDeparted, found->second.end - found->first);
+    }
+    changes.owners.erase(found);
+    changes.cacheStale = true;
+}
+
+}  // namespace detail
+
+ChangeWatch::ChangeWatch() : seen(TheChanges().End()) {
+    TheChanges().watches.push_back(this);
+}
+
+ChangeWatch::~ChangeWatch() {
+    Changes& changes = TheChanges();
+    std::erase(changes.watches, this);
+    changes.Trim();
+}
+
+SceneChanges ChangeWatch::Take() {
+    Changes& changes = TheChanges();
+    SceneChanges taken;
+    taken.anything = std::exchange(fresh, false) || seen < changes.firstNote;
+    if (!taken.anything) {
+        // Sorted, the notes of one object come together and are found once.
+        struct Note {
+            Address address;
+            unsigned long long when;
+        };
+        std::vector<Note> notes;
+        notes.reserve(changes.End() - seen);
+        for (unsigned long long when = seen; when < changes.End(); ++when)
+            notes.push_back({changes.notes[when - changes.firstNote], when});
+        std::ranges::sort(notes, {}, &Note::address);
+        std::ranges::sort(changes.departed, {}, &Departed::start);
+
+        if (std::exchange(changes.cacheStale, false)) changes.cached.fill({});
+        // Sorted, the notes within one node or component come together, and its memory is looked up once.
+        Found owner;
+        for (const Note& note : notes) {
+            if (owner.Holds(note.address)) continue;
+            owner = FindOwner(changes, note.address);
+            if (owner.node) {
+                if (owner.node->inScene) taken.nodes.push_back(owner.node);
+            } else if (!HasDeparted(changes, note.address, note.when)) {
+                taken.anything = true;
+                break;
+            }
+        }
+        std::ranges::sort(taken.nodes);
+        const auto repeated = std::ranges::unique(taken.nodes);
+        taken.nodes.erase(repeated.begin(), repeated.end());
+    }
+    seen = changes.End();
+    changes.lastNoted = 0;
+    changes.Trim();
+    return taken;
+}
+
+}  // namespace engine

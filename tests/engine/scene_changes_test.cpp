@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+
+#include "engine/animation/animator.h"
+#include "engine/animation/tween.h"
+#include "engine/assets/templates.h"
+#include "engine/render/material.h"
+#include "engine/scene/changes.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
+#include "support/world_test.h"
+
+namespace engine {
+namespace {
+
+using testing::Contains;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+/// Something drawn, whose looks note their changes.
+class Lamp : public Component {
+public:
+    using ChangesNoted = Lamp;
+
+    void Fields(auto& field) {
+        field("glow", glow);
+        field("tint", tint);
+    }
+
+    Watched<float> glow = 1;
+    Watched<Color> tint;
+};
+ENGINE_COMPONENT(Lamp);
+
+constexpr const char* kRoom = R"(
+_lit: {Lamp: {glow: 0.25}}
+subject:
+  Canvas: {}
+  Animator:
+    states:
+      still: {}
+      flicker: {loop: true, tracks: {lamp.glow: {0: 0, 1: 1}}}
+  children:
+    lamp: {Lamp: {glow: 0.5}}
+    badge: {RectTransform: {size: [40, 40]}, Image: {}}
+    bar:
+      RectTransform: {anchor: [0, 0], pivot: [0, 0], size: [400, 60]}
+      HorizontalLayoutGroup: {spacing: 10, controlChildWidth: true}
+      children:
+        a: {RectTransform: {size: [50, 20]}}
+        b: {RectTransform: {size: [50, 20]}, LayoutElement: {flexibleWidth: 1}}
+)";
+
+class SceneChangesTest : public WorldTest {
+public:
+    SceneChangesTest() {
+        Step();
+        watch.Take();
+    }
+
+    Node& At(std::string_view path) const { return *room->Find(path); }
+    Lamp& TheLamp() const { return *At("lamp").GetComponent<Lamp>(); }
+
+    Ref<Node> room = Spawn(kRoom);
+    ChangeWatch watch;
+};
+
+TEST_F(SceneChangesTest, EachWayOfChangingWhatIsDrawnIsNotedWithItsNode) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneChangesTest&)> change;
+        /// The node that must be among those noted; none when nothing may be.
+        const char* noted;
+        bool anything = false;
+    };
+    const Case cases[] = {
+        {"a write", [](auto& t) { t.TheLamp().glow = 0.75f; }, "lamp"},
+        {"a write in place", [](auto& t) { t.TheLamp().tint.Edit().a = 0.5f; }, "lamp"},
+        {"a write of the same value", [](auto& t) { t.TheLamp().glow = 0.75f; }, nullptr},
+        {"a move",
+         [](auto& t) {
+             t.At("lamp").SetLocalPosition({1, 2, 0});
+         },
+         "lamp"},
+        {"the same place again", [](auto& t) { t.At("lamp").SetLocalPosition(t.At("lamp").LocalPosition()); }, nullptr},
+        {"a new layer", [](auto& t) { t.At("badge").SetLayer("UI"); }, "badge"},
+        {"a clip",
+         [](auto& t) {
+             t.room->template GetComponent<Animator>()->Play("flicker", 0.25f);
+             Step();
+         },
+         "lamp"},
+        {"a tween",
+         [](auto& t) {
+             Tweens::Fade(t.At("badge").template GetComponent<Image>(), 0, 0.02f);
+             Step(2);
+         },
+         "badge"},
+        {"a layout pass",
+         [](auto& t) {
+             t.At("bar").template GetComponent<RectTransform>()->SetSizeDelta({500, 60});
+             Layout::RebuildNow(t.At("bar"));
+         },
+         "bar/b"},
+        {"a copy of a template",
+         [](auto& t) {
+             Instantiate(Templates::Require("_lit"), t.room);
+             Step();
+         },
+         nullptr},
+        {"a write to a template", [](auto&) { Templates::Require("_lit")->GetComponent<Lamp>()->glow = 2; }, nullptr},
+        {"a material",
+         [](auto& t) { t.At("badge").template GetComponent<Image>()->OwnMaterial()->SetFloat("_Glow", 1); }, nullptr,
+         true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        watch.Take();
+        row.change(*this);
+        const SceneChanges changes = watch.Take();
+        EXPECT_EQ(changes.anything, row.anything);
+        if (row.anything) continue;
+        if (row.noted) {
+            EXPECT_THAT(changes.nodes, Contains(&At(row.noted)));
+        } else if (std::string_view(row.name) != "a copy of a template") {
+            EXPECT_THAT(changes.nodes, IsEmpty());
+        } else {
+            // The copy counts as a change of the scene's shape; nothing already there changed.
+            for (const Node* node : changes.nodes) EXPECT_EQ(node->Parent(), room);
+        }
+    }
+}
+
+TEST_F(SceneChangesTest, AWriteOutsideTheSceneMakesAnythingPossibleAndANewWatchSaysSo) {
+    Watched<float> global = 0;
+    global = 1;
+    EXPECT_TRUE(watch.Take().anything);
+    EXPECT_FALSE(watch.Take().anything);
+
+    ChangeWatch late;
+    EXPECT_TRUE(late.Take().anything);
+    EXPECT_FALSE(late.Take().anything);
+}
+
+TEST_F(SceneChangesTest, WatchesReadApartAndWhatHasGoneIsNoChange) {
+    Lamp& lamp = TheLamp();
+    const Node* const node = &At("lamp");
+    ChangeWatch other;
+    other.Take();
+
+    lamp.glow = 2;
+    EXPECT_THAT(watch.Take().nodes, UnorderedElementsAre(node));
+    // The same field again, after one watch took it: the other has both, once.
+    lamp.glow = 3;
+    EXPECT_THAT(other.Take().nodes, UnorderedElementsAre(node));
+    EXPECT_THAT(watch.Take().nodes, UnorderedElementsAre(node));
+    EXPECT_THAT(other.Take().nodes, IsEmpty());
+
+    // A node written to and then destroyed leaves no trace but the change to the scene's shape.
+    lamp.glow = 4;
+    At("lamp").Destroy();
+    Step();
+    const SceneChanges changes = watch.Take();
+    EXPECT_FALSE(changes.anything);
+    EXPECT_THAT(changes.nodes, testing::Not(Contains(node)));
+}
+
+}  // namespace
+}  // namespace engine
