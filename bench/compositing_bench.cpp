@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "cold_caches.h"
 #include "engine/render/cpu/shaders.h"
 #include "engine/render/cpu/upright_quad.h"
 
@@ -221,15 +222,9 @@ void CompositesPortrait(benchmark::State& state) {
                          corner(0, 0, 0)});
     }
     const PixelRect damage{{207, 816}, {328, 953}};
-    std::vector<std::uint8_t> elsewhere(cold ? size_t{32} << 20 : 0);
-    std::uint8_t round = 0;
+    ColdCaches caches(cold);
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            std::fill(elsewhere.begin(), elsewhere.end(), ++round);
-            benchmark::DoNotOptimize(elsewhere.data());
-            state.ResumeTiming();
-        }
+        caches.Before(state);
         for (size_t k = 0; k < quads.size(); k++) {
             const BatchLook::Sampled sampled{reinterpret_cast<std::uintptr_t>(&pictures[k]), nullptr};
             sprite.draw({.target = &target,
@@ -321,15 +316,9 @@ void TouchesTheHomeDamage(benchmark::State& state) {
     Image underlay(kTargetSize);
     target.Fill(target.Whole(), kBackground);
     underlay.Fill(underlay.Whole(), PackPixel(90, 140, 60, 255));
-    std::vector<std::uint8_t> elsewhere(32 << 20);
-    std::uint8_t round = 0;
+    ColdCaches caches(cold);
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            std::fill(elsewhere.begin(), elsewhere.end(), ++round);
-            benchmark::DoNotOptimize(elsewhere.data());
-            state.ResumeTiming();
-        }
+        caches.Before(state);
         for (const PixelRect& rect : kHomeDamage) {
             if (copies) {
                 target.CopyFrom(underlay, rect);

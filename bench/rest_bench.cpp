@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/data_mgr.h"
+#include "cold_caches.h"
 #include "engine/host/log.h"
 #include "engine/host/device.h"
 #include "engine/render/cpu/device.h"
@@ -95,11 +96,6 @@ private:
     ShaderFace face{.id = 1, .uniforms = {}};
 };
 
-/// What the window's 16 ms between frames leave in the caches, as the pixels, the X server's copy and the rest of the
-/// machine pass through them: four times the last level's 8 MiB here. Between frames of level 6 at rest, 1 MiB changed
-/// nothing, 4 and 8 MiB gave a part of what is lost, and 16 to 64 MiB all of it, within the spread of runs.
-constexpr size_t kElsewhereBytes = size_t{32} << 20;
-
 /// Times a window's frame at rest, as the main thread spends it, in processor time of that thread alone: the step of
 /// the scene (`step_us`), the draw list made from it (`draw_us`, and its `vertices`), the list laid out and compared
 /// with the frame before (`layout_us`, for a renderer that draws nothing), and all that an off-screen CPU device does
@@ -118,17 +114,11 @@ void TimeFrames(benchmark::State& state, bool cold) {
     device.ForgetUnusedPictures();
     cpu::Image target(size);
     FrameHistory drawn;
-    std::vector<std::uint8_t> elsewhere(cold ? kElsewhereBytes : 0);
-    std::uint8_t round = 0;
+    ColdCaches caches(cold);
     double step = 0, draw = 0, layout = 0, onDevice = 0;
     long frames = 0;
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            std::fill(elsewhere.begin(), elsewhere.end(), ++round);
-            benchmark::DoNotOptimize(elsewhere.data());
-            state.ResumeTiming();
-        }
+        caches.Before(state);
         const double start = ThreadSeconds();
         World::Step();
         const double stepped = ThreadSeconds();
