@@ -3,7 +3,8 @@
 # and with GL on Mesa's software renderer, at 540 x 960 and at 720 x 1280, for a player five levels in and one forty
 # levels in: launch to the first drawn frame and to the home screen, resident memory and the CPU of the whole process
 # at rest with the home screen shown and with the next level on screen, the frames shown each second while pieces fall
-# after the move that level 6's guide asks for, and the random player's actions a second, headless.
+# after the move that level 6's guide asks for, and the random player's actions a second, headless. Beside them, the
+# floor: what a window that redraws as many pixels at rest but draws nothing costs on the same machine.
 #
 #   bench/window_bench.sh [RUNS]     (after `make all`; installs what it lacks when run as root)
 #
@@ -16,6 +17,7 @@ cd "$(dirname "$0")/.."
 RUNS=${1:-3}
 GAME=build/bin/zodoz-ivid
 TOOL=build/bin/zodoz-tool
+FLOOR=build/bin/zodoz-window-floor
 SIZES=(${BENCH_SIZES:-540x960 720x1280})
 RENDERERS=(${BENCH_RENDERERS:-cpu gl})
 PLAYERS=(${BENCH_PLAYERS:-5 40})
@@ -36,7 +38,7 @@ if ((${#need[@]})); then
     [[ $(id -u) == 0 ]] || { echo "missing: ${need[*]}" >&2; exit 1; }
     apt-get install -y --no-install-recommends "${need[@]}" libxdamage1 > /dev/null
 fi
-[[ -x $GAME && -x $TOOL ]] || { echo "build the game first: make all" >&2; exit 1; }
+[[ -x $GAME && -x $TOOL && -x $FLOOR ]] || { echo "build the game first: make all" >&2; exit 1; }
 
 WORK=$(mktemp -d)
 [[ -n ${BENCH_SHOTS:-} ]] && mkdir -p "$BENCH_SHOTS"
@@ -323,6 +325,25 @@ measure_peer() {
     echo "$launch $rss $cpu"
 }
 
+# The floor under the game's frames at rest, at the window's size: a window of SDL's own surface that copies into it and
+# shows, sixty times a second, as many pixels in as many rectangles as the game's frames at rest redraw, and draws
+# nothing. Those the game was found to redraw at 540 x 960 (docs/performance.md): at home forty levels in, 160,000
+# pixels in 15 rectangles; in level 6 at rest, 23,000 in 2; at other sizes as many more as the window has pixels.
+measure_floor() {
+    local pixels=$((${SIZE%x*} * ${SIZE#*x})) pid home level
+    "$FLOOR" "$SIZE" $((160000 * pixels / 518400)) 15 > /dev/null 2>&1 &
+    pid=$!
+    sleep "$SETTLE"
+    home=$(idle_cpu "$pid")
+    stop "$pid"
+    "$FLOOR" "$SIZE" $((23000 * pixels / 518400)) 2 > /dev/null 2>&1 &
+    pid=$!
+    sleep "$SETTLE"
+    level=$(idle_cpu "$pid")
+    stop "$pid"
+    echo "$home $level"
+}
+
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 for levels in "${PLAYERS[@]}"; do make_save "$levels"; done
 row='%-8s %-9s %-6s %-3s %9s %9s %8s %9s %9s %10s %8s\n'
@@ -344,6 +365,9 @@ for SIZE in "${SIZES[@]}"; do
             WORK=$WORK WATCH=$WATCH PEER_SETTLE=$PEER_SETTLE IDLE_SECONDS=$IDLE_SECONDS SIZE=$SIZE; measure_peer" 2> /dev/null)
         # shellcheck disable=SC2059
         printf "$row" "$SIZE" KDiamond - "$run" "$launch" "$launch" "$rss" "$cpu" "$rss" "$cpu" -
+        read -r cpu level_cpu < <(measure_floor)
+        # shellcheck disable=SC2059
+        printf "$row" "$SIZE" floor - "$run" - - - "$cpu" - "$level_cpu" -
     done
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
