@@ -1,8 +1,10 @@
 #include "engine/render/renderer_choice.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
 
 #include "engine/host/log.h"
 
@@ -15,15 +17,6 @@ std::string Lowered(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower;
-}
-
-/// A render node is what a graphics card's GL driver draws through; a machine without one has only Mesa's software.
-bool HasRenderNode() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        if (entry.path().filename().string().starts_with("renderD")) return true;
-    }
-    return false;
 }
 
 bool Set(const char* variable) {
@@ -69,8 +62,21 @@ RendererKind RendererToOpen(RendererKind asked, std::string* why) {
     if (const char* driver = std::getenv("GALLIUM_DRIVER"); driver && IsSoftwareRenderer(driver)) {
         return because(RendererKind::Cpu, "GL is asked to draw in software");
     }
-    if (!HasRenderNode()) return because(RendererKind::Cpu, "there is no graphics device");
+    if (!HasRenderNode("/dev/dri")) return because(RendererKind::Cpu, "there is no graphics device");
     return because(RendererKind::Automatic, "GL, unless it draws in software");
+}
+
+bool HasRenderNode(const std::filesystem::path& devices) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(devices, error)) {
+        if (!entry.path().filename().string().starts_with("renderD") || !entry.is_character_file(error)) continue;
+        // GL's driver opens the node to read and write, and draws in software where it cannot.
+        const int node = open(entry.path().c_str(), O_RDWR | O_CLOEXEC);
+        if (node < 0) continue;
+        close(node);
+        return true;
+    }
+    return false;
 }
 
 bool IsSoftwareRenderer(std::string_view glRenderer) {

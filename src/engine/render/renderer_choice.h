@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,13 @@ void ChooseRenderer(RendererKind renderer);
 
 /// What to open, before any GL is touched: `asked` unless it is automatic, then the program's choice, then
 /// ZODOZ_RENDERER, then whatever the machine says without a GL context: the CPU where it has no graphics device
-/// (no render node in /dev/dri) or where the user has asked Mesa for software. Automatic means: try GL, and fall back
-/// to the CPU if GL turns out to be a software renderer. `why` tells which of these decided.
+/// (no render node in /dev/dri that it may open) or where the user has asked Mesa for software. Automatic means: try
+/// GL, and fall back to the CPU if GL turns out to be a software renderer. `why` tells which of these decided.
 RendererKind RendererToOpen(RendererKind asked, std::string* why = nullptr);
+
+/// Whether `devices` (/dev/dri) holds a render node that this process may open: what a graphics card's GL driver draws
+/// through. Without one GL has only Mesa's software, which it would load only to find that out.
+bool HasRenderNode(const std::filesystem::path& devices);
 
 /// Whether the name that a GL driver gives its renderer is one of Mesa's software renderers.
 bool IsSoftwareRenderer(std::string_view glRenderer);

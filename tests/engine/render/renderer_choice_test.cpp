@@ -1,21 +1,15 @@
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/render/renderer_choice.h"
 
 namespace engine {
 namespace {
-
-/// Whether this machine has a graphics device that GL could draw through.
-bool HasRenderNode() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        if (entry.path().filename().string().starts_with("renderD")) return true;
-    }
-    return false;
-}
 
 /// Sets the variables that the choice reads for as long as it lives, and puts them back after.
 class Environment {
@@ -47,7 +41,7 @@ private:
 TEST(RendererChoice, AnExplicitChoiceWinsThenTheProgramsThenTheEnvironmentsThenTheMachines) {
     using enum RendererKind;
     // What the machine decides alone: GL, unless it draws in software, where there is a graphics device.
-    const RendererKind machine = HasRenderNode() ? Automatic : Cpu;
+    const RendererKind machine = HasRenderNode("/dev/dri") ? Automatic : Cpu;
     struct Case {
         const char* what;
         std::initializer_list<std::pair<const char*, const char*>> environment;
@@ -81,6 +75,34 @@ TEST(RendererChoice, AnExplicitChoiceWinsThenTheProgramsThenTheEnvironmentsThenT
         EXPECT_EQ(RendererToOpen(choice.asked, &why), choice.opened);
         EXPECT_FALSE(why.empty());
     }
+}
+
+// Only a render node that can be opened is one that GL can draw through; where none can, GL would load Mesa's
+// software renderer only to be dropped for the CPU.
+TEST(RendererChoice, AGraphicsDeviceIsARenderNodeThatOpens) {
+    // The process's own, since other test programs may run beside it.
+    const std::filesystem::path devices = std::filesystem::temp_directory_path() / fmt::format("dri_{}", getpid());
+    struct Case {
+        const char* what;
+        std::initializer_list<std::pair<const char*, const char*>> links;
+        bool device;
+    };
+    const Case cases[] = {
+        {"no folder", {}, false},
+        {"a display's node alone", {{"card0", "/dev/null"}}, false},
+        {"a render node", {{"card0", "/dev/null"}, {"renderD128", "/dev/null"}}, true},
+        {"a render node that is gone", {{"renderD128", "/dev/gone"}}, false},
+        {"a render node that is no device", {{"renderD128", "."}}, false},
+        {"one of two that opens", {{"renderD128", "/dev/gone"}, {"renderD129", "/dev/null"}}, true},
+    };
+    for (const Case& folder : cases) {
+        SCOPED_TRACE(folder.what);
+        std::filesystem::remove_all(devices);
+        if (folder.links.size() > 0) std::filesystem::create_directories(devices);
+        for (const auto& [name, target] : folder.links) std::filesystem::create_symlink(target, devices / name);
+        EXPECT_EQ(HasRenderNode(devices), folder.device);
+    }
+    std::filesystem::remove_all(devices);
 }
 
 TEST(RendererChoice, MesasSoftwareRenderersAreKnownByTheirNames) {
