@@ -20,6 +20,7 @@
 #include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "support/log_capture.h"
+#include "support/scratch_folder.h"
 #include "tools/whole_game/driver.h"
 
 namespace tools {
@@ -67,11 +68,10 @@ bool CrownReach(Driver& driver, const std::string& form) {
 }
 
 TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / fmt::format("{}-crown_week", getpid());
-    std::filesystem::remove_all(data);
+    const ScratchFolder data(std::filesystem::temp_directory_path() / fmt::format("{}-crown_week", getpid()));
     // A restart may cut the sign-in's uploads short, which their service logs as errors; the contest logs none.
     LogCapture log;
-    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = kMondayMorning});
+    Driver driver(GameOptions{.dataFolder = data.path, .unixMilliseconds = kMondayMorning});
     ASSERT_TRUE(CrownStepUntil(driver, [] { return meta::levelflow::Neighbours().IsServerLogin(); }));
 
     // A player past the contest's opening level.
@@ -151,7 +151,6 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     EXPECT_NE(CrownSaved().individualCompetitionEnum, IndividualCompetitionEnum::Reward);
     EXPECT_THAT(CrownForms(driver), testing::Not(testing::Contains("IndividualCompetitionUIForm")));
     for (const std::string& error : log.errors) EXPECT_EQ(error.find("个人竞赛"), std::string::npos) << error;
-    std::filesystem::remove_all(data);
 }
 
 }  // namespace
