@@ -11,7 +11,9 @@
 /// removed under them can take a new file between the removal of its files and its own.
 class ScratchFolder {
 public:
-    explicit ScratchFolder(std::filesystem::path folder) : path(std::move(folder)) { std::filesystem::remove_all(path); }
+    explicit ScratchFolder(std::filesystem::path folder) : path(std::move(folder)) {
+        std::filesystem::remove_all(path);
+    }
     ~ScratchFolder() {
         std::error_code error;
         std::filesystem::remove_all(path, error);
