@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -51,6 +52,15 @@ std::vector<std::string> CrownForms(Driver& driver) {
 
 IndividualCompetitionData CrownSaved() {
     return app::DataMgr::GetObjectData<IndividualCompetitionData>(IndividualCompetitionServices::kSaveKey);
+}
+
+/// Steps until the loading screen has handed over to the home page. The loading waits for the backend's replies,
+/// which come in real time: on a loaded machine many frames pass before they do.
+bool CrownHome(Driver& driver) {
+    return CrownStepUntil(driver, [&] {
+        const std::vector<std::string> forms = CrownForms(driver);
+        return std::ranges::count(forms, "MainUIForm") > 0 && std::ranges::count(forms, "LoagingUIForm") == 0;
+    });
 }
 
 /// Closes the popups of the home page's queue with the back key until `form` is on top.
@@ -127,6 +137,7 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     ASSERT_TRUE(row) << "a group of rivals and a player with crowns place within the gift table";
     const int coins = app::GameData::GetInstance()->GetData(app::GameDataEnum::CION);
     // The queue shows the board when the standings came before it was built; else the player opens it at the icon.
+    ASSERT_TRUE(CrownHome(driver));
     driver.Execute("step 120");
     if (CrownForms(driver).front() != "IndividualCompetitionUIForm") {
         for (int popup = 0; popup < 20 && CrownForms(driver).front() != "MainUIForm" &&
@@ -146,6 +157,7 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     // Killed while the gift shows: the next start pays nothing again and shows no board. (Thursday's window is open by
     // then, so a new contest may begin.)
     EXPECT_EQ(driver.Execute("restart"), "{}");
+    ASSERT_TRUE(CrownHome(driver));
     driver.Execute("step 600");
     EXPECT_EQ(app::GameData::GetInstance()->GetData(app::GameDataEnum::CION), paid);
     EXPECT_NE(CrownSaved().individualCompetitionEnum, IndividualCompetitionEnum::Reward);
