@@ -14,7 +14,8 @@ struct GameProcessOptions {
     std::filesystem::path data;
     /// The content folder that the game reads instead of the shipped one (`ZODOZ_CONTENT`); empty for the shipped.
     std::filesystem::path content;
-    /// The driver's commands, one a line, each sent once the game has answered the one before.
+    /// The driver's commands, one a line, each sent once the game has answered the one before: a minute of frames,
+    /// so that what goes wrong after the first screen shows up too.
     std::vector<std::string> commands = {"step 400", "forms", "step 800", "forms", "step 800", "forms",
                                          "step 800", "forms", "step 800", "forms", "board"};
     /// Then, while nothing that the player can use shows yet (`GameProcess::ShowsUsableScreen`), these again, a
