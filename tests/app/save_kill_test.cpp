@@ -70,6 +70,8 @@ TEST(SaveKillTest, EverySaveThatReturnedBeforeAKillIsThereAndWhole) {
     fs::remove_all(folder);
     std::mt19937 random(20261229);
     std::uniform_int_distribution<long> waitMicroseconds(0, kLongestWaitBeforeTheKill.count());
+    // Whether a replacement of the whole save has returned in any round so far: from then on the save is whole.
+    bool replaced = false;
 
     for (int round = 1, rounds = Rounds(); round <= rounds; ++round) {
         SCOPED_TRACE(fmt::format("round {}", round));
@@ -104,9 +106,11 @@ TEST(SaveKillTest, EverySaveThatReturnedBeforeAKillIsThereAndWhole) {
         EXPECT_LE(gold, lastSave + 1);
         // A whole save is the old one or the new one, never a mix.
         const std::vector<std::string> keys = DataMgr::GetPreferences().GetAllKeys();
+        replaced = replaced || lastReplace != 0;
+        // Until then the kills may all come before the first replacement: on a loaded machine the child makes only a
+        // few saves before each.
         if (keys.size() == 1) {
-            EXPECT_EQ(round, 1);
-            EXPECT_EQ(lastReplace, 0);
+            EXPECT_FALSE(replaced);
             continue;
         }
         EXPECT_THAT(keys, testing::ElementsAre("GameDataGold", "PassA", "PassB", "PassC"));

@@ -4,6 +4,7 @@
 #include "engine/assets/level_pack.h"
 #include "server/embedded.h"
 #include "server_program.h"
+#include "support/scratch_folder.h"
 
 namespace server {
 namespace {
@@ -64,10 +65,10 @@ TEST(ShippedPacks, TheServerProgramServesThePacksThatTheGamesOwnBackendServes) {
     const std::string announced = ReadFile(std::filesystem::path(shipped) / "levelupdate/1.0.0/version.json");
     ASSERT_THAT(announced, testing::HasSubstr("1.0.0.1"));
 
-    const std::string folder = testing::TempDir() + "zodoz-shipped-" + std::to_string(getpid()) + "/";
-    std::filesystem::create_directories(folder);
-    EmbeddedBackend inside(folder, kWednesdayNoon);
-    ServerProgram alone(folder + "alone.db");
+    const ScratchFolder folder(testing::TempDir() + "zodoz-shipped-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder.path);
+    EmbeddedBackend inside(folder.path, kWednesdayNoon);
+    ServerProgram alone((folder.path / "alone.db").string());
     ASSERT_GT(alone.port, 0);
     for (const int port : {inside.GetServer().Port(), alone.port}) {
         httplib::Client http("127.0.0.1", port);
@@ -79,7 +80,6 @@ TEST(ShippedPacks, TheServerProgramServesThePacksThatTheGamesOwnBackendServes) {
         EXPECT_EQ(pack->body, ReadFile(std::filesystem::path(shipped) / "levelupdate/1.0.0/1.0.0.1.levels"));
     }
     alone.End(SIGKILL);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

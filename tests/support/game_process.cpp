@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <csignal>
 #include <cstring>
 #include <sstream>
+#include <thread>
+#include <utility>
 
 /// Where the content lies in the source tree; the build defines it.
 extern const char kContentFolder[];
@@ -36,6 +39,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// Between two rounds of the commands that wait for a usable screen: the frames go on, a little slower than by
+/// themselves, while the backend's answer comes.
+constexpr auto kBetweenRounds = std::chrono::milliseconds(20);
+
 fs::path ProgramFolder() {
     std::error_code ignored;
     return fs::read_symlink("/proc/self/exe", ignored).parent_path();
@@ -49,6 +56,65 @@ bool Drain(int fd, std::string& into) {
     return got > 0 || (got < 0 && errno == EINTR);
 }
 
+/// The test's ends of a game's standard streams: commands go in one at a time, and each waits for its answer.
+class Exchange {
+public:
+    Exchange(pid_t pid, int input, int output, int errors, std::chrono::steady_clock::time_point deadline,
+             GameProcess& run)
+        : pid(pid), input(input), output(output), errors(errors), deadline(deadline), run(run) {}
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+    ~Exchange() {
+        for (const int end : {input, output, errors})
+            if (end >= 0) close(end);
+    }
+
+    /// Sends the command and reads until its answer has come; false when none came, because the game has ended or
+    /// was killed as hung.
+    bool Ask(const std::string& command) {
+        const std::string line = command + "\n";
+        // A game that has ended reads no more: the write fails, without the signal that would end this process.
+        if (input < 0 || send(input, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+            return false;
+        const std::size_t wanted = run.answers.size() + 1;
+        Read([&] { return run.answers.size() >= wanted; });
+        return run.answers.size() >= wanted;
+    }
+
+    /// Closes the game's input, which ends it, and reads what it still writes.
+    void Finish() {
+        close(std::exchange(input, -1));
+        Read([] { return false; });
+    }
+
+private:
+    template <class F>
+    void Read(F done) {
+        while ((outOpen || errOpen) && !done()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                if (!run.timedOut) kill(pid, SIGKILL);
+                run.timedOut = true;
+                return;
+            }
+            pollfd watched[2] = {{outOpen ? output : -1, POLLIN, 0}, {errOpen ? errors : -1, POLLIN, 0}};
+            if (poll(watched, 2, static_cast<int>(left.count())) <= 0) continue;
+            if (watched[0].revents && !Drain(output, out)) outOpen = false;
+            if (watched[1].revents && !Drain(errors, run.errors)) errOpen = false;
+            for (std::size_t end; (end = out.find('\n')) != std::string::npos; out.erase(0, end + 1))
+                if (end > 0) run.answers.push_back(nlohmann::json::parse(out.substr(0, end), nullptr, false));
+        }
+    }
+
+    const pid_t pid;
+    int input, output, errors;
+    const std::chrono::steady_clock::time_point deadline;
+    GameProcess& run;
+    std::string out;
+    bool outOpen = true, errOpen = true;
+};
+
 }  // namespace
 
 GameProcess RunGameProcess(const GameProcessOptions& options) {
@@ -59,15 +125,13 @@ GameProcess RunGameProcess(const GameProcessOptions& options) {
         if (!std::string_view(*variable).starts_with("ZODOZ_CONTENT=")) environment.emplace_back(*variable);
     if (!options.content.empty()) environment.push_back("ZODOZ_CONTENT=" + options.content.string());
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
-    std::string script;
-    for (const std::string& command : options.commands) script += command + "\n";
-
     // Games start side by side from several threads, and a fork copies whatever pipes the others hold open at that
     // moment: a game that kept another's input open would keep it from ever reading the end of its commands, and two
     // that kept each other's would never end. The pipes close at every exec, and each game keeps only its own three,
-    // as its standard streams.
+    // as its standard streams. Its input is a socket, so that a command sent after the game ended fails quietly.
     int input[2], output[2], errors[2];
-    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0)
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0 || pipe2(output, O_CLOEXEC) != 0 ||
+        pipe2(errors, O_CLOEXEC) != 0)
         throw std::runtime_error("no pipes");
     const auto started = std::chrono::steady_clock::now();
     const pid_t pid = fork();
@@ -80,37 +144,28 @@ GameProcess RunGameProcess(const GameProcessOptions& options) {
     close(input[0]);
     close(output[1]);
     close(errors[1]);
-    // The commands are short, far below what a pipe holds, so they go in at once.
-    const ssize_t written = write(input[1], script.data(), script.size());
-    (void)written;
-    close(input[1]);
 
+    const auto after = [started](double seconds) {
+        return started +
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    };
     GameProcess run;
-    std::string out;
-    bool outOpen = true, errOpen = true;
-    const auto deadline = started + std::chrono::duration<double>(options.timeLimit);
-    while (outOpen || errOpen) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            run.timedOut = true;
-            kill(pid, SIGKILL);
-            break;
+    {
+        Exchange game(pid, input[1], output[0], errors[0], after(options.timeLimit), run);
+        bool answering = true;
+        for (const std::string& command : options.commands) answering = answering && game.Ask(command);
+        const auto patience = after(options.patience);
+        while (answering && !options.untilUsable.empty() && !run.ShowsUsableScreen() &&
+               std::chrono::steady_clock::now() < patience) {
+            std::this_thread::sleep_for(kBetweenRounds);
+            for (const std::string& command : options.untilUsable) answering = answering && game.Ask(command);
         }
-        pollfd watched[2] = {{outOpen ? output[0] : -1, POLLIN, 0}, {errOpen ? errors[0] : -1, POLLIN, 0}};
-        if (poll(watched, 2, static_cast<int>(left.count())) <= 0) continue;
-        if (watched[0].revents && !Drain(output[0], out)) outOpen = false;
-        if (watched[1].revents && !Drain(errors[0], run.errors)) errOpen = false;
+        game.Finish();
     }
-    close(output[0]);
-    close(errors[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) run.answers.push_back(nlohmann::json::parse(line, nullptr, false));
     return run;
 }
 

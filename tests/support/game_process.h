@@ -14,11 +14,16 @@ struct GameProcessOptions {
     std::filesystem::path data;
     /// The content folder that the game reads instead of the shipped one (`ZODOZ_CONTENT`); empty for the shipped.
     std::filesystem::path content;
-    /// The driver's commands, one a line; the game ends once it has answered the last. The loading screen waits for
-    /// the backend by the watch, which frames do not, so the screen is asked for again after more of them: on a
-    /// loaded machine the frames run slower than the watch, and the backend's answer comes later in them.
+    /// The driver's commands, one a line, each sent once the game has answered the one before: a minute of frames,
+    /// so that what goes wrong after the first screen shows up too.
     std::vector<std::string> commands = {"step 400", "forms", "step 800", "forms", "step 800", "forms",
                                          "step 800", "forms", "step 800", "forms", "board"};
+    /// Then, while nothing that the player can use shows yet (`GameProcess::ShowsUsableScreen`), these again, a
+    /// little apart, for at most `patience` seconds by the watch; the game ends once it has answered the last. The
+    /// loading screen waits for the backend by the watch, which frames do not: on a loaded machine the backend's
+    /// answer comes after many more frames than on an idle one.
+    std::vector<std::string> untilUsable = {"step 60", "forms", "board"};
+    double patience = 40;
     /// More of its environment, as NAME=VALUE.
     std::vector<std::string> environment;
     /// Seconds by the watch before it is killed, as hung. A start takes one or two under the sanitizers beside other

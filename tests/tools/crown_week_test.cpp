@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -20,6 +21,7 @@
 #include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "support/log_capture.h"
+#include "support/scratch_folder.h"
 #include "tools/whole_game/driver.h"
 
 namespace tools {
@@ -52,6 +54,15 @@ IndividualCompetitionData CrownSaved() {
     return app::DataMgr::GetObjectData<IndividualCompetitionData>(IndividualCompetitionServices::kSaveKey);
 }
 
+/// Steps until the loading screen has handed over to the home page. The loading waits for the backend's replies,
+/// which come in real time: on a loaded machine many frames pass before they do.
+bool CrownHome(Driver& driver) {
+    return CrownStepUntil(driver, [&] {
+        const std::vector<std::string> forms = CrownForms(driver);
+        return std::ranges::count(forms, "MainUIForm") > 0 && std::ranges::count(forms, "LoagingUIForm") == 0;
+    });
+}
+
 /// Closes the popups of the home page's queue with the back key until `form` is on top.
 bool CrownReach(Driver& driver, const std::string& form) {
     return CrownStepUntil(driver, [&] {
@@ -67,11 +78,10 @@ bool CrownReach(Driver& driver, const std::string& form) {
 }
 
 TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / fmt::format("{}-crown_week", getpid());
-    std::filesystem::remove_all(data);
+    const ScratchFolder data(std::filesystem::temp_directory_path() / fmt::format("{}-crown_week", getpid()));
     // A restart may cut the sign-in's uploads short, which their service logs as errors; the contest logs none.
     LogCapture log;
-    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = kMondayMorning});
+    Driver driver(GameOptions{.dataFolder = data.path, .unixMilliseconds = kMondayMorning});
     ASSERT_TRUE(CrownStepUntil(driver, [] { return meta::levelflow::Neighbours().IsServerLogin(); }));
 
     // A player past the contest's opening level.
@@ -127,6 +137,7 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     ASSERT_TRUE(row) << "a group of rivals and a player with crowns place within the gift table";
     const int coins = app::GameData::GetInstance()->GetData(app::GameDataEnum::CION);
     // The queue shows the board when the standings came before it was built; else the player opens it at the icon.
+    ASSERT_TRUE(CrownHome(driver));
     driver.Execute("step 120");
     if (CrownForms(driver).front() != "IndividualCompetitionUIForm") {
         for (int popup = 0; popup < 20 && CrownForms(driver).front() != "MainUIForm" &&
@@ -146,12 +157,12 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     // Killed while the gift shows: the next start pays nothing again and shows no board. (Thursday's window is open by
     // then, so a new contest may begin.)
     EXPECT_EQ(driver.Execute("restart"), "{}");
+    ASSERT_TRUE(CrownHome(driver));
     driver.Execute("step 600");
     EXPECT_EQ(app::GameData::GetInstance()->GetData(app::GameDataEnum::CION), paid);
     EXPECT_NE(CrownSaved().individualCompetitionEnum, IndividualCompetitionEnum::Reward);
     EXPECT_THAT(CrownForms(driver), testing::Not(testing::Contains("IndividualCompetitionUIForm")));
     for (const std::string& error : log.errors) EXPECT_EQ(error.find("个人竞赛"), std::string::npos) << error;
-    std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "meta/levelflow/all_level_data.h"
 #include "support/log_capture.h"
 #include "support/renderers.h"
+#include "support/scratch_folder.h"
 #include "tools/level/sketch.h"
 #include "tools/whole_game/driver.h"
 
@@ -224,30 +225,26 @@ namespace tools {
 namespace {
 
 TEST(GameDriver, BootsTheWholeGameAndRestartsItOnTheSameDataFolder) {
-    const std::filesystem::path data = TempPath("driver_game");
-    std::filesystem::remove_all(data);
-    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = 1'798'000'000'000});
+    const ScratchFolder data(TempPath("driver_game"));
+    Driver driver(GameOptions{.dataFolder = data.path, .unixMilliseconds = 1'798'000'000'000});
     EXPECT_THAT(driver.Execute("tree _StartGame"), HasSubstr("\"path\":\"_StartGame\""));
     EXPECT_EQ(driver.Execute("restart"), "{}");
     EXPECT_THAT(driver.Execute("tree _StartGame"), HasSubstr("\"path\":\"_StartGame\""));
-    EXPECT_TRUE(std::filesystem::is_directory(data));
+    EXPECT_TRUE(std::filesystem::is_directory(data.path));
     EXPECT_EQ(driver.Execute("save GameDataGold"), R"({"value":null})");
     // The game opens on its loading screen, which the back key leaves alone.
     EXPECT_EQ(driver.Execute("forms"), R"({"forms":["LoagingUIForm"]})");
     EXPECT_EQ(driver.Execute("back"), R"({"forms":["LoagingUIForm"]})");
-    std::filesystem::remove_all(data);
 }
 
 TEST(GameDriver, MovesTheCalendarAndKeepsItAcrossARestart) {
-    const std::filesystem::path data = TempPath("driver_clock");
-    std::filesystem::remove_all(data);
-    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = 1'798'000'000'000});
+    const ScratchFolder data(TempPath("driver_clock"));
+    Driver driver(GameOptions{.dataFolder = data.path, .unixMilliseconds = 1'798'000'000'000});
     EXPECT_THAT(driver.Execute("clock 2027-01-04T05:59:00Z"), HasSubstr("2027-01-04T05:59:00"));
     EXPECT_THAT(driver.Execute("clock +86400"), HasSubstr("2027-01-05T05:59:00"));
     driver.Execute("restart");
     EXPECT_THAT(driver.Execute("clock"), HasSubstr("2027-01-05T05:59"));
     EXPECT_THAT(driver.Execute("clock tomorrow"), HasSubstr("error"));
-    std::filesystem::remove_all(data);
 }
 
 TEST(GameDriver, PressesKeysTypesAndDrawsAsATesterWould) {

@@ -15,6 +15,7 @@
 #include "meta/levelflow/neighbour_hooks.h"
 #include "sdk/ossilune_sdk.h"
 #include "support/log_capture.h"
+#include "support/scratch_folder.h"
 #include "drive_steps.h"
 #include "tools/whole_game/driver.h"
 
@@ -76,14 +77,12 @@ bool GrassAt(const Json& board, int h, int w) {
 }
 
 TEST(GameBackend, TheGamesOwnBackendKeepsItsClockRecordsAndLevelPacksThroughOutagesAndRestarts) {
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / fmt::format("{}-game_backend", getpid());
-    std::filesystem::remove_all(data);
+    const ScratchFolder data(std::filesystem::temp_directory_path() / fmt::format("{}-game_backend", getpid()));
     LogCapture log;
-    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = kMondayMorning});
+    Driver driver(GameOptions{.dataFolder = data.path, .unixMilliseconds = kMondayMorning});
 
     // A new player's loading screen fetches the level pack that the backend serves from the start.
-    const std::filesystem::path downloaded = data / "Level" / "main" / "12.txt";
+    const std::filesystem::path downloaded = data.path / "Level" / "main" / "12.txt";
     ASSERT_TRUE(StepUntil(driver, [&] { return std::filesystem::exists(downloaded); }));
     EXPECT_THAT(log.lines, Contains(HasSubstr("云更个数->1")));
     // Level 12 plays its new board: grass at the leaf's edges, none around its heart as the shipped board has.
@@ -136,24 +135,20 @@ TEST(GameBackend, TheGamesOwnBackendKeepsItsClockRecordsAndLevelPacksThroughOuta
                 testing::Not(Contains(HasSubstr("云更个数->1"))));
     EXPECT_THAT(std::vector(log.lines.begin() + linesBefore, log.lines.end()),
                 testing::Not(Contains(HasSubstr("Start Download"))));
-    std::filesystem::remove_all(data);
 }
 
 TEST(GameBackend, AGameStartedWithoutANetworkStaysWithoutOneUntilItComesBack) {
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / fmt::format("{}-game_offline", getpid());
-    std::filesystem::remove_all(data);
-    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = kMondayMorning});
+    const ScratchFolder data(std::filesystem::temp_directory_path() / fmt::format("{}-game_offline", getpid()));
+    Driver driver(GameOptions{.dataFolder = data.path, .unixMilliseconds = kMondayMorning});
     driver.Execute("online off");
     EXPECT_EQ(driver.Execute("restart"), "{}");
     // The network is the machine's: the new process of the game finds it gone, and its backend cannot be reached.
     EXPECT_FALSE(meta::levelflow::Neighbours().NetworkReachable());
     EXPECT_FALSE(ServerTime(driver));
-    EXPECT_FALSE(std::filesystem::exists(data / "Level" / "main" / "12.txt"));
+    EXPECT_FALSE(std::filesystem::exists(data.path / "Level" / "main" / "12.txt"));
     driver.Execute("online on");
     EXPECT_TRUE(ServerTime(driver));
     EXPECT_THAT(driver.Execute("online maybe"), HasSubstr("usage: online on|off"));
-    std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/screens/prelevel_rules.h"
 #include "support/log_capture.h"
+#include "support/scratch_folder.h"
 #include "tools/tester/gm_ui_form.h"
 #include "tools/whole_game/driver.h"
 
@@ -38,8 +39,7 @@ constexpr int kSecondContinue = 1300;
 
 class FirstSession {
 public:
-    FirstSession() : driver(GameOptions{.dataFolder = folder, .unixMilliseconds = kMorning, .testMode = true}) {}
-    ~FirstSession() { std::filesystem::remove_all(folder); }
+    FirstSession() : driver(GameOptions{.dataFolder = folder.path, .unixMilliseconds = kMorning, .testMode = true}) {}
 
     Json Do(const std::string& line) { return Json::parse(driver.Execute(line)); }
     Json Saved(std::string_view key) { return Do(fmt::format("save {}", key))["value"]; }
@@ -102,8 +102,8 @@ public:
         });
     }
 
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / fmt::format("{}-level_flow_game", getpid());
+    /// Made before the game, which writes into it until it ends, and removed after it.
+    const ScratchFolder folder{std::filesystem::temp_directory_path() / fmt::format("{}-level_flow_game", getpid())};
     Driver driver;
 };
 

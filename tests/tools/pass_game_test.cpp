@@ -14,6 +14,7 @@
 #include "app/core/service_mgr.h"
 #include "meta/levelflow/all_level_data.h"
 #include "support/log_capture.h"
+#include "support/scratch_folder.h"
 #include "drive_steps.h"
 #include "tools/whole_game/driver.h"
 
@@ -35,10 +36,9 @@ Json PassSaved(Driver& driver) {
 }
 
 TEST(PassGame, APlayerPastLevelEightMeetsTheRunBuysVipAndIsPaidAtItsEnd) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / fmt::format("{}-pass_game", getpid());
-    std::filesystem::remove_all(data);
+    const ScratchFolder data(std::filesystem::temp_directory_path() / fmt::format("{}-pass_game", getpid()));
     LogCapture log;
-    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = kPassMonday});
+    Driver driver(GameOptions{.dataFolder = data.path, .unixMilliseconds = kPassMonday});
     driver.Execute("step 120");
     meta::levelflow::LevelMap records;
     for (int won = 1; won < 10; ++won)
@@ -99,7 +99,6 @@ TEST(PassGame, APlayerPastLevelEightMeetsTheRunBuysVipAndIsPaidAtItsEnd) {
     EXPECT_FALSE(PassFormShown(driver, "PassCheckStartUIForm"));
     EXPECT_EQ(PassSaved(driver)["passCheckServicesEnum"], 0);
     EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());
-    std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/core/service_mgr.h"
 #include "meta/levelflow/all_level_data.h"
 #include "support/log_capture.h"
+#include "support/scratch_folder.h"
 #include "tools/whole_game/driver.h"
 
 namespace tools {
@@ -71,10 +72,9 @@ std::vector<std::string> StartPopups(Driver& driver) {
 }
 
 TEST(StartPopups, EachStartBringsOnlyWhatIsDueAndTheDailyOnesComeBackOnlyOnTheNextDay) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / fmt::format("{}-start_popups", getpid());
-    std::filesystem::remove_all(data);
+    const ScratchFolder data(std::filesystem::temp_directory_path() / fmt::format("{}-start_popups", getpid()));
     LogCapture log;
-    Driver driver(GameOptions{.dataFolder = data, .unixMilliseconds = kTuesday});
+    Driver driver(GameOptions{.dataFolder = data.path, .unixMilliseconds = kTuesday});
     driver.Execute("step 120");
     meta::levelflow::LevelMap records;
     for (int won = 1; won < 30; ++won)
@@ -107,7 +107,6 @@ TEST(StartPopups, EachStartBringsOnlyWhatIsDueAndTheDailyOnesComeBackOnlyOnTheNe
     EXPECT_EQ(starts[3], (std::vector<std::string>{"MagmaStartUIForm", "BeginnerPackUIForm", "EndlessTreasureA"}));
     EXPECT_EQ(wheels, 1);
     EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());
-    std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "meta/levelflow/all_level_data.h"
 #include "support/form_look.h"
 #include "support/log_capture.h"
+#include "support/scratch_folder.h"
 #include "support/step_until.h"
 #include "tools/tester/gm_ui_form.h"
 #include "tools/tester/test_mode.h"
@@ -47,7 +48,7 @@ constexpr std::int64_t kMorning = 1'798'538'400'000;
 class TesterTest : public testing::Test {
 protected:
     explicit TesterTest(bool testMode = true)
-        : session(GameOptions{.dataFolder = folder, .unixMilliseconds = kMorning, .testMode = testMode}) {
+        : session(GameOptions{.dataFolder = folder.path, .unixMilliseconds = kMorning, .testMode = testMode}) {
         // The first start loads and goes into the first level, which closes what the loading left open. The loading
         // waits for the level packs, which unpack on a thread of their own.
         Frames(600);
@@ -58,8 +59,6 @@ protected:
         }));
         Frames(60);
     }
-    ~TesterTest() override { std::filesystem::remove_all(folder); }
-
     static void Frames(int count) {
         for (; count > 0; --count) engine::World::Step();
     }
@@ -90,8 +89,8 @@ protected:
         return points;
     }
 
-    const std::filesystem::path folder =
-        std::filesystem::path(testing::TempDir()) / ("tester-" + std::to_string(getpid()));
+    /// Made before the game, which writes into it until it ends, and removed after it.
+    const ScratchFolder folder{std::filesystem::path(testing::TempDir()) / ("tester-" + std::to_string(getpid()))};
     GameSession session;
 };
 

@@ -30,6 +30,7 @@
 #include "engine/ui/pointer.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/neighbour_hooks.h"
+#include "support/scratch_folder.h"
 #include "tools/whole_game/driver.h"
 #include "tools/whole_game/wanderer.h"
 #include "drive_steps.h"
@@ -166,10 +167,9 @@ TEST(Wander, ANewStartKeepsWhatTheGameHeldButForTheLivesTheCalendarMoves) {
 // Met by the random player: the guide of the teams took the first control called team for the one that it lets
 // touches through to, and once the leaderboard had its rows, that was a row's team name off the screen.
 TEST(Wander, TheTeamGuideLetsAFingerThroughToTheTeamTabWhenTheLeaderboardHasItsRows) {
-    const fs::path folder = fs::path(testing::TempDir()) / fmt::format("zodoz-team-guide-{}", getpid());
-    fs::remove_all(folder);
-    PassLevelsAhead(folder);
-    Driver driver(GameOptions{.dataFolder = folder, .unixMilliseconds = kMorning});
+    const ScratchFolder folder(fs::path(testing::TempDir()) / fmt::format("zodoz-team-guide-{}", getpid()));
+    PassLevelsAhead(folder.path);
+    Driver driver(GameOptions{.dataFolder = folder.path, .unixMilliseconds = kMorning});
     const auto front = [&] {
         const auto forms = Json::parse(driver.Execute("forms"))["forms"];
         return forms.empty() ? std::string() : forms.front().get<std::string>();
@@ -200,7 +200,6 @@ TEST(Wander, TheTeamGuideLetsAFingerThroughToTheTeamTabWhenTheLeaderboardHasItsR
     engine::Input::Release(centre);
     driver.Execute("step 60");
     EXPECT_EQ(front(), "MainUIForm");
-    fs::remove_all(folder);
 }
 
 // Met by the random player: a soft restart in the frame in which a new player's first level comes in. The closed
@@ -211,9 +210,8 @@ TEST(Wander, ASoftRestartWhileANewPlayersFirstLevelLoadsEntersItOnce) {
     constexpr int kFramesOfTheResources = 4;
     for (int frames = 0; frames <= kFramesOfTheResources; ++frames) {
         SCOPED_TRACE(fmt::format("{} frames after the level was asked for", frames));
-        const fs::path folder = fs::path(testing::TempDir()) / fmt::format("zodoz-soft-restart-{}", getpid());
-        fs::remove_all(folder);
-        Driver driver(GameOptions{.dataFolder = folder, .unixMilliseconds = kMorning});
+        const ScratchFolder folder(fs::path(testing::TempDir()) / fmt::format("zodoz-soft-restart-{}", getpid()));
+        Driver driver(GameOptions{.dataFolder = folder.path, .unixMilliseconds = kMorning});
         app::TemporaryData& play = app::TemporaryData::Instance();
         ASSERT_TRUE(StepUntil(driver, [&] { return play.DepositLife == 1 && !play.IsInLevel; }));
         driver.Execute(fmt::format("step {}", frames));
@@ -224,7 +222,6 @@ TEST(Wander, ASoftRestartWhileANewPlayersFirstLevelLoadsEntersItOnce) {
         driver.Execute("step 120");
         EXPECT_TRUE(play.IsInLevel);
         EXPECT_EQ(engine::Log::ErrorCount(), errors) << "no second entry onto the board";
-        fs::remove_all(folder);
     }
 }
 
