@@ -117,9 +117,13 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     ASSERT_TRUE(CrownStepUntil(
         driver,
         [&] {
+            // The player's own three crowns are among the group's: only the others' tell that the bots play.
+            const auto& members = crown->Record().fakePlayer;
+            const int own = crown->OwnRanking() - 1;
             int rivals = 0;
-            for (const auto& member : crown->Record().fakePlayer) rivals += member.crown;
-            return rivals > 0;
+            for (int k = 0; k < static_cast<int>(members.size()); ++k)
+                if (k != own) rivals += members[static_cast<size_t>(k)].crown;
+            return own >= 0 && rivals > 0;
         },
         120))
         << "the rivals win crowns as they play";
