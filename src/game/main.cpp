@@ -24,6 +24,7 @@
 #include "engine/host/out_of_memory.h"
 #include "engine/host/window.h"
 #include "engine/net/address.h"
+#include "engine/render/display.h"
 #include "engine/render/renderer_choice.h"
 #include "engine/scene/world.h"
 #include "platform/data_folder.h"
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
     }
 
     engine::ChooseRenderer(engine::RendererNamed(options.renderer).value_or(engine::RendererKind::Automatic));
+    // What GL's renderer is, where that chooses, is asked while the game gets ready to open its window.
+    engine::Display::ProbeGlAhead();
     try {
         // Opening the window keeps the main thread waiting on the desktop and the renderer's libraries for most of the
         // time before the first frame; meanwhile a thread of its own reads the templates, which the boot needs first,
