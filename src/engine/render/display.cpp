@@ -99,6 +99,7 @@ std::unique_ptr<Display::State> Open(Opening opening, RendererKind asked, const 
         }
     }
     if (choice.renderer == RendererKind::Cpu) {
+        std::string cpuFailure;
         try {
             std::unique_ptr<Display::State> state = openers.cpu(opening);
             Log::Info("drawing on the CPU {}: {}", where, choice.why);
@@ -106,12 +107,15 @@ std::unique_ptr<Display::State> Open(Opening opening, RendererKind asked, const 
         } catch (const std::exception& error) {
             if (opening.offScreen) throw;
             if (choice.forced) {
-                throw std::runtime_error(fmt::format("cannot draw on the CPU {}, {}: {}", where, choice.why, error.what()));
+                throw std::runtime_error(
+                    fmt::format("cannot draw on the CPU {}, {}: {}", where, choice.why, error.what()));
             }
-            // The only way left to show anything, even in software.
-            Log::Info("drawing with GL {}: the CPU cannot: {}", where, error.what());
-            return openers.gl(opening);
+            cpuFailure = error.what();
         }
+        // The only way left to show anything, even in software.
+        std::unique_ptr<Display::State> state = openers.gl(opening);
+        Log::Info("drawing with GL {}: the CPU cannot: {}", where, cpuFailure);
+        return state;
     }
     // Where the probe found a graphics card, the game's own context is one too, unless the machine changed between the
     // two: then it is dropped as soon as made, and the CPU draws.

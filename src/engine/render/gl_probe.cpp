@@ -92,8 +92,8 @@ GlProbeAnswer GlProbe::Answer(std::chrono::milliseconds patience) {
     std::string line;
     bool whole = false;
     while (!whole && line.size() < kLongestAnswer) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            started + patience - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started + patience -
+                                                                                std::chrono::steady_clock::now());
         pollfd waiting{.fd = answers, .events = POLLIN, .revents = 0};
         const int ready = left.count() > 0 ? poll(&waiting, 1, static_cast<int>(left.count())) : 0;
         if (ready < 0 && errno == EINTR) continue;

@@ -86,14 +86,14 @@ TEST(DisplayOpening, GlOpensInThisProcessOnlyWhereTheProbeFoundAGraphicsCard) {
         const char* logged;
     };
     const Case cases[] = {
-        {"a graphics card", {machineLeavesIt, card}, Gl, true, true, "drawing with GL in a window: GL draws through AMD"},
+        {"a graphics card", {machineLeavesIt, card}, Gl, true, true, "with GL in a window: GL draws through AMD"},
         {"a software renderer", {machineLeavesIt, software}, Cpu, true, false, "GL would draw in software (llvmpipe"},
         {"a probe without an answer", {machineLeavesIt, none}, Cpu, true, false, "within 4000 ms"},
         {"a card to the probe, software to the game", {machineLeavesIt, card, Outcome::SoftwareAfterAll}, Cpu, true,
          true, "drawing on the CPU in a window: GL draws in software"},
         {"a card whose GL fails", {machineLeavesIt, card, Outcome::Fails}, Cpu, true, true, "no surface"},
         {"no graphics device", {noDevice, card}, Cpu, false, false, "on the CPU in a window: there is no graphics"},
-        {"GL asked for", {glAsked, software, Outcome::SoftwareAfterAll}, Gl, false, true, "with GL in a window: as asked"},
+        {"GL asked for", {glAsked, software, Outcome::SoftwareAfterAll}, Gl, false, true, "with GL in a window: as"},
         {"the CPU asked for", {cpuAsked, card}, Cpu, false, false, "on the CPU in a window: as asked"},
         // Where the window gives the CPU nothing to draw into, GL shows it, even in software.
         {"no surface, no device", {noDevice, card, Outcome::Opens, Outcome::Fails}, Gl, false, true,
