@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -98,6 +99,7 @@ GlProbeAnswer GlProbe::Answer(std::chrono::milliseconds patience) {
         const int ready = left.count() > 0 ? poll(&waiting, 1, static_cast<int>(left.count())) : 0;
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
+            close(std::exchange(answers, -1));
             kill(child, SIGKILL);
             Ended();
             return {.renderer = {}, .failure = fmt::format("the probe gave no answer within {} ms", patience.count())};
