@@ -24,6 +24,7 @@
 #include "engine/host/out_of_memory.h"
 #include "engine/host/window.h"
 #include "engine/net/address.h"
+#include "engine/render/display.h"
 #include "engine/render/renderer_choice.h"
 #include "engine/scene/world.h"
 #include "platform/data_folder.h"
@@ -74,7 +75,6 @@ engine::Vec2 ParseSize(const std::string& text) {
 int main(int argc, char** argv) {
     engine::EndCleanlyWhenMemoryRunsOut("zodoz-ivid");
     KeepTheHeapSmall();
-    engine::ReadFontConfigurationFirst();
     Options options;
     CLI::App cli("Zodoz Ivid, a match-3 puzzle game.", "zodoz-ivid");
     cli.add_option("--size", options.size, "The window's size in pixels")->type_name("WxH");
@@ -100,6 +100,9 @@ int main(int argc, char** argv) {
     }
 
     engine::ChooseRenderer(engine::RendererNamed(options.renderer).value_or(engine::RendererKind::Automatic));
+    // What GL's renderer is, where that chooses, is asked while the game gets ready to open its window.
+    engine::Display::ProbeGlAhead();
+    engine::ReadFontConfigurationFirst();
     try {
         // Opening the window keeps the main thread waiting on the desktop and the renderer's libraries for most of the
         // time before the first frame; meanwhile a thread of its own reads the templates, which the boot needs first,

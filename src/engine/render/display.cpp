@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 #include "engine/host/log.h"
 #include "engine/render/display_state.h"
 #include "engine/scene/world.h"
@@ -59,27 +61,76 @@ PixelRect Fit(glm::ivec2 area) {
     return {corner, corner + size};
 }
 
-/// Opens the renderer that is asked for, or the one that suits the machine: GL unless it draws in software.
-std::unique_ptr<Display::State> Open(Opening opening, RendererKind asked) {
-    std::string why;
-    const RendererKind renderer = RendererToOpen(asked, &why);
-    const std::string_view where = opening.offScreen ? "off screen" : "in a window";
-    if (renderer == RendererKind::Cpu) {
-        Log::Info("drawing on the CPU {}: {}", where, why);
-        return OpenCpuState(opening);
+namespace {
+
+/// The probe started ahead of a window's opening, and what each kind of probe answered: the answer holds for as long
+/// as the process runs.
+std::optional<GlProbe> windowProbe;
+std::optional<GlProbeAnswer> probed[2];
+
+}  // namespace
+
+GlProbeAnswer ProbedGl(bool offScreen) {
+    std::optional<GlProbeAnswer>& answer = probed[offScreen];
+    if (!answer) {
+        if (!offScreen && windowProbe) {
+            answer = windowProbe->Answer();
+            windowProbe.reset();
+        } else {
+            answer = GlProbe::OfThisProgram(offScreen).Answer();
+        }
     }
-    opening.onlyHardware = renderer == RendererKind::Automatic;
+    return *answer;
+}
+
+std::unique_ptr<Display::State> Open(Opening opening, RendererKind asked, const Openers& openers) {
+    RendererChoice choice = openers.choose(asked);
+    const std::string_view where = opening.offScreen ? "off screen" : "in a window";
+    if (choice.renderer == RendererKind::Automatic) {
+        const GlProbeAnswer answer = openers.probe(opening.offScreen);
+        if (answer.renderer.empty()) {
+            choice.renderer = RendererKind::Cpu;
+            choice.why = fmt::format("GL cannot be asked what it draws with: {}", answer.failure);
+        } else if (IsSoftwareRenderer(answer.renderer)) {
+            choice.renderer = RendererKind::Cpu;
+            choice.why = fmt::format("GL would draw in software ({})", answer.renderer);
+        } else {
+            choice.why = fmt::format("GL draws through {}", answer.renderer);
+        }
+    }
+    if (choice.renderer == RendererKind::Cpu) {
+        std::string cpuFailure;
+        try {
+            std::unique_ptr<Display::State> state = openers.cpu(opening);
+            Log::Info("drawing on the CPU {}: {}", where, choice.why);
+            return state;
+        } catch (const std::exception& error) {
+            if (opening.offScreen) throw;
+            if (choice.forced) {
+                throw std::runtime_error(
+                    fmt::format("cannot draw on the CPU {}, {}: {}", where, choice.why, error.what()));
+            }
+            cpuFailure = error.what();
+        }
+        // The only way left to show anything, even in software.
+        std::unique_ptr<Display::State> state = openers.gl(opening);
+        Log::Info("drawing with GL {}: the CPU cannot: {}", where, cpuFailure);
+        return state;
+    }
+    // Where the probe found a graphics card, the game's own context is one too, unless the machine changed between the
+    // two: then it is dropped as soon as made, and the CPU draws.
+    opening.onlyHardware = !choice.forced;
     try {
-        if (std::unique_ptr<Display::State> state = OpenGlState(opening)) {
-            Log::Info("drawing with GL {}: {}", where, why);
+        if (std::unique_ptr<Display::State> state = openers.gl(opening)) {
+            Log::Info("drawing with GL {}: {}", where, choice.why);
             return state;
         }
         Log::Info("drawing on the CPU {}: GL draws in software", where);
     } catch (const std::exception& error) {
-        if (renderer == RendererKind::Gl) throw;
+        if (choice.forced) throw;
         Log::Info("drawing on the CPU {}: {}", where, error.what());
     }
-    return OpenCpuState(opening);
+    return openers.cpu(opening);
 }
 
 }  // namespace displays
@@ -94,6 +145,13 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, int width
 
 std::unique_ptr<Display> Display::OpenOffScreen(RendererKind renderer) {
     return std::unique_ptr<Display>(new Display(displays::Open({.offScreen = true, .title = {}}, renderer)));
+}
+
+void Display::ProbeGlAhead() {
+    if (displays::windowProbe || displays::probed[false]) return;
+    if (RendererToOpen(RendererKind::Automatic).renderer == RendererKind::Automatic) {
+        displays::windowProbe.emplace(GlProbe::OfThisProgram(false));
+    }
 }
 
 RendererKind Display::DrawsWith() const {

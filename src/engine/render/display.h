@@ -23,6 +23,10 @@ public:
     static std::unique_ptr<Display> OpenOffScreen(RendererKind renderer = RendererKind::Automatic);
     ~Display();
 
+    /// Starts finding out, where the machine leaves the choice to what GL's renderer is, which renderer a window will
+    /// draw with, so that opening it waits less. Does nothing where the renderer is named or GL has no graphics device.
+    static void ProbeGlAhead();
+
     /// The renderer that draws: GL or the CPU, never automatic.
     RendererKind DrawsWith() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "engine/render/damage.h"
 #include "engine/render/display.h"
 #include "engine/render/frame_building.h"
+#include "engine/render/gl_probe.h"
 #include "engine/render/scene_drawing.h"
 
 namespace engine {
@@ -42,8 +44,26 @@ struct Opening {
 /// The GL renderer's state, or null when it would draw in software and `onlyHardware` is asked. Throws when there is
 /// no display, or no GL ES 3.0 to draw with.
 std::unique_ptr<Display::State> OpenGlState(const Opening& opening);
-/// The CPU renderer's state. Throws when there is no display.
+/// The CPU renderer's state. Throws when there is no display, or a window that has no surface of its own to draw into.
 std::unique_ptr<Display::State> OpenCpuState(const Opening& opening);
+/// What a probe of this program found GL's renderer to be, asked once for windows and once off screen, and started
+/// ahead by `ProbeGlAhead` where that was called.
+GlProbeAnswer ProbedGl(bool offScreen);
+
+/// What `Open` opens with: each renderer's state, and the probe that tells whose GL's renderer is.
+struct Openers {
+    /// What the program, the environment and the machine say before any GL is touched.
+    std::function<RendererChoice(RendererKind asked)> choose = RendererToOpen;
+    std::function<std::unique_ptr<Display::State>(const Opening&)> gl = OpenGlState;
+    std::function<std::unique_ptr<Display::State>(const Opening&)> cpu = OpenCpuState;
+    /// What GL's renderer would be, in a window or off screen, asked without loading GL in this process.
+    std::function<GlProbeAnswer(bool offScreen)> probe = ProbedGl;
+};
+
+/// Opens the renderer that `asked`, the program or the environment names, or else the one that suits the machine:
+/// GL where the probe finds a graphics card's renderer, the CPU otherwise. Where the CPU cannot show a window, GL
+/// shows it instead unless the CPU was named. Logs which draws, and why, in one line.
+std::unique_ptr<Display::State> Open(Opening opening, RendererKind asked, const Openers& openers = {});
 
 /// SDL's video subsystem, for as long as this lives: off screen, or with the drivers that can show a window.
 class Video {

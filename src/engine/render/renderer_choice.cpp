@@ -46,24 +46,26 @@ void ChooseRenderer(RendererKind renderer) {
     chosen = renderer;
 }
 
-RendererKind RendererToOpen(RendererKind asked, std::string* why) {
-    const auto because = [why](RendererKind renderer, std::string reason) {
-        if (why) *why = std::move(reason);
-        return renderer;
+RendererChoice RendererToOpen(RendererKind asked) {
+    const auto forced = [](RendererKind renderer, std::string why) {
+        return RendererChoice{.renderer = renderer, .forced = true, .why = std::move(why)};
     };
-    if (asked != RendererKind::Automatic) return because(asked, "as asked");
-    if (chosen && *chosen != RendererKind::Automatic) return because(*chosen, "as the program was told");
+    const auto machines = [](RendererKind renderer, std::string why) {
+        return RendererChoice{.renderer = renderer, .forced = false, .why = std::move(why)};
+    };
+    if (asked != RendererKind::Automatic) return forced(asked, "as asked");
+    if (chosen && *chosen != RendererKind::Automatic) return forced(*chosen, "as the program was told");
     if (const char* named = std::getenv("ZODOZ_RENDERER"); named && *named) {
         const std::optional<RendererKind> renderer = RendererNamed(named);
-        if (renderer && *renderer != RendererKind::Automatic) return because(*renderer, "as ZODOZ_RENDERER says");
+        if (renderer && *renderer != RendererKind::Automatic) return forced(*renderer, "as ZODOZ_RENDERER says");
         if (!renderer) Log::Warning("ZODOZ_RENDERER={} is none of gl, cpu and auto: the machine chooses", named);
     }
-    if (Set("LIBGL_ALWAYS_SOFTWARE")) return because(RendererKind::Cpu, "GL is asked to draw in software");
+    if (Set("LIBGL_ALWAYS_SOFTWARE")) return machines(RendererKind::Cpu, "GL is asked to draw in software");
     if (const char* driver = std::getenv("GALLIUM_DRIVER"); driver && IsSoftwareRenderer(driver)) {
-        return because(RendererKind::Cpu, "GL is asked to draw in software");
+        return machines(RendererKind::Cpu, "GL is asked to draw in software");
     }
-    if (!HasRenderNode("/dev/dri")) return because(RendererKind::Cpu, "there is no graphics device");
-    return because(RendererKind::Automatic, "GL, unless it draws in software");
+    if (!HasRenderNode("/dev/dri")) return machines(RendererKind::Cpu, "there is no graphics device");
+    return machines(RendererKind::Automatic, "GL, unless it draws in software");
 }
 
 bool HasRenderNode(const std::filesystem::path& devices) {

@@ -24,11 +24,20 @@ std::optional<RendererKind> RendererNamed(std::string_view name);
 /// The program's choice, as its `--renderer` option gave it: it stands above the environment's.
 void ChooseRenderer(RendererKind renderer);
 
+/// What to open, and why.
+struct RendererChoice {
+    /// GL or the CPU, or automatic where the machine leaves it to what GL's renderer turns out to be.
+    RendererKind renderer = RendererKind::Automatic;
+    /// Whether the program or the environment named it, rather than the machine deciding.
+    bool forced = false;
+    std::string why;
+};
+
 /// What to open, before any GL is touched: `asked` unless it is automatic, then the program's choice, then
 /// ZODOZ_RENDERER, then whatever the machine says without a GL context: the CPU where it has no graphics device
-/// (no render node in /dev/dri that it may open) or where the user has asked Mesa for software. Automatic means: try
-/// GL, and fall back to the CPU if GL turns out to be a software renderer. `why` tells which of these decided.
-RendererKind RendererToOpen(RendererKind asked, std::string* why = nullptr);
+/// (no render node in /dev/dri that it may open) or where the user has asked Mesa for software. Automatic means: GL
+/// if its renderer is a graphics card's, which only a GL context can tell, and the CPU if it is a software renderer.
+RendererChoice RendererToOpen(RendererKind asked);
 
 /// Whether `devices` (/dev/dri) holds a render node that this process may open: what a graphics card's GL driver draws
 /// through. Without one GL has only Mesa's software, which it would load only to find that out.

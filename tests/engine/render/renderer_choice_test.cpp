@@ -48,16 +48,17 @@ TEST(RendererChoice, AnExplicitChoiceWinsThenTheProgramsThenTheEnvironmentsThenT
         RendererKind program = Automatic;
         RendererKind asked = Automatic;
         RendererKind opened;
+        bool forced = false;
     };
     const Case cases[] = {
         {"nothing said", {}, Automatic, Automatic, machine},
-        {"asked for GL", {{"LIBGL_ALWAYS_SOFTWARE", "1"}}, Cpu, Gl, Gl},
-        {"asked for the CPU", {{"ZODOZ_RENDERER", "gl"}}, Gl, Cpu, Cpu},
-        {"the program's choice over the environment", {{"ZODOZ_RENDERER", "cpu"}}, Gl, Automatic, Gl},
-        {"the program's choice of the CPU", {}, Cpu, Automatic, Cpu},
+        {"asked for GL", {{"LIBGL_ALWAYS_SOFTWARE", "1"}}, Cpu, Gl, Gl, true},
+        {"asked for the CPU", {{"ZODOZ_RENDERER", "gl"}}, Gl, Cpu, Cpu, true},
+        {"the program's choice over the environment", {{"ZODOZ_RENDERER", "cpu"}}, Gl, Automatic, Gl, true},
+        {"the program's choice of the CPU", {}, Cpu, Automatic, Cpu, true},
         {"ZODOZ_RENDERER=gl over software", {{"ZODOZ_RENDERER", "gl"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}}, Automatic,
-         Automatic, Gl},
-        {"ZODOZ_RENDERER=cpu", {{"ZODOZ_RENDERER", "CPU"}}, Automatic, Automatic, Cpu},
+         Automatic, Gl, true},
+        {"ZODOZ_RENDERER=cpu", {{"ZODOZ_RENDERER", "CPU"}}, Automatic, Automatic, Cpu, true},
         {"ZODOZ_RENDERER=auto leaves it to the machine", {{"ZODOZ_RENDERER", "auto"}}, Automatic, Automatic, machine},
         {"an unknown ZODOZ_RENDERER is passed over", {{"ZODOZ_RENDERER", "vulkan"}}, Automatic, Automatic, machine},
         {"LIBGL_ALWAYS_SOFTWARE", {{"LIBGL_ALWAYS_SOFTWARE", "1"}}, Automatic, Automatic, Cpu},
@@ -71,9 +72,10 @@ TEST(RendererChoice, AnExplicitChoiceWinsThenTheProgramsThenTheEnvironmentsThenT
         SCOPED_TRACE(choice.what);
         const Environment environment(choice.environment);
         ChooseRenderer(choice.program);
-        std::string why;
-        EXPECT_EQ(RendererToOpen(choice.asked, &why), choice.opened);
-        EXPECT_FALSE(why.empty());
+        const RendererChoice opened = RendererToOpen(choice.asked);
+        EXPECT_EQ(opened.renderer, choice.opened);
+        EXPECT_EQ(opened.forced, choice.forced);
+        EXPECT_FALSE(opened.why.empty());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/host/log.h"
 #include "engine/render/cpu/device.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/scene/world.h"
@@ -36,6 +37,8 @@ public:
         window.reset(SDL_CreateWindow(opening.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       opening.width, opening.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (!window) displays::Fail("cannot open a window");
+        // Some video drivers show a window only through a GL or Vulkan surface, and give none to draw into.
+        if (!SDL_GetWindowSurface(window.get())) displays::Fail("the window has no surface of its own to draw into");
         device.ForgetUnusedPictures();
         SDL_AddEventWatch(&CpuState::WatchResizes, this);
     }
@@ -59,7 +62,13 @@ public:
             return DrawScene(shown, shown.Whole(), &history);
         }
         SDL_Surface* surface = SDL_GetWindowSurface(window.get());
-        if (!surface) return false;
+        if (!surface) {
+            // The window had one when it opened: the fault is said once, and each frame tries again.
+            if (!surfaceLost) Log::Warning("the window has no surface to draw into: {}", SDL_GetError());
+            surfaceLost = true;
+            return false;
+        }
+        surfaceLost = false;
         Take(*surface);
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
         const bool changed = DrawScene(frame, displays::Fit(frame.Size()), &history);
@@ -163,6 +172,8 @@ private:
     void* takenPixels = nullptr;
     /// Whether the window's size has changed since its surface was taken.
     bool resized = false;
+    /// Whether the window had no surface at the last frame, which is said once.
+    bool surfaceLost = false;
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> copied{nullptr, SDL_FreeSurface};
     /// What `Draw` drew off screen.
     Image shown;

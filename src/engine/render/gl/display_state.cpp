@@ -1,6 +1,9 @@
 #include "engine/render/display_state.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdlib>
 
 #include <SDL.h>
 #ifdef __SANITIZE_ADDRESS__
@@ -9,6 +12,7 @@
 
 #include "engine/host/x11/sub_buffer.h"
 #include "engine/render/gl/device.h"
+#include "engine/render/gl_probe.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/scene/world.h"
 
@@ -44,6 +48,14 @@ bool KeepsBackBuffer() {
 /// them. The user's own choice stands.
 constexpr const char* kSoftwareRendererThreads = "4";
 
+/// The context that both the game and the probe ask for.
+void AskForGlEs3() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+}
+
 Viewport ViewportOf(const PixelRect& rect) {
     return {rect.low, rect.high - rect.low};
 }
@@ -54,10 +66,7 @@ public:
     explicit GlState(const displays::Opening& opening) : offScreen(opening.offScreen), video(opening.offScreen) {
         [[maybe_unused]] const DriverCall driverCall;
         setenv("LP_NUM_THREADS", kSoftwareRendererThreads, 0);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        AskForGlEs3();
         window.reset(SDL_CreateWindow(opening.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       opening.width, opening.height,
                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -201,3 +210,49 @@ std::unique_ptr<Display::State> OpenGlState(const Opening& opening) {
 }
 
 }  // namespace engine::displays
+
+namespace engine {
+namespace {
+
+/// Writes the probe's answer, all on one line, and ends the process without tearing down what it made.
+[[noreturn]] void GiveProbeAnswer(std::string_view kind, std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    const std::string line = fmt::format("{} {}\n", kind, text);
+    for (size_t written = 0; written < line.size();) {
+        const ssize_t wrote = write(STDOUT_FILENO, line.data() + written, line.size() - written);
+        if (wrote <= 0) break;
+        written += static_cast<size_t>(wrote);
+    }
+    _exit(0);
+}
+
+/// Before any of the program's own objects are made or its threads started: the probe needs only SDL and GL.
+[[gnu::constructor(101)]] void AnswerGlProbeFirst() {
+    AnswerGlProbe();
+}
+
+}  // namespace
+
+void AnswerGlProbe() {
+    const char* asked = std::getenv(kGlProbeVariable);
+    if (!asked) return;
+    const bool offScreen = std::string_view(asked) == kGlProbeOffScreen;
+    try {
+        const displays::Video video(offScreen);
+        gl::AskForGlEs3();
+        setenv("LP_NUM_THREADS", gl::kSoftwareRendererThreads, 0);
+        // Hidden: a context needs a window to be made for, not one that shows.
+        SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) displays::Fail("cannot open a window");
+        if (!SDL_GL_CreateContext(window)) displays::Fail("OpenGL ES 3.0 is not available");
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        GiveProbeAnswer("renderer", renderer ? renderer : "");
+    } catch (const std::exception& error) {
+        GiveProbeAnswer("none", error.what());
+    }
+}
+
+}  // namespace engine
