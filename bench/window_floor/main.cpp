@@ -9,7 +9,7 @@
 // The rectangles are squares of one size, as many as asked, laid out across the window. With --show-only the surface is
 // not written, only shown. It runs until it is closed or killed.
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
