@@ -50,6 +50,10 @@ Video::~Video() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+std::shared_ptr<void> HoldVideo(bool offScreen) {
+    return std::make_shared<Video>(offScreen);
+}
+
 glm::ivec2 ScreenSize() {
     return {Screen::Width(), Screen::Height()};
 }
@@ -118,8 +122,11 @@ std::unique_ptr<Display::State> Open(Opening opening, RendererKind asked, const 
         return state;
     }
     // Where the probe found a graphics card, the game's own context is one too, unless the machine changed between the
-    // two: then it is dropped as soon as made, and the CPU draws.
+    // two: then it is dropped as soon as made, and the CPU draws. SDL's video subsystem stays up from the one to the
+    // other, and the CPU's window opens on the connections to the display that GL's window had: quitting the subsystem
+    // in between closes them, and starting it again could then find no display to open.
     opening.onlyHardware = !choice.forced;
+    const std::shared_ptr<void> video = opening.onlyHardware ? openers.holdVideo(opening.offScreen) : nullptr;
     try {
         if (std::unique_ptr<Display::State> state = openers.gl(opening)) {
             Log::Info("drawing with GL {}: {}", where, choice.why);

@@ -50,6 +50,9 @@ std::unique_ptr<Display::State> OpenCpuState(const Opening& opening);
 /// ahead by `ProbeGlAhead` where that was called.
 GlProbeAnswer ProbedGl(bool offScreen);
 
+/// SDL's video subsystem, up for as long as what this returns is held (a `Video`).
+std::shared_ptr<void> HoldVideo(bool offScreen);
+
 /// What `Open` opens with: each renderer's state, and the probe that tells whose GL's renderer is.
 struct Openers {
     /// What the program, the environment and the machine say before any GL is touched.
@@ -58,6 +61,8 @@ struct Openers {
     std::function<std::unique_ptr<Display::State>(const Opening&)> cpu = OpenCpuState;
     /// What GL's renderer would be, in a window or off screen, asked without loading GL in this process.
     std::function<GlProbeAnswer(bool offScreen)> probe = ProbedGl;
+    /// SDL's video subsystem, held while GL is tried where the CPU may draw instead.
+    std::function<std::shared_ptr<void>(bool offScreen)> holdVideo = HoldVideo;
 };
 
 /// Opens the renderer that `asked`, the program or the environment names, or else the one that suits the machine:

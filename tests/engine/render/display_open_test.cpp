@@ -36,14 +36,23 @@ struct Opened {
     std::string error;
     bool probed = false;
     bool glTried = false;
+    /// Whether SDL's video subsystem was held up from before GL was tried until the CPU's state was made.
+    bool videoHeldForCpu = false;
     std::string logged;
 };
 
 Opened OpenOn(const Machine& machine) {
     Opened opened;
+    std::weak_ptr<void> video;
+    bool videoHeldForGl = false;
     const auto opener = [&](RendererKind renderer, Outcome outcome) {
-        return [&opened, renderer, outcome](const displays::Opening& opening) -> std::unique_ptr<Display::State> {
-            if (renderer == RendererKind::Gl) opened.glTried = true;
+        return [&, renderer, outcome](const displays::Opening& opening) -> std::unique_ptr<Display::State> {
+            if (renderer == RendererKind::Gl) {
+                opened.glTried = true;
+                videoHeldForGl = !video.expired();
+            } else {
+                opened.videoHeldForCpu = videoHeldForGl && !video.expired();
+            }
             if (outcome == Outcome::Fails) throw std::runtime_error("the window has no surface of its own");
             if (outcome == Outcome::SoftwareAfterAll && opening.onlyHardware) return nullptr;
             return std::make_unique<OpenedState>(renderer);
@@ -56,6 +65,11 @@ Opened OpenOn(const Machine& machine) {
         .probe = [&](bool) {
             opened.probed = true;
             return machine.probe;
+        },
+        .holdVideo = [&](bool) {
+            std::shared_ptr<void> held = std::make_shared<int>();
+            video = held;
+            return held;
         },
     };
     const LogCapture log;
@@ -109,6 +123,20 @@ TEST(DisplayOpening, GlOpensInThisProcessOnlyWhereTheProbeFoundAGraphicsCard) {
         EXPECT_EQ(opened.probed, open.probed);
         EXPECT_EQ(opened.glTried, open.glTried);
         EXPECT_NE(opened.logged.find(open.logged), std::string::npos) << opened.logged;
+    }
+}
+
+// Quitting SDL's video subsystem between the two closes GL's connection to the display, and starting it again for the
+// CPU could find none: the player would have no window at all.
+TEST(DisplayOpening, TheCpuOpensOnTheVideoThatGlHadWhereGlIsDropped) {
+    using enum RendererKind;
+    const RendererChoice machineLeavesIt{.renderer = Automatic, .forced = false, .why = "GL, unless"};
+    const GlProbeAnswer card{.renderer = "AMD Radeon RX 6600 (radeonsi, navi23)", .failure = {}};
+    for (const Outcome gl : {Outcome::SoftwareAfterAll, Outcome::Fails}) {
+        SCOPED_TRACE(gl == Outcome::Fails ? "GL that fails" : "GL that draws in software");
+        const Opened opened = OpenOn({machineLeavesIt, card, gl});
+        EXPECT_EQ(opened.renderer, Cpu);
+        EXPECT_TRUE(opened.videoHeldForCpu);
     }
 }
 
