@@ -182,6 +182,84 @@ TEST_P(PixelForPixel, BlendAsPixmanComposites) {
 INSTANTIATE_TEST_SUITE_P(Pictures, PixelForPixel, testing::ValuesIn(kPlacedCases),
                          [](const testing::TestParamInfo<PlacedCase>& info) { return std::string(info.param.name); });
 
+/// The case's picture with clear parts, as a render texture has where nothing was drawn: a block in the middle, one
+/// along its left edge and one at its top right corner, at no tile's edges, and its top row of tiles, which ends where
+/// the next row's ink begins; the dim's hole besides for the dim.
+TextureImage WithClearParts(const PlacedCase& placed) {
+    TextureImage picture =
+        placed.dim ? DimWithHole(placed.pictureSize) : PictureOf(placed.pictureSize, placed.filter, placed.opaque, 7);
+    const glm::ivec2 size = placed.pictureSize;
+    const PixelRect clear[] = {
+        {size * 2 / 10 + 1, size * 7 / 10 - 1},
+        {{0, size.y / 4}, {size.x / 3 + 3, size.y}},
+        {size * 6 / 10 + 3, size},
+        {{0, size.y - ClearTiles::kSide}, size},
+    };
+    for (const PixelRect& each : clear) {
+        const PixelRect rect = each.Within(picture.image.Whole());
+        if (rect.IsEmpty()) continue;
+        for (int y = rect.low.y; y < rect.high.y; y++) {
+            std::fill(picture.image.Row(y) + rect.low.x, picture.image.Row(y) + rect.high.x, 0);
+        }
+    }
+    return picture;
+}
+
+// Where the picture's clear tiles are known, the pixels that read only those are passed over, and every pixel comes
+// out as it does with every texel read: inside the clip and across its edges, clamped beyond the picture's, filtered,
+// where a pixel's texels straddle a tile's edge, and tinted.
+TEST_P(PixelForPixel, PassOverTheClearTilesExactly) {
+    const PlacedCase& placed = GetParam();
+    TextureImage picture = WithClearParts(placed);
+    const std::array<FrameVertex, 6> corners = CornersOf(placed);
+    const std::optional<UprightQuad> quad = QuadOf(placed, corners);
+    ASSERT_TRUE(quad);
+    Image expected = Beneath();
+    ASSERT_TRUE(CompositePixelForPixel(*quad, picture, expected, placed.clip));
+
+    picture.clearTiles = ClearTiles::Of(picture.image, std::nullopt);
+    const long clearTiles = std::ranges::count_if(picture.clearTiles->clear, [](std::uint8_t clear) { return clear; });
+    if (placed.pictureSize.x > 2 * ClearTiles::kSide) {
+        EXPECT_GT(clearTiles, 0);
+    }
+    EXPECT_LT(clearTiles, std::ssize(picture.clearTiles->clear));
+    Image skipping = Beneath();
+    ASSERT_TRUE(CompositePixelForPixel(*quad, picture, skipping, placed.clip));
+    EXPECT_TRUE(SamePixels(expected, skipping));
+}
+
+// The tiles wholly outside a render texture's ink are clear unread; the others are read. A map that holds every tile
+// clear is believed: the pass reads nothing.
+TEST(PixelForPixelClearTiles, FoundWithinTheInkAndBelieved) {
+    TextureImage picture = PictureOf(kTargetSize, Filter::Nearest, 0.2, 5);
+    // Ink in two rectangles, one of them across tiles' edges; clear beyond them.
+    const std::vector<PixelRect> ink = {{{5, 3}, {30, 20}}, {{40, 50}, {90, 66}}};
+    Image inked(kTargetSize);
+    for (const PixelRect& rect : ink) {
+        for (int y = rect.low.y; y < rect.high.y; y++) {
+            std::copy(picture.image.Row(y) + rect.low.x, picture.image.Row(y) + rect.high.x, inked.Row(y) + rect.low.x);
+        }
+    }
+    picture.image = std::move(inked);
+    const ClearTiles read = ClearTiles::Of(picture.image, std::nullopt);
+    const ClearTiles withInk = ClearTiles::Of(picture.image, ink);
+    EXPECT_EQ(read.count, glm::ivec2(6, 5));
+    EXPECT_EQ(read.clear, withInk.clear);
+    // The tile at the top left, beyond both, and the one at the bottom left, under the first.
+    EXPECT_TRUE(read.IsClear(0, 0));
+    EXPECT_FALSE(read.IsClear(0, read.count.y - 1));
+
+    const PlacedCase frame{.name = "", .pictureSize = kTargetSize, .tint = kDim};
+    const std::array<FrameVertex, 6> corners = CornersOf(frame);
+    const std::optional<UprightQuad> quad = QuadOf(frame, corners);
+    ASSERT_TRUE(quad);
+    picture.clearTiles = read;
+    std::ranges::fill(picture.clearTiles->clear, 1);
+    Image target = Beneath();
+    ASSERT_TRUE(CompositePixelForPixel(*quad, picture, target, target.Whole()));
+    EXPECT_TRUE(SamePixels(Beneath(), target));
+}
+
 // Quads that do not land a texel to a pixel, or that pixman does not draw, are left to the others, untouched.
 TEST(PixelForPixelLeaves, WhatIsNotATexelToAPixel) {
     struct Left {

@@ -44,6 +44,11 @@ Drawn Device::DrawFrame(const DrawList& list, Image& target, const PixelRect& vi
     const glm::ivec2 size = viewport.high - viewport.low;
     const bool resized = std::exchange(frameSize, size) != size;
     std::erase_if(rendered, [resized](const auto& entry) { return resized || entry.second.source.expired(); });
+    // A render texture that outlasts the frame that filled it, as a tutorial's dim lasts its step, is read in every
+    // frame where it lies under what changes; which of its tiles are clear is found once, so that no frame reads those.
+    for (auto& [contents, kept] : rendered) {
+        if (!kept.texture.clearTiles) kept.texture.clearTiles = ClearTiles::Of(kept.texture.image, kept.texture.ink);
+    }
     frameSeconds = seconds;
     const int released = pictures.Releases();
     pictures.BeginFrame(ScreenScaleOf(frameSize));

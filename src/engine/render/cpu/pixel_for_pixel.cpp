@@ -233,6 +233,8 @@ bool CompositePixelForPixel(const UprightQuad& quad, const TextureImage& texture
     const auto over = grey && tint.a >= 1 ? &OverRow<false> : &OverRow<true>;
 
     const Image& picture = texture.image;
+    const int pictureWidth = picture.Size().x;
+    const int lastRow = picture.Size().y - 1;
     const int width = drawn.high.x - drawn.low.x;
     const std::int64_t firstTexel = placement->across.first + drawn.low.x;
     const int across = placement->across.weight;
@@ -241,25 +243,69 @@ bool CompositePixelForPixel(const UprightQuad& quad, const TextureImage& texture
     thread_local std::vector<Pixel> upperSpare;
     thread_local std::vector<Pixel> lowerSpare;
     weighed.resize(static_cast<size_t>(width));
+    // The pixels from `begin` up to `end` of a row, which read the picture's row `fromTop` and, filtered down, the
+    // next.
+    const auto drawRun = [&](int y, std::int64_t fromTop, int begin, int end) {
+        const int count = end - begin;
+        const std::int64_t first = firstTexel + begin;
+        const Pixel* upper = PictureRow(picture, fromTop);
+        const Pixel* source = weighed.data();
+        if (across != 0 && down != 0) {
+            FilterRow(upper, PictureRow(picture, fromTop + 1), pictureWidth, first, *placement, weighed.data(), count);
+        } else if (across != 0) {
+            const Pixel* texels = TexelsOf(upper, pictureWidth, first, count + 1, upperSpare);
+            Weigh(texels, texels + 1, across, weighed.data(), count);
+        } else if (down != 0) {
+            Weigh(TexelsOf(upper, pictureWidth, first, count, upperSpare),
+                  TexelsOf(PictureRow(picture, fromTop + 1), pictureWidth, first, count, lowerSpare), down,
+                  weighed.data(), count);
+        } else {
+            source = TexelsOf(upper, pictureWidth, first, count, upperSpare);
+        }
+        over(source, target.Row(y) + drawn.low.x + begin, count, factors);
+    };
+
+    // Where the picture's clear tiles are known, the pixels that read only those are passed over: what they would
+    // read is clear, filtered or tinted, and leaves what lies beneath. Pixel k reads the texels from `firstTexel + k`
+    // on, and filtered across the next too, held at the row's ends, so that a tile at either end is read by every
+    // pixel beyond it.
+    const ClearTiles* tiles = texture.clearTiles ? &*texture.clearTiles : nullptr;
+    if (tiles && tiles->count != (picture.Size() + (ClearTiles::kSide - 1)) / ClearTiles::kSide) tiles = nullptr;
+    const int reach = across != 0 ? 1 : 0;
+    const auto columnOf = [&](std::int64_t texel) {
+        return static_cast<int>(std::clamp<std::int64_t>(texel, 0, pictureWidth - 1)) / ClearTiles::kSide;
+    };
+    const int firstColumn = columnOf(firstTexel);
+    const int lastColumn = columnOf(firstTexel + width - 1 + reach);
     for (int y = drawn.low.y; y < drawn.high.y; y++) {
         const int fromTop = target.Size().y - 1 - y;
         const std::int64_t row = placement->down.step * std::int64_t{fromTop} + placement->down.first;
-        const Pixel* upper = PictureRow(picture, row);
-        const int pictureWidth = picture.Size().x;
-        const Pixel* source = weighed.data();
-        if (across != 0 && down != 0) {
-            FilterRow(upper, PictureRow(picture, row + 1), pictureWidth, firstTexel, *placement, weighed.data(), width);
-        } else if (across != 0) {
-            const Pixel* texels = TexelsOf(upper, pictureWidth, firstTexel, width + 1, upperSpare);
-            Weigh(texels, texels + 1, across, weighed.data(), width);
-        } else if (down != 0) {
-            Weigh(TexelsOf(upper, pictureWidth, firstTexel, width, upperSpare),
-                  TexelsOf(PictureRow(picture, row + 1), pictureWidth, firstTexel, width, lowerSpare), down,
-                  weighed.data(), width);
-        } else {
-            source = TexelsOf(upper, pictureWidth, firstTexel, width, upperSpare);
+        if (!tiles) {
+            drawRun(y, row, 0, width);
+            continue;
         }
-        over(source, target.Row(y) + drawn.low.x, width, factors);
+        const int upperTiles = static_cast<int>(std::clamp<std::int64_t>(row, 0, lastRow)) / ClearTiles::kSide;
+        const int lowerTiles = down != 0
+                                   ? static_cast<int>(std::clamp<std::int64_t>(row + 1, 0, lastRow)) / ClearTiles::kSide
+                                   : upperTiles;
+        // The runs of pixels that read a tile with ink, joined where they touch.
+        int begin = 0;
+        int end = 0;
+        for (int column = firstColumn; column <= lastColumn; column++) {
+            if (tiles->IsClear(column, upperTiles) && tiles->IsClear(column, lowerTiles)) continue;
+            const std::int64_t low = std::int64_t{column} * ClearTiles::kSide - reach - firstTexel;
+            const std::int64_t high = std::int64_t{column + 1} * ClearTiles::kSide - firstTexel;
+            const int from = column == 0 ? 0 : static_cast<int>(std::clamp<std::int64_t>(low, 0, width));
+            const int to =
+                column == tiles->count.x - 1 ? width : static_cast<int>(std::clamp<std::int64_t>(high, 0, width));
+            if (from >= to) continue;
+            if (from > end) {
+                if (end > begin) drawRun(y, row, begin, end);
+                begin = from;
+            }
+            end = std::max(end, to);
+        }
+        if (end > begin) drawRun(y, row, begin, end);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "engine/render/cpu/texture.h"
 
+#include <algorithm>
+
 namespace engine::cpu {
 namespace {
 
@@ -44,6 +46,32 @@ glm::ivec2 Nearest(const TextureImage& texture, Vec2 uv) {
 }
 
 }  // namespace
+
+ClearTiles ClearTiles::Of(const Image& image, const std::optional<std::vector<PixelRect>>& ink) {
+    const glm::ivec2 size = image.Size();
+    ClearTiles tiles{.count = (size + (kSide - 1)) / kSide, .clear = {}};
+    tiles.clear.assign(static_cast<size_t>(tiles.count.x) * static_cast<size_t>(tiles.count.y), 0);
+    for (int down = 0; down < tiles.count.y; down++) {
+        for (int across = 0; across < tiles.count.x; across++) {
+            // Its texels, as the target's pixels are counted, from the bottom row.
+            const int top = size.y - down * kSide;
+            const PixelRect texels{{across * kSide, std::max(0, top - kSide)},
+                                   {std::min(size.x, (across + 1) * kSide), top}};
+            const bool inked =
+                !ink || std::ranges::any_of(*ink, [&](const PixelRect& rect) { return rect.Overlaps(texels); });
+            bool clear = true;
+            for (int y = texels.low.y; inked && clear && y < texels.high.y; y++) {
+                const Pixel* row = image.Row(y);
+                Pixel any = 0;
+                for (int x = texels.low.x; x < texels.high.x; x++) any |= row[x];
+                clear = any == 0;
+            }
+            tiles.clear[static_cast<size_t>(down) * static_cast<size_t>(tiles.count.x) + static_cast<size_t>(across)] =
+                clear ? 1 : 0;
+        }
+    }
+    return tiles;
+}
 
 Vec4 TextureImage::Sample(Vec2 uv) const {
     if (!image) return Vec4(0);

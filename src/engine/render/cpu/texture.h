@@ -1,11 +1,32 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "engine/render/cpu/image.h"
 
 namespace engine::cpu {
+
+/// Which square tiles of a picture's texels are wholly clear: those that drawing it may pass over unread, as
+/// source-over of a clear texel leaves the target as it was.
+struct ClearTiles {
+    /// Texels on a tile's side: a tile's row of texels is a cache line's worth.
+    static constexpr int kSide = 16;
+
+    /// Tiles across and down, the last of each as far as the picture reaches.
+    glm::ivec2 count{0, 0};
+    /// One for each tile, row by row from the picture's top row, as its memory runs: nonzero where it is clear.
+    std::vector<std::uint8_t> clear;
+
+    /// The tiles of `image`, each read until a texel that is not clear, but for those wholly outside `ink` where it is
+    /// given, which are clear unread.
+    static ClearTiles Of(const Image& image, const std::optional<std::vector<PixelRect>>& ink);
+    /// Whether the tile at that column and row, from the top, is clear.
+    bool IsClear(int column, int rowFromTop) const {
+        return clear[static_cast<size_t>(rowFromTop) * static_cast<size_t>(count.x) + static_cast<size_t>(column)] != 0;
+    }
+};
 
 /// What a shader samples, as GL samples its textures: between texel centres, and clamped to its edges unless it
 /// repeats.
@@ -19,6 +40,8 @@ struct TextureImage {
     /// Where it is known: rectangles of texels outside which every texel is clear, as a render texture is beyond what
     /// was drawn on it.
     std::optional<std::vector<PixelRect>> ink{};
+    /// Where it is known: which of its tiles are clear, for a render texture that lasts from frame to frame.
+    std::optional<ClearTiles> clearTiles{};
 
     /// Premultiplied, from 0 to 1, at a place from (0, 0) at the bottom left to (1, 1).
     Vec4 Sample(Vec2 uv) const;
