@@ -242,7 +242,8 @@ bool CompositePixelForPixel(const UprightQuad& quad, const TextureImage& texture
     thread_local std::vector<Pixel> weighed;
     thread_local std::vector<Pixel> upperSpare;
     thread_local std::vector<Pixel> lowerSpare;
-    weighed.resize(static_cast<size_t>(width));
+    // Only grown: made narrower and wider again, it would fill what it grew by with zeros in every call.
+    if (weighed.size() < static_cast<size_t>(width)) weighed.resize(static_cast<size_t>(width));
     // The pixels from `begin` up to `end` of a row, which read the picture's row `fromTop` and, filtered down, the
     // next.
     const auto drawRun = [&](int y, std::int64_t fromTop, int begin, int end) {
