@@ -180,4 +180,41 @@ TEST_F(RecyclingListSession, AnEntryAddedAtTheFrontCountsAsShownAndRowsOfSeveral
     EXPECT_EQ(list->AppointItemH(0), 70);
 }
 
+TEST_F(RecyclingListSession, WhereAnEntryEndsFollowsTheEntriesTheSpacingAndTheTemplatesSizes) {
+    // Asked in every frame, the heights are kept between asks; each of these changes must show in the next answer.
+    auto title = [](int shown) {
+        auto entry = std::make_shared<app::ScrollItemData>();
+        entry->InstantiateName = "TitleRow";
+        entry->obj = shown;
+        return entry;
+    };
+    list->AddData(std::vector{title(100)});
+    list->AddData(Entries(6));
+    list->Init();
+    EXPECT_EQ(list->AppointItemH(0), 70);
+    EXPECT_EQ(list->AppointItemH(3), 70 + 3 * kRowPitch);
+    EXPECT_EQ(list->AppointItemH(-1), 70 + 6 * kRowPitch);
+
+    // A row template's sample grows: every entry after the first of its run ends lower.
+    Pools()->PreloadingPrefab("LedgerRow", 1)->GetComponent<engine::RectTransform>()->SetSizeDelta({600, 200});
+    EXPECT_EQ(list->AppointItemH(0), 70);
+    EXPECT_EQ(list->AppointItemH(3), 70 + 3 * 210);
+    EXPECT_EQ(list->AppointItemH(6), 70 + 6 * 210);
+
+    list->spacing = 0;
+    EXPECT_EQ(list->AppointItemH(3), 60 + 3 * 200);
+    list->TopSpacing = 5;
+    EXPECT_EQ(list->AppointItemH(-1), 5 + 60 + 6 * 200);
+
+    list->AddData(title(101));  // at the front
+    EXPECT_EQ(list->AppointItemH(1), 5 + 2 * 60);
+    EXPECT_EQ(list->AppointItemH(2), 5 + 2 * 60 + 200);
+
+    list->ClearData();
+    EXPECT_EQ(list->AppointItemH(-1), 5);
+    list->AddData(Entries(2));
+    list->AddData(std::vector{title(102)});
+    EXPECT_EQ(list->AppointItemH(-1), 5 + 2 * 200 + 60);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/ui/recycling_scroll_view.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/ui/object_pool_mgr.h"
@@ -191,26 +192,47 @@ void RecyclingScrollView::Init(std::function<void()> action) {
 }
 
 float RecyclingScrollView::EntriesHeight(std::size_t count) {
-    float height = TopSpacing;
     const auto& entries = _scrollData.allDatas;
-    // Entries in a run of one template share its sample, and so its height: it is laid out once for the run.
-    const std::string* sampled = nullptr;
-    float rowHeight = 0;
-    for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
-        const std::string& name = entries[i]->InstantiateName;
-        if (!sampled || *sampled != name) {
-            const Ref<Node> sample = ObjectPoolMgr::GetInstance()->PreloadingPrefab(name, 1);
-            if (!sample) {
-                engine::Log::Error(" content的高度 {}", name);
-                throw std::runtime_error("no row template " + name);
-            }
-            Adaptation(*sample);
-            rowHeight = RowHeight(*sample);
-            sampled = &name;
+    KeptHeights& kept = heights;
+    if (!kept.valid || kept.changes != _scrollData.Changes() || kept.top != TopSpacing || kept.spacing != spacing) {
+        // Entries in a run of one template share its sample, and so its height: it is laid out once for the run.
+        kept = {.valid = true,
+                .changes = _scrollData.Changes(),
+                .top = TopSpacing,
+                .spacing = spacing,
+                .runs = {},
+                .ends = {}};
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::string& name = entries[i]->InstantiateName;
+            if (kept.runs.empty() || *kept.runs.back().name != name)
+                kept.runs.push_back({.begin = i, .end = i, .name = &name});
+            kept.runs.back().end = i + 1;
         }
-        height += rowHeight + spacing;
     }
-    return height;
+    const std::size_t wanted = std::min(count, entries.size());
+    for (HeightRun& run : kept.runs) {
+        if (run.begin >= wanted) break;
+        const Ref<Node> sample = ObjectPoolMgr::GetInstance()->PreloadingPrefab(*run.name, 1);
+        if (!sample) {
+            engine::Log::Error(" content的高度 {}", *run.name);
+            throw std::runtime_error("no row template " + *run.name);
+        }
+        Adaptation(*sample);
+        const float rowHeight = RowHeight(*sample);
+        if (run.measured && run.rowHeight == rowHeight) continue;
+        run.rowHeight = rowHeight;
+        run.measured = true;
+        if (kept.ends.size() > run.begin) kept.ends.resize(run.begin);
+    }
+    if (wanted == 0) return TopSpacing;
+    auto run = kept.runs.begin();
+    while (kept.ends.size() < wanted) {
+        const std::size_t i = kept.ends.size();
+        while (run->end <= i) ++run;
+        const float above = i == 0 ? TopSpacing : kept.ends[i - 1];
+        kept.ends.push_back(above + (run->rowHeight + spacing));
+    }
+    return kept.ends[wanted - 1];
 }
 
 void RecyclingScrollView::contentH() {

@@ -28,24 +28,29 @@ struct BaseScrollData {
 };
 
 /// One entry of a recycling list: the pool of its row template (the template's object name) and what the row shows.
+/// The template stays as it was when the entry was added.
 struct ScrollItemData : BaseScrollData {
     std::string InstantiateName;
     Payload obj;
 };
 
 /// The entries of a list, and the contiguous run of them that has a row on screen now. Entries are kept by identity:
-/// each entry object stands in the list once.
+/// each entry object stands in the list once. The entries change only through `AddData` and `Clear`, which count it.
 template <class T>
 class ScrollData {
 public:
     using Entry = std::shared_ptr<T>;
 
-    void AddData(std::span<const Entry> t) { allDatas.insert(allDatas.end(), t.begin(), t.end()); }
+    void AddData(std::span<const Entry> t) {
+        allDatas.insert(allDatas.end(), t.begin(), t.end());
+        ++changes;
+    }
     void AddData(const std::vector<Entry>& t) { AddData(std::span<const Entry>(t)); }
     /// Puts the entry before all others and counts it as shown.
     void AddData(Entry t) {
         allDatas.insert(allDatas.begin(), t);
         curDatas.push_front(std::move(t));
+        ++changes;
     }
 
     /// The entry before the first shown one, now shown; entry 0 when none is shown; null at the top.
@@ -88,6 +93,7 @@ public:
     void Clear() {
         allDatas.clear();
         ClearCurData();
+        ++changes;
     }
     void ClearCurData() {
         curDatas.clear();
@@ -106,12 +112,15 @@ public:
         return -1;
     }
     const std::vector<Entry>& GetDataCount() const { return allDatas; }
+    /// How many times the entries have changed.
+    std::uint64_t Changes() const { return changes; }
 
     std::vector<Entry> allDatas;
     std::list<Entry> curDatas;
 
 private:
     mutable int firstShown = -1;
+    std::uint64_t changes = 0;
 };
 
 class RecyclingScrollView;
@@ -233,7 +242,28 @@ private:
     engine::Ref<ScrollViewItem> FirstShownRow() const;
     engine::Ref<ScrollViewItem> LastShownRow() const;
 
+    /// A run of entries of one template, and the height that its sample gave a row when it was last measured.
+    struct HeightRun {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        const std::string* name = nullptr;
+        float rowHeight = 0;
+        bool measured = false;
+    };
+    /// The content's height down to the end of each entry, summed as `EntriesHeight` sums it. Owners ask for it in
+    /// every frame, and the entries' templates are read only when the entries change; every sample is still measured
+    /// at each call, and the sums are taken again from the first run whose row height differs.
+    struct KeptHeights {
+        bool valid = false;
+        std::uint64_t changes = 0;
+        float top = 0;
+        float spacing = 0;
+        std::vector<HeightRun> runs;
+        std::vector<float> ends;
+    };
+
     ScrollData<ScrollItemData> _scrollData;
+    KeptHeights heights;
 };
 
 }  // namespace app

@@ -44,6 +44,9 @@ void DescribeMachine(const Display& display) {
 
 /// Once a second is soon enough to hear of a shortage, and costs nothing to speak of.
 constexpr double kSecondsBetweenMemoryChecks = 1;
+/// How soon a game controller plugged in is heard of while none is open. Looking for one polls the system's device
+/// monitors, which SDL's event pump would otherwise do in every frame: two fifths of the pump's time at rest.
+constexpr double kSecondsBetweenControllerChecks = 0.25;
 
 /// What /proc/meminfo says of available and total memory, in bytes; zeros when it cannot be read.
 std::pair<double, double> ReadMemory() {
@@ -89,6 +92,8 @@ struct Window::Desktop : Object {
     explicit Desktop(Display& display) : display(display) {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Controllers are looked at by `FollowControllers`, not by every pump of the events.
+        SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_StopTextInput();
         x11::WatchCovering(display.Window());
@@ -99,8 +104,9 @@ struct Window::Desktop : Object {
 
     ~Desktop() override { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
 
-    void Poll() {
+    void Poll(double now) {
         FollowTextInput();
+        FollowControllers(now);
         for (SDL_Event event; SDL_PollEvent(&event);) {
             switch (event.type) {
                 case SDL_QUIT: closed = true; break;
@@ -128,6 +134,14 @@ struct Window::Desktop : Object {
                     break;
             }
         }
+    }
+
+    /// An open controller is updated in every frame, so that its rumble stops on time; otherwise the devices are looked
+    /// at a few times a second, for a controller plugged in, which arrives as an event of this or a later pump.
+    void FollowControllers(double now) {
+        if (!pad && now < nextControllerCheck) return;
+        nextControllerCheck = now + kSecondsBetweenControllerChecks;
+        SDL_GameControllerUpdate();
     }
 
     /// Typed text arrives only while a field asks for it.
@@ -176,6 +190,7 @@ struct Window::Desktop : Object {
     SDL_GameController* pad = nullptr;
     MemoryWatch memory;
     double nextMemoryCheck = 0;
+    double nextControllerCheck = 0;
     bool closed = false;
     /// Whether a frame has been drawn and shown yet.
     bool drawn = false;
@@ -208,7 +223,7 @@ void Window::Run(const std::function<void()>& onDrawn) {
     FramePacer pacer(Now());
     while (true) {
         std::this_thread::sleep_for(std::chrono::duration<double>(pacer.SecondsToNextStep(Now())));
-        desktop->Poll();
+        desktop->Poll(Now());
         if (desktop->closed) return;
         desktop->WatchMemory(Now());
         if (speaker) speaker->Update(Now());

@@ -38,6 +38,14 @@ bool LaidOutFromAbove(const Node& node) {
     return parent && parent->GetComponent<LayoutGroup>() && parent->GetComponent<LayoutGroup>()->Enabled();
 }
 
+bool GroupLaysOutByItself(const Node& node) {
+    return !LaidOutFromAbove(node);
+}
+
+bool FitterLaysOutByItself(const Node& node) {
+    return !LaidOutFromAbove(node) && !node.GetComponent<LayoutGroup>();
+}
+
 float Given(float value, float fallback) {
     return value >= 0 ? value : fallback;
 }
@@ -111,7 +119,8 @@ Rect LayoutGroup::Inner() const {
 }
 
 void LayoutGroup::LateUpdate() {
-    if (!LaidOutFromAbove(OwnNode())) kept.Refresh(OwnNode());
+    // Asked in every frame of every group; whether it lays out by itself changes only with the scene's shape.
+    if (kept.Leads(OwnNode(), GroupLaysOutByItself)) kept.Refresh(OwnNode());
 }
 
 bool LayoutGroup::ListInputs(MeshInputs& inputs) const {
@@ -168,6 +177,11 @@ void KeptLayout::Refresh(Node& root) {
     if (!listed || changed) return;
     inputs.Restart();
     settled = List(inputs) && !inputs.Finish();
+}
+
+bool KeptLayout::Leads(const Node& root, bool (*leads)(const Node&)) {
+    if (const std::uint64_t now = SceneShapeChanges(); std::exchange(leadShape, now) != now) leading = leads(root);
+    return leading;
 }
 
 void KeptLayout::Plan(const Node& node) {
@@ -334,7 +348,7 @@ void ContentSizeFitter::Fit() {
 }
 
 void ContentSizeFitter::LateUpdate() {
-    if (!LaidOutFromAbove(OwnNode()) && !OwnNode().GetComponent<LayoutGroup>()) kept.Refresh(OwnNode());
+    if (kept.Leads(OwnNode(), FitterLaysOutByItself)) kept.Refresh(OwnNode());
 }
 
 void Layout::RebuildNow(Node& root) {

@@ -58,6 +58,9 @@ class KeptLayout {
 public:
     /// Lays out `root` and everything below it, as `Layout::RebuildNow` does, unless that would change nothing.
     void Refresh(Node& root);
+    /// Whether `leads(root)` holds, asked again only after the scene's shape has changed: what `leads` reads must
+    /// follow from that shape alone (which components a node has, which are enabled, and its parent).
+    bool Leads(const Node& root, bool (*leads)(const Node&));
 
 private:
     /// A node whose layout group or fitter lays out, with what it reads of itself and of its children.
@@ -84,6 +87,8 @@ private:
     std::vector<Measured> measured;
     std::uint64_t shape = ~std::uint64_t{0};  ///< That the plan was made for.
     std::uint64_t seenShape = ~std::uint64_t{0};  ///< At the last refresh.
+    std::uint64_t leadShape = ~std::uint64_t{0};  ///< That `leading` was found at.
+    bool leading = false;
     MeshInputs inputs;
     /// Whether the last layout left everything as it found it.
     bool settled = false;

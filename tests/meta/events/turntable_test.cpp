@@ -76,6 +76,24 @@ TEST_F(Turntable, AWheelHiddenMidSpinCanBeClosedWhenItOpensAgain) {
     EXPECT_FALSE(IsShown("TurntableActivityUIForm"));
 }
 
+TEST_F(Turntable, AHiddenWheelsLampsShowTheTurnTheyHaveReachedWhenItShowsAgain) {
+    const auto wheel = OpenWheel();
+    ASSERT_TRUE(wheel);
+    const engine::Ref<engine::Node> lamp = Find("TurntableActivityUIForm", "window/content/wheel/lamps/l1");
+    ASSERT_TRUE(lamp);
+    // Frame by frame to a turn of the lamps, half a second apart.
+    const bool before = lamp->ActiveSelf();
+    for (int frame = 0; frame < 60 && lamp->ActiveSelf() == before; ++frame) Play(engine::Time::kStep);
+    ASSERT_NE(lamp->ActiveSelf(), before);
+    // As a form shown over it hides it and shows it again once it closes.
+    wheel->Hiding();
+    Play(0.75);  // one turn unseen
+    wheel->Redisplay();
+    EXPECT_EQ(lamp->ActiveSelf(), before);
+    Play(0.5);
+    EXPECT_NE(lamp->ActiveSelf(), before);
+}
+
 TEST_F(Turntable, AdvertSpinsWaitTwoMinutesFromTheEndOfTheSpin) {
     advertReady = true;
     ASSERT_TRUE(OpenWheel());

@@ -240,6 +240,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnEnable() override;
     void OnDestroy() override;
 
 private:
@@ -254,6 +255,8 @@ private:
     float anglePerItem = 45;
     int itemNumber = 0;
     bool _CycleLight = true;
+    /// Whether the lamps missed a turn while the wheel was closed.
+    bool lampsBehind = false;
     float _CycleLightAngle = 0;
     int _TimeTag = 0;
     int _NextFreeSpinTag = 0;

@@ -134,8 +134,11 @@ void TurntableActivityUIForm::ShowReward() {
 }
 
 void TurntableActivityUIForm::Light(bool pd, bool autoFlip) {
-    for (std::size_t i = 0; i < _Light.size(); ++i)
-        app::SetShown(_Light[i], (i % 2 == 0) == pd);
+    // The lamps go on taking turns while the wheel is closed, unseen. Switching one changes the scene's shape, after
+    // which every layout lays out again, so a closed wheel leaves them as they are until it shows again.
+    lampsBehind = !OwnNode().ActiveInHierarchy();
+    if (!lampsBehind)
+        for (std::size_t i = 0; i < _Light.size(); ++i) app::SetShown(_Light[i], (i % 2 == 0) == pd);
     if (!autoFlip) return;
     const engine::Ref<TurntableActivityUIForm> self = this;
     sequenceAnimation = app::SequenceAnimation::New();
@@ -145,6 +148,11 @@ void TurntableActivityUIForm::Light(bool pd, bool autoFlip) {
         self->_CycleLight = !self->_CycleLight;
         self->Light(self->_CycleLight, true);
     });
+}
+
+void TurntableActivityUIForm::OnEnable() {
+    if (lampsBehind) Light(_CycleLight, false);
+    BaseUIForm::OnEnable();
 }
 
 void TurntableActivityUIForm::SetGrey(bool grey) {
