@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,55 @@ private:
         if (static_cast<std::size_t>(index) >= N) ThrowBadIndex(index, N);
         return static_cast<std::size_t>(index);
     }
+};
+
+/// A vector that keeps up to `N` items within itself, and memory of its own only for more: many short ones side by
+/// side, as the looks of a frame's batches, are read one after the other without reaching elsewhere for their items.
+template <class T, std::size_t N>
+class SmallVector {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    T* data() { return count > N ? spilled.data() : held.data(); }
+    const T* data() const { return count > N ? spilled.data() : held.data(); }
+    T* begin() { return data(); }
+    T* end() { return data() + count; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + count; }
+    T& operator[](std::size_t index) { return data()[index]; }
+    const T& operator[](std::size_t index) const { return data()[index]; }
+
+    void push_back(const T& item) {
+        if (count < N) {
+            held[count++] = item;
+            return;
+        }
+        // Past `N` all the items move out together, so that they stay side by side.
+        if (count == N) spilled.assign(held.begin(), held.end());
+        spilled.push_back(item);
+        count++;
+    }
+    /// Keeps the memory of its own that it took, for when it grows again.
+    void clear() {
+        count = 0;
+        spilled.clear();
+    }
+
+    friend bool operator==(const SmallVector& a, const SmallVector& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::size_t count = 0;
+    std::array<T, N> held{};
+    /// All the items, once there are more than `N`.
+    std::vector<T> spilled;
 };
 
 /// A small map that is walked in the order of insertion. Lookup is linear.

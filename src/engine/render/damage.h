@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/base/containers.h"
 #include "engine/base/math.h"
 
 namespace engine {
@@ -48,8 +49,10 @@ struct BatchLook {
 
     /// The renderer's name for the shader.
     std::uintptr_t program = 0;
-    std::vector<Vec4> values{};
-    std::vector<Sampled> textures{};
+    /// Within the look for most shaders, so that the looks of a frame lie side by side: comparing them with the frame
+    /// before's reads no memory elsewhere.
+    SmallVector<Vec4, 2> values{};
+    SmallVector<Sampled, 2> textures{};
     PixelRect scissor{};
     friend bool operator==(const BatchLook&, const BatchLook&) = default;
 };

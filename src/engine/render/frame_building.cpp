@@ -609,8 +609,9 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
                                     ? record.before
                                     : nullptr;
     for (const Batch& batch : batches) {
-        BatchLook& look = record.looks.emplace_back();
-        if (spare < record.spareLooks.size()) look = std::move(record.spareLooks[spare++]);
+        BatchLook& look = spare < record.spareLooks.size()
+                              ? record.looks.emplace_back(std::move(record.spareLooks[spare++]))
+                              : record.looks.emplace_back();
         if (like && like->command == batch.command && like->shader == batch.shader && like->clip == batch.clip) {
             LookLike(record.looks[likeLook], likeMain, batch, look);
         } else {
