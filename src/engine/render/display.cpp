@@ -127,17 +127,33 @@ std::unique_ptr<Display::State> Open(Opening opening, RendererKind asked, const 
     // in between closes them, and starting it again could then find no display to open.
     opening.onlyHardware = !choice.forced;
     const std::shared_ptr<void> video = opening.onlyHardware ? openers.holdVideo(opening.offScreen) : nullptr;
+    std::string whyNotGl;
+    bool glInSoftware = false;
     try {
         if (std::unique_ptr<Display::State> state = openers.gl(opening)) {
             Log::Info("drawing with GL {}: {}", where, choice.why);
             return state;
         }
-        Log::Info("drawing on the CPU {}: GL draws in software", where);
+        glInSoftware = true;
+        whyNotGl = "GL draws in software";
     } catch (const std::exception& error) {
         if (choice.forced) throw;
-        Log::Info("drawing on the CPU {}: {}", where, error.what());
+        whyNotGl = error.what();
     }
-    return openers.cpu(opening);
+    std::string cpuFailure;
+    try {
+        std::unique_ptr<Display::State> state = openers.cpu(opening);
+        Log::Info("drawing on the CPU {}: {}", where, whyNotGl);
+        return state;
+    } catch (const std::exception& error) {
+        if (opening.offScreen || !glInSoftware) throw;
+        cpuFailure = error.what();
+    }
+    // GL in software is the only way left to show anything, as where the CPU was chosen.
+    opening.onlyHardware = false;
+    std::unique_ptr<Display::State> state = openers.gl(opening);
+    Log::Info("drawing with GL {}: the CPU cannot: {}", where, cpuFailure);
+    return state;
 }
 
 }  // namespace displays

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -96,7 +98,8 @@ GlProbeAnswer GlProbe::Answer(std::chrono::milliseconds patience) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started + patience -
                                                                                 std::chrono::steady_clock::now());
         pollfd waiting{.fd = answers, .events = POLLIN, .revents = 0};
-        const int ready = left.count() > 0 ? poll(&waiting, 1, static_cast<int>(left.count())) : 0;
+        // Asked for after the patience has run out, it still takes what the child wrote in time.
+        const int ready = poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
             close(std::exchange(answers, -1));

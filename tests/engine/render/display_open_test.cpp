@@ -114,6 +114,8 @@ TEST(DisplayOpening, GlOpensInThisProcessOnlyWhereTheProbeFoundAGraphicsCard) {
          "drawing with GL in a window: the CPU cannot: the window has no surface"},
         {"no surface, software", {machineLeavesIt, software, Outcome::SoftwareAfterAll, Outcome::Fails}, Gl, true, true,
          "the CPU cannot"},
+        {"no surface, a card to the probe, software to the game",
+         {machineLeavesIt, card, Outcome::SoftwareAfterAll, Outcome::Fails}, Gl, true, true, "the CPU cannot"},
     };
     for (const Case& open : cases) {
         SCOPED_TRACE(open.what);

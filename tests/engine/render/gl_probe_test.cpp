@@ -1,5 +1,7 @@
 #include <signal.h>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/gl_probe.h"
@@ -38,6 +40,15 @@ TEST(GlProbe, OnlyAnAnswerGivesARendererAndAnythingElseSaysWhyNot) {
         EXPECT_NE(answer.failure.find(probe.failure), std::string::npos) << answer.failure;
         EXPECT_EQ(answer.renderer.empty(), !answer.failure.empty()) << answer.failure;
     }
+}
+
+// The patience runs from the child's start, and the window may be opened after it has run out: an answer that came
+// within it is taken, however late it is asked for.
+TEST(GlProbe, AnAnswerGivenInTimeIsTakenWhenAskedForLater) {
+    GlProbe probe({"/bin/sh", "-c", "echo 'renderer AMD Radeon RX 6600 (radeonsi, navi23)'"}, {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const GlProbeAnswer answer = probe.Answer(std::chrono::milliseconds(300));
+    EXPECT_EQ(answer.renderer, "AMD Radeon RX 6600 (radeonsi, navi23)") << answer.failure;
 }
 
 TEST(GlProbe, AProgramThatCannotStartGivesNoRenderer) {
