@@ -69,11 +69,13 @@ RendererChoice RendererToOpen(RendererKind asked) {
 }
 
 bool HasRenderNode(const std::filesystem::path& devices) {
+    // A folder that cannot be read, at the start or part of the way, holds no node that the game can find.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(devices, error)) {
-        if (!entry.path().filename().string().starts_with("renderD") || !entry.is_character_file(error)) continue;
+    for (std::filesystem::directory_iterator entry(devices, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (!entry->path().filename().string().starts_with("renderD") || !entry->is_character_file(error)) continue;
         // GL's driver opens the node to read and write, and draws in software where it cannot.
-        const int node = open(entry.path().c_str(), O_RDWR | O_CLOEXEC);
+        const int node = open(entry->path().c_str(), O_RDWR | O_CLOEXEC);
         if (node < 0) continue;
         close(node);
         return true;
