@@ -102,7 +102,10 @@ struct Window::Desktop : Object {
         }));
     }
 
-    ~Desktop() override { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
+    ~Desktop() override {
+        if (pad) SDL_GameControllerClose(pad);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
 
     void Poll(double now) {
         FollowTextInput();
@@ -124,7 +127,10 @@ struct Window::Desktop : Object {
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: OnFinger(event.tfinger); break;
-                case SDL_CONTROLLERDEVICEADDED: pad = SDL_GameControllerOpen(event.cdevice.which); break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (!pad) pad = SDL_GameControllerOpen(event.cdevice.which);
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED: OnControllerRemoved(event.cdevice.which); break;
                 case SDL_SYSWMEVENT: covered = x11::CoveringOf(event).value_or(covered); break;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::CancelTouches();
@@ -142,6 +148,17 @@ struct Window::Desktop : Object {
         if (!pad && now < nextControllerCheck) return;
         nextControllerCheck = now + kSecondsBetweenControllerChecks;
         SDL_GameControllerUpdate();
+    }
+
+    /// One controller is open at a time, the first plugged in while it stays; once it goes, another still plugged in
+    /// takes its place, if there is one.
+    void OnControllerRemoved(SDL_JoystickID which) {
+        if (!pad || SDL_GameControllerFromInstanceID(which) != pad) return;
+        SDL_GameControllerClose(pad);
+        pad = nullptr;
+        for (int index = 0; index < SDL_NumJoysticks() && !pad; ++index) {
+            if (SDL_IsGameController(index)) pad = SDL_GameControllerOpen(index);
+        }
     }
 
     /// Typed text arrives only while a field asks for it.

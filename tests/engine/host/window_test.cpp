@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 
@@ -5,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/templates.h"
+#include "engine/host/device.h"
 #include "engine/host/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer_choice.h"
@@ -199,14 +202,12 @@ Routine Turn(Ref<Node> square) {
     }
 }
 
-/// Plays the session and closes the window, whether it passes or not.
-Routine PlayAndClose(Session* session) {
+/// Plays a session and closes the window, whether it passes or not; `progress` says how far the window had got.
+Routine PlayAndClose(Routine play, std::function<std::string()> progress) {
     try {
-        co_await Play(session);
+        co_await std::move(play);
     } catch (const std::exception& error) {
-        const int last = session->frames.empty() ? 0 : session->frames.back().step;
-        ADD_FAILURE() << error.what() << " (" << session->frames.size() << " frames drawn, the last in step " << last
-                      << ", and now step " << Time::Frame() << ")";
+        ADD_FAILURE() << error.what() << " (" << progress() << ")";
     }
     Window::Close();
 }
@@ -252,7 +253,11 @@ TEST_P(WindowOnADesktop, DrawsOnlyWhileItShowsAndAllOverOnceResized) {
         .desktop = desktop, .game = *game, .showsOnlyChanges = GetParam() == RendererKind::Cpu, .frames = {}};
     const Ref<Camera> camera = scene->Find("camera")->GetComponent<Camera>();
     camera->Start(Turn(scene->Find("square")));
-    camera->Start(PlayAndClose(&session));
+    camera->Start(PlayAndClose(Play(&session), [&session] {
+        const int last = session.frames.empty() ? 0 : session.frames.back().step;
+        return fmt::format("{} frames drawn, the last in step {}, and now step {}", session.frames.size(), last,
+                           Time::Frame());
+    }));
     window.Run([&session] { session.Drawn(); });
 }
 
@@ -260,6 +265,132 @@ INSTANTIATE_TEST_SUITE_P(Renderers, WindowOnADesktop, testing::Values(RendererKi
                          [](const testing::TestParamInfo<RendererKind>& info) {
                              return std::string(NameOf(info.param));
                          });
+
+/// A game controller that SDL alone knows of, which notes the rumbles asked of it.
+struct VirtualPad {
+    VirtualPad() = default;
+    VirtualPad(const VirtualPad&) = delete;
+    ~VirtualPad() { Unplug(); }
+
+    void PlugIn() {
+        SDL_VirtualJoystickDesc description{};
+        description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        description.naxes = SDL_CONTROLLER_AXIS_MAX;
+        description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        description.userdata = this;
+        description.Rumble = [](void* pad, Uint16 low, Uint16 high) {
+            // A rumble stops as one of no strength.
+            static_cast<VirtualPad*>(pad)->rumbling = low || high;
+            static_cast<VirtualPad*>(pad)->rumbles += low || high;
+            return 0;
+        };
+        const int index = SDL_JoystickAttachVirtualEx(&description);
+        if (index < 0) throw std::runtime_error(fmt::format("no game controller plugs in: {}", SDL_GetError()));
+        instance = SDL_JoystickGetDeviceInstanceID(index);
+    }
+
+    void Unplug() {
+        if (!instance) return;
+        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+            if (SDL_JoystickGetDeviceInstanceID(index) == *instance) SDL_JoystickDetachVirtual(index);
+        }
+        instance.reset();
+        rumbling = false;
+    }
+
+    std::optional<SDL_JoystickID> instance;
+    int rumbles = 0;
+    bool rumbling = false;
+};
+
+/// SDL's game controllers, kept going by the test as well as by the window, so that the pads outlive the window.
+struct ControllersHeld {
+    ControllersHeld() { SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); }
+    ~ControllersHeld() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
+    ControllersHeld(const ControllersHeld&) = delete;
+};
+
+enum class Plug { In, Out };
+
+/// A pad, by its letter, plugged in or unplugged, and the pads that a vibration then reaches.
+struct PadChange {
+    char pad;
+    Plug plug;
+    std::string_view rumbles;
+};
+
+const PadChange kPadChanges[] = {
+    {'A', Plug::In, "A"},
+    // A second pad leaves the first the one that rumbles, and so does unplugging the second.
+    {'B', Plug::In, "A"},
+    {'B', Plug::Out, "A"},
+    // Unplugging the one that rumbles hands over to one still plugged in.
+    {'C', Plug::In, "A"},
+    {'A', Plug::Out, "C"},
+    // With none left nothing rumbles, and the window goes on to hear of the next.
+    {'C', Plug::Out, ""},
+    {'D', Plug::In, "D"},
+};
+
+/// A vibration brief enough to be over by the next frame.
+constexpr int kBuzzMilliseconds = 1;
+
+using Pads = std::array<VirtualPad, 4>;
+
+Routine PlugAndUnplug(Pads* pads, const int* framesDrawn) {
+    const auto still = [pads] {
+        return std::none_of(pads->begin(), pads->end(), [](auto& pad) { return pad.rumbling; });
+    };
+    for (const auto& [letter, plug, rumbles] : kPadChanges) {
+        const std::string change = fmt::format("{} {}", letter, plug == Plug::In ? "plugged in" : "unplugged");
+        co_await Until("every pad still before " + change, still);
+        VirtualPad& pad = (*pads)[letter - 'A'];
+        if (plug == Plug::In) {
+            pad.PlugIn();
+        } else {
+            pad.Unplug();
+        }
+        // The window hears of a controller's coming and going in the pump after, before its next step.
+        const int before = *framesDrawn;
+        co_await Until("a frame drawn once the window has heard of " + change, [framesDrawn, before] {
+            return *framesDrawn > before && !SDL_HasEvents(SDL_CONTROLLERDEVICEADDED, SDL_CONTROLLERDEVICEREMOVED);
+        });
+        std::array<int, std::tuple_size_v<Pads>> rumbledBefore{};
+        std::transform(pads->begin(), pads->end(), rumbledBefore.begin(), [](auto& pad) { return pad.rumbles; });
+        Device::Vibrate(kBuzzMilliseconds);
+        std::string reached;
+        for (std::size_t i = 0; i < pads->size(); ++i) {
+            if ((*pads)[i].rumbles > rumbledBefore[i]) reached += static_cast<char>('A' + i);
+        }
+        EXPECT_EQ(reached, rumbles) << "the pads that a vibration reaches once " << change;
+    }
+}
+
+// Game pads come and go under a window that rumbles one of them at a time: the first plugged in until it goes, then
+// another still there, then none; and the one open when the window closes is let go of.
+TEST(AWindowWithGamePads, RumblesOneStillPluggedInAndLetsGoOfItAsItGoes) {
+    VirtualDesktop desktop(kDesktop);
+    const NoSound quiet;
+    const ChosenRenderer renderer(RendererKind::Cpu);
+    const World world({.screenSize = kScreen});
+    Templates::Define(kScene, "window_test.yaml");
+    const Ref<Node> scene = Instantiate(Templates::Require("subject"));
+    const ControllersHeld held;
+    Pads pads;
+    int framesDrawn = 0;
+    {
+        Window window{std::string(kTitle)};
+        const Ref<Camera> camera = scene->Find("camera")->GetComponent<Camera>();
+        camera->Start(Turn(scene->Find("square")));
+        camera->Start(PlayAndClose(PlugAndUnplug(&pads, &framesDrawn),
+                                   [&framesDrawn] { return fmt::format("{} frames drawn", framesDrawn); }));
+        window.Run([&framesDrawn] { ++framesDrawn; });
+    }
+    const VirtualPad& last = pads[kPadChanges[std::size(kPadChanges) - 1].pad - 'A'];
+    ASSERT_TRUE(last.instance);
+    EXPECT_FALSE(SDL_GameControllerFromInstanceID(*last.instance)) << "the closed window kept its pad open";
+}
 
 }  // namespace
 }  // namespace engine
