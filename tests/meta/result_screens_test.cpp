@@ -224,6 +224,34 @@ TEST_F(ResultScreens, TheQuitWarningPlaysOnOrQuitsForGood) {
     EXPECT_FALSE(ThisPlay().IsInLevel);
 }
 
+/// The items collected, the only warning, show at full size: their picture stays below the sentence, over which it
+/// would hide the sentence's last line.
+TEST_F(ResultScreens, ItemsCollectedAloneStayBelowTheirSentence) {
+    ReachLevel(kLaterLevel + 5);
+    PlayLevel(kLaterLevel);
+    auto& results = levelflow::Neighbours().results;
+    results.collectActivityOpen = [] { return true; };
+    results.collectActivityItem = [] { return 1; };
+    results.collectNowNum = [] { return 1; };
+    WarnOf({{meta::levelflow::EventWarningPanels::kCollectPriority, 3403}});
+    const auto quit = Popup<ThirdOrderQuitUIForm>("ThirdOrderQuitUIForm");
+    quit->Init(kLaterLevel);
+    const auto fill = Popup<ThirdOrderFillUIForm>("ThirdOrderFillUIForm");
+    fill->Init();
+    Play(1.5);
+
+    const std::vector<const app::BaseUIForm*> forms{quit.Get(), fill.Get()};
+    for (const app::BaseUIForm* form : forms) {
+        SCOPED_TRACE(form->FormName());
+        const std::string panel = "window/content/warnings/panels/collect";
+        ASSERT_TRUE(At(*form, panel)->ActiveInHierarchy());
+        ASSERT_EQ(At(*form, panel)->LocalScale().x, 1.0f);
+        const engine::Rect sentence = engine::Pointer::ScreenRect(*At(*form, "window/content/warnings/bubble"));
+        const engine::Rect picture = engine::Pointer::ScreenRect(*At(*form, panel + "/picture"));
+        EXPECT_LE(picture.max.y, sentence.min.y) << "the picture reaches into the sentence's box";
+    }
+}
+
 // ---- retrying ----
 
 /// The retry popup of level 20, with two bombs and a missile in stock. What the popup takes shows in the inventory's
