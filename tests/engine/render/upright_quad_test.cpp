@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -196,10 +198,11 @@ std::optional<std::pair<Vec3, Vec3>> AdjustmentOf(const auto& shaded) {
 /// upright one to the same pass with the mask or the adjustment; the same counterpart draws each triangle on its own.
 struct DrawnQuad : ShadedPicture {
     DrawnQuad(const QuadCase& quadCase, std::uint32_t seed)
-        : ShadedPicture(PictureOf(quadCase.pictureSize, quadCase.repeats, seed), CornersOf(quadCase), GridMask(),
-                        quadCase.masked, AdjustmentOf(quadCase)),
+        : DrawnQuad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, seed)) {}
+    DrawnQuad(const QuadCase& quadCase, TextureImage picture)
+        : ShadedPicture(std::move(picture), CornersOf(quadCase), GridMask(), quadCase.masked, AdjustmentOf(quadCase)),
           quadCase(quadCase),
-          quad(UprightQuad::Of(corners.data(), viewport, picture.image.Size())) {}
+          quad(UprightQuad::Of(corners.data(), viewport, this->picture.image.Size())) {}
 
     /// In one pass, or by the counterpart where it is masked or adjusted.
     void Blend(Image& target, const PixelRect& clip) const {
@@ -288,6 +291,57 @@ TEST_P(UprightQuads, DrawTheSamePixelsEightAtATimeAsFour) {
     const Image eight = draw(BlendLanes::Eight);
     ASSERT_TRUE(SamePixels(four, eight));
     EXPECT_GT(PixelsApart(four, Beneath()), 200);
+}
+
+/// A picture with clear texels about a round shape, as a piece's picture has, wider than it is tall so that it
+/// reaches both sides in the middle rows, two bands of clear rows across it and rows whose ink is a single texel at
+/// one side or the other. Where `inkKnown`, it knows where each row's ink lies, as a rasterised picture does.
+TextureImage WithClearEnds(glm::ivec2 size, bool repeats, bool inkKnown) {
+    TextureImage picture = PictureOf(size, repeats, 19);
+    for (int y = 0; y < size.y; y++) {
+        Pixel* row = picture.image.Row(y);
+        const double up = (y + 0.5) / size.y * 2 - 1;
+        const double reach = std::sqrt(std::max(0.0, 1 - up * up)) * 0.65 * size.x;
+        const int begin = std::clamp(static_cast<int>(std::lround(size.x / 2.0 - reach)), 0, size.x);
+        const int end = std::clamp(static_cast<int>(std::lround(size.x / 2.0 + reach)), begin, size.x);
+        std::fill(row, row + begin, Pixel{0});
+        std::fill(row + end, row + size.x, Pixel{0});
+        if (y % 9 == 4 || (y >= size.y / 3 && y < size.y / 3 + 3)) std::fill(row, row + size.x, Pixel{0});
+        if (y % 7 == 2) {
+            std::fill(row, row + size.x, Pixel{0});
+            row[y % 14 == 2 ? 0 : size.x - 1] = PackPixel(90, 20, 200, 230);
+        }
+    }
+    if (inkKnown) picture.rowInk = RowInk::Of(picture.image);
+    return picture;
+}
+
+// Where the pass knows where each row of the picture has ink, it leaves unread the pixels whose texels all lie beyond,
+// and the texels themselves: every pixel comes out as it does with every texel read, drawn whole and in columns that
+// start and end rows everywhere, eight and four at a time, masked, adjusted, turned over and beyond the edges.
+TEST_P(UprightQuads, PassOverWhatLiesBeyondEachRowsInkExactly) {
+    const QuadCase& quadCase = GetParam();
+    struct Widest {
+        ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
+    } const widest;
+    const DrawnQuad reading(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, false));
+    const DrawnQuad knowing(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, true));
+    ASSERT_TRUE(reading.quad);
+    const auto draw = [&](const DrawnQuad& drawn) {
+        Image target = Beneath();
+        drawn.Blend(target, drawn.viewport);
+        for (int x = 0, width = 1; x < kTargetSize.x; x += width, width = width % 15 + 1) {
+            drawn.Blend(target, {{x, 0}, {std::min(x + width, kTargetSize.x), kTargetSize.y}});
+        }
+        return target;
+    };
+    for (const BlendLanes lanes : {BlendLanes::Four, BlendLanes::Eight}) {
+        LimitBlendLanes(lanes);
+        const Image expected = draw(reading);
+        EXPECT_GT(PixelsApart(expected, Beneath()), 100);
+        ASSERT_TRUE(SamePixels(expected, draw(knowing)))
+            << (lanes == BlendLanes::Four ? "four" : "eight") << " at a time";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, UprightQuads, testing::ValuesIn(kQuadCases),
