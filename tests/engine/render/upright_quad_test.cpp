@@ -415,6 +415,12 @@ const TurnedCase kTurnedCases[] = {
      .masked = true,
      .singleMask = true},
     {.name = "half_outside", .pictureSize = {30, 20}, .centre = {90.6, 5.3}, .extent = {60, 45}, .degrees = 200},
+    {.name = "held_beyond_its_edges",
+     .pictureSize = {36, 27},
+     .centre = {47.5, 40.2},
+     .extent = {70.3, 61.7},
+     .degrees = 2.5,
+     .region = {-0.3f, -0.25f, 1.35f, 1.3f}},
     {.name = "a_texel_wide", .pictureSize = {1, 16}, .centre = {46.5, 38.5}, .extent = {20, 64}, .degrees = 35},
     {.name = "adjusted",
      .pictureSize = {33, 29},
@@ -448,8 +454,10 @@ TextureImage SinglePixelMask() {
 /// A case's turned picture with what its shader's counterpart needs to draw it.
 struct DrawnTurned : ShadedPicture {
     explicit DrawnTurned(const TurnedCase& turned)
-        : ShadedPicture(PictureOf(turned.pictureSize, turned.repeats, 17), CornersOf(turned),
-                        turned.singleMask ? SinglePixelMask() : GridMask(), turned.masked, AdjustmentOf(turned)) {}
+        : DrawnTurned(turned, PictureOf(turned.pictureSize, turned.repeats, 17)) {}
+    DrawnTurned(const TurnedCase& turned, TextureImage picture)
+        : ShadedPicture(std::move(picture), CornersOf(turned), turned.singleMask ? SinglePixelMask() : GridMask(),
+                        turned.masked, AdjustmentOf(turned)) {}
 
     static std::array<FrameVertex, 6> CornersOf(const TurnedCase& turned) {
         const double angle = turned.degrees * 3.14159265358979 / 180;
@@ -512,6 +520,31 @@ TEST_P(TurnedPictures, DrawTheSamePixelsFourAtATimeAsTwo) {
     const Image four = draw(BlendLanes::Eight);
     ASSERT_TRUE(SamePixels(two, four));
     EXPECT_GT(PixelsApart(two, Beneath()), 500);
+}
+
+// Where the picture knows where each of its rows has ink, a turned row leaves unread its pixels at either end that
+// read only clear texels, filter neighbours and texels held at the edges included: every pixel comes out as it does
+// with every texel read, whole and in columns that start and end rows everywhere, four and two at a time.
+TEST_P(TurnedPictures, PassOverWhatLiesBeyondEachRowsInkExactly) {
+    const TurnedCase& turned = GetParam();
+    struct Widest {
+        ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
+    } const widest;
+    const DrawnTurned reading(turned, WithClearEnds(turned.pictureSize, turned.repeats, false));
+    const DrawnTurned knowing(turned, WithClearEnds(turned.pictureSize, turned.repeats, true));
+    const auto draw = [&](const DrawnTurned& drawn) {
+        Image target = Beneath();
+        drawn.Draw(target, drawn.viewport);
+        drawn.DrawInColumns(target, std::array{1, 2, 3, 4, 5, 6, 7, 8, 9});
+        return target;
+    };
+    for (const BlendLanes lanes : {BlendLanes::Four, BlendLanes::Eight}) {
+        LimitBlendLanes(lanes);
+        const Image expected = draw(reading);
+        EXPECT_GT(PixelsApart(expected, Beneath()), 100);
+        ASSERT_TRUE(SamePixels(expected, draw(knowing)))
+            << (lanes == BlendLanes::Four ? "two" : "four") << " at a time";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, TurnedPictures, testing::ValuesIn(kTurnedCases),
