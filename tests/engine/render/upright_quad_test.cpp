@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -196,10 +198,11 @@ std::optional<std::pair<Vec3, Vec3>> AdjustmentOf(const auto& shaded) {
 /// upright one to the same pass with the mask or the adjustment; the same counterpart draws each triangle on its own.
 struct DrawnQuad : ShadedPicture {
     DrawnQuad(const QuadCase& quadCase, std::uint32_t seed)
-        : ShadedPicture(PictureOf(quadCase.pictureSize, quadCase.repeats, seed), CornersOf(quadCase), GridMask(),
-                        quadCase.masked, AdjustmentOf(quadCase)),
+        : DrawnQuad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, seed)) {}
+    DrawnQuad(const QuadCase& quadCase, TextureImage picture)
+        : ShadedPicture(std::move(picture), CornersOf(quadCase), GridMask(), quadCase.masked, AdjustmentOf(quadCase)),
           quadCase(quadCase),
-          quad(UprightQuad::Of(corners.data(), viewport, picture.image.Size())) {}
+          quad(UprightQuad::Of(corners.data(), viewport, this->picture.image.Size())) {}
 
     /// In one pass, or by the counterpart where it is masked or adjusted.
     void Blend(Image& target, const PixelRect& clip) const {
@@ -290,6 +293,57 @@ TEST_P(UprightQuads, DrawTheSamePixelsEightAtATimeAsFour) {
     EXPECT_GT(PixelsApart(four, Beneath()), 200);
 }
 
+/// A picture with clear texels about a round shape, as a piece's picture has, wider than it is tall so that it
+/// reaches both sides in the middle rows, two bands of clear rows across it and rows whose ink is a single texel at
+/// one side or the other. Where `inkKnown`, it knows where each row's ink lies, as a rasterised picture does.
+TextureImage WithClearEnds(glm::ivec2 size, bool repeats, bool inkKnown) {
+    TextureImage picture = PictureOf(size, repeats, 19);
+    for (int y = 0; y < size.y; y++) {
+        Pixel* row = picture.image.Row(y);
+        const double up = (y + 0.5) / size.y * 2 - 1;
+        const double reach = std::sqrt(std::max(0.0, 1 - up * up)) * 0.65 * size.x;
+        const int begin = std::clamp(static_cast<int>(std::lround(size.x / 2.0 - reach)), 0, size.x);
+        const int end = std::clamp(static_cast<int>(std::lround(size.x / 2.0 + reach)), begin, size.x);
+        std::fill(row, row + begin, Pixel{0});
+        std::fill(row + end, row + size.x, Pixel{0});
+        if (y % 9 == 4 || (y >= size.y / 3 && y < size.y / 3 + 3)) std::fill(row, row + size.x, Pixel{0});
+        if (y % 7 == 2) {
+            std::fill(row, row + size.x, Pixel{0});
+            row[y % 14 == 2 ? 0 : size.x - 1] = PackPixel(90, 20, 200, 230);
+        }
+    }
+    if (inkKnown) picture.rowInk = RowInk::Of(picture.image);
+    return picture;
+}
+
+// Where the pass knows where each row of the picture has ink, it leaves unread the pixels whose texels all lie beyond,
+// and the texels themselves: every pixel comes out as it does with every texel read, drawn whole and in columns that
+// start and end rows everywhere, eight and four at a time, masked, adjusted, turned over and beyond the edges.
+TEST_P(UprightQuads, PassOverWhatLiesBeyondEachRowsInkExactly) {
+    const QuadCase& quadCase = GetParam();
+    struct Widest {
+        ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
+    } const widest;
+    const DrawnQuad reading(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, false));
+    const DrawnQuad knowing(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, true));
+    ASSERT_TRUE(reading.quad);
+    const auto draw = [&](const DrawnQuad& drawn) {
+        Image target = Beneath();
+        drawn.Blend(target, drawn.viewport);
+        for (int x = 0, width = 1; x < kTargetSize.x; x += width, width = width % 15 + 1) {
+            drawn.Blend(target, {{x, 0}, {std::min(x + width, kTargetSize.x), kTargetSize.y}});
+        }
+        return target;
+    };
+    for (const BlendLanes lanes : {BlendLanes::Four, BlendLanes::Eight}) {
+        LimitBlendLanes(lanes);
+        const Image expected = draw(reading);
+        EXPECT_GT(PixelsApart(expected, Beneath()), 100);
+        ASSERT_TRUE(SamePixels(expected, draw(knowing)))
+            << (lanes == BlendLanes::Four ? "four" : "eight") << " at a time";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, UprightQuads, testing::ValuesIn(kQuadCases),
                          [](const testing::TestParamInfo<QuadCase>& info) { return std::string(info.param.name); });
 
@@ -361,6 +415,12 @@ const TurnedCase kTurnedCases[] = {
      .masked = true,
      .singleMask = true},
     {.name = "half_outside", .pictureSize = {30, 20}, .centre = {90.6, 5.3}, .extent = {60, 45}, .degrees = 200},
+    {.name = "held_beyond_its_edges",
+     .pictureSize = {36, 27},
+     .centre = {47.5, 40.2},
+     .extent = {70.3, 61.7},
+     .degrees = 2.5,
+     .region = {-0.3f, -0.25f, 1.35f, 1.3f}},
     {.name = "a_texel_wide", .pictureSize = {1, 16}, .centre = {46.5, 38.5}, .extent = {20, 64}, .degrees = 35},
     {.name = "adjusted",
      .pictureSize = {33, 29},
@@ -394,8 +454,10 @@ TextureImage SinglePixelMask() {
 /// A case's turned picture with what its shader's counterpart needs to draw it.
 struct DrawnTurned : ShadedPicture {
     explicit DrawnTurned(const TurnedCase& turned)
-        : ShadedPicture(PictureOf(turned.pictureSize, turned.repeats, 17), CornersOf(turned),
-                        turned.singleMask ? SinglePixelMask() : GridMask(), turned.masked, AdjustmentOf(turned)) {}
+        : DrawnTurned(turned, PictureOf(turned.pictureSize, turned.repeats, 17)) {}
+    DrawnTurned(const TurnedCase& turned, TextureImage picture)
+        : ShadedPicture(std::move(picture), CornersOf(turned), turned.singleMask ? SinglePixelMask() : GridMask(),
+                        turned.masked, AdjustmentOf(turned)) {}
 
     static std::array<FrameVertex, 6> CornersOf(const TurnedCase& turned) {
         const double angle = turned.degrees * 3.14159265358979 / 180;
@@ -458,6 +520,31 @@ TEST_P(TurnedPictures, DrawTheSamePixelsFourAtATimeAsTwo) {
     const Image four = draw(BlendLanes::Eight);
     ASSERT_TRUE(SamePixels(two, four));
     EXPECT_GT(PixelsApart(two, Beneath()), 500);
+}
+
+// Where the picture knows where each of its rows has ink, a turned row leaves unread its pixels at either end that
+// read only clear texels, filter neighbours and texels held at the edges included: every pixel comes out as it does
+// with every texel read, whole and in columns that start and end rows everywhere, four and two at a time.
+TEST_P(TurnedPictures, PassOverWhatLiesBeyondEachRowsInkExactly) {
+    const TurnedCase& turned = GetParam();
+    struct Widest {
+        ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
+    } const widest;
+    const DrawnTurned reading(turned, WithClearEnds(turned.pictureSize, turned.repeats, false));
+    const DrawnTurned knowing(turned, WithClearEnds(turned.pictureSize, turned.repeats, true));
+    const auto draw = [&](const DrawnTurned& drawn) {
+        Image target = Beneath();
+        drawn.Draw(target, drawn.viewport);
+        drawn.DrawInColumns(target, std::array{1, 2, 3, 4, 5, 6, 7, 8, 9});
+        return target;
+    };
+    for (const BlendLanes lanes : {BlendLanes::Four, BlendLanes::Eight}) {
+        LimitBlendLanes(lanes);
+        const Image expected = draw(reading);
+        EXPECT_GT(PixelsApart(expected, Beneath()), 100);
+        ASSERT_TRUE(SamePixels(expected, draw(knowing)))
+            << (lanes == BlendLanes::Four ? "two" : "four") << " at a time";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, TurnedPictures, testing::ValuesIn(kTurnedCases),

@@ -60,7 +60,9 @@ public:
 private:
     struct Kept {
         explicit Kept(const Bitmap& bitmap, int used)
-            : texture{Image::Of(bitmap)}, ink(InkOf(bitmap)), opaque(OpaqueOf(bitmap)), used(used) {}
+            : texture{Image::Of(bitmap)}, ink(InkOf(bitmap)), opaque(OpaqueOf(bitmap)), used(used) {
+            texture.rowInk = RowInk::Of(texture.image);
+        }
         TextureImage texture;
         Vec4 ink;
         Vec4 opaque;

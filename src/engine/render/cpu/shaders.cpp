@@ -1140,6 +1140,94 @@ private:
     }
 };
 
+/// Which pixels of a row of a turned picture may read ink, where the picture knows where each of its rows has it and is
+/// held at its edges: those beyond, at either end of the row, read clear texels alone, which leave the target as it
+/// was. The texels' places step evenly along a row, so the pixels that read within a span of columns lie together.
+class InkAlongRows {
+public:
+    /// `reach` is how many texels beyond its own each pixel reads across and up: one where it is filtered. `step` is
+    /// a pixel's move in texels, with sixteen bits of fraction.
+    InkAlongRows(const TextureImage& texture, bool repeats, int reach, glm::i64vec2 step)
+        : ink(!repeats && texture.rowInk &&
+                      texture.rowInk->rows.size() == static_cast<size_t>(texture.image.Size().y) &&
+                      texture.image.Size().y > 0
+                  ? &*texture.rowInk
+                  : nullptr),
+          size(texture.image.Size()),
+          reach(reach),
+          step(step),
+          perStep(step.x != 0 ? 1.0 / static_cast<double>(step.x) : 0) {}
+
+    explicit operator bool() const { return ink != nullptr; }
+
+    /// Of `count` pixels from the one at `at` (in texels with sixteen bits of fraction, less half a texel where it is
+    /// filtered), the first and the end of those that may read ink, counted from that one: those whose texels, the
+    /// neighbours that they filter with included, reach the span from the first texel with ink to the last in any of
+    /// the rows that the pixels read.
+    std::pair<int, int> PixelsReading(glm::i64vec2 at, int count) const {
+        const std::int64_t lastY = at.y + step.y * (count - 1);
+        const int lowest = RowOf(std::min(at.y, lastY));
+        const int highest = RowOf(std::max(at.y, lastY)) + reach;
+        RowInk::Span either{size.x, 0};
+        for (int row = std::clamp(lowest, 0, size.y - 1); row <= std::clamp(highest, 0, size.y - 1); row++) {
+            const RowInk::Span span = ink->rows[static_cast<size_t>(row)];
+            if (span.IsEmpty()) continue;
+            either = {std::min(either.begin, span.begin), std::max(either.end, span.end)};
+        }
+        if (either.IsEmpty()) return {0, 0};
+        // The pixels whose first column lies from `low` up to `high` read some of it; held at the edges, those beyond
+        // an edge read the edge's column.
+        constexpr std::int64_t kFar = std::numeric_limits<std::int32_t>::max();
+        const std::int64_t low = either.begin == 0 ? -kFar : either.begin - reach;
+        const std::int64_t high = either.end == size.x ? kFar : either.end;
+        if (step.x == 0) {
+            const std::int64_t column = at.x >> kFraction;
+            return column >= low && column < high ? std::pair(0, count) : std::pair(0, 0);
+        }
+        const std::int64_t lowPlace = low << kFraction;
+        const std::int64_t highPlace = high << kFraction;
+        // Rightward, from the first pixel at or past the low side to the first at or past the high side; leftward,
+        // from the first below the high side to the first below the low side.
+        const int from = step.x > 0 ? FirstAtOrPast(at.x, lowPlace, count) : FirstBelow(at.x, highPlace, count);
+        const int to = step.x > 0 ? FirstAtOrPast(at.x, highPlace, count) : FirstBelow(at.x, lowPlace, count);
+        return {from, std::max(from, to)};
+    }
+
+private:
+    static constexpr int kFraction = 16;
+
+    int RowOf(std::int64_t place) const {
+        return static_cast<int>(std::clamp<std::int64_t>(place >> kFraction, -1, size.y));
+    }
+
+    /// The first of `count` pixels from `place` on, stepping rightward, that lies at or past `bound`; `count` if none.
+    int FirstAtOrPast(std::int64_t place, std::int64_t bound, int count) const {
+        if (place >= bound) return 0;
+        // Near enough in doubles, and then exact.
+        auto k = static_cast<std::int64_t>(std::ceil(static_cast<double>(bound - place) * perStep));
+        k = std::clamp<std::int64_t>(k, 0, count);
+        while (k > 0 && place + step.x * (k - 1) >= bound) k--;
+        while (k < count && place + step.x * k < bound) k++;
+        return static_cast<int>(k);
+    }
+
+    /// The same, stepping leftward, for the first that lies below `bound`.
+    int FirstBelow(std::int64_t place, std::int64_t bound, int count) const {
+        if (place < bound) return 0;
+        auto k = static_cast<std::int64_t>(std::floor(static_cast<double>(bound - place) * perStep) + 1);
+        k = std::clamp<std::int64_t>(k, 0, count);
+        while (k > 0 && place + step.x * (k - 1) < bound) k--;
+        while (k < count && place + step.x * k >= bound) k++;
+        return static_cast<int>(k);
+    }
+
+    const RowInk* ink;
+    glm::ivec2 size;
+    int reach;
+    glm::i64vec2 step;
+    double perStep;
+};
+
 /// The sprite shader shades most of every frame: a picture, tinted. Its pixels are found in whole numbers, as
 /// eight-bit textures are filtered, a row at a time. With `kAdjusts`, the channels are adjusted first, as
 /// adjust_color does.
@@ -1202,15 +1290,23 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
     const FilteredRows rows(image, shares, single, evenFactors, adjustment.lanes, step);
     const FilteredSpanDrawer drawSpan = wideRows ? FilteredSpanDrawerOf<kRepeats, kAdjusts>() : nullptr;
     const PixelRect within = triangle.Bounds().Within(job.clip);
+    const InkAlongRows inkAlong(texture, kRepeats, kFilter == TextureImage::Filter::Linear ? 1 : 0, step);
     // Each row starts from the triangle's own left edge, whatever part of it is drawn, so that a pixel drawn in a
     // rectangle of the frame comes out exactly as it does in the whole frame.
     const int rowStart = triangle.Bounds().low.x;
     for (int y = within.low.y; y < within.high.y; y++) {
-        const auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
+        auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
         if (first >= end) continue;
         const Vec2 w = triangle.Weights(rowStart, y);
         const Vec2 start = t0 + t1 * w.x + t2 * w.y - kCentre;
         glm::i64vec2 at = glm::i64vec2(fixed(start.x), fixed(start.y)) + step * static_cast<std::int64_t>(first - rowStart);
+        if (inkAlong) {
+            const auto [from, to] = inkAlong.PixelsReading(at, end - first);
+            if (from >= to) continue;
+            at += step * static_cast<std::int64_t>(from);
+            end = first + to;
+            first += from;
+        }
         Pixel* row = job.target->Row(y);
         const Pixel* maskRow = !masking.mask ? nullptr
                                : single      ? masking.mask->Row(0)

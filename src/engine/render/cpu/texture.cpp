@@ -73,6 +73,29 @@ ClearTiles ClearTiles::Of(const Image& image, const std::optional<std::vector<Pi
     return tiles;
 }
 
+RowInk RowInk::Of(const Image& image) {
+    const glm::ivec2 size = image.Size();
+    RowInk ink;
+    ink.rows.resize(static_cast<size_t>(std::max(size.y, 0)));
+    for (int y = 0; y < size.y; y++) {
+        const Pixel* row = image.Row(y);
+        int begin = 0;
+        while (begin < size.x && row[begin] == 0) begin++;
+        int end = size.x;
+        while (end > begin && row[end - 1] == 0) end--;
+        ink.rows[static_cast<size_t>(y)] = {begin, end};
+    }
+    return ink;
+}
+
+RowInk::Span RowInk::Either(int lower, int upper) const {
+    const Span a = rows[static_cast<size_t>(lower)];
+    const Span b = rows[static_cast<size_t>(upper)];
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return {std::min(a.begin, b.begin), std::max(a.end, b.end)};
+}
+
 Vec4 TextureImage::Sample(Vec2 uv) const {
     if (!image) return Vec4(0);
     if (filter == Filter::Nearest) {

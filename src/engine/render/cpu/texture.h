@@ -28,6 +28,26 @@ struct ClearTiles {
     }
 };
 
+/// Where each row of a picture's texels has ink: from its first texel that is not clear to past its last. Drawing may
+/// pass over the texels outside unread, as source-over of a clear texel leaves the target as it was.
+struct RowInk {
+    /// Columns of texels from `begin` up to `end`, empty where the whole row is clear.
+    struct Span {
+        int begin = 0;
+        int end = 0;
+
+        bool IsEmpty() const { return end <= begin; }
+    };
+
+    /// One for each row of texels, from the bottom, as `Image::Row` counts them.
+    std::vector<Span> rows;
+
+    /// Each row of `image` read from either end up to its first texel that is not clear.
+    static RowInk Of(const Image& image);
+    /// Both rows' ink at once: from the first of either's to the last of either's.
+    Span Either(int lower, int upper) const;
+};
+
 /// What a shader samples, as GL samples its textures: between texel centres, and clamped to its edges unless it
 /// repeats.
 struct TextureImage {
@@ -42,6 +62,8 @@ struct TextureImage {
     std::optional<std::vector<PixelRect>> ink{};
     /// Where it is known: which of its tiles are clear, for a render texture that lasts from frame to frame.
     std::optional<ClearTiles> clearTiles{};
+    /// Where it is known: where each of its rows has ink, for a picture, found as it is rasterised.
+    std::optional<RowInk> rowInk{};
 
     /// Premultiplied, from 0 to 1, at a place from (0, 0) at the bottom left to (1, 1).
     Vec4 Sample(Vec2 uv) const;

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <optional>
@@ -461,6 +462,36 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
                                : adjustment ? BlenderOf<false, true>(eight)
                                             : BlenderOf<false, false>(eight);
     const bool singleMask = mask.image && mask.image->Size() == glm::ivec2(1, 1);
+    // Where the picture's rows have ink, as a picture's are known to, a row of pixels is drawn only where it reads
+    // some and a row of texels filtered only where it is read for its own: the pixels beyond read clear texels alone,
+    // which filter to nothing and leave the target as it was. Held at its edges, the picture's columns are read in
+    // order, one way or the other, each tap its first texel and the next.
+    const RowInk* ink =
+        texture.rowInk && !texture.repeats && size.x >= 2 && texture.rowInk->rows.size() == static_cast<size_t>(size.y)
+            ? &*texture.rowInk
+            : nullptr;
+    // How many of the pixels read only texels before each column of texels, from the side where the pixels begin:
+    // the pixels that read a span of columns lie from the count at its first column's neighbour before it to the count
+    // at its end.
+    const bool rightward = stepX >= 0;
+    thread_local std::vector<int> pixelsBefore;
+    if (ink) {
+        pixelsBefore.resize(static_cast<size_t>(size.x) + 1);
+        for (int column = 0, k = 0; column <= size.x; column++) {
+            const auto before = [&](int pixel) {
+                const int first = columns[static_cast<size_t>(pixel)].tap.first;
+                return rightward ? first < column : first >= size.x - column;
+            };
+            while (k < width && before(k)) k++;
+            pixelsBefore[static_cast<size_t>(column)] = k;
+        }
+    }
+    const auto pixelsReading = [&](RowInk::Span span) -> std::pair<int, int> {
+        if (span.IsEmpty()) return {0, 0};
+        const int from = rightward ? std::max(span.begin - 1, 0) : size.x - span.end;
+        const int to = rightward ? span.end : size.x - std::max(span.begin - 1, 0);
+        return {pixelsBefore[static_cast<size_t>(from)], pixelsBefore[static_cast<size_t>(to)]};
+    };
     // The rows of the picture filtered across, the two last asked for, by the row that they filter.
     thread_local std::vector<Pixel> filtered[2];
     int filters[2] = {-1, -1};
@@ -471,8 +502,16 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         }
         const int slot = filters[0] == keeping ? 1 : 0;
         filters[slot] = row;
-        filterAcross(texture.image.Row(row), columns.data(), filtered[slot].data(), width);
-        return filtered[slot].data();
+        Pixel* into = filtered[slot].data();
+        if (!ink) {
+            filterAcross(texture.image.Row(row), columns.data(), into, width);
+            return into;
+        }
+        const auto [begin, end] = pixelsReading(ink->rows[static_cast<size_t>(row)]);
+        std::fill(into, into + begin, Pixel{0});
+        if (end > begin) filterAcross(texture.image.Row(row), columns.data() + begin, into + begin, end - begin);
+        std::fill(into + std::max(begin, end), into + width, Pixel{0});
+        return into;
     };
     const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
     for (int y = drawn.low.y; y < drawn.high.y; y++) {
@@ -483,6 +522,8 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             .tint = tint,
             .adjustment = adjustment ? adjustment->lanes : _mm_setzero_si128(),
         };
+        const auto [begin, end] = ink ? pixelsReading(ink->Either(rows.first, rows.second)) : std::pair(0, width);
+        if (begin >= end) continue;
         const Pixel* lower = filteredRow(rows.first, rows.second);
         const Pixel* upper = filteredRow(rows.second, rows.first);
         Pixel* row = target.Row(y) + drawn.low.x;
@@ -493,7 +534,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             .single = singleMask,
             .shares = mask.shares,
         };
-        blendUp(lower, upper, weights, row, width, under);
+        blendUp(lower + begin, upper + begin, weights, row + begin, end - begin, under.From(begin));
     }
     return true;
 }
