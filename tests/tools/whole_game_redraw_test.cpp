@@ -1,7 +1,7 @@
 // The whole game played on a display that draws each frame only where it changed, as a window does: a new player's
 // road from the loading screen through the first levels, their guides and wins, to the home screen and the pages
-// beside it, and a player forty levels in, whose start brings the events' popups and the wheel. Every frame must be
-// what drawing it whole gives.
+// beside it; and a player well into the game, whose start brings the events' popups and the wheel, and whose next
+// win finishes the home's scene. Every frame must be what drawing it whole gives.
 
 #include <unistd.h>
 
@@ -21,6 +21,7 @@
 #include "engine/assets/content.h"
 #include "engine/host/device.h"
 #include "engine/host/input.h"
+#include "engine/host/native.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/ui/pointer.h"
@@ -39,6 +40,10 @@ using engine::Vec2;
 
 /// Tuesday 29 December 2026, 10:00 UTC.
 constexpr std::int64_t kMorning = 1'798'538'400'000;
+/// The veteran's next level, whose win finishes the home's third scene.
+constexpr int kVeteransLevel = 45;
+/// A level whose curtains rise on its wings and its stage as they are served.
+constexpr int kCurtainsLevel = 57;
 /// Tuesday 5 January 2027, 02:00 UTC (10:00 at the backend), when the events are on.
 constexpr std::int64_t kTuesday = 1'799'114'400'000;
 
@@ -278,6 +283,21 @@ protected:
         display = engine::Display::OpenOffScreen(engine::RendererKind::Cpu);
     }
 
+    /// Boots the game as a player who has won the levels below `level`, each with three stars: the first start
+    /// makes the save, and the next finds the records in it.
+    void BootAsPlayerAt(int level, std::int64_t clock) {
+        Boot(clock);
+        for (int frame = 0; frame < 120; ++frame) engine::World::Step();
+        meta::levelflow::LevelMap records;
+        for (int won = 1; won < level; ++won)
+            records[won] = {.Star = 3, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass};
+        records[level] = {.Type = meta::levelflow::LevelBtnType::Unlock};
+        app::GetService<meta::levelflow::AllLevelData>()->SetLevel(0, records);
+        Restart();
+        // The interstitial advert after a level closes at once.
+        ASSERT_EQ(engine::Native::Call("DesktopScript", "advert", {"close"}), "");
+    }
+
     /// Ends the game and boots it again on the same data folder, as a new process would, on a display of its own.
     void Restart() {
         display.reset();
@@ -290,10 +310,9 @@ protected:
         RecordProperty("still", unchanged);
     }
 
-    /// Plays a start: each popup that shows is looked at and sent away as a player would (the back key, else its
-    /// close button), until the home screen has been on top with nothing over it for a second.
-    void PassStartPopups() {
-        bool spun = false;
+    /// Plays a start: each popup that shows is looked at for `look` frames and sent away as a player would (the back
+    /// key, else its close button), until the home screen has been on top with nothing over it for a second.
+    void PassStartPopups(int look = 30) {
         for (int quiet = 0, last = frames + 3 * 60 * 60; quiet < 60 && frames < last && !HasFailure();) {
             const std::string top = Top();
             if (IsBeneath(top) && !top.starts_with("Guide")) {
@@ -302,7 +321,7 @@ protected:
                 continue;
             }
             quiet = 0;
-            Frames(30);
+            Frames(look);
             if (Top() != top) continue;
             // The pass guide waits for its tap, the pass screen leaves only by its own button, and the team guide by
             // the tab that it points at.
@@ -315,8 +334,12 @@ protected:
                 Frames(30);
             }
             if (Top() != top) continue;
-            if (top == "RewardUIForm")
-                Click(IsActive("RewardUIForm/noThanks") ? "RewardUIForm/noThanks" : "RewardUIForm/tap");
+            // A reward screen waits for a tap, and one that offers its reward doubled for an advert for the
+            // player to decline.
+            if (IsActive(top + "/noThanks"))
+                Click(top + "/noThanks");
+            else if (IsActive(top + "/tap"))
+                Click(top + "/tap");
             else if (top == "Guide10")
                 Click("Guide10/claim/step");
             else if (top == "Guide9")
@@ -327,7 +350,7 @@ protected:
                 Frame();
             else
                 PressKey(engine::Key::Escape);
-            Frames(30);
+            Frames(look);
             if (Top() == top && IsActive(top + "/window/close")) Click(top + "/window/close");
         }
         ASSERT_EQ(Top(), "MainUIForm");
@@ -336,19 +359,24 @@ protected:
     /// Made before the game, which writes into it until it ends, and removed after it.
     const ScratchFolder folder{std::filesystem::temp_directory_path() / fmt::format("{}-whole_game_redraw", getpid())};
     std::optional<GameSession> session;
+    /// Or the core alone, hosted as the harness hosts it.
+    std::optional<engine::World> world;
+    std::optional<Game> game;
     std::unique_ptr<engine::Display> display;
     /// Where the road is, for what a failure says.
     std::string stage = "boot";
+    /// Whether the wheel has been spun.
+    bool spun = false;
     int frames = 0;
     int changed = 0;
     int unchanged = 0;
 };
 
-TEST_F(WholeGameRedraw, ANewPlayersRoadLooksAsIfEachFrameWereDrawnWhole) {
+TEST_F(WholeGameRedraw, ANewPlayersFirstLevelLooksAsIfEachFrameWereDrawnWhole) {
     Boot(kMorning);
     // The loading screen hands over to the first level, which the game enters by itself. Its guide dims the board
     // but for the pieces that it shows and points at them with its hand; the game's hints play it to a win, after
-    // which the moves left fire, and the rewards of the win fly home.
+    // which the moves left fire, and the rewards of the win fly home. The next level follows by itself.
     RunUntil(
         [] { return core::Eliminate::Instance().GetManager() && Manager().IsShowing() && Manager().IsAwaitingMove(); });
     stage = "level 1";
@@ -357,8 +385,15 @@ TEST_F(WholeGameRedraw, ANewPlayersRoadLooksAsIfEachFrameWereDrawnWhole) {
     stage = "win 1";
     Frames(120);
     Click("LevelWinUIForm/window/content/buttons/next");
+    stage = "level 2";
+    RunUntil([] { return Forms().empty() && Manager().IsShowing() && Manager().IsAwaitingMove(); });
+    Frames(30);
+    EXPECT_GT(unchanged, 0) << "a still frame was drawn again";
+}
 
-    // The next two follow by themselves, and the testers' key wins them.
+TEST_F(WholeGameRedraw, ANewPlayersRoadHomeLooksAsIfEachFrameWereDrawnWhole) {
+    BootAsPlayerAt(2, kMorning);
+    // The next two of the first levels follow by themselves, and the testers' key wins them.
     for (const char* level : {"level 2", "level 3"}) {
         stage = level;
         RunUntil([] { return Forms().empty() && Manager().IsShowing(); });
@@ -436,16 +471,8 @@ TEST_F(WholeGameRedraw, ANewPlayersRoadLooksAsIfEachFrameWereDrawnWhole) {
 }
 
 TEST_F(WholeGameRedraw, AVeteransStartLooksAsIfEachFrameWereDrawnWhole) {
-    // A player forty levels in, from the next start on, on a day when the events are on.
-    Boot(kTuesday);
-    for (int frame = 0; frame < 120; ++frame) engine::World::Step();
-    meta::levelflow::LevelMap records;
-    for (int won = 1; won < 40; ++won)
-        records[won] = {.Star = 3, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass};
-    records[40] = {.Type = meta::levelflow::LevelBtnType::Unlock};
-    app::GetService<meta::levelflow::AllLevelData>()->SetLevel(0, records);
-    Restart();
-
+    // A player forty levels in, on a day when the events are on.
+    BootAsPlayerAt(kVeteransLevel, kTuesday);
     // Each event's popup in turn, the pass's guide and screen, the offers, the wheel spun and its prize, and the team
     // guide, which opens the team page.
     stage = "start popups";
@@ -460,10 +487,54 @@ TEST_F(WholeGameRedraw, AVeteransStartLooksAsIfEachFrameWereDrawnWhole) {
     Frames(45);
     PressKey(engine::Key::Escape);
     Frames(30);
-    // The home screen with the events' icons.
+    // The home screen with the events' icons, and the wheel by its icon unless it came at the start.
     stage = "home";
     Click("MainUIForm/tabs/row/home");
-    Frames(180);
+    Frames(120);
+    if (!spun) {
+        Click("icons/turntable");
+        PassStartPopups();
+        EXPECT_TRUE(spun);
+    }
+}
+
+TEST_F(WholeGameRedraw, AVeteransLevelThatFinishesTheSceneLooksAsIfEachFrameWereDrawnWhole) {
+    BootAsPlayerAt(kVeteransLevel, kTuesday);
+    // Quickly past the start's popups, which the test before looks at, and the wheel, which it spins; then the
+    // level that finishes the home's scene, the wipe into the next scene as the game comes home, and what comes
+    // after it.
+    stage = "start popups";
+    spun = true;
+    PassStartPopups(5);
+    // The team guide has gone to the team page.
+    stage = "home";
+    Click("MainUIForm/tabs/row/home");
+    Frames(60);
+    Click("MainUIForm/pager/content/home/buttons/left/levelBtn");
+    stage = "pre-level";
+    PassPopupsUntil([] { return Top() == "LevelFrontUIForm" || (Top() == "Guide2" && IsActive("Guide2/play")); });
+    Frames(30);
+    Click("LevelFrontUIForm/window/content/play/button");
+    stage = "level";
+    RunUntil([] { return Forms().empty() && Manager().IsShowing(); });
+    WinAtOnce();
+    Frames(60);
+    Click("LevelWinUIForm/window/content/buttons/next");
+    stage = "scene";
+    PassStartPopups();
+    Frames(120);
+}
+
+TEST_F(WholeGameRedraw, ALevelsCurtainsLookAsIfEachFrameWereDrawnWhole) {
+    world.emplace(engine::WorldOptions{.seed = 3, .screenSize = {360, 640}});
+    game.emplace();
+    display = engine::Display::OpenOffScreen(engine::RendererKind::Cpu);
+    ASSERT_EQ(game->Show(LevelChoice{kCurtainsLevel}), core::LoadingState::OK);
+    // The guide shows the curtains, and the game's hints play on under them.
+    stage = "curtains";
+    FollowGuide(kCurtainsLevel);
+    PlayHints(8);
+    Frames(60);
 }
 
 }  // namespace
