@@ -464,6 +464,14 @@ TEST_F(WholeGameRedraw, ANewPlayersRoadHomeLooksAsIfEachFrameWereDrawnWhole) {
     Frames(60);
     PressKey(engine::Key::Escape);
     Frames(45);
+    // Another language, whose words every form takes up where it stands.
+    stage = "language";
+    Click("MainUIForm/pager/content/settings/panel/language");
+    Frames(45);
+    Click("LanguageUIForm/window/content/l7");
+    Frames(60);
+    PressKey(engine::Key::Escape);
+    Frames(45);
     stage = "home at last";
     Click("MainUIForm/tabs/row/home");
     Frames(90);
