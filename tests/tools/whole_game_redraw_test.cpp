@@ -404,7 +404,7 @@ TEST_F(WholeGameRedraw, ANewPlayersRoadHomeLooksAsIfEachFrameWereDrawnWhole) {
     // As its close button: on to the home screen.
     PressKey(engine::Key::Escape);
 
-    // Home, where the guide points at the next level: its pre-level screen, and the curtain into the level.
+    // Home, where the guide points at the next level: its pre-level screen, and on into the level.
     stage = "home";
     RunUntil([] { return Top() == "Guide1"; });
     Frames(60);
@@ -479,7 +479,7 @@ TEST_F(WholeGameRedraw, ANewPlayersRoadHomeLooksAsIfEachFrameWereDrawnWhole) {
 }
 
 TEST_F(WholeGameRedraw, AVeteransStartLooksAsIfEachFrameWereDrawnWhole) {
-    // A player forty levels in, on a day when the events are on.
+    // A player forty-four levels in, on a day when the events are on.
     BootAsPlayerAt(kVeteransLevel, kTuesday);
     // Each event's popup in turn, the pass's guide and screen, the offers, the wheel spun and its prize, and the team
     // guide, which opens the team page.
