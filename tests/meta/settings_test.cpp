@@ -157,8 +157,10 @@ TEST_F(SettingsSession, ALanguageSwitchesEveryTextAtOnceAndTheFormStaysOpen) {
     const auto page = OpenPage();
     const auto title = Part(page, "panel/ribbon/title");
     const auto label = Part(page, "panel/language/label");
+    const auto namePlaceholder = Part(page, "panel/profile/name/placeholder");
     EXPECT_EQ(TextOf(title), "Settings");
     EXPECT_EQ(TextOf(label), "English");
+    EXPECT_EQ(TextOf(namePlaceholder), "Your name");
 
     Tap(*Part(page, "panel/language"));
     const auto form = app::UIMgr::GetInstance()->ShowUIForms<meta::home::LanguageUIForm>();
@@ -170,6 +172,7 @@ TEST_F(SettingsSession, ALanguageSwitchesEveryTextAtOnceAndTheFormStaysOpen) {
     EXPECT_EQ(app::DataMgr::GetObjectData<int>(app::kLanguageTypeKey), static_cast<int>(app::LanguageType::DE));
     EXPECT_EQ(TextOf(title), "Einstellungen");
     EXPECT_EQ(TextOf(label), "Deutsch");  // the label keeps its id, which every table gives its own name
+    EXPECT_EQ(TextOf(namePlaceholder), "Dein Name") << "written by the page, without a name of the player's";
     EXPECT_TRUE(IsShown("LanguageUIForm"));
     const auto background = [](const engine::Ref<meta::home::LanguageBtn>& button) {
         return button->GetNode()->GetComponent<engine::Image>()->sprite->Name();
@@ -182,6 +185,11 @@ TEST_F(SettingsSession, ALanguageSwitchesEveryTextAtOnceAndTheFormStaysOpen) {
     Tap(*form->Buttons()[static_cast<int>(app::LanguageType::CN)]->GetNode());
     EXPECT_EQ(TextOf(label), "简体中文");
     EXPECT_EQ(TextOf(title), "设置");
+
+    // A name of the player's stands in any language.
+    meta::levelflow::Neighbours().userNickName = [] { return std::string("Bea"); };
+    Tap(*german->GetNode());
+    EXPECT_EQ(TextOf(namePlaceholder), "Bea");
 }
 
 TEST_F(SettingsSession, BeforeAnyChoiceTheFormMarksTheLanguageThatTheGameSpeaks) {

@@ -16,6 +16,7 @@
 #include "platform/overlay.h"
 #include "core/controller/eliminate.h"
 #include "meta/home/failure_collect_tips.h"
+#include "meta/home/main_ui_form.h"
 #include "meta/home/home_screen_process_services.h"
 #include "meta/home/pop_up_services.h"
 #include "meta/levelflow/level_messages.h"
@@ -64,6 +65,38 @@ TEST_F(ShopSession, TheShopListsItsOfferCardsThenItsCoinPacksWithTheirPrices) {
     // Over a level the shop shows its close button, and reports where it was opened from.
     EXPECT_TRUE(ActiveAt(shop->GetNode(), "bg/header/close"));
     EXPECT_EQ(app::TemporaryData::Instance().ShopEnter, "LevelResurreclUIForm");
+}
+
+/// The words of the shop's cards (titles, badges, discounts) and their figures (prices, amounts), cell by cell.
+struct CardTexts {
+    std::vector<std::string> words, figures;
+    explicit CardTexts(const ShopUIForm& shop) {
+        for (const auto& cell : shop.BigCells()) {
+            for (const char* path : {"title", "mark/label", "discount/label"}) words.push_back(TextOf(cell, path));
+            for (const char* path : {"buy/label", "coins/amount"}) figures.push_back(TextOf(cell, path));
+        }
+        for (const auto& cell : shop.SmallCells())
+            for (const char* path : {"buy/label", "amount/count"}) figures.push_back(TextOf(cell, path));
+    }
+};
+
+TEST_F(ShopSession, TheMainScreensShopPageSpeaksANewLanguageAsIfFilledInIt) {
+    const auto main = Forms()->ShowUIForms<meta::home::MainUIForm>("MainUIForm");
+    Play(0.5);
+    const auto shop = main->GetNode()->Find("pager/content/shop")->GetComponent<ShopUIForm>();
+    ASSERT_TRUE(shop);
+    ASSERT_FALSE(shop->BigCells().empty());
+    const CardTexts english(*shop);
+    EXPECT_EQ(english.words[0], "First Purchase Special");
+
+    app::LanguageMgr::GetInstance().UpdateLauguageCache(app::LanguageType::RU);
+    const CardTexts switched(*shop);
+    EXPECT_EQ(switched.words[0], "Подарок за первую покупку");
+    EXPECT_EQ(TextOf(shop->BigCells()[0], "discount/label"), "Скидка 50%");
+    EXPECT_EQ(switched.figures, english.figures) << "prices and amounts stay as they were";
+    app::MessageCenter::SendMessage(ShopUIForm::kRebuildMessage);
+    EXPECT_EQ(CardTexts(*shop).words, switched.words) << "the cards read as if filled in the new language";
+    app::LanguageMgr::GetInstance().UpdateLauguageCache(app::LanguageType::EN);
 }
 
 TEST_F(ShopSession, ACoinPackIsBoughtOnceThroughTheStoreSheetAndACancelGrantsNothing) {

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "app/core/language/language_mgr.h"
 #include "app/ui/dialogs/error_prompt_ui_form.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "balloon_session.h"
@@ -382,6 +383,24 @@ TEST_F(BalloonRace, TheIconShowsTheRaceAndAnswersEachReturnHomeOnce) {
     EXPECT_EQ(heard.Names().size(), 2u) << "with nothing to fly it answers at once";
     Play(1);
     EXPECT_EQ(heard.Names().size(), 2u);
+}
+
+TEST_F(BalloonRace, TheIconsFinishedMarkTakesUpANewLanguage) {
+    engine::Templates::Define(kIconHost, "balloon_icon_host.yaml");
+    app::UIMgr::GetInstance()->AddFormPath("BalloonIconHost", "BalloonIconHost");
+    const auto host = app::UIMgr::GetInstance()->ShowForm("BalloonIconHost");
+    JoinWithRivals();
+    for (int win = 0; win < 3; ++win) Win();
+    ASSERT_EQ(Record().hotAirBalloonResultEnum, Result::Victory);
+    Play(0.2);
+    const auto entrance =
+        host->GetNode()->Find("icons/balloon")->GetComponent<meta::competitions::HotAirBalloonEntrance>();
+    ASSERT_TRUE(entrance->_Finished->GetNode()->ActiveSelf());
+    EXPECT_EQ(entrance->_Finished->text.Get(), "Claim!");
+    app::LanguageMgr::GetInstance().UpdateLauguageCache(app::LanguageType::FR);
+    EXPECT_EQ(entrance->_Finished->text.Get(), "À récupérer !");
+    EXPECT_TRUE(entrance->_Finished->GetNode()->ActiveSelf());
+    app::LanguageMgr::GetInstance().UpdateLauguageCache(app::LanguageType::EN);
 }
 
 }  // namespace

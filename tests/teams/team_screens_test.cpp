@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "app/core/game_data.h"
+#include "app/core/language/language_mgr.h"
 #include "app/ui/dialogs/confirm_ui_form.h"
 #include "app/ui/event_trigger_listener.h"
 #include "engine/ui/canvas.h"
@@ -458,6 +459,19 @@ TEST_F(TeamScreensTest, ChatLinesShowTheirAgeAsTypedAndGrowWithTheirText) {
     ASSERT_NE(leader, std::string::npos);
     ASSERT_NE(removed, std::string::npos);
     EXPECT_LT(leader, removed);
+}
+
+TEST_F(TeamScreensTest, AMembershipLineTakesUpANewLanguageAndKeepsItsNames) {
+    const auto line = HostRow<SystemMessagesItem>("SystemMessagesItem");
+    line->KickInit(
+        Message(3, "ann", "Ann", {{"md5UserId", "bea"}, {"kickedNickname", Base64Helper::Base64Encode("Bea")}}));
+    EXPECT_EQ(Text(line->GetNode(), "bar/text"), "Ann removed Bea from the team.");
+    app::LanguageMgr::GetInstance().UpdateLauguageCache(app::LanguageType::FR);
+    EXPECT_EQ(Text(line->GetNode(), "bar/text"), "Ann a retiré Bea de l'équipe.");
+    // A pooled row filled again shows its new line, and the next switch writes that one.
+    line->JoinInit(Message(1, "cid", "Cid", {}));
+    app::LanguageMgr::GetInstance().UpdateLauguageCache(app::LanguageType::EN);
+    EXPECT_EQ(Text(line->GetNode(), "bar/text"), "Cid joined the team.");
 }
 
 TEST_F(TeamScreensTest, LifeMailsAreCollectedOneByOneUntilTheListCloses) {

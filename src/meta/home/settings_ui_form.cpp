@@ -154,6 +154,7 @@ void SettingsUIForm::Listen() {
     ReceiveMessage(app::kUpdateLanguageMessage, app::ListenAs(this, "Language", [this](const app::Payload&) {
                        SetLauguageType(app::SavedLanguageChoice().value_or(app::LanguageType::EN));
                        ShowPlayerId();
+                       ShowNickname();
                    }));
     ReceiveMessage(app::SoundMgr::kMusicMessage, app::ListenAs(this, "Music", [this](const app::Payload&) {
                        _SettingMusic = app::SoundMgr::GetInstance()->GetMusic();

@@ -133,9 +133,14 @@ void HotAirBalloonEntrance::OnFirstFrame() {
     ReceiveMessage(HotAirBalloonScervices::kUpdateMessage,
                    app::Listen(this, static_cast<void (HotAirBalloonEntrance::*)(const app::Payload&)>(
                                          &HotAirBalloonEntrance::Init)));
+    ReceiveMessage(app::kUpdateLanguageMessage, app::Listen(this, &HotAirBalloonEntrance::WriteFinishedMark));
     RigisterButtonObjectEvent(_Entrance, app::Handle(this, &HotAirBalloonEntrance::Pressed));
     subscribed = true;
     Init();
+}
+
+void HotAirBalloonEntrance::WriteFinishedMark() {
+    if (_Finished && finishedMark != 0) app::ui_links::ShowText(finishedMark, _Finished);
 }
 
 void HotAirBalloonEntrance::OnEnable() {
@@ -189,8 +194,8 @@ void HotAirBalloonEntrance::OnTime(const HotAirBalloonData& data) {
     const bool counting = !won && left > 0;
     if (_Timing) _Timing->GetNode()->SetActive(counting);
     if (_Finished) _Finished->GetNode()->SetActive(!counting);
-    if (won) return BalloonShownText(_Finished, balloon_looks::kClaimableMark);
-    if (!counting) return BalloonShownText(_Finished, balloon_looks::kEndedMark);
+    finishedMark = won ? balloon_looks::kClaimableMark : !counting ? balloon_looks::kEndedMark : 0;
+    if (finishedMark != 0) return BalloonShownText(_Finished, finishedMark);
     const engine::Ref<HotAirBalloonEntrance> self(this);
     BalloonCountdown(countdownId, _Timing, left, [self](int) {
         if (self) self->Init();

@@ -121,7 +121,11 @@ protected:
 private:
     void ShowStageLook(int stage);
     void Pressed();
+    /// The finished mark in the current language, while it shows one.
+    void WriteFinishedMark();
     bool subscribed = false;
+    /// The text of the finished mark that shows; 0 while the countdown runs.
+    int finishedMark = 0;
 };
 
 /// The offer of a race: its stage, the time left and the button that joins.

@@ -164,18 +164,12 @@ bool ShopBigItem::Init(int id) {
     const auto* picture = app::ExcelMgr::GetInstance().Get<app::tables::SpriteData::Sheet1>(row->icon);
 
     app::SetShown(_Mark, row->Mark != 0);
-    if (row->Mark != 0) Show(row->Mark, _MarkText);
     app::SetShown(_Discount, row->Discount != 0);
-    if (row->Discount != 0 && _DiscountText) {
-        const std::string format = app::LanguageMgr::GetInstance().GetLanguageStr(kDiscountText);
-        Show(kDiscountText, _DiscountText);
-        _DiscountText->text = app::FormatText(format, std::to_string(row->Discount));
-    }
     if (_Price) _Price->text = ShopPriceText(gift->Price);
     BindShopBuyButton(_BuyBtn, *row, *gift);
     ShowContents(*gift);
 
-    Show(row->Title, _Title);
+    WriteTexts();
     if (_Image) {
         _Image->sprite = picture ? app::ui_links::LoadSprite(picture->Path) : engine::Sprite();
         if (const auto rect = _Image->GetNode()->GetComponent<engine::RectTransform>(); rect && _Image->sprite)
@@ -184,6 +178,23 @@ bool ShopBigItem::Init(int id) {
     }
     StyleTitle(row->Skin);
     return true;
+}
+
+void ShopBigItem::OnCreate() {
+    // A cell stays alive, in the shop or in its pool, across a switch of the language.
+    ReceiveMessage(app::kUpdateLanguageMessage, app::Listen(this, &ShopBigItem::WriteTexts));
+}
+
+void ShopBigItem::WriteTexts() {
+    if (!_Sheet) return;
+    const app::tables::Shop::Sheet1& row = *_Sheet;
+    if (row.Mark != 0) Show(row.Mark, _MarkText);
+    if (row.Discount != 0 && _DiscountText) {
+        const std::string format = app::LanguageMgr::GetInstance().GetLanguageStr(kDiscountText);
+        Show(kDiscountText, _DiscountText);
+        _DiscountText->text = app::FormatText(format, std::to_string(row.Discount));
+    }
+    Show(row.Title, _Title);
 }
 
 void ShopBigItem::ShowContents(const app::GiftData& gift) {

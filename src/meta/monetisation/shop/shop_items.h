@@ -92,7 +92,12 @@ public:
     std::array<engine::Ref<engine::Node>, kSlots> _shopItemData;
     std::array<engine::Ref<engine::Text>, kSlots> _shopItemNum;
 
+protected:
+    void OnCreate() override;
+
 private:
+    /// The row's badge, discount and title in the current language.
+    void WriteTexts();
     void ShowContents(const app::GiftData& gift);
     /// Slot `slot` (0-based) shows a group's icons in a layout, and its amount.
     void FillSlot(int slot, const std::vector<app::GiftItemType>& items, IconPosEnum layout);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/core/language/language_mgr.h"
 #include "app/core/language/lauguage.h"
 #include "app/core/time_mgr.h"
 #include "app/ui/animation.h"
@@ -46,12 +47,23 @@ bool HasHelped(const AskLivesItemData& content, const std::string& memberKey) {
 
 void SystemMessagesItem::ShowLine(int id, std::span<const std::string> args) {
     if (!_Text) return;
+    lineId = id;
+    lineArgs.assign(args.begin(), args.end());
+    // At a switch of the language the label writes its bare text again, without the names; the line is written
+    // after it, as the label listened first.
+    if (!listening) ReceiveMessage(app::kUpdateLanguageMessage, app::Listen(this, &SystemMessagesItem::WriteLine));
+    listening = true;
+    WriteLine();
+}
+
+void SystemMessagesItem::WriteLine() {
+    if (!_Text) return;
     _Text->richText = false;
     if (const auto label = _Text->GetNode()->GetComponent<app::Lauguage>())
-        label->SetLauguageID(id);
+        label->SetLauguageID(lineId);
     else
-        app::ui_links::ShowText(id, _Text);
-    _Text->text = app::FormatText(_Text->text, args);
+        app::ui_links::ShowText(lineId, _Text);
+    _Text->text = app::FormatText(_Text->text, lineArgs);
 }
 
 void SystemMessagesItem::JoinInit(const sdk::TeamMsg& teamMsg) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/ui/base_item.h"
 #include "engine/ui/rect_transform.h"
@@ -28,8 +30,13 @@ public:
 
 private:
     void ShowLine(int id, std::span<const std::string> args);
+    /// The line in the current language.
+    void WriteLine();
 
     engine::Ref<engine::Text> _Text;
+    int lineId = 0;
+    std::vector<std::string> lineArgs;
+    bool listening = false;
 };
 
 /// A team mate's request for lives, or the player's own: who asked, how many have given one, and, on a team mate's
