@@ -2,31 +2,11 @@
 
 #include "engine/render/display.h"
 #include "support/board_gestures.h"
+#include "support/frame_difference.h"
 #include "tools/driver/game.h"
 #include "tools/harness/demo.h"
 
 namespace {
-
-using engine::Bitmap;
-
-/// The number of pixels in which two frames differ, and where the first of them lies.
-struct Difference {
-    int pixels = 0;
-    glm::ivec2 first{-1, -1};
-};
-
-Difference Compare(const Bitmap& a, const Bitmap& b) {
-    Difference difference;
-    if (a.width != b.width || a.height != b.height) return {a.width * a.height + b.width * b.height};
-    if (a.bytes == b.bytes) return difference;
-    for (int y = 0; y < a.height; y++) {
-        for (int x = 0; x < a.width; x++) {
-            if (a.At(x, y) == b.At(x, y)) continue;
-            if (difference.pixels++ == 0) difference.first = {x, y};
-        }
-    }
-    return difference;
-}
 
 /// A person plays through the harness's windows and a level, on a display that draws each frame only where it
 /// changed; every frame must be what drawing it whole gives.
@@ -48,7 +28,7 @@ protected:
     void Frame() {
         engine::World::Step([this] {
             (display->Draw() ? changed : unchanged)++;
-            const Difference difference = Compare(display->Shown(), display->Capture());
+            const FrameDifference difference = CompareFrames(display->Shown(), display->Capture());
             if (difference.pixels == 0) return;
             ADD_FAILURE() << "frame " << frames << " differs from the whole frame in " << difference.pixels
                           << " pixels, the first at " << difference.first.x << ", " << difference.first.y;

@@ -26,6 +26,7 @@
 #include "engine/render/display.h"
 #include "engine/ui/pointer.h"
 #include "meta/levelflow/all_level_data.h"
+#include "support/frame_difference.h"
 #include "support/scratch_folder.h"
 #include "tools/driver/game.h"
 #include "tools/level/sketch.h"
@@ -46,29 +47,6 @@ constexpr int kVeteransLevel = 45;
 constexpr int kCurtainsLevel = 57;
 /// Tuesday 5 January 2027, 02:00 UTC (10:00 at the backend), when the events are on.
 constexpr std::int64_t kTuesday = 1'799'114'400'000;
-
-/// Where two frames differ: how many pixels, the first of them and the box around them all.
-struct Difference {
-    int pixels = 0;
-    glm::ivec2 first{-1, -1};
-    glm::ivec2 low{-1, -1};
-    glm::ivec2 high{-1, -1};
-};
-
-Difference Compare(const Bitmap& a, const Bitmap& b) {
-    Difference difference;
-    if (a.width != b.width || a.height != b.height) return {a.width * a.height + b.width * b.height};
-    if (a.bytes == b.bytes) return difference;
-    for (int y = 0; y < a.height; y++) {
-        for (int x = 0; x < a.width; x++) {
-            if (a.At(x, y) == b.At(x, y)) continue;
-            if (difference.pixels++ == 0) difference.first = difference.low = difference.high = {x, y};
-            difference.low = glm::min(difference.low, glm::ivec2(x, y));
-            difference.high = glm::max(difference.high, glm::ivec2(x, y));
-        }
-    }
-    return difference;
-}
 
 /// The shown forms, the top one first.
 std::vector<std::string> Forms() {
@@ -116,7 +94,7 @@ protected:
             (display->Draw() ? changed : unchanged)++;
             const Bitmap shown = display->Shown();
             const Bitmap whole = display->Capture();
-            const Difference difference = Compare(shown, whole);
+            const FrameDifference difference = CompareFrames(shown, whole);
             if (difference.pixels == 0) return;
             ADD_FAILURE() << "frame " << frames << " (" << stage << ", " << fmt::format("{}", fmt::join(Forms(), " "))
                           << ") differs from the whole frame in " << difference.pixels << " pixels, the first at "
