@@ -145,6 +145,12 @@ protected:
         Touch(middle, middle);
     }
 
+    /// Presses the button at `path`, then lets `count` frames go by as what it opened comes in.
+    void Press(std::string_view path, int count) {
+        Click(path);
+        Frames(count);
+    }
+
     /// A finger that drags from one point to another over a third of a second, as a list is scrolled.
     void Drag(Vec2 from, Vec2 to) {
         Input::Press(from);
@@ -221,6 +227,21 @@ protected:
         WaitForMove();
         PressKey(engine::Key{'v'});
         RunUntil([] { return IsShown("LevelWinUIForm"); });
+    }
+
+    /// Once the level named `level` is on show with no form over it, wins it at once and lets its win screen come in
+    /// for a second.
+    void WinOnShow(const char* level) {
+        stage = level;
+        RunUntil([] { return Forms().empty() && Manager().IsShowing(); });
+        WinAtOnce();
+        Frames(60);
+    }
+
+    /// The same, and on from the win screen as its next button goes.
+    void WinAndGoOn(const char* level) {
+        WinOnShow(level);
+        Click("LevelWinUIForm/window/content/buttons/next");
     }
 
     /// Sends away the popups that come home after a level, by the buttons that a player would press, until `isDone`.
@@ -306,8 +327,7 @@ protected:
             if (top == "TurntableActivityUIForm" && !spun) {
                 spun = true;
                 // The wheel's free spin, and its prize.
-                Click("TurntableActivityUIForm/window/content/spin");
-                Frames(300);
+                Press("TurntableActivityUIForm/window/content/spin", 300);
                 PressKey(engine::Key::Escape);
                 Frames(30);
             }
@@ -372,13 +392,8 @@ TEST_F(WholeGameRedraw, ANewPlayersFirstLevelLooksAsIfEachFrameWereDrawnWhole) {
 TEST_F(WholeGameRedraw, ANewPlayersRoadHomeLooksAsIfEachFrameWereDrawnWhole) {
     BootAsPlayerAt(2, kMorning);
     // The next two of the first levels follow by themselves, and the testers' key wins them.
-    for (const char* level : {"level 2", "level 3"}) {
-        stage = level;
-        RunUntil([] { return Forms().empty() && Manager().IsShowing(); });
-        WinAtOnce();
-        Frames(60);
-        if (stage == "level 2") Click("LevelWinUIForm/window/content/buttons/next");
-    }
+    WinAndGoOn("level 2");
+    WinOnShow("level 3");
     // As its close button: on to the home screen.
     PressKey(engine::Key::Escape);
 
@@ -391,11 +406,7 @@ TEST_F(WholeGameRedraw, ANewPlayersRoadHomeLooksAsIfEachFrameWereDrawnWhole) {
     RunUntil([] { return Top() == "LevelFrontUIForm"; });
     Frames(60);
     Click("LevelFrontUIForm/window/content/play/button");
-    stage = "level 4";
-    RunUntil([] { return Forms().empty() && Manager().IsShowing(); });
-    WinAtOnce();
-    Frames(60);
-    Click("LevelWinUIForm/window/content/buttons/next");
+    WinAndGoOn("level 4");
 
     // Back home: the gift for the levels won and its rewards, the guide to the boosters, and on through the pre-level
     // screen to the next level; after it the collection's introduction and the next pre-level screen, which the back
@@ -404,11 +415,7 @@ TEST_F(WholeGameRedraw, ANewPlayersRoadHomeLooksAsIfEachFrameWereDrawnWhole) {
     PassPopupsUntil([] { return Top() == "Guide2" && IsActive("Guide2/play"); });
     Frames(30);
     Click("LevelFrontUIForm/window/content/play/button");
-    stage = "level 5";
-    RunUntil([] { return Forms().empty() && Manager().IsShowing(); });
-    WinAtOnce();
-    Frames(60);
-    Click("LevelWinUIForm/window/content/buttons/next");
+    WinAndGoOn("level 5");
     stage = "home after level 5";
     PassPopupsUntil([] { return Top() == "LevelFrontUIForm"; });
     Frames(30);
@@ -420,39 +427,30 @@ TEST_F(WholeGameRedraw, ANewPlayersRoadHomeLooksAsIfEachFrameWereDrawnWhole) {
     // in, scrolled down and up, and its teams; the settings, with a sound switched and the language list opened and
     // closed.
     stage = "shop";
-    Click("MainUIForm/tabs/row/shop");
-    Frames(60);
+    Press("MainUIForm/tabs/row/shop", 60);
     Drag({180, 200}, {180, 450});
     Frames(60);
     stage = "leaderboard";
-    Click("MainUIForm/tabs/row/leaderboard");
-    Frames(90);
+    Press("MainUIForm/tabs/row/leaderboard", 90);
     Drag({180, 150}, {180, 400});
     Frames(45);
     Drag({180, 400}, {180, 150});
     Frames(45);
-    Click("MainUIForm/pager/content/leaderboard/tabs/teams");
-    Frames(60);
+    Press("MainUIForm/pager/content/leaderboard/tabs/teams", 60);
     stage = "settings";
-    Click("MainUIForm/tabs/row/settings");
-    Frames(60);
-    Click("MainUIForm/pager/content/settings/panel/switches/sound");
-    Frames(30);
-    Click("MainUIForm/pager/content/settings/panel/language");
-    Frames(60);
+    Press("MainUIForm/tabs/row/settings", 60);
+    Press("MainUIForm/pager/content/settings/panel/switches/sound", 30);
+    Press("MainUIForm/pager/content/settings/panel/language", 60);
     PressKey(engine::Key::Escape);
     Frames(45);
     // Another language, whose words every form takes up where it stands.
     stage = "language";
-    Click("MainUIForm/pager/content/settings/panel/language");
-    Frames(45);
-    Click("LanguageUIForm/window/content/l7");
-    Frames(60);
+    Press("MainUIForm/pager/content/settings/panel/language", 45);
+    Press("LanguageUIForm/window/content/l7", 60);
     PressKey(engine::Key::Escape);
     Frames(45);
     stage = "home at last";
-    Click("MainUIForm/tabs/row/home");
-    Frames(90);
+    Press("MainUIForm/tabs/row/home", 90);
     EXPECT_GT(unchanged, 0) << "a still frame was drawn again";
 }
 
@@ -465,8 +463,7 @@ TEST_F(WholeGameRedraw, AVeteransStartLooksAsIfEachFrameWereDrawnWhole) {
     PassStartPopups();
     // The teams to join, their list scrolled; the back key's quit dialog, closed again.
     stage = "teams";
-    Click("locked/panel/play");
-    Frames(90);
+    Press("locked/panel/play", 90);
     Drag({180, 200}, {180, 450});
     Frames(45);
     PressKey(engine::Key::Escape);
@@ -475,8 +472,7 @@ TEST_F(WholeGameRedraw, AVeteransStartLooksAsIfEachFrameWereDrawnWhole) {
     Frames(30);
     // The home screen with the events' icons, and the wheel by its icon unless it came at the start.
     stage = "home";
-    Click("MainUIForm/tabs/row/home");
-    Frames(120);
+    Press("MainUIForm/tabs/row/home", 120);
     if (!spun) {
         Click("icons/turntable");
         PassStartPopups();
@@ -494,18 +490,13 @@ TEST_F(WholeGameRedraw, AVeteransLevelThatFinishesTheSceneLooksAsIfEachFrameWere
     PassStartPopups(5);
     // The team guide has gone to the team page.
     stage = "home";
-    Click("MainUIForm/tabs/row/home");
-    Frames(60);
+    Press("MainUIForm/tabs/row/home", 60);
     Click("MainUIForm/pager/content/home/buttons/left/levelBtn");
     stage = "pre-level";
     PassPopupsUntil([] { return Top() == "LevelFrontUIForm" || (Top() == "Guide2" && IsActive("Guide2/play")); });
     Frames(30);
     Click("LevelFrontUIForm/window/content/play/button");
-    stage = "level";
-    RunUntil([] { return Forms().empty() && Manager().IsShowing(); });
-    WinAtOnce();
-    Frames(60);
-    Click("LevelWinUIForm/window/content/buttons/next");
+    WinAndGoOn("level");
     stage = "scene";
     PassStartPopups();
     Frames(120);

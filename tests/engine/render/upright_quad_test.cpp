@@ -316,14 +316,29 @@ TextureImage WithClearEnds(glm::ivec2 size, bool repeats, bool inkKnown) {
     return picture;
 }
 
+/// Draws a picture's quad with `draw` as it reads every texel (`reading`) and as it knows where each row has ink
+/// (`knowing`), with each number of lanes, and expects the same pixels, which the picture changes; `laneNames` says
+/// how many pixels each number of lanes draws at a time.
+template <class Drawn, class Draw>
+void ExpectTheSamePixelsKnowingTheInk(const Drawn& reading, const Drawn& knowing, const Draw& draw,
+                                      std::array<const char*, 2> laneNames) {
+    struct Widest {
+        ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
+    } const widest;
+    for (const BlendLanes lanes : {BlendLanes::Four, BlendLanes::Eight}) {
+        LimitBlendLanes(lanes);
+        const Image expected = draw(reading);
+        EXPECT_GT(PixelsApart(expected, Beneath()), 100);
+        ASSERT_TRUE(SamePixels(expected, draw(knowing)))
+            << laneNames[lanes == BlendLanes::Eight ? 1 : 0] << " at a time";
+    }
+}
+
 // Where the pass knows where each row of the picture has ink, it leaves unread the pixels whose texels all lie beyond,
 // and the texels themselves: every pixel comes out as it does with every texel read, drawn whole and in columns that
 // start and end rows everywhere, eight and four at a time, masked, adjusted, turned over and beyond the edges.
 TEST_P(UprightQuads, PassOverWhatLiesBeyondEachRowsInkExactly) {
     const QuadCase& quadCase = GetParam();
-    struct Widest {
-        ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
-    } const widest;
     const DrawnQuad reading(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, false));
     const DrawnQuad knowing(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, true));
     ASSERT_TRUE(reading.quad);
@@ -335,13 +350,7 @@ TEST_P(UprightQuads, PassOverWhatLiesBeyondEachRowsInkExactly) {
         }
         return target;
     };
-    for (const BlendLanes lanes : {BlendLanes::Four, BlendLanes::Eight}) {
-        LimitBlendLanes(lanes);
-        const Image expected = draw(reading);
-        EXPECT_GT(PixelsApart(expected, Beneath()), 100);
-        ASSERT_TRUE(SamePixels(expected, draw(knowing)))
-            << (lanes == BlendLanes::Four ? "four" : "eight") << " at a time";
-    }
+    ExpectTheSamePixelsKnowingTheInk(reading, knowing, draw, {"four", "eight"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, UprightQuads, testing::ValuesIn(kQuadCases),
@@ -527,9 +536,6 @@ TEST_P(TurnedPictures, DrawTheSamePixelsFourAtATimeAsTwo) {
 // with every texel read, whole and in columns that start and end rows everywhere, four and two at a time.
 TEST_P(TurnedPictures, PassOverWhatLiesBeyondEachRowsInkExactly) {
     const TurnedCase& turned = GetParam();
-    struct Widest {
-        ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
-    } const widest;
     const DrawnTurned reading(turned, WithClearEnds(turned.pictureSize, turned.repeats, false));
     const DrawnTurned knowing(turned, WithClearEnds(turned.pictureSize, turned.repeats, true));
     const auto draw = [&](const DrawnTurned& drawn) {
@@ -538,13 +544,7 @@ TEST_P(TurnedPictures, PassOverWhatLiesBeyondEachRowsInkExactly) {
         drawn.DrawInColumns(target, std::array{1, 2, 3, 4, 5, 6, 7, 8, 9});
         return target;
     };
-    for (const BlendLanes lanes : {BlendLanes::Four, BlendLanes::Eight}) {
-        LimitBlendLanes(lanes);
-        const Image expected = draw(reading);
-        EXPECT_GT(PixelsApart(expected, Beneath()), 100);
-        ASSERT_TRUE(SamePixels(expected, draw(knowing)))
-            << (lanes == BlendLanes::Four ? "two" : "four") << " at a time";
-    }
+    ExpectTheSamePixelsKnowingTheInk(reading, knowing, draw, {"two", "four"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, TurnedPictures, testing::ValuesIn(kTurnedCases),
