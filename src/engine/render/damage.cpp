@@ -341,6 +341,62 @@ long Waste(const PixelRect& a, const PixelRect& b, long pixelsPerPass) {
     return a.Joined(b).Area() - a.Area() - b.Area() - pixelsPerPass;
 }
 
+/// Joins, pair by pair, the two whose joining wastes least (the first such pair in their order), until at most `most`
+/// remain and joining any two more would waste pixels. Each rectangle keeps the partner after it that it wastes least
+/// with: a join changes only the pairs of the joined one, and of those whose partner it was or took the place of.
+std::vector<PixelRect> JoinPairs(std::vector<PixelRect> rects, size_t most, long pixelsPerPass) {
+    const size_t count = rects.size();
+    if (count < 2) return rects;
+    struct Partner {
+        long waste = std::numeric_limits<long>::max();
+        size_t with = 0;
+    };
+    // A joined rectangle stays in the place of the first of the two, so those left keep their order.
+    std::vector<bool> gone(count, false);
+    std::vector<Partner> partner(count);
+    const auto findPartner = [&](size_t a) {
+        partner[a] = {};
+        for (size_t b = a + 1; b < count; b++) {
+            if (gone[b]) continue;
+            if (const long waste = Waste(rects[a], rects[b], pixelsPerPass); waste < partner[a].waste) {
+                partner[a] = {waste, b};
+            }
+        }
+    };
+    for (size_t a = 0; a + 1 < count; a++) findPartner(a);
+    for (size_t left = count; left > 1; left--) {
+        size_t first = count;
+        for (size_t a = 0; a + 1 < count; a++) {
+            if (!gone[a] && partner[a].with != 0 && (first == count || partner[a].waste < partner[first].waste)) {
+                first = a;
+            }
+        }
+        const long least = partner[first].waste;
+        if (least > 0 && left <= most) break;
+        const size_t second = partner[first].with;
+        rects[first] = rects[first].Joined(rects[second]);
+        gone[second] = true;
+        for (size_t a = 0; a + 1 < count; a++) {
+            if (gone[a] || partner[a].with == 0) continue;
+            if (a == first || partner[a].with == first || partner[a].with == second) {
+                findPartner(a);
+            } else if (a < first) {
+                // Only its pair with the joined one changed, and its partner stays unless that pair now wastes less,
+                // or as little from an earlier place.
+                const long waste = Waste(rects[a], rects[first], pixelsPerPass);
+                if (waste < partner[a].waste || (waste == partner[a].waste && first < partner[a].with)) {
+                    partner[a] = {waste, first};
+                }
+            }
+        }
+    }
+    std::vector<PixelRect> joined;
+    for (size_t k = 0; k < count; k++) {
+        if (!gone[k]) joined.push_back(rects[k]);
+    }
+    return joined;
+}
+
 }  // namespace
 
 std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most, long pixelsPerPass) {
@@ -367,22 +423,7 @@ std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most, long
             halved.push_back(k + 1 < joined.size() ? joined[k].Joined(joined[k + 1]) : joined[k]);
         joined = std::move(halved);
     }
-    while (joined.size() > 1) {
-        std::pair<size_t, size_t> best{0, 1};
-        long least = std::numeric_limits<long>::max();
-        for (size_t a = 0; a < joined.size(); a++) {
-            for (size_t b = a + 1; b < joined.size(); b++) {
-                if (const long waste = Waste(joined[a], joined[b], pixelsPerPass); waste < least) {
-                    least = waste;
-                    best = {a, b};
-                }
-            }
-        }
-        if (least > 0 && joined.size() <= most) break;
-        joined[best.first] = joined[best.first].Joined(joined[best.second]);
-        joined.erase(joined.begin() + static_cast<std::ptrdiff_t>(best.second));
-    }
-    return joined;
+    return JoinPairs(std::move(joined), most, pixelsPerPass);
 }
 
 bool SameTriangle(const FrameRecord& a, size_t triangleOfA, const FrameRecord& b, size_t triangleOfB) {

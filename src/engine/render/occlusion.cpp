@@ -129,6 +129,8 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
         // rectangle about what is left.
         pieces.assign(1, change.rect);
         for (auto cover = covers.rbegin(); cover != covers.rend() && cover->first >= change.at; ++cover) {
+            // The pieces lie within the change's rectangle: a cover beside it leaves them as they are.
+            if (!change.rect.IsEmpty() && !cover->pixels.Overlaps(change.rect)) continue;
             left.clear();
             for (const PixelRect& piece : pieces) AddWithout(piece, cover->pixels, left);
             std::swap(pieces, left);

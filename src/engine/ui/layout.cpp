@@ -20,10 +20,15 @@ const T* IfEnabled(const Ref<T>& component) {
     return component && component->Enabled() ? component.Get() : nullptr;
 }
 
-/// Everything of a rectangle that a layout reads or sets: its size follows from these and its parent's size.
+/// Everything of a rectangle that a layout reads or sets but its size, which follows from these and its parent's size.
+void ListRectButSize(MeshInputs& inputs, const RectTransform& rect) {
+    inputs << rect.AnchorMin() << rect.AnchorMax() << rect.Pivot() << rect.SizeDelta() << Vec2(rect.AnchoredPosition());
+}
+
+/// Everything of a rectangle that a layout reads or sets.
 void ListRect(MeshInputs& inputs, const RectTransform& rect) {
-    inputs << rect.AnchorMin() << rect.AnchorMax() << rect.Pivot() << rect.SizeDelta() << rect.Size()
-           << Vec2(rect.AnchoredPosition());
+    ListRectButSize(inputs, rect);
+    inputs << rect.Size();
 }
 
 /// What a text's preferred width and height are measured from, besides its rectangle.
@@ -225,7 +230,10 @@ bool KeptLayout::List(MeshInputs& inputs) const {
                 inputs << element.ignoreLayout << element.minWidth << element.minHeight << element.preferredWidth
                        << element.preferredHeight << element.flexibleWidth << element.flexibleHeight;
             }
-            if (node.rect) ListRect(inputs, *node.rect);
+            // Its size follows from what is listed: its own anchors and size, and its parent's size, which is the
+            // arranger's, listed above, or, measured by a fitter, its own. Working it out again would walk every
+            // rectangle above that stretches.
+            if (node.rect) ListRectButSize(inputs, *node.rect);
             if (node.text) ListText(inputs, *node.text);
         }
     }

@@ -477,6 +477,67 @@ TEST(RedrawnRectangles, EachRendererJoinsWhatAPassCostsItMoreToKeepApart) {
     }
 }
 
+// Joining keeps, for each rectangle, the pair that wastes least instead of weighing every pair again after each join.
+// It must join exactly the pairs that weighing them all would, ties between equal wastes included: random places on a
+// coarse grid, where many pairs waste the same, against joining as every pair is weighed anew.
+TEST(RedrawnRectangles, JoinAsWeighingEveryPairAfterEachJoinDoes) {
+    const auto waste = [](const PixelRect& a, const PixelRect& b, long perPass) {
+        return a.Joined(b).Area() - a.Area() - b.Area() - perPass;
+    };
+    const auto weighingAll = [&](const std::vector<PixelRect>& rects, size_t most, long perPass) {
+        std::vector<PixelRect> joined;
+        for (const PixelRect& rect : rects) {
+            if (rect.IsEmpty()) continue;
+            const size_t near = std::min<size_t>(joined.size(), 4);
+            const auto found = std::find_if(joined.rbegin(), joined.rbegin() + static_cast<std::ptrdiff_t>(near),
+                                            [&](const PixelRect& other) { return waste(other, rect, 0) <= 0; });
+            if (found != joined.rbegin() + static_cast<std::ptrdiff_t>(near)) {
+                *found = found->Joined(rect);
+            } else {
+                joined.push_back(rect);
+            }
+        }
+        while (joined.size() > 64) {
+            std::vector<PixelRect> halved;
+            for (size_t k = 0; k < joined.size(); k += 2)
+                halved.push_back(k + 1 < joined.size() ? joined[k].Joined(joined[k + 1]) : joined[k]);
+            joined = std::move(halved);
+        }
+        while (joined.size() > 1) {
+            std::pair<size_t, size_t> best{0, 1};
+            long least = std::numeric_limits<long>::max();
+            for (size_t a = 0; a < joined.size(); a++) {
+                for (size_t b = a + 1; b < joined.size(); b++) {
+                    if (const long w = waste(joined[a], joined[b], perPass); w < least) {
+                        least = w;
+                        best = {a, b};
+                    }
+                }
+            }
+            if (least > 0 && joined.size() <= most) break;
+            joined[best.first] = joined[best.first].Joined(joined[best.second]);
+            joined.erase(joined.begin() + static_cast<std::ptrdiff_t>(best.second));
+        }
+        return joined;
+    };
+    std::mt19937 random(7);
+    const auto on = [&](int cells) { return 20 * std::uniform_int_distribution(0, cells)(random); };
+    for (int round = 0; round < 400; round++) {
+        std::vector<PixelRect> rects(std::uniform_int_distribution(0, 90)(random));
+        const int cells = round % 2 == 0 ? 6 : 40;
+        for (PixelRect& rect : rects) {
+            rect.low = {on(cells), on(cells)};
+            rect.high = rect.low + glm::ivec2(on(3) + 20, on(3) + 20);
+        }
+        for (const size_t most : {size_t{1}, size_t{4}, size_t{16}}) {
+            for (const long perPass : {0L, 400L, FrameHistory::kPixelsPerPass}) {
+                EXPECT_EQ(JoinRects(rects, most, perPass), weighingAll(rects, most, perPass))
+                    << "round " << round << ", " << rects.size() << " rectangles, at most " << most;
+            }
+        }
+    }
+}
+
 // The same three places in a frame: each frame drawn in the three rectangles must look as one drawn whole.
 TEST_P(DisplayTest, ThreePlacesThatChangeApartWithTheLettersOfOneDrawnLastLookAsIfWhole) {
     const Ref<Node> scene = Spawn(R"(
