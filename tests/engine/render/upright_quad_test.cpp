@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,15 @@ namespace {
 
 constexpr glm::ivec2 kTargetSize{96, 80};
 
-TextureImage PictureOf(glm::ivec2 size, bool repeats, std::uint32_t seed) {
-    return {RandomPicture(size, seed), repeats};
+/// Random texels, or with `opaque` each of them opaque, as most of a picture's inside is.
+TextureImage PictureOf(glm::ivec2 size, bool repeats, std::uint32_t seed, bool opaque = false) {
+    TextureImage picture{RandomPicture(size, seed), repeats};
+    for (int y = 0; opaque && y < size.y; y++) {
+        for (Pixel& texel : std::span(picture.image.Row(y), static_cast<size_t>(size.x))) {
+            texel |= PackPixel(0, 0, 0, 255);
+        }
+    }
+    return picture;
 }
 
 Image Beneath() {
@@ -35,6 +43,8 @@ struct QuadCase {
     Vec4 tint{1, 1, 1, 1};
     bool additive = false;
     bool repeats = false;
+    /// Every texel opaque, but where the ends of its rows are made clear.
+    bool opaque = false;
     /// Under the grid mask, which lets each pixel through by its own share.
     bool masked = false;
     /// Drawn by adjust_color, which multiplies each colour channel and adds in proportion to alpha before the tint.
@@ -58,8 +68,8 @@ std::array<FrameVertex, 6> CornersOf(const QuadCase& quad) {
 }
 
 // Pictures shrunk and enlarged, tinted grey, in colour and adding light, repeating, turned over, clamped at their
-// edges beyond a part that reaches them, a picture a texel wide, masked, and with adjust_color's channels brightened
-// past a byte, darkened below nothing and adding light.
+// edges beyond a part that reaches them, a picture a texel wide, opaque and untinted, masked, and with adjust_color's
+// channels brightened past a byte, darkened below nothing and adding light.
 const QuadCase kQuadCases[] = {
     {.name = "shrunk", .pictureSize = {70, 57}, .place = {3.3, 5.6}, .extent = {41.2, 33.7}},
     {.name = "shrunk_almost_twice",
@@ -93,6 +103,8 @@ const QuadCase kQuadCases[] = {
      .tint = {0.3f, 0.4f, 0.5f, 0.5f}},
     {.name = "beyond_the_edges", .pictureSize = {30, 20}, .place = {-12.6, -7.3}, .extent = {120, 95}},
     {.name = "a_texel_wide", .pictureSize = {1, 16}, .place = {40.5, 3.5}, .extent = {11, 70}},
+    {.name = "opaque_shrunk", .pictureSize = {70, 57}, .place = {3.3, 5.6}, .extent = {61.2, 43.7}, .opaque = true},
+    {.name = "opaque_enlarged", .pictureSize = {9, 7}, .place = {-4.5, 1.5}, .extent = {70, 50}, .opaque = true},
     {.name = "masked",
      .pictureSize = {50, 44},
      .place = {5.5, 6.25},
@@ -198,7 +210,7 @@ std::optional<std::pair<Vec3, Vec3>> AdjustmentOf(const auto& shaded) {
 /// upright one to the same pass with the mask or the adjustment; the same counterpart draws each triangle on its own.
 struct DrawnQuad : ShadedPicture {
     DrawnQuad(const QuadCase& quadCase, std::uint32_t seed)
-        : DrawnQuad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, seed)) {}
+        : DrawnQuad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, seed, quadCase.opaque)) {}
     DrawnQuad(const QuadCase& quadCase, TextureImage picture)
         : ShadedPicture(std::move(picture), CornersOf(quadCase), GridMask(), quadCase.masked, AdjustmentOf(quadCase)),
           quadCase(quadCase),
@@ -296,8 +308,8 @@ TEST_P(UprightQuads, DrawTheSamePixelsEightAtATimeAsFour) {
 /// A picture with clear texels about a round shape, as a piece's picture has, wider than it is tall so that it
 /// reaches both sides in the middle rows, two bands of clear rows across it and rows whose ink is a single texel at
 /// one side or the other. Where `inkKnown`, it knows where each row's ink lies, as a rasterised picture does.
-TextureImage WithClearEnds(glm::ivec2 size, bool repeats, bool inkKnown) {
-    TextureImage picture = PictureOf(size, repeats, 19);
+TextureImage WithClearEnds(glm::ivec2 size, bool repeats, bool inkKnown, bool opaque = false) {
+    TextureImage picture = PictureOf(size, repeats, 19, opaque);
     for (int y = 0; y < size.y; y++) {
         Pixel* row = picture.image.Row(y);
         const double up = (y + 0.5) / size.y * 2 - 1;
@@ -339,8 +351,8 @@ void ExpectTheSamePixelsKnowingTheInk(const Drawn& reading, const Drawn& knowing
 // start and end rows everywhere, eight and four at a time, masked, adjusted, turned over and beyond the edges.
 TEST_P(UprightQuads, PassOverWhatLiesBeyondEachRowsInkExactly) {
     const QuadCase& quadCase = GetParam();
-    const DrawnQuad reading(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, false));
-    const DrawnQuad knowing(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, true));
+    const DrawnQuad reading(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, false, quadCase.opaque));
+    const DrawnQuad knowing(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, true, quadCase.opaque));
     ASSERT_TRUE(reading.quad);
     const auto draw = [&](const DrawnQuad& drawn) {
         Image target = Beneath();

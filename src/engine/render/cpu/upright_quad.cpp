@@ -50,6 +50,11 @@ constexpr double kFar = 1 << 22;
 /// How far the texels may move along the other axis across a whole quad and still count as upright: a small part of
 /// the smallest step that the filter's weights tell apart.
 constexpr double kUprightTolerance = 1.0 / 1024;
+/// How many rows of pixels ahead the texels that a row reads are asked for: a frame's pictures come from memory, gone
+/// cold since the frame before, and a row of pixels is drawn in less time than its texels take to come.
+constexpr int kRowsAhead = 2;
+/// Bytes that memory comes in.
+constexpr std::uintptr_t kCacheLine = 64;
 
 /// Where a column or a row of pixels samples the picture: the texels on either side of its centre and the second's
 /// weight out of 256.
@@ -133,8 +138,9 @@ struct RowWeights {
 /// Two pixels' channels, held by lanes, from the lower and the upper row filtered across, weighed up, tinted, masked
 /// by `shares` (out of 256 for each pixel) and blended over `beneath`, with the sums of `wide`'s filter and blend and
 /// the four-lane loop's mask: the channels that come out, which `Narrow` holds at 255. With `kAdjusts` each texel is
-/// adjusted before its tint and held at 255 after it, as the four-lane loop does adjust_color's.
-template <bool kMasked, bool kAdjusts>
+/// adjusted before its tint and held at 255 after it, as the four-lane loop does adjust_color's. Without `kTinted` the
+/// tint is whole, 256 in every channel, which leaves each channel as it is.
+template <bool kMasked, bool kAdjusts, bool kTinted = true>
 [[gnu::always_inline]] inline __m128i BlendPair(__m128i lower, __m128i upper, __m128i beneath,
                                                 const RowWeights& weights, __m128i shares) {
     const __m128i half = _mm_set1_epi16(0x80);
@@ -149,8 +155,10 @@ template <bool kMasked, bool kAdjusts>
         const __m128i second =
             wide::Tinted(wide::Adjusted(_mm_srli_si128(texels, 8), weights.adjustment), weights.tint);
         source = _mm_min_epi16(_mm_unpacklo_epi64(first, second), _mm_set1_epi16(255));
-    } else {
+    } else if constexpr (kTinted) {
         source = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(texels, weights.tint), half), 8);
+    } else {
+        source = texels;
     }
     if constexpr (kMasked) source = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(source, shares), half), 8);
     // What lies beneath times what each pixel's alpha leaves of it, out of 255, rounded.
@@ -180,7 +188,7 @@ struct MaskRow {
 
 /// One row of pixels from the two rows of the picture filtered across, four pixels at a time. Where both are clear
 /// nothing changes, so nothing is written.
-template <bool kMasked, bool kAdjusts>
+template <bool kMasked, bool kAdjusts, bool kTinted = true>
 [[gnu::always_inline]] inline void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights,
                                            Pixel* row, int count, const MaskRow& mask) {
     const __m128i zero = _mm_setzero_si128();
@@ -192,19 +200,19 @@ template <bool kMasked, bool kAdjusts>
         if (wide::IsZero(_mm_or_si128(low, up))) continue;
         auto* at = reinterpret_cast<__m128i*>(row + x);
         const __m128i beneath = _mm_loadu_si128(at);
-        const __m128i first =
-            BlendPair<kMasked, kAdjusts>(_mm_unpacklo_epi8(low, zero), _mm_unpacklo_epi8(up, zero),
-                                         _mm_unpacklo_epi8(beneath, zero), weights, kMasked ? mask.Pair(x) : whole);
-        const __m128i second =
-            BlendPair<kMasked, kAdjusts>(_mm_unpackhi_epi8(low, zero), _mm_unpackhi_epi8(up, zero),
-                                         _mm_unpackhi_epi8(beneath, zero), weights, kMasked ? mask.Pair(x + 2) : whole);
+        const __m128i first = BlendPair<kMasked, kAdjusts, kTinted>(
+            _mm_unpacklo_epi8(low, zero), _mm_unpacklo_epi8(up, zero), _mm_unpacklo_epi8(beneath, zero), weights,
+            kMasked ? mask.Pair(x) : whole);
+        const __m128i second = BlendPair<kMasked, kAdjusts, kTinted>(
+            _mm_unpackhi_epi8(low, zero), _mm_unpackhi_epi8(up, zero), _mm_unpackhi_epi8(beneath, zero), weights,
+            kMasked ? mask.Pair(x + 2) : whole);
         _mm_storeu_si128(at, _mm_packus_epi16(first, second));
     }
     for (; x < count; x++) {
         if ((lower[x] | upper[x]) == 0) continue;
         const __m128i shares = kMasked ? _mm_set1_epi16(static_cast<short>(mask.ShareAt(x))) : whole;
-        row[x] = wide::Narrow(BlendPair<kMasked, kAdjusts>(wide::Widen(lower[x]), wide::Widen(upper[x]),
-                                                           wide::Widen(row[x]), weights, shares));
+        row[x] = wide::Narrow(BlendPair<kMasked, kAdjusts, kTinted>(wide::Widen(lower[x]), wide::Widen(upper[x]),
+                                                                    wide::Widen(row[x]), weights, shares));
     }
 }
 
@@ -244,14 +252,13 @@ struct EightWeights {
 }
 
 /// `BlendPair` for a pair in each half.
-template <bool kMasked, bool kAdjusts>
+template <bool kMasked, bool kAdjusts, bool kTinted = true>
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i BlendPairs(__m256i lower, __m256i upper, __m256i beneath,
                                                                       const EightWeights& weights, __m256i shares) {
     const __m256i half = _mm256_set1_epi16(0x80);
     const __m256i texels = _mm256_srli_epi16(
         _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(lower, weights.lower), _mm256_mullo_epi16(upper, weights.upper)),
-            half),
+            _mm256_add_epi16(_mm256_mullo_epi16(lower, weights.lower), _mm256_mullo_epi16(upper, weights.upper)), half),
         8);
     __m256i source;
     if constexpr (kAdjusts) {
@@ -259,16 +266,17 @@ template <bool kMasked, bool kAdjusts>
         const __m256i second =
             TintedEight(AdjustedEight(_mm256_srli_si256(texels, 8), weights.adjustment), weights.tint);
         source = _mm256_min_epi16(_mm256_unpacklo_epi64(first, second), _mm256_set1_epi16(255));
-    } else {
+    } else if constexpr (kTinted) {
         source = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(texels, weights.tint), half), 8);
+    } else {
+        source = texels;
     }
     if constexpr (kMasked) {
         source = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(source, shares), half), 8);
     }
     const __m256i alpha =
         _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    __m256i kept =
-        _mm256_add_epi16(_mm256_mullo_epi16(beneath, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)), half);
+    __m256i kept = _mm256_add_epi16(_mm256_mullo_epi16(beneath, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)), half);
     kept = _mm256_srli_epi16(_mm256_add_epi16(kept, _mm256_srli_epi16(kept, 8)), 8);
     return _mm256_add_epi16(source, kept);
 }
@@ -278,16 +286,24 @@ template <bool kMasked, bool kAdjusts>
 [[gnu::always_inline, gnu::target("avx2")]] inline void SharesOfEight(const MaskRow& mask, int x, __m256i& first,
                                                                       __m256i& second) {
     const auto share = [&mask, x](int k) { return static_cast<short>(mask.ShareAt(x + k)); };
-    const __m128i eight =
-        _mm_set_epi16(share(7), share(6), share(5), share(4), share(3), share(2), share(1), share(0));
+    const __m128i eight = _mm_set_epi16(share(7), share(6), share(5), share(4), share(3), share(2), share(1), share(0));
     const __m256i halves = _mm256_permute4x64_epi64(_mm256_castsi128_si256(eight), _MM_SHUFFLE(1, 1, 0, 0));
     const __m256i doubled = _mm256_unpacklo_epi16(halves, halves);
     first = _mm256_unpacklo_epi32(doubled, doubled);
     second = _mm256_unpackhi_epi32(doubled, doubled);
 }
 
+/// Two rows' channels weighed up, rounded: the filtered texels, as `BlendPairs` finds them.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i WeighedUp(__m256i lower, __m256i upper,
+                                                                     const EightWeights& weights) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lower, weights.lower),
+                                                               _mm256_mullo_epi16(upper, weights.upper)),
+                                              _mm256_set1_epi16(0x80)),
+                             8);
+}
+
 /// `BlendUp` eight pixels at a time, and what is left over as it does.
-template <bool kMasked, bool kAdjusts>
+template <bool kMasked, bool kAdjusts, bool kTinted = true>
 [[gnu::target("avx2")]] void BlendUpEight(const Pixel* lower, const Pixel* upper, const RowWeights& rowWeights,
                                           Pixel* row, int count, const MaskRow& mask) {
     const __m256i zero = _mm256_setzero_si256();
@@ -301,17 +317,31 @@ template <bool kMasked, bool kAdjusts>
         const __m256i either = _mm256_or_si256(low, up);
         if (_mm256_testz_si256(either, either)) continue;
         auto* at = reinterpret_cast<__m256i*>(row + x);
+        if constexpr (!kMasked && !kAdjusts && !kTinted) {
+            // Opaque in both rows, each filtered texel is opaque and untinted, and what lies beneath keeps none of
+            // itself: the sums come to the texels alone.
+            const __m256i both = _mm256_and_si256(low, up);
+            if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(both, _mm256_set1_epi8(-1)))) &
+                 0x88888888u) == 0x88888888u) {
+                _mm256_storeu_si256(
+                    at, _mm256_packus_epi16(
+                            WeighedUp(_mm256_unpacklo_epi8(low, zero), _mm256_unpacklo_epi8(up, zero), weights),
+                            WeighedUp(_mm256_unpackhi_epi8(low, zero), _mm256_unpackhi_epi8(up, zero), weights)));
+                continue;
+            }
+        }
         const __m256i beneath = _mm256_loadu_si256(at);
         if constexpr (kMasked) SharesOfEight(mask, x, firstShares, secondShares);
         const __m256i first =
-            BlendPairs<kMasked, kAdjusts>(_mm256_unpacklo_epi8(low, zero), _mm256_unpacklo_epi8(up, zero),
-                                          _mm256_unpacklo_epi8(beneath, zero), weights, firstShares);
+            BlendPairs<kMasked, kAdjusts, kTinted>(_mm256_unpacklo_epi8(low, zero), _mm256_unpacklo_epi8(up, zero),
+                                                   _mm256_unpacklo_epi8(beneath, zero), weights, firstShares);
         const __m256i second =
-            BlendPairs<kMasked, kAdjusts>(_mm256_unpackhi_epi8(low, zero), _mm256_unpackhi_epi8(up, zero),
-                                          _mm256_unpackhi_epi8(beneath, zero), weights, secondShares);
+            BlendPairs<kMasked, kAdjusts, kTinted>(_mm256_unpackhi_epi8(low, zero), _mm256_unpackhi_epi8(up, zero),
+                                                   _mm256_unpackhi_epi8(beneath, zero), weights, secondShares);
         _mm256_storeu_si256(at, _mm256_packus_epi16(first, second));
     }
-    if (x < count) BlendUp<kMasked, kAdjusts>(lower + x, upper + x, rowWeights, row + x, count - x, mask.From(x));
+    if (x < count)
+        BlendUp<kMasked, kAdjusts, kTinted>(lower + x, upper + x, rowWeights, row + x, count - x, mask.From(x));
 }
 
 /// Two adjacent columns' texels weighed across, the first column's in the lower half.
@@ -354,9 +384,9 @@ std::atomic<BlendLanes> lanesInUse{HasEight() ? BlendLanes::Eight : BlendLanes::
 using RowFilter = void (*)(const Pixel*, const Column*, Pixel*, int);
 using RowBlender = void (*)(const Pixel*, const Pixel*, const RowWeights&, Pixel*, int, const MaskRow&);
 
-template <bool kMasked, bool kAdjusts>
+template <bool kMasked, bool kAdjusts, bool kTinted = true>
 RowBlender BlenderOf(bool eight) {
-    return eight ? &BlendUpEight<kMasked, kAdjusts> : &BlendUp<kMasked, kAdjusts>;
+    return eight ? &BlendUpEight<kMasked, kAdjusts, kTinted> : &BlendUp<kMasked, kAdjusts, kTinted>;
 }
 
 }  // namespace
@@ -458,9 +488,10 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const RowFilter filterAcross = texture.repeats || size.x < 2 ? &FilterAcross<false>
                                    : eight                       ? &FilterAcrossEight
                                                                  : &FilterAcross<true>;
-    const RowBlender blendUp = mask.image  ? (adjustment ? BlenderOf<true, true>(eight) : BlenderOf<true, false>(eight))
-                               : adjustment ? BlenderOf<false, true>(eight)
-                                            : BlenderOf<false, false>(eight);
+    const RowBlender blendUp = mask.image ? (adjustment ? BlenderOf<true, true>(eight) : BlenderOf<true, false>(eight))
+                               : adjustment                ? BlenderOf<false, true>(eight)
+                               : factor == glm::uvec4(256) ? BlenderOf<false, false, false>(eight)
+                                                           : BlenderOf<false, false>(eight);
     const bool singleMask = mask.image && mask.image->Size() == glm::ivec2(1, 1);
     // Where the picture's rows have ink, as a picture's are known to, a row of pixels is drawn only where it reads
     // some and a row of texels filtered only where it is read for its own: the pixels beyond read clear texels alone,
@@ -514,8 +545,30 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         return into;
     };
     const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
+    const auto rowsAt = [&](int y) { return tapAt(bottom + stepY * (y - quad.pixels.low.y), size.y); };
+    // Asks for the texels that the row of pixels `y` will read, where it reads the picture's ink, but for the rows of
+    // texels asked for last.
+    Tap asked{-1, -1};
+    const auto askForRowsOf = [&](int y) {
+        const Tap rows = rowsAt(y);
+        const auto [begin, end] = ink ? pixelsReading(ink->Either(rows.first, rows.second)) : std::pair(0, width);
+        if (begin >= end) return;
+        const int from = texture.repeats ? 0 : std::min(columns[begin].tap.first, columns[end - 1].tap.first);
+        const int to = texture.repeats ? size.x - 1 : std::max(columns[begin].tap.second, columns[end - 1].tap.second);
+        for (const int row : {rows.first, rows.second}) {
+            if (row == asked.first || row == asked.second) continue;
+            const auto* at = reinterpret_cast<const char*>(texture.image.Row(row) + from);
+            const auto* past = reinterpret_cast<const char*>(texture.image.Row(row) + to + 1);
+            for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine) {
+                __builtin_prefetch(at);
+            }
+        }
+        asked = rows;
+    };
+    for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + kRowsAhead, drawn.high.y); y++) askForRowsOf(y);
     for (int y = drawn.low.y; y < drawn.high.y; y++) {
-        const Tap rows = tapAt(bottom + stepY * (y - quad.pixels.low.y), size.y);
+        if (y + kRowsAhead < drawn.high.y) askForRowsOf(y + kRowsAhead);
+        const Tap rows = rowsAt(y);
         const RowWeights weights{
             .lower = _mm_set1_epi16(static_cast<short>(256 - rows.weight)),
             .upper = _mm_set1_epi16(static_cast<short>(rows.weight)),
@@ -528,7 +581,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         const Pixel* upper = filteredRow(rows.second, rows.first);
         Pixel* row = target.Row(y) + drawn.low.x;
         const MaskRow under{
-            .pixels = !mask.image ? nullptr
+            .pixels = !mask.image  ? nullptr
                       : singleMask ? mask.image->Row(0)
                                    : mask.image->Row(y - mask.origin.y) + drawn.low.x - mask.origin.x,
             .single = singleMask,
@@ -551,11 +604,13 @@ bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& targ
     // A picture that lands a texel to a pixel is blended straight, as pixman would draw it but in one pass.
     if (CompositePixelForPixel(quad, texture, target, clip)) return true;
     const Vec4 tint = glm::clamp(quad.tint, 0.f, 1.f);
-    // pixman's own filter and blend are the fastest for a picture as it is, untinted. With a fade the renderer's own
-    // pass is as fast or faster; a coloured tint would take pixman two passes through its general path, and light
-    // that adds it cannot blend, as it would add to the target's alpha.
+    // Eight pixels at a time, asking for its texels ahead and passing over what lies beyond its rows' ink, the
+    // renderer's own pass is faster than pixman's filter and blend in a frame, whose pictures come from memory; four at
+    // a time, pixman's are as fast for a picture as it is, untinted. With a fade the own pass is as fast or faster; a
+    // coloured tint would take pixman two passes through its general path, and light that adds it cannot blend, as it
+    // would add to the target's alpha.
     const bool grey = tint.r == tint.a && tint.g == tint.a && tint.b == tint.a;
-    if (tint.a < 1 || !grey || quad.additive) {
+    if (tint.a < 1 || !grey || quad.additive || BlendLanesInUse() == BlendLanes::Eight) {
         if (Blend(quad, texture, target, clip)) return true;
     }
     return CompositeByPixman(quad, texture, target, clip);

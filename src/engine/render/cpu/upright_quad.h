@@ -60,8 +60,9 @@ BlendLanes BlendLanesInUse();
 bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip,
            const QuadMask& mask = {}, const QuadAdjustment* adjustment = nullptr);
 
-/// Composites the quad within `clip`, as the sprite shader draws it: through pixman when it is untinted, else by
-/// `Blend` where it can; returns false, having drawn nothing, when neither can place the picture.
+/// Composites the quad within `clip`, as the sprite shader draws it: by `Blend` where it can, but through pixman when
+/// it is untinted and `Blend` works on four lanes; returns false, having drawn nothing, when neither can place the
+/// picture.
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip);
 
 /// Composites the quad within `clip` through pixman, whatever its tint; returns false, having drawn nothing, for light
