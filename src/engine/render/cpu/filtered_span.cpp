@@ -108,6 +108,22 @@ void DrawSpanInPairs(const FilteredRows& rows, Pixel* row, const Pixel* maskRow,
 // What is left over goes as it does in SSE2, inlined so as never to call code in SSE2's own encoding while the upper
 // halves of the registers are in use.
 
+/// Asks for what the rows above will read while this one is drawn: the texels, both rows of them, of the pixel two
+/// rows above the one at `at`, and the target's pixels above `to`. A turned row mostly reads texels that the row below
+/// it did not, and a frame's rows find them out of the cache. Only hints, which never fault, so the places may lie
+/// anywhere.
+[[gnu::always_inline]] inline void AskForTheRowsAbove(const FilteredRows& rows, glm::i64vec2 at, const Pixel* to) {
+    const auto address = [](const Pixel* from, std::ptrdiff_t pixels) {
+        return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(from) +
+                                             static_cast<std::uintptr_t>(pixels * std::ptrdiff_t{sizeof(Pixel)}));
+    };
+    const glm::i64vec2 ahead = at + rows.twoRowsUp;
+    const std::ptrdiff_t texel = (ahead.y >> kPlaceFraction) * rows.up + (ahead.x >> kPlaceFraction);
+    _mm_prefetch(address(rows.bottom, texel), _MM_HINT_T0);
+    _mm_prefetch(address(rows.bottom, texel + rows.up), _MM_HINT_T0);
+    _mm_prefetch(address(to, rows.targetUp), _MM_HINT_T0);
+}
+
 /// Four places in the picture a pixel apart, their columns and their rows, each in 64 bits.
 struct FourPlaces {
     __m256i x;
@@ -211,6 +227,7 @@ template <bool kRepeats>
                 const Pixel* const texels[4] = {TexelAt(rows, at), TexelAt(rows, at + step),
                                                 TexelAt(rows, at + step * std::int64_t{2}),
                                                 TexelAt(rows, at + lastOfFour)};
+                AskForTheRowsAbove(rows, at, row + x);
                 const __m256i shares = !masked || rows.singleMask ? single : SharesOfFour(rows, maskRow, x);
                 DrawFilteredFour(texels, rows.up, WeightsOfFour(places.x), WeightsOfFour(places.y), factors, masked,
                                  shares, row + x);
@@ -236,13 +253,16 @@ template <bool kRepeats>
 }  // namespace
 
 FilteredRows::FilteredRows(const Image& image, const std::array<std::uint32_t, 256>& shares, bool singleMask,
-                           __m128i factors, __m128i adjustment, glm::i64vec2 step)
+                           __m128i factors, __m128i adjustment, glm::i64vec2 step, glm::i64vec2 twoRowsUp,
+                           std::ptrdiff_t targetUp)
     : image(image),
       shares(shares),
       singleMask(singleMask),
       factors(factors),
       adjustment(adjustment),
       step(step),
+      twoRowsUp(twoRowsUp),
+      targetUp(targetUp),
       bottom(image.Row(0)),
       up(image.Size().y >= 2 ? image.Row(1) - image.Row(0) : 0),
       lastX(static_cast<std::uint64_t>(std::max(image.Size().x - 1, 0)) << kPlaceFraction),

@@ -17,7 +17,7 @@ namespace engine::cpu {
 /// What every row of one triangle of a picture shares, worked out once for the triangle.
 struct FilteredRows {
     FilteredRows(const Image& image, const std::array<std::uint32_t, 256>& shares, bool singleMask, __m128i factors,
-                 __m128i adjustment, glm::i64vec2 step);
+                 __m128i adjustment, glm::i64vec2 step, glm::i64vec2 twoRowsUp = {0, 0}, std::ptrdiff_t targetUp = 0);
 
     const Image& image;
     /// The grid mask's share out of 256 for each alpha of its texture, and whether the mask is a single pixel, which
@@ -30,6 +30,10 @@ struct FilteredRows {
     __m128i adjustment;
     /// One pixel's move in the picture, in texels with sixteen bits of fraction.
     glm::i64vec2 step;
+    /// The move from a pixel to the one two rows above it, in the same units; and the step from a row of the target
+    /// to the one above it. Both only say what to ask for early, and change no pixel.
+    glm::i64vec2 twoRowsUp;
+    std::ptrdiff_t targetUp;
     /// The picture's bottom row and the step from a row to the one above it.
     const Pixel* bottom;
     std::ptrdiff_t up;

@@ -1287,7 +1287,11 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
                                               static_cast<short>(factor.g), static_cast<short>(factor.b));
     // Rows evenly tinted go to the wide loop, which adjust_color's channels must fit.
     const bool wideRows = kFilter == TextureImage::Filter::Linear && evenTint && (!kAdjusts || adjustment.fitsWide);
-    const FilteredRows rows(image, shares, single, evenFactors, adjustment.lanes, step);
+    const Vec2 twoRowsUp = (t1 * triangle.WeightsDy().x + t2 * triangle.WeightsDy().y) * 2.f;
+    const Image& target = *job.target;
+    const FilteredRows rows(image, shares, single, evenFactors, adjustment.lanes, step,
+                            glm::i64vec2(fixed(twoRowsUp.x), fixed(twoRowsUp.y)),
+                            target.Size().y >= 2 ? target.Row(1) - target.Row(0) : 0);
     const FilteredSpanDrawer drawSpan = wideRows ? FilteredSpanDrawerOf<kRepeats, kAdjusts>() : nullptr;
     const PixelRect within = triangle.Bounds().Within(job.clip);
     const InkAlongRows inkAlong(texture, kRepeats, kFilter == TextureImage::Filter::Linear ? 1 : 0, step);
