@@ -3,7 +3,6 @@
 #include <future>
 #include <map>
 
-#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include "engine/audio/recipe.h"
@@ -79,12 +78,8 @@ struct Speaker::State {
 };
 
 std::unique_ptr<Speaker> Speaker::Open() {
-    const bool audioWasUp = SDL_WasInit(SDL_INIT_AUDIO) != 0;
     if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
         Log::Info("There is no sound device, so the game is silent.");
-        // The mixer starts SDL's audio for the device and leaves it up when none opens, and its watch for devices
-        // then looks through every sound card's files once a second for as long as the game runs.
-        if (!audioWasUp && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     return std::unique_ptr<Speaker>(new Speaker);
