@@ -73,7 +73,11 @@ Drawn Device::Draw(const DrawList& list, Image& target, const PixelRect& viewpor
                    FrameHistory* history) {
     FrameRecord record = history ? history->Recycled() : FrameRecord{};
     const FrameLayout layout{.viewport = viewport, .seconds = frameSeconds, .withGlobals = withGlobals};
-    const std::vector<Batch> batches = LayOutFrame(list, *this, layout, record);
+    // A render texture's list is laid out while the frame that shows it is: only the frames of a history keep the
+    // memory of their batches.
+    std::vector<Batch> own;
+    std::vector<Batch>& batches = history ? shownBatches : own;
+    LayOutFrame(list, *this, layout, record, batches);
     const Drawn drawn{static_cast<int>(batches.size()), true};
     if (!history) {
         DrawDamage(batches, record, target, {.everything = true}, nullptr);
