@@ -130,6 +130,27 @@ TEST_F(MessageBusTest, ServicesAreFoundByTheirOwnClassAndRegisteredOnce) {
     EXPECT_TRUE(registry.IsServiceExist<LifeServices>());
 }
 
+class StarServices : public app::Service {};
+
+TEST(ServiceRegistryTest, AServiceFoundInOneWorldIsNotTheAnswerInTheNext) {
+    StarServices* earlier = nullptr;
+    {
+        engine::World first;
+        earlier = app::ServiceMgr::Instance().Register(std::make_unique<StarServices>());
+        EXPECT_EQ(app::GetService<StarServices>(), earlier);
+        EXPECT_TRUE(app::ServiceMgr::Instance().IsServiceExist<StarServices>());
+    }
+    engine::World second;
+    LogCapture log;
+    EXPECT_FALSE(app::ServiceMgr::Instance().IsServiceExist<StarServices>());
+    EXPECT_EQ(app::GetService<StarServices>(), nullptr);
+    EXPECT_EQ(log.errors.size(), 1u);
+    // The new one may lie where the old one did: it is still the world's own that is found.
+    auto* own = app::ServiceMgr::Instance().Register(std::make_unique<StarServices>());
+    EXPECT_EQ(app::GetService<StarServices>(), own);
+    EXPECT_TRUE(app::ServiceMgr::Instance().IsServiceExist<StarServices>());
+}
+
 class Lonely : public app::ComponentSingleton<Lonely> {
 public:
     void Fields(auto&) {}

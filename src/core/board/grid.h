@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -155,9 +157,15 @@ public:
     /// A positive time lengthens the fall lock, or replaces one set with the largest float. Any other counts the lock
     /// down by a frame, and the answer is true when that ends it.
     bool FallLockCountDown(float newCountDown);
-    void ForceSetFallLockCountDown(float newCountDown) { fallLockCountDown = newCountDown; }
+    void ForceSetFallLockCountDown(float newCountDown) {
+        fallLockCountDown = newCountDown;
+        if (IsFallLocked()) locksSet.fetch_add(1, std::memory_order_relaxed);
+    }
     float GetFallLockCountDown() const { return fallLockCountDown; }
     bool IsFallLocked() const { return fallLockCountDown > 0; }
+    /// How many times a fall lock has been set on any cell: a board none of whose cells was locked has none still
+    /// while this stays the same.
+    static std::uint64_t LocksSet() { return locksSet.load(std::memory_order_relaxed); }
 
     /// A falling piece arrives; it keeps its place in the world.
     Ref<EliminateItem> FallTo(Ref<EliminateItem> fallItem);
@@ -225,7 +233,6 @@ public:
     bool generateLock = false;  ///< A generated piece is flying here.
     bool missleLock = false;
     int missleLockCount = 0;
-    float fallLockCountDown = -1;  ///< Seconds for which nothing falls in or out.
     bool isFallFreezed = false;
     bool canFallFrom = false;
 
@@ -257,6 +264,9 @@ private:
     Ref<EliminateGrid> Neighbour(int dh, int dw) const;
     bool ClapBoardStopped(int dh, int dw) const;
     void BreakClapBoard(EliminateDirection side, const Action<Ref<Node>>& onDestroyed);
+
+    float fallLockCountDown = -1;  ///< Seconds for which nothing falls in or out.
+    static inline std::atomic<std::uint64_t> locksSet{0};
 
     Array<Ref<Node>, 9> gridRoots{};
     PerSide<EliminateSpawn> spawners{};  ///< By the direction that they feed.

@@ -427,6 +427,9 @@ public:
         bool operator==(const StillBoard&) const = default;
     };
     std::optional<StillBoard> stillBoard;
+    /// The page none of whose cells was fall locked when last asked, and the locks set anywhere by then.
+    mutable const EliminatePage* unlockedPage = nullptr;
+    mutable std::uint64_t unlockedSince = 0;
     bool isWin = false;
     bool isWinBonusTimeEnd = false;
     bool isLose = false;

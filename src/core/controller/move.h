@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -224,6 +225,9 @@ private:
     FallMaps maps;
     List<Ref<EliminateGrid>> oneFloodGrids;  ///< The flood's queue, kept for its capacity.
     bool isSomethingFalling = false;
+    /// Cells none of which was locked when they were last counted down, and the locks set anywhere by then.
+    const GridTable* unlocked = nullptr;
+    std::uint64_t unlockedSince = 0;
 
     int flyGOSortingOrderCount = EliminateConstant::FLY_SORTING_ORDER_BASE;
     SegmentMoveType segmentMoveType = SegmentMoveType::Normal;  ///< Every path flight follows the latest one's curves.

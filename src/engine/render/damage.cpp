@@ -162,6 +162,9 @@ private:
 class Differ {
 public:
     Differ(const FrameRecord& before, const FrameRecord& after) : before(before), after(after) {
+        // A frame at rest changes about as many triangles as the frame before, most often a few hundred.
+        constexpr size_t kMostReserved = 1024;
+        damaged.reserve(std::min(lastDamaged, kMostReserved));
         // Batches that look alike count as one, wherever they fall in the order: each stands for the first of its
         // kind in the frame before.
         thread_local LookKinds kinds;
@@ -298,6 +301,7 @@ private:
 
     std::optional<std::vector<Change>> Result() {
         if (TooMuch()) return std::nullopt;
+        lastDamaged = damaged.size();
         return std::move(damaged);
     }
 
@@ -333,6 +337,7 @@ private:
     static inline thread_local std::vector<int> afterLook;
     std::vector<Change> damaged;
     long damagedPixels = 0;
+    static inline thread_local size_t lastDamaged = 0;
 };
 
 /// How many more pixels drawing the two as one costs than drawing them apart, counting what each pass over the batches

@@ -523,10 +523,17 @@ Texture SampledTexture(const Material& material, const std::string& sampler, boo
 
 std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayout& layout,
                                FrameRecord& record) {
+    std::vector<Batch> batches;
+    LayOutFrame(list, renderer, layout, record, batches);
+    return batches;
+}
+
+void LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayout& layout, FrameRecord& record,
+                 std::vector<Batch>& batches) {
     const glm::ivec2 frameSize = layout.viewport.high - layout.viewport.low;
     record.viewport = layout.viewport;
     record.background = Premultiplied(list.background);
-    std::vector<Batch> batches;
+    batches.clear();
     // Most commands are a batch of their own, and a frame has about as many batches as the frame before.
     batches.reserve(std::max(list.commands.size(), record.before ? record.before->looks.size() : 0));
     Takeover takeover(list, record, layout);
@@ -636,7 +643,6 @@ std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, co
         record.sameLookAs.push_back(same);
     }
     record.spareLooks.erase(record.spareLooks.begin(), record.spareLooks.begin() + static_cast<std::ptrdiff_t>(spare));
-    return batches;
 }
 
 }  // namespace engine

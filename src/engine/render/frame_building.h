@@ -109,6 +109,9 @@ struct FrameLayout {
 /// render textures that it shows, first.
 std::vector<Batch> LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayout& layout,
                                FrameRecord& record);
+/// The same into `batches`, whose memory it keeps, as a renderer that lays out a frame in every frame may.
+void LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayout& layout, FrameRecord& record,
+                 std::vector<Batch>& batches);
 
 /// A material's texture by the name that its shader gives it, or else the global one of that name.
 Texture SampledTexture(const Material& material, const std::string& sampler, bool withGlobals);

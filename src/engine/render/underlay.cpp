@@ -45,6 +45,37 @@ void Unrest::Reset(glm::ivec2 viewportHigh) {
     firstChange.assign(static_cast<size_t>(tiles.x) * tiles.y, std::numeric_limits<std::uint32_t>::max());
     rects.clear();
     frames = 0;
+    reached.clear();
+}
+
+namespace {
+
+constexpr int kSlotBits = 10;
+constexpr std::uint64_t kNoRun = ~std::uint64_t{0};
+
+}  // namespace
+
+bool Unrest::Reached(glm::ivec2 low, glm::ivec2 high, std::uint32_t at) {
+    // Each tile's number fits in 16 bits, and no run is all ones there.
+    if (tiles.x > 0xffff || tiles.y > 0xffff) return false;
+    const auto bits = [](int tile) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(tile)); };
+    const std::uint64_t run = bits(low.x) | bits(low.y) << 16 | bits(high.x) << 32 | bits(high.y) << 48;
+    if (reached.empty()) reached.assign(size_t{1} << kSlotBits, {kNoRun, 0});
+    auto slot = static_cast<size_t>((run * 0x9e3779b97f4a7c15) >> (64 - kSlotBits));
+    // A few steps along, where slots are taken; past them the run is simply looked at again.
+    for (int step = 0; step < 8; step++, slot = (slot + 1) & (reached.size() - 1)) {
+        auto& [key, first] = reached[slot];
+        if (key == kNoRun) {
+            key = run;
+            first = at;
+            return false;
+        }
+        if (key != run) continue;
+        if (first <= at) return true;
+        first = at;
+        return false;
+    }
+    return false;
 }
 
 void Unrest::Add(const Damage& damage) {
@@ -54,6 +85,7 @@ void Unrest::Add(const Damage& damage) {
         // Wherever it reaches, so that an area drawn to its depth holds no triangle that changed there.
         const glm::ivec2 low = glm::clamp(change.reach.low / kTile, glm::ivec2(0), tiles - 1);
         const glm::ivec2 high = glm::clamp((change.reach.high - 1) / kTile, glm::ivec2(0), tiles - 1);
+        if (Reached(low, high, at)) continue;
         for (int y = low.y; y <= high.y; y++) {
             std::uint32_t* row = &firstChange[static_cast<size_t>(y) * tiles.x];
             for (int x = low.x; x <= high.x; x++) row[x] = std::min(row[x], at);

@@ -48,6 +48,16 @@ struct Unrest {
     std::vector<std::uint32_t> firstChange;
     std::vector<PixelRect> rects;
     int frames = 0;
+
+private:
+    /// Whether a change has reached over the same tiles, from its first to its last, at `at` or before since the
+    /// reset; if not, notes that one has now.
+    bool Reached(glm::ivec2 low, glm::ivec2 high, std::uint32_t at);
+
+    /// The runs of tiles that changes reached, each with the first place of those that did, in open slots: a frame at
+    /// rest changes the triangles that the frame before changed, mostly over the same tiles, which need no second
+    /// look. Empty until a change is added.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> reached;
 };
 
 /// What the lower layers of a frame put in the parts of the viewport where it keeps changing, as a renderer keeps it

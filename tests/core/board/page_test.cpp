@@ -92,6 +92,23 @@ TEST_F(Page, AWaferBurstsOutwardsFromTheCellThatBroke) {
     EXPECT_THAT(game.Pieces(), testing::IsEmpty());
 }
 
+TEST_F(Page, ACellLockedOnABoardAtRestHoldsOffWhatFallsUntilItsLockRunsOut) {
+    EliminatePage& page = Show("board: [rgb, gbr, brg]\nspawn: none");
+    game.Settle();
+    Step(10);
+    const Ref<EliminateItem> above = PieceAt({1, 0});
+    ASSERT_TRUE(above);
+    page.grids[0][0]->FallLockCountDown(0.5f);
+    PieceAt({0, 0})->PropDestroy(false, -1, Bomb);
+    Step(20);
+    EXPECT_TRUE(page.grids[0][0]->IsFallLocked());
+    EXPECT_FALSE(PieceAt({0, 0}) && PieceAt({0, 0})->IsAlive());
+    EXPECT_EQ(PieceAt({1, 0}), above);
+    Step(60);
+    EXPECT_FALSE(page.grids[0][0]->IsFallLocked());
+    EXPECT_TRUE(PieceAt({0, 0}) && PieceAt({0, 0})->IsAlive());
+}
+
 TEST_F(Page, AConnectedPageIsFedWithTheLoosePiecesOfTheLastFrontFirst) {
     Show(R"(
 preview: false

@@ -16,6 +16,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/underlay.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -535,6 +536,48 @@ TEST(RedrawnRectangles, JoinAsWeighingEveryPairAfterEachJoinDoes) {
                     << "round " << round << ", " << rects.size() << " rectangles, at most " << most;
             }
         }
+    }
+}
+
+// Frames at rest change the same triangles over the same tiles again and again, and a change over tiles already
+// reached may come at an earlier place; past a thousand runs of tiles in one round, more than it remembers.
+TEST(RedrawnRectangles, WhereFramesChangedIsKeptTileByTileAsEveryChangeLookedAtAlone) {
+    std::mt19937 random(11);
+    const auto any = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+    const glm::ivec2 viewport{540, 960};
+    Unrest unrest;
+    unrest.Reset(viewport);
+    std::vector<std::uint32_t> expected = unrest.firstChange;
+    for (int frame = 0; frame < 120; frame++) {
+        if (frame % 30 == 0) {
+            unrest.Reset(viewport);
+            expected = unrest.firstChange;
+        }
+        // A few places that come back in every frame, and in some frames many new ones, some beyond the viewport.
+        std::mt19937 again(frame % 3 == 0 ? random() : 5);
+        Damage damage;
+        const int changes = frame % 7 == 3 ? 1500 : 40;
+        for (int k = 0; k < changes; k++) {
+            std::mt19937& from = k < 30 ? again : random;
+            const glm::ivec2 low{std::uniform_int_distribution(-20, 560)(from),
+                                 std::uniform_int_distribution(-20, 980)(from)};
+            const glm::ivec2 size{std::uniform_int_distribution(1, 90)(from),
+                                  std::uniform_int_distribution(1, 90)(from)};
+            damage.changes.push_back({.at = static_cast<size_t>(any(0, 600)), .reach = {low, low + size}});
+        }
+        unrest.Add(damage);
+        for (const Change& change : damage.changes) {
+            const glm::ivec2 tiles = unrest.tiles;
+            const glm::ivec2 low = glm::clamp(change.reach.low / Unrest::kTile, glm::ivec2(0), tiles - 1);
+            const glm::ivec2 high = glm::clamp((change.reach.high - 1) / Unrest::kTile, glm::ivec2(0), tiles - 1);
+            for (int y = low.y; y <= high.y; y++) {
+                for (int x = low.x; x <= high.x; x++) {
+                    std::uint32_t& first = expected[static_cast<size_t>(y) * tiles.x + x];
+                    first = std::min(first, static_cast<std::uint32_t>(change.at));
+                }
+            }
+        }
+        ASSERT_EQ(unrest.firstChange, expected) << "frame " << frame;
     }
 }
 

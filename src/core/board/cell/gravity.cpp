@@ -32,6 +32,7 @@ void EliminateGrid::OnItemChanged() {
 
 bool EliminateGrid::FallLockCountDown(float newCountDown) {
     if (newCountDown > 0) {
+        locksSet.fetch_add(1, std::memory_order_relaxed);
         const bool isIndefinite = fallLockCountDown > EliminateConstant::FLOAT_MAXVALUE_HALF;
         if (fallLockCountDown < newCountDown || isIndefinite) fallLockCountDown = newCountDown;
         return false;

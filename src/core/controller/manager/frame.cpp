@@ -166,7 +166,14 @@ bool EliminateManager::IsPageBusy() {
 }
 
 bool EliminateManager::IsGridsFallLocked() const {
-    return currentPage && AnyGrid(*currentPage, [](const EliminateGrid& grid) { return grid.IsFallLocked(); });
+    if (!currentPage) return false;
+    // Asked in every frame: a page none of whose cells was locked has none still until a lock is set somewhere.
+    const std::uint64_t locksSet = EliminateGrid::LocksSet();
+    if (unlockedPage == currentPage.Get() && unlockedSince == locksSet) return false;
+    const bool locked = AnyGrid(*currentPage, [](const EliminateGrid& grid) { return grid.IsFallLocked(); });
+    unlockedPage = locked ? nullptr : currentPage.Get();
+    unlockedSince = locksSet;
+    return locked;
 }
 
 bool EliminateManager::IsRefreshing(bool shouldReset) {

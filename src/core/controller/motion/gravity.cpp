@@ -35,12 +35,15 @@ bool FlipCoin() {
 }
 
 /// Says whether any lock ran out.
-bool CountLocksDown(const GridTable& grids) {
+/// Whether a lock ran out; `anyLocked` tells whether any cell was locked.
+bool CountLocksDown(const GridTable& grids, bool& anyLocked) {
     bool anyRanOut = false;
     for (const auto& row : grids) {
         for (const Ref<EliminateGrid>& ref : row) {
             EliminateGrid* grid = ref.Get();
-            if (grid && grid->IsFallLocked() && grid->FallLockCountDown(-1)) anyRanOut = true;
+            if (!grid || !grid->IsFallLocked()) continue;
+            anyLocked = true;
+            if (grid->FallLockCountDown(-1)) anyRanOut = true;
         }
     }
     return anyRanOut;
@@ -106,7 +109,15 @@ void EliminateMove::CheckFalling() {
     const GridTable* grids = manager->GetCurrentGrids();
     if (!grids) return;
 
-    const bool lockRanOut = CountLocksDown(*grids);
+    // While no cell is locked none can run out, and the board at rest is not walked for it until a lock is set.
+    bool lockRanOut = false;
+    if (grids != unlocked || EliminateGrid::LocksSet() != unlockedSince) {
+        const std::uint64_t locksSet = EliminateGrid::LocksSet();
+        bool anyLocked = false;
+        lockRanOut = CountLocksDown(*grids, anyLocked);
+        unlocked = anyLocked ? nullptr : grids;
+        unlockedSince = locksSet;
+    }
     if (!manager->ShouldCheckFall() && !lockRanOut && !manager->IsMissleLockChanged()) return;
 
     FloodSetWeight(*grids);

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -13,7 +14,17 @@ namespace engine::cpu {
 namespace {
 
 const Counterpart& CounterpartOfFace(std::uintptr_t face) {
-    for (const Counterpart& counterpart : Counterparts()) {
+    // A face is named by its address, within its counterpart: asked for each batch of each part drawn, it is found
+    // from where it lies in the table.
+    const std::span<const Counterpart> all = Counterparts();
+    const auto first = reinterpret_cast<std::uintptr_t>(all.data());
+    if (face >= first && face < reinterpret_cast<std::uintptr_t>(all.data() + all.size())) {
+        const Counterpart& counterpart = all[(face - first) / sizeof(Counterpart)];
+        for (const ShaderFace& own : counterpart.faces) {
+            if (own.id == face) return counterpart;
+        }
+    }
+    for (const Counterpart& counterpart : all) {
         for (const ShaderFace& own : counterpart.faces) {
             if (own.id == face) return counterpart;
         }
@@ -62,7 +73,11 @@ Drawn Device::Draw(const DrawList& list, Image& target, const PixelRect& viewpor
                    FrameHistory* history) {
     FrameRecord record = history ? history->Recycled() : FrameRecord{};
     const FrameLayout layout{.viewport = viewport, .seconds = frameSeconds, .withGlobals = withGlobals};
-    const std::vector<Batch> batches = LayOutFrame(list, *this, layout, record);
+    // A render texture's list is laid out while the frame that shows it is: only the frames of a history keep the
+    // memory of their batches.
+    std::vector<Batch> own;
+    std::vector<Batch>& batches = history ? shownBatches : own;
+    LayOutFrame(list, *this, layout, record, batches);
     const Drawn drawn{static_cast<int>(batches.size()), true};
     if (!history) {
         DrawDamage(batches, record, target, {.everything = true}, nullptr);
@@ -155,7 +170,16 @@ void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach
 void Device::DrawWithin(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame,
                         Image& target, const PixelRect& rect, size_t from, size_t to) {
     const PixelRect area = rect.Within(frame.viewport).Within(target.Whole());
-    for (size_t k = 0; k < batches.size(); k++) {
+    if (area.IsEmpty()) return;
+    // The batches follow one another in the order of their triangles: those that end by `from` draw nothing here.
+    const auto firstBatch = std::partition_point(batches.begin(), batches.end(), [from](const Batch& batch) {
+        return static_cast<size_t>((batch.first + batch.count) / 3) <= from;
+    });
+    for (auto k = static_cast<size_t>(firstBatch - batches.begin()); k < batches.size(); k++) {
+        if (static_cast<size_t>(batches[k].first / 3) >= to) break;
+        // Where a batch reaches lies within its scissor: the reaches lie together, read for every batch, and a look,
+        // apart on the heap, is read only for a batch that reaches the area.
+        if (!reach.ofBatch[k].Overlaps(area)) continue;
         const BatchLook& look = frame.looks[k];
         const PixelRect clip = look.scissor.Within(area);
         if (clip.IsEmpty() || !reach.ofBatch[k].Overlaps(clip)) continue;

@@ -84,8 +84,9 @@ private:
     /// What the lower layers of a frame put where it keeps changing, and its pixels, in an image of the target's size.
     Underlay underlay;
     Image underlayImage;
-    /// Where the triangles of the frame shown last reach, kept for its memory.
+    /// Where the triangles of the frame shown last reach, and its batches, kept for their memory.
     FrameReach shownReach;
+    std::vector<Batch> shownBatches;
     /// Shaders that have no counterpart, each told of once.
     std::set<std::string, std::less<>> missing;
     glm::ivec2 frameSize{0, 0};
