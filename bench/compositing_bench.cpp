@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "cold_caches.h"
+#include "engine/render/cpu/filtered_span.h"
 #include "engine/render/cpu/shaders.h"
 #include "engine/render/cpu/upright_quad.h"
 
@@ -154,14 +155,16 @@ BENCHMARK(Composites)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {26, 42, 150}, {117, 190}, {0, 1, 2}});
 
 /// A turned picture, as the bear's limbs are, drawn by the sprite shader: `side` pixels across, turned by `degrees`,
-/// rasterised at `scale` texels to a pixel, with the tint of that index, its rows four pixels at a time where the
-/// processor has AVX2 (`lanes` 8) or two at a time whatever it has (`lanes` 4); the time is given per pixel of its
-/// square.
+/// rasterised at `scale` texels to a pixel, with the tint of that index, its rows eight pixels at a time where the
+/// processor has AVX-512 (`lanes` 16), four where it has AVX2 (`lanes` 8) or two at a time whatever it has (`lanes`
+/// 4); the time is given per pixel of its square.
 void CompositesTurned(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     Stage stage(state, side, static_cast<double>(state.range(2)) / 100, static_cast<double>(state.range(1)), {120, 300},
                 {37.37, 41.13});
     const BlendLanes lanes = LimitBlendLanes(state.range(4) == 4 ? BlendLanes::Four : BlendLanes::Eight);
+    const WideRegisters registers =
+        LimitWideRegisters(state.range(4) == 16 ? WideRegisters::Avx512 : WideRegisters::Avx2);
     long pixels = 0;
     for (auto _ : state) {
         pixels += static_cast<long>(side) * side;
@@ -169,12 +172,13 @@ void CompositesTurned(benchmark::State& state) {
         benchmark::DoNotOptimize(stage.target.Row(0));
     }
     LimitBlendLanes(lanes);
+    LimitWideRegisters(registers);
     stage.Count(pixels);
 }
 // Sides of 42 and 150 pixels, 30 degrees, 1.2 texels a pixel, each tint, each way.
 BENCHMARK(CompositesTurned)
     ->ArgNames({"side", "degrees", "scale", "tint", "lanes"})
-    ->ArgsProduct({{42, 150}, {30}, {120}, {0, 1, 2}, {8, 4}});
+    ->ArgsProduct({{42, 150}, {30}, {120}, {0, 1, 2}, {16, 8, 4}});
 
 /// A part of the bear's portrait in level 6's top bar, as a frame at rest draws it at 540 x 960: its picture's size in
 /// texels and its corners in pixels, at the texels' bottom left, bottom right, top right and top left.
@@ -198,10 +202,13 @@ const std::array<PortraitPart, 8> kPortrait{{
 
 /// Draws the portrait's parts by the sprite shader, each a round picture of its part's size, within the rectangle that
 /// the frame's damage gives them, with the memory warm from the frame before or, as sixteen milliseconds of the rest
-/// of the machine leave it, cold (`cold`: 32 MiB written before each frame, outside the time); the time is given per
-/// frame.
+/// of the machine leave it, cold (`cold`: 32 MiB written before each frame, outside the time), its rows eight pixels at
+/// a time (`lanes` 16) or four (`lanes` 8), where each picture notes where its rows have ink, as the frame's pictures
+/// do (`ink` 1), or not; the time is given per frame.
 void CompositesPortrait(benchmark::State& state) {
     const bool cold = state.range(0) == 1;
+    const WideRegisters registers =
+        LimitWideRegisters(state.range(1) == 16 ? WideRegisters::Avx512 : WideRegisters::Avx2);
     Image target(kTargetSize);
     target.Fill(target.Whole(), kBackground);
     const Counterpart& sprite = *CounterpartOf("sprite");
@@ -209,6 +216,7 @@ void CompositesPortrait(benchmark::State& state) {
     std::vector<std::array<FrameVertex, 6>> quads;
     for (const PortraitPart& part : kPortrait) {
         pictures.push_back(RoundPicture(part.texels));
+        if (state.range(2) == 1) pictures.back().rowInk = RowInk::Of(pictures.back().image);
         const auto corner = [&](int k, float u, float v) {
             FrameVertex vertex{};
             const glm::dvec2 at = part.corners[static_cast<size_t>(k)] / glm::dvec2(kTargetSize);
@@ -236,8 +244,12 @@ void CompositesPortrait(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(target.Row(0));
     }
+    LimitWideRegisters(registers);
 }
-BENCHMARK(CompositesPortrait)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CompositesPortrait)
+    ->ArgNames({"cold", "lanes", "ink"})
+    ->ArgsProduct({{0, 1}, {16, 8}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 /// A render texture of the window's size, as a tutorial's dim with its hole: opaque white but for a clear round hole
 /// with a soft rim, premultiplied.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/cpu/filtered_span.h"
 #include "engine/render/cpu/shaders.h"
 #include "engine/render/cpu/upright_quad.h"
 #include "engine/render/cpu/wide_pixel.h"
@@ -521,26 +522,32 @@ TEST_P(TurnedPictures, DrawPixelByPixelAsWhole) {
     }
 }
 
-// Four pixels at a time, where the processor has AVX2, the rows give exactly the pixels that they give two at a time:
-// each picture drawn whole and then again in columns 1 to 9 pixels wide, which start and end its rows at every place
-// of a run of four.
-TEST_P(TurnedPictures, DrawTheSamePixelsFourAtATimeAsTwo) {
+// Four pixels at a time, where the processor has AVX2, and eight, where it has AVX-512, the rows give exactly the
+// pixels that they give two at a time: each picture drawn whole and then again in columns 1 to 17 pixels wide, which
+// start and end its rows at every place of a run of four or eight.
+TEST_P(TurnedPictures, DrawTheSamePixelsFourAndEightAtATimeAsTwo) {
     if (LimitBlendLanes(BlendLanes::Eight) != BlendLanes::Eight) GTEST_SKIP() << "the processor has no AVX2";
     struct Widest {
-        ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
+        ~Widest() {
+            LimitBlendLanes(BlendLanes::Eight);
+            LimitWideRegisters(WideRegisters::Avx512);
+        }
     } const widest;
     const DrawnTurned drawn(GetParam());
-    const auto draw = [&](BlendLanes lanes) {
+    const auto draw = [&](BlendLanes lanes, WideRegisters registers) {
         LimitBlendLanes(lanes);
+        LimitWideRegisters(registers);
         Image target = Beneath();
         drawn.Draw(target, drawn.viewport);
-        drawn.DrawInColumns(target, std::array{1, 2, 3, 4, 5, 6, 7, 8, 9});
+        drawn.DrawInColumns(target, std::array{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17});
         return target;
     };
-    const Image two = draw(BlendLanes::Four);
-    const Image four = draw(BlendLanes::Eight);
-    ASSERT_TRUE(SamePixels(two, four));
+    const Image two = draw(BlendLanes::Four, WideRegisters::Avx2);
     EXPECT_GT(PixelsApart(two, Beneath()), 500);
+    ASSERT_TRUE(SamePixels(two, draw(BlendLanes::Eight, WideRegisters::Avx2))) << "four at a time";
+    LimitWideRegisters(WideRegisters::Avx512);
+    if (WideRegistersInUse() != WideRegisters::Avx512) GTEST_SKIP() << "the processor has no AVX-512";
+    ASSERT_TRUE(SamePixels(two, draw(BlendLanes::Eight, WideRegisters::Avx512))) << "eight at a time";
 }
 
 // Where the picture knows where each of its rows has ink, a turned row leaves unread its pixels at either end that
@@ -556,7 +563,15 @@ TEST_P(TurnedPictures, PassOverWhatLiesBeyondEachRowsInkExactly) {
         drawn.DrawInColumns(target, std::array{1, 2, 3, 4, 5, 6, 7, 8, 9});
         return target;
     };
+    struct Widest {
+        ~Widest() { LimitWideRegisters(WideRegisters::Avx512); }
+    } const widest;
+    LimitWideRegisters(WideRegisters::Avx2);
     ExpectTheSamePixelsKnowingTheInk(reading, knowing, draw, {"two", "four"});
+    LimitWideRegisters(WideRegisters::Avx512);
+    if (WideRegistersInUse() == WideRegisters::Avx512) {
+        ExpectTheSamePixelsKnowingTheInk(reading, knowing, draw, {"two", "eight"});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, TurnedPictures, testing::ValuesIn(kTurnedCases),

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/render/cpu/upright_quad.h"
 #include "engine/render/cpu/wide_pixel.h"
@@ -205,50 +206,195 @@ struct FourPlaces {
     _mm_storeu_si128(at, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0))));
 }
 
+/// What the loop four pixels at a time shares across a row.
+struct FourLanes {
+    [[gnu::always_inline, gnu::target("avx2")]] FourLanes(const FilteredRows& rows, const Pixel* maskRow, int first)
+        : step(rows.step),
+          lastOfFour(step * std::int64_t{3}),
+          four(step * std::int64_t{4}),
+          fourX(_mm256_set1_epi64x(four.x)),
+          fourY(_mm256_set1_epi64x(four.y)),
+          factors(_mm256_broadcastq_epi64(rows.factors)),
+          bothFactors(_mm_unpacklo_epi64(rows.factors, rows.factors)),
+          masked(maskRow != nullptr),
+          single(_mm256_set1_epi16(static_cast<short>(ShareAt(rows, maskRow, first)))) {}
+
+    glm::i64vec2 step;
+    glm::i64vec2 lastOfFour;
+    glm::i64vec2 four;
+    __m256i fourX;
+    __m256i fourY;
+    __m256i factors;
+    __m128i bothFactors;
+    bool masked;
+    __m256i single;
+};
+
+/// From pixel `x` at `at`, a run of four at a time where four read texels within the picture, else two where two do,
+/// else one; moves `x` and `at` past what it drew.
+template <bool kRepeats>
+[[gnu::always_inline, gnu::target("avx2")]] inline void DrawFoursOrFewer(const FilteredRows& rows,
+                                                                         const FourLanes& lanes, Pixel* row,
+                                                                         const Pixel* maskRow, glm::i64vec2& at, int& x,
+                                                                         int end) {
+    const glm::i64vec2 step = lanes.step;
+    // The places within the picture make one run of the row, so four whose ends lie within it lie within it.
+    if (x + 4 <= end && Inside(rows, at) && Inside(rows, at + lanes.lastOfFour)) {
+        FourPlaces places = FourFrom(at, step);
+        do {
+            const Pixel* const texels[4] = {TexelAt(rows, at), TexelAt(rows, at + step),
+                                            TexelAt(rows, at + step * std::int64_t{2}),
+                                            TexelAt(rows, at + lanes.lastOfFour)};
+            AskForTheRowsAbove(rows, at, row + x);
+            const __m256i shares = !lanes.masked || rows.singleMask ? lanes.single : SharesOfFour(rows, maskRow, x);
+            DrawFilteredFour(texels, rows.up, WeightsOfFour(places.x), WeightsOfFour(places.y), lanes.factors,
+                             lanes.masked, shares, row + x);
+            x += 4;
+            at += lanes.four;
+            places.x = _mm256_add_epi64(places.x, lanes.fourX);
+            places.y = _mm256_add_epi64(places.y, lanes.fourY);
+        } while (x + 4 <= end && Inside(rows, at) && Inside(rows, at + lanes.lastOfFour));
+        return;
+    }
+    if (x + 2 <= end && Inside(rows, at) && Inside(rows, at + step)) {
+        DrawTwo(rows, row, maskRow, x, at, lanes.bothFactors);
+        x += 2;
+        at += step * std::int64_t{2};
+        return;
+    }
+    DrawOne<kRepeats, false>(rows, row, maskRow, x, at);
+    x++;
+    at += step;
+}
+
 /// Four pixels at a time where all four read texels within the picture, two where two do, else one.
 template <bool kRepeats>
 [[gnu::target("avx2")]] void DrawSpanInFours(const FilteredRows& rows, Pixel* row, const Pixel* maskRow,
                                              glm::i64vec2 at, int first, int end) {
+    const FourLanes lanes(rows, maskRow, first);
+    int x = first;
+    while (x < end) DrawFoursOrFewer<kRepeats>(rows, lanes, row, maskRow, at, x, end);
+}
+
+// Eight pixels at a time in AVX-512's registers, built for processors that have it and chosen as the program runs as
+// the four-pixel form is. Each quarter of a register holds two pixels as an SSE2 register holds them, with the same
+// sums in the same order, so the pixels are the same; what is left over goes four, two and one at a time, inlined.
+
+#define ZODOZ_AVX512 gnu::target("avx512f,avx512bw,avx512vl,avx512dq,avx2")
+// The compiler's own headers leave AVX-512's registers unset where any value will do, which it then warns of.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
+/// The filter's weights of eight places, each in four lanes: a pair of pixels to each quarter, as the texels lie.
+[[gnu::always_inline, ZODOZ_AVX512]] inline __m512i WeightsOfEight(__m512i places) {
+    const __m512i weights = _mm512_and_si512(_mm512_srli_epi64(places, kPlaceFraction - 8), _mm512_set1_epi64(0xff));
+    return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(weights, 0), 0);
+}
+
+/// The mask's shares of eight pixels from `x`, each in four lanes, as `WeightsOfEight` lays them out.
+[[gnu::always_inline, ZODOZ_AVX512]] inline __m512i SharesOfEight(const FilteredRows& rows, const Pixel* maskRow,
+                                                                  int x) {
+    const auto share = [&](int k) __attribute__((always_inline)) {
+        return static_cast<long long>(rows.shares[AlphaOf(maskRow[x + k])]);
+    };
+    const __m512i shares =
+        _mm512_set_epi64(share(7), share(6), share(5), share(4), share(3), share(2), share(1), share(0));
+    return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(shares, 0), 0);
+}
+
+/// A row's texels of eight pixels, from `texels`, the row's texel of each pixel's lower left one, counted from
+/// `origin`: in each quarter, two pixels' left texels and then their right ones, as `RowOfFour` lays them out.
+[[gnu::always_inline, ZODOZ_AVX512]] inline __m512i RowOfEight(const Pixel* origin, __m512i texels) {
+    const __m512i pairs = _mm512_i64gather_epi64(texels, origin, sizeof(Pixel));
+    return _mm512_shuffle_epi32(pairs, static_cast<_MM_PERM_ENUM>(_MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+/// A row's texels of eight pixels weighed across and cut to whole numbers.
+[[gnu::always_inline, ZODOZ_AVX512]] inline __m512i AcrossEight(__m512i pairs, __m512i weights) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lefts =
+        _mm512_mullo_epi16(_mm512_unpacklo_epi8(pairs, zero), _mm512_sub_epi16(_mm512_set1_epi16(256), weights));
+    const __m512i rights = _mm512_mullo_epi16(_mm512_unpackhi_epi8(pairs, zero), weights);
+    return _mm512_srli_epi16(_mm512_add_epi16(lefts, rights), 8);
+}
+
+/// Eight pixels side by side from `to`, as `DrawFilteredFour` draws four: `texels` the place of each one's lower left
+/// texel from the picture's bottom left, in pixels.
+[[gnu::always_inline, ZODOZ_AVX512]] inline void DrawFilteredEight(const FilteredRows& rows, __m512i texels,
+                                                                   __m512i acrossWeights, __m512i upWeights,
+                                                                   __m512i factors, bool masked, __m512i shares,
+                                                                   Pixel* to) {
+    const __m512i whole = _mm512_set1_epi16(256);
+    const __m512i half = _mm512_set1_epi16(0x80);
+    const __m512i lowerTexels = RowOfEight(rows.bottom, texels);
+    const __m512i upperTexels = RowOfEight(rows.bottom + rows.up, texels);
+    // A clear pixel keeps what it had, so eight of them leave the row as it is.
+    const __m512i either = _mm512_or_si512(lowerTexels, upperTexels);
+    if (_mm512_test_epi64_mask(either, either) == 0) return;
+    const __m512i lower = AcrossEight(lowerTexels, acrossWeights);
+    const __m512i upper = AcrossEight(upperTexels, acrossWeights);
+    const __m512i filtered = _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(lower, _mm512_sub_epi16(whole, upWeights)),
+                                          _mm512_mullo_epi16(upper, upWeights)),
+                         half),
+        8);
+    __m512i source = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(filtered, factors), half), 8);
+    if (masked) source = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(source, shares), half), 8);
+    const __m512i alphas =
+        _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    auto* at = reinterpret_cast<__m256i*>(to);
+    const __m512i beneath = _mm512_cvtepu8_epi16(_mm256_loadu_si256(at));
+    __m512i kept =
+        _mm512_add_epi16(_mm512_mullo_epi16(beneath, _mm512_sub_epi16(_mm512_set1_epi16(255), alphas)), half);
+    kept = _mm512_srli_epi16(_mm512_add_epi16(kept, _mm512_srli_epi16(kept, 8)), 8);
+    // Each sum is at most 510, held at 255 as SSE2's packing holds it.
+    _mm256_storeu_si256(at, _mm512_cvtusepi16_epi8(_mm512_add_epi16(source, kept)));
+}
+
+/// Eight pixels at a time where all eight read texels within the picture, else as `DrawSpanInFours`.
+template <bool kRepeats>
+[[ZODOZ_AVX512]] void DrawSpanInEights(const FilteredRows& rows, Pixel* row, const Pixel* maskRow, glm::i64vec2 at,
+                                       int first, int end) {
+    const FourLanes lanes(rows, maskRow, first);
     const glm::i64vec2 step = rows.step;
-    const glm::i64vec2 lastOfFour = step * std::int64_t{3};
-    const glm::i64vec2 four = step * std::int64_t{4};
-    const __m256i fourX = _mm256_set1_epi64x(four.x);
-    const __m256i fourY = _mm256_set1_epi64x(four.y);
-    const __m256i factors = _mm256_broadcastq_epi64(rows.factors);
-    const __m128i bothFactors = _mm_unpacklo_epi64(rows.factors, rows.factors);
-    const bool masked = maskRow != nullptr;
-    const __m256i single = _mm256_set1_epi16(static_cast<short>(ShareAt(rows, maskRow, first)));
+    const glm::i64vec2 lastOfEight = step * std::int64_t{7};
+    const glm::i64vec2 eight = step * std::int64_t{8};
+    const __m512i eightX = _mm512_set1_epi64(eight.x);
+    const __m512i eightY = _mm512_set1_epi64(eight.y);
+    const __m512i up = _mm512_set1_epi64(rows.up);
+    const __m512i factors = _mm512_broadcastq_epi64(rows.factors);
+    const __m512i single = _mm512_set1_epi16(static_cast<short>(ShareAt(rows, maskRow, first)));
+    const __m512i steps = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
     int x = first;
     while (x < end) {
-        // The places within the picture make one run of the row, so four whose ends lie within it lie within it.
-        if (x + 4 <= end && Inside(rows, at) && Inside(rows, at + lastOfFour)) {
-            FourPlaces places = FourFrom(at, step);
+        if (x + 8 <= end && Inside(rows, at) && Inside(rows, at + lastOfEight)) {
+            __m512i placesX =
+                _mm512_add_epi64(_mm512_set1_epi64(at.x), _mm512_mullo_epi64(steps, _mm512_set1_epi64(step.x)));
+            __m512i placesY =
+                _mm512_add_epi64(_mm512_set1_epi64(at.y), _mm512_mullo_epi64(steps, _mm512_set1_epi64(step.y)));
             do {
-                const Pixel* const texels[4] = {TexelAt(rows, at), TexelAt(rows, at + step),
-                                                TexelAt(rows, at + step * std::int64_t{2}),
-                                                TexelAt(rows, at + lastOfFour)};
                 AskForTheRowsAbove(rows, at, row + x);
-                const __m256i shares = !masked || rows.singleMask ? single : SharesOfFour(rows, maskRow, x);
-                DrawFilteredFour(texels, rows.up, WeightsOfFour(places.x), WeightsOfFour(places.y), factors, masked,
-                                 shares, row + x);
-                x += 4;
-                at += four;
-                places.x = _mm256_add_epi64(places.x, fourX);
-                places.y = _mm256_add_epi64(places.y, fourY);
-            } while (x + 4 <= end && Inside(rows, at) && Inside(rows, at + lastOfFour));
+                AskForTheRowsAbove(rows, at + lanes.four, row + x + 4);
+                const __m512i texels =
+                    _mm512_add_epi64(_mm512_mul_epi32(_mm512_srli_epi64(placesY, kPlaceFraction), up),
+                                     _mm512_srli_epi64(placesX, kPlaceFraction));
+                const __m512i shares = !lanes.masked || rows.singleMask ? single : SharesOfEight(rows, maskRow, x);
+                DrawFilteredEight(rows, texels, WeightsOfEight(placesX), WeightsOfEight(placesY), factors, lanes.masked,
+                                  shares, row + x);
+                x += 8;
+                at += eight;
+                placesX = _mm512_add_epi64(placesX, eightX);
+                placesY = _mm512_add_epi64(placesY, eightY);
+            } while (x + 8 <= end && Inside(rows, at) && Inside(rows, at + lastOfEight));
             continue;
         }
-        if (x + 2 <= end && Inside(rows, at) && Inside(rows, at + step)) {
-            DrawTwo(rows, row, maskRow, x, at, bothFactors);
-            x += 2;
-            at += step * std::int64_t{2};
-            continue;
-        }
-        DrawOne<kRepeats, false>(rows, row, maskRow, x, at);
-        x++;
-        at += step;
+        DrawFoursOrFewer<kRepeats>(rows, lanes, row, maskRow, at, x, end);
     }
 }
+
+#pragma GCC diagnostic pop
+#undef ZODOZ_AVX512
 
 }  // namespace
 
@@ -268,12 +414,35 @@ FilteredRows::FilteredRows(const Image& image, const std::array<std::uint32_t, 2
       lastX(static_cast<std::uint64_t>(std::max(image.Size().x - 1, 0)) << kPlaceFraction),
       lastY(static_cast<std::uint64_t>(std::max(image.Size().y - 1, 0)) << kPlaceFraction) {}
 
+namespace {
+
+/// Whether the processor has the parts of AVX-512 that the eight-pixel forms use, with the system's leave to use its
+/// registers.
+bool HasAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx2");
+}
+
+std::atomic<WideRegisters> registersInUse{HasAvx512() ? WideRegisters::Avx512 : WideRegisters::Avx2};
+
+}  // namespace
+
+WideRegisters LimitWideRegisters(WideRegisters widest) {
+    return registersInUse.exchange(HasAvx512() ? widest : WideRegisters::Avx2);
+}
+
+WideRegisters WideRegistersInUse() {
+    return registersInUse.load(std::memory_order_relaxed);
+}
+
 template <bool kRepeats, bool kAdjusts>
 FilteredSpanDrawer FilteredSpanDrawerOf() {
     if constexpr (kAdjusts) {
         return &DrawSpanInOnes<kRepeats, true>;
     } else {
-        return BlendLanesInUse() == BlendLanes::Eight ? &DrawSpanInFours<kRepeats> : &DrawSpanInPairs<kRepeats>;
+        if (BlendLanesInUse() != BlendLanes::Eight) return &DrawSpanInPairs<kRepeats>;
+        return WideRegistersInUse() == WideRegisters::Avx512 ? &DrawSpanInEights<kRepeats> : &DrawSpanInFours<kRepeats>;
     }
 }
 

@@ -48,8 +48,20 @@ struct FilteredRows {
 using FilteredSpanDrawer = void (*)(const FilteredRows& rows, Pixel* row, const Pixel* maskRow, glm::i64vec2 at,
                                     int first, int end);
 
-/// How rows of a picture that repeats or is held at its edges, adjusted as adjust_color does or not, are drawn: four
-/// pixels at a time where the processor has AVX2 and `LimitBlendLanes` allows eight lanes, else two.
+/// The widest registers that the wide forms of the loop for turned pictures and of the pass a texel to a pixel use,
+/// where `LimitBlendLanes` allows eight lanes: AVX2's, or AVX-512's where the processor has its F, BW, VL and DQ parts
+/// and the system saves its registers. Both give the same pixels.
+enum class WideRegisters { Avx2, Avx512 };
+
+/// Has those forms use at most `widest` from now on, as far as the processor allows, so that they can be compared;
+/// returns what they used before.
+WideRegisters LimitWideRegisters(WideRegisters widest);
+/// What they use now.
+WideRegisters WideRegistersInUse();
+
+/// How rows of a picture that repeats or is held at its edges, adjusted as adjust_color does or not, are drawn: eight
+/// pixels at a time where the processor has AVX-512 and `LimitWideRegisters` allows it, four where it has AVX2 and
+/// `LimitBlendLanes` allows eight lanes, else two.
 template <bool kRepeats, bool kAdjusts>
 FilteredSpanDrawer FilteredSpanDrawerOf();
 

@@ -1203,8 +1203,8 @@ private:
     /// The first of `count` pixels from `place` on, stepping rightward, that lies at or past `bound`; `count` if none.
     int FirstAtOrPast(std::int64_t place, std::int64_t bound, int count) const {
         if (place >= bound) return 0;
-        // Near enough in doubles, and then exact.
-        auto k = static_cast<std::int64_t>(std::ceil(static_cast<double>(bound - place) * perStep));
+        // Near enough in doubles, cut rather than rounded up (the library's call), and then exact.
+        auto k = static_cast<std::int64_t>(static_cast<double>(bound - place) * perStep);
         k = std::clamp<std::int64_t>(k, 0, count);
         while (k > 0 && place + step.x * (k - 1) >= bound) k--;
         while (k < count && place + step.x * k < bound) k++;
@@ -1214,7 +1214,8 @@ private:
     /// The same, stepping leftward, for the first that lies below `bound`.
     int FirstBelow(std::int64_t place, std::int64_t bound, int count) const {
         if (place < bound) return 0;
-        auto k = static_cast<std::int64_t>(std::floor(static_cast<double>(bound - place) * perStep) + 1);
+        // The quotient is positive here, so cutting it rounds it down.
+        auto k = static_cast<std::int64_t>(static_cast<double>(bound - place) * perStep) + 1;
         k = std::clamp<std::int64_t>(k, 0, count);
         while (k > 0 && place + step.x * (k - 1) < bound) k--;
         while (k < count && place + step.x * k >= bound) k++;
