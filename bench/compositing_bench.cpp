@@ -20,8 +20,9 @@ constexpr Pixel kBackground = PackPixel(120, 170, 220, 255);
 
 /// How a picture is drawn: as `Composite` chooses, by the renderer's own pass for upright pictures, by its loop for a
 /// triangle of any shape (each half of the quad on its own), as the sprite shader draws a pair of triangles, by the
-/// upright pass four pixels at a time, whatever the processor has, or through pixman.
-enum class Path { Composite, Upright, Triangles, Sprite, UprightInFours, Pixman };
+/// upright pass four pixels at a time, whatever the processor has, through pixman, or by the upright pass at most eight
+/// pixels at a time where the processor has AVX-512.
+enum class Path { Composite, Upright, Triangles, Sprite, UprightInFours, Pixman, UprightInEights };
 
 /// The tints that the home screen's pictures carry: none, a fade, and a colour with a fade.
 constexpr std::array<Vec4, 3> kTints{Vec4(1, 1, 1, 1), Vec4(0.7f, 0.7f, 0.7f, 0.7f), Vec4(0.9f, 0.6f, 0.3f, 0.9f)};
@@ -122,6 +123,7 @@ void Composites(benchmark::State& state) {
                 glm::dvec2(40 + side / 2.0, 300 + side / 2.0), {55.37, 41.13});
     const PixelRect viewport = stage.target.Whole();
     const BlendLanes lanes = LimitBlendLanes(path == Path::UprightInFours ? BlendLanes::Four : BlendLanes::Eight);
+    const bool sixteen = AllowSixteenLanes(path != Path::UprightInEights);
     long pixels = 0;
     for (auto _ : state) {
         const std::array<FrameVertex, 6>& corners = stage.Next();
@@ -134,7 +136,8 @@ void Composites(benchmark::State& state) {
         switch (path) {
             case Path::Composite: Composite(*quad, stage.picture, stage.target, viewport); break;
             case Path::Upright:
-            case Path::UprightInFours: Blend(*quad, stage.picture, stage.target, viewport); break;
+            case Path::UprightInFours:
+            case Path::UprightInEights: Blend(*quad, stage.picture, stage.target, viewport); break;
             case Path::Pixman: CompositeByPixman(*quad, stage.picture, stage.target, viewport); break;
             case Path::Triangles:
                 stage.sprite.draw(stage.Job(std::span(corners).subspan(0, 3)));
@@ -145,13 +148,14 @@ void Composites(benchmark::State& state) {
         benchmark::DoNotOptimize(stage.target.Row(0));
     }
     LimitBlendLanes(lanes);
+    AllowSixteenLanes(sixteen);
     stage.Count(pixels);
 }
 // Paths by their order above; sides of 26, 42 and 150 pixels (about 700 and 1,800 pixels a call, as most of the home
 // screen's pictures, and one large); 1.17 and 1.9 texels a pixel; each tint.
 BENCHMARK(Composites)
     ->ArgNames({"path", "side", "scale", "tint"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {26, 42, 150}, {117, 190}, {0, 1, 2}});
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {26, 42, 150}, {117, 190}, {0, 1, 2}});
 
 /// A turned picture, as the bear's limbs are, drawn by the sprite shader: `side` pixels across, turned by `degrees`,
 /// rasterised at `scale` texels to a pixel, with the tint of that index, its rows four pixels at a time where the
@@ -218,8 +222,8 @@ void CompositesPortrait(benchmark::State& state) {
             vertex.flags = Vec3(0, 0, 1);
             return vertex;
         };
-        quads.push_back({corner(0, 0, 0), corner(3, 0, 1), corner(2, 1, 1), corner(2, 1, 1), corner(1, 1, 0),
-                         corner(0, 0, 0)});
+        quads.push_back(
+            {corner(0, 0, 0), corner(3, 0, 1), corner(2, 1, 1), corner(2, 1, 1), corner(1, 1, 0), corner(0, 0, 0)});
     }
     const PixelRect damage{{207, 816}, {328, 953}};
     ColdCaches caches(cold);
@@ -238,6 +242,82 @@ void CompositesPortrait(benchmark::State& state) {
     }
 }
 BENCHMARK(CompositesPortrait)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// An upright picture that the home screen forty levels in redraws in each frame at rest, as its damage holds it at
+/// 540 x 960: its size on the target in pixels, its lower left corner, and how many texels a pixel it was rasterised
+/// at.
+struct HomePicture {
+    glm::dvec2 extent;
+    glm::dvec2 place;
+    double scale;
+};
+
+/// The oven, the table, the cake, the shelf, the hammer, the level button and ten of the event icons.
+const std::array<HomePicture, 16> kHomePictures{{
+    {{190.3, 176.7}, {85.2, 392.4}, 1.6},
+    {{210.6, 96.2}, {255.4, 380.3}, 1.7},
+    {{98.7, 92.3}, {358.1, 432.6}, 1.9},
+    {{182.1, 84.6}, {265.5, 610.7}, 1.8},
+    {{84.4, 82.9}, {388.2, 318.8}, 2.0},
+    {{244.1, 92.2}, {148.6, 145.1}, 1.6},
+    {{72.3, 72.3}, {12.2, 688.6}, 1.9},
+    {{72.3, 72.3}, {12.2, 594.6}, 1.9},
+    {{72.3, 72.3}, {12.2, 500.6}, 1.9},
+    {{72.3, 72.3}, {12.2, 406.6}, 1.9},
+    {{72.3, 72.3}, {12.2, 312.6}, 1.9},
+    {{72.3, 72.3}, {455.4, 688.6}, 1.9},
+    {{72.3, 72.3}, {455.4, 594.6}, 1.9},
+    {{72.3, 72.3}, {455.4, 500.6}, 1.9},
+    {{72.3, 72.3}, {455.4, 406.6}, 1.9},
+    {{72.3, 72.3}, {455.4, 312.6}, 1.9},
+}};
+
+/// Draws the home screen's upright pictures by the upright pass, each a round picture that knows where its rows have
+/// ink, untinted, at most eight pixels at a time (`lanes` 8) or as many as the processor allows (`lanes` 16), with the
+/// memory warm from the frame before or cold (`cold`: 32 MiB written before each frame, outside the time); the time is
+/// given per frame.
+void CompositesHomePictures(benchmark::State& state) {
+    const bool cold = state.range(0) == 1;
+    const bool sixteen = AllowSixteenLanes(state.range(1) == 16);
+    Image target(kTargetSize);
+    target.Fill(target.Whole(), kBackground);
+    std::vector<TextureImage> pictures;
+    std::vector<UprightQuad> quads;
+    for (const HomePicture& home : kHomePictures) {
+        TextureImage picture = RoundPicture(glm::ivec2(glm::round(home.extent * home.scale)));
+        picture.rowInk = RowInk::Of(picture.image);
+        const auto corner = [&](double x, double y) {
+            FrameVertex vertex{};
+            const glm::dvec2 at = (home.place + glm::dvec2(x, y) * home.extent) / glm::dvec2(kTargetSize);
+            vertex.positionAndUv =
+                Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
+            vertex.region = Vec4(0, 0, 1, 1);
+            vertex.color = Vec4(1);
+            vertex.flags = Vec3(0, 0, 1);
+            return vertex;
+        };
+        const std::array<FrameVertex, 6> corners{corner(0, 0), corner(1, 0), corner(1, 1),
+                                                 corner(0, 0), corner(1, 1), corner(0, 1)};
+        const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), target.Whole(), picture.image.Size());
+        if (!quad) {
+            state.SkipWithError("the corners make no upright quad");
+            return;
+        }
+        pictures.push_back(std::move(picture));
+        quads.push_back(*quad);
+    }
+    ColdCaches caches(cold);
+    for (auto _ : state) {
+        caches.Before(state);
+        for (size_t k = 0; k < quads.size(); k++) Blend(quads[k], pictures[k], target, target.Whole());
+        benchmark::DoNotOptimize(target.Row(0));
+    }
+    AllowSixteenLanes(sixteen);
+}
+BENCHMARK(CompositesHomePictures)
+    ->ArgNames({"cold", "lanes"})
+    ->ArgsProduct({{0, 1}, {8, 16}})
+    ->Unit(benchmark::kMicrosecond);
 
 /// A render texture of the window's size, as a tutorial's dim with its hole: opaque white but for a clear round hole
 /// with a soft rim, premultiplied.

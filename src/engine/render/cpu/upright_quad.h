@@ -53,6 +53,13 @@ BlendLanes LimitBlendLanes(BlendLanes lanes);
 /// What they work on now.
 BlendLanes BlendLanesInUse();
 
+/// Where `Blend` works on eight pixels at a time and the processor has AVX-512 (its byte and word forms and its byte
+/// permute), whether it works on sixteen, as it does unless told not to: the same pixels, so that the two can be
+/// compared. Returns whether it was allowed before.
+bool AllowSixteenLanes(bool allowed);
+/// Whether `Blend` works on sixteen pixels at a time now.
+bool SixteenLanesInUse();
+
 /// Blends the quad within `clip` as the sprite shader draws it, filtered, tinted, masked where `mask` has an image and
 /// blended in whole numbers as the renderer's own loop does a turned picture, several pixels at a time, when the
 /// picture lies upright on it and is filtered; returns false, having drawn nothing, when it does not. With
