@@ -462,31 +462,15 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
     return _mm512_add_epi16(source, kept);
 }
 
-/// The mask's shares of the `count` (at most sixteen) pixels from `x`, each in four lanes, laid out as
-/// `BlendUpSixteen` splits its pixels: 0, 1, 4, 5, 8, 9, 12 and 13 in `first`, the others in `second`.
-[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline void SharesOfSixteen(const MaskRow& mask,
-                                                                                               int x, int count,
-                                                                                               __m512i& first,
-                                                                                               __m512i& second) {
-    alignas(32) std::uint16_t shares[16] = {};
-    for (int k = 0; k < count; k++) shares[k] = static_cast<std::uint16_t>(mask.ShareAt(x + k));
-    const __m512i sixteen = _mm512_castsi256_si512(_mm256_load_si256(reinterpret_cast<const __m256i*>(shares)));
-    // Word 4 * p + c of quarter q holds pixel 4 * q + p, and of the second's 4 * q + 2 + p.
-    const __m512i firsts = _mm512_set_epi16(13, 13, 13, 13, 12, 12, 12, 12, 9, 9, 9, 9, 8, 8, 8, 8, 5, 5, 5, 5, 4, 4, 4,
-                                            4, 1, 1, 1, 1, 0, 0, 0, 0);
-    first = _mm512_permutexvar_epi16(firsts, sixteen);
-    second = _mm512_permutexvar_epi16(_mm512_add_epi16(firsts, _mm512_set1_epi16(2)), sixteen);
-}
-
-/// `BlendUp` sixteen pixels at a time, what is left over masked.
-template <bool kMasked, bool kAdjusts, bool kTinted = true>
+/// `BlendUp` sixteen pixels at a time, what is left over masked, for pictures under no grid mask: under one, the
+/// mask's shares, gathered pixel by pixel, cost more than the wider sums spare.
+template <bool kAdjusts, bool kTinted = true>
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] void BlendUpSixteen(const Pixel* lower, const Pixel* upper,
                                                                    const RowWeights& rowWeights, Pixel* row, int count,
-                                                                   const MaskRow& mask) {
+                                                                   const MaskRow&) {
     const __m512i zero = _mm512_setzero_si512();
     const SixteenWeights weights = SixteenOf(rowWeights);
-    __m512i firstShares = _mm512_set1_epi16(256);
-    __m512i secondShares = firstShares;
+    const __m512i shares = _mm512_set1_epi16(256);
     for (int x = 0; x < count; x += 16) {
         const int left = count - x;
         const auto pixels = left >= 16 ? __mmask16{0xffff} : static_cast<__mmask16>((1u << left) - 1);
@@ -495,7 +479,7 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
         const __m512i either = _mm512_or_si512(low, up);
         if (_mm512_test_epi32_mask(either, either) == 0) continue;
         Pixel* at = row + x;
-        if constexpr (!kMasked && !kAdjusts && !kTinted) {
+        if constexpr (!kAdjusts && !kTinted) {
             // As `BlendUpEight` stores pixels opaque in both rows.
             const __m512i both = _mm512_and_si512(low, up);
             const __mmask64 alphas = 0x8888888888888888u;
@@ -509,13 +493,12 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
             }
         }
         const __m512i beneath = _mm512_maskz_loadu_epi32(pixels, at);
-        if constexpr (kMasked) SharesOfSixteen(mask, x, std::min(left, 16), firstShares, secondShares);
-        const __m512i first = BlendPairsInQuarters<kMasked, kAdjusts, kTinted>(
+        const __m512i first = BlendPairsInQuarters<false, kAdjusts, kTinted>(
             _mm512_unpacklo_epi8(low, zero), _mm512_unpacklo_epi8(up, zero), _mm512_unpacklo_epi8(beneath, zero),
-            weights, firstShares);
-        const __m512i second = BlendPairsInQuarters<kMasked, kAdjusts, kTinted>(
+            weights, shares);
+        const __m512i second = BlendPairsInQuarters<false, kAdjusts, kTinted>(
             _mm512_unpackhi_epi8(low, zero), _mm512_unpackhi_epi8(up, zero), _mm512_unpackhi_epi8(beneath, zero),
-            weights, secondShares);
+            weights, shares);
         _mm512_mask_storeu_epi32(at, pixels, _mm512_packus_epi16(first, second));
     }
 }
@@ -640,9 +623,10 @@ int LanesInUse() {
 
 template <bool kMasked, bool kAdjusts, bool kTinted = true>
 RowBlender BlenderOf(int lanes) {
-    return lanes == 16  ? &BlendUpSixteen<kMasked, kAdjusts, kTinted>
-           : lanes == 8 ? &BlendUpEight<kMasked, kAdjusts, kTinted>
-                        : &BlendUp<kMasked, kAdjusts, kTinted>;
+    if constexpr (!kMasked) {
+        if (lanes == 16) return &BlendUpSixteen<kAdjusts, kTinted>;
+    }
+    return lanes >= 8 ? &BlendUpEight<kMasked, kAdjusts, kTinted> : &BlendUp<kMasked, kAdjusts, kTinted>;
 }
 
 }  // namespace
