@@ -319,9 +319,10 @@ BENCHMARK(CompositesHomePictures)
     ->ArgsProduct({{0, 1}, {8, 16}})
     ->Unit(benchmark::kMicrosecond);
 
-/// Upright pictures as the home screen forty levels in draws them at rest, at 540 x 960, in two frames' calls of the
-/// pass (400 calls, 637,000 pixels): its picture's size in texels, its quad's width in pixels (its height as the
-/// picture's), the part of it that the call draws, which the frame's damage clips it to, and how many such calls.
+/// Upright pictures as the home screen forty levels in draws them at rest, at 540 x 960, in 400 calls of the pass in a
+/// row, about two and a half frames' worth (637,000 pixels): each call's picture's size in texels, its quad's width in
+/// pixels (its height as the picture's), the part of it that the call draws, which the frame's damage clips it to, and
+/// how many such calls.
 struct HomeCall {
     glm::ivec2 texels;
     int width;
@@ -354,8 +355,8 @@ const HomeCall kHomeCalls[] = {
 
 /// Draws the home screen's calls of the upright pass, each a round picture that knows where its rows have ink,
 /// untinted, each call's part at the middle of its quad, at most eight pixels at a time (`lanes` 8) or as many as the
-/// processor allows (`lanes` 16), with the memory warm from the frame before or cold (`cold`: 32 MiB written before
-/// each two frames, outside the time); the time is given per two frames.
+/// processor allows (`lanes` 16), with the memory warm from the round before or cold (`cold`: 32 MiB written before
+/// each round, outside the time); the time is given per round of the 400 calls.
 void CompositesHomeCalls(benchmark::State& state) {
     const bool cold = state.range(0) == 1;
     const bool sixteen = AllowSixteenLanes(state.range(1) == 16);
