@@ -21,8 +21,9 @@ constexpr Pixel kBackground = PackPixel(120, 170, 220, 255);
 
 /// How a picture is drawn: as `Composite` chooses, by the renderer's own pass for upright pictures, by its loop for a
 /// triangle of any shape (each half of the quad on its own), as the sprite shader draws a pair of triangles, by the
-/// upright pass four pixels at a time, whatever the processor has, or through pixman.
-enum class Path { Composite, Upright, Triangles, Sprite, UprightInFours, Pixman };
+/// upright pass four pixels at a time, whatever the processor has, through pixman, or by the upright pass at most eight
+/// pixels at a time where the processor has AVX-512.
+enum class Path { Composite, Upright, Triangles, Sprite, UprightInFours, Pixman, UprightInEights };
 
 /// The tints that the home screen's pictures carry: none, a fade, and a colour with a fade.
 constexpr std::array<Vec4, 3> kTints{Vec4(1, 1, 1, 1), Vec4(0.7f, 0.7f, 0.7f, 0.7f), Vec4(0.9f, 0.6f, 0.3f, 0.9f)};
@@ -123,6 +124,8 @@ void Composites(benchmark::State& state) {
                 glm::dvec2(40 + side / 2.0, 300 + side / 2.0), {55.37, 41.13});
     const PixelRect viewport = stage.target.Whole();
     const BlendLanes lanes = LimitBlendLanes(path == Path::UprightInFours ? BlendLanes::Four : BlendLanes::Eight);
+    const WideRegisters registers =
+        LimitWideRegisters(path == Path::UprightInEights ? WideRegisters::Avx2 : WideRegisters::Avx512);
     long pixels = 0;
     for (auto _ : state) {
         const std::array<FrameVertex, 6>& corners = stage.Next();
@@ -135,7 +138,8 @@ void Composites(benchmark::State& state) {
         switch (path) {
             case Path::Composite: Composite(*quad, stage.picture, stage.target, viewport); break;
             case Path::Upright:
-            case Path::UprightInFours: Blend(*quad, stage.picture, stage.target, viewport); break;
+            case Path::UprightInFours:
+            case Path::UprightInEights: Blend(*quad, stage.picture, stage.target, viewport); break;
             case Path::Pixman: CompositeByPixman(*quad, stage.picture, stage.target, viewport); break;
             case Path::Triangles:
                 stage.sprite.draw(stage.Job(std::span(corners).subspan(0, 3)));
@@ -146,13 +150,14 @@ void Composites(benchmark::State& state) {
         benchmark::DoNotOptimize(stage.target.Row(0));
     }
     LimitBlendLanes(lanes);
+    LimitWideRegisters(registers);
     stage.Count(pixels);
 }
 // Paths by their order above; sides of 26, 42 and 150 pixels (about 700 and 1,800 pixels a call, as most of the home
 // screen's pictures, and one large); 1.17 and 1.9 texels a pixel; each tint.
 BENCHMARK(Composites)
     ->ArgNames({"path", "side", "scale", "tint"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {26, 42, 150}, {117, 190}, {0, 1, 2}});
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {26, 42, 150}, {117, 190}, {0, 1, 2}});
 
 /// A turned picture, as the bear's limbs are, drawn by the sprite shader: `side` pixels across, turned by `degrees`,
 /// rasterised at `scale` texels to a pixel, with the tint of that index, its rows eight pixels at a time where the
@@ -226,8 +231,8 @@ void CompositesPortrait(benchmark::State& state) {
             vertex.flags = Vec3(0, 0, 1);
             return vertex;
         };
-        quads.push_back({corner(0, 0, 0), corner(3, 0, 1), corner(2, 1, 1), corner(2, 1, 1), corner(1, 1, 0),
-                         corner(0, 0, 0)});
+        quads.push_back(
+            {corner(0, 0, 0), corner(3, 0, 1), corner(2, 1, 1), corner(2, 1, 1), corner(1, 1, 0), corner(0, 0, 0)});
     }
     const PixelRect damage{{207, 816}, {328, 953}};
     ColdCaches caches(cold);
@@ -249,6 +254,172 @@ void CompositesPortrait(benchmark::State& state) {
 BENCHMARK(CompositesPortrait)
     ->ArgNames({"cold", "lanes", "ink"})
     ->ArgsProduct({{0, 1}, {16, 8}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
+
+/// An upright picture that the home screen forty levels in redraws in each frame at rest, as its damage holds it at
+/// 540 x 960: its size on the target in pixels, its lower left corner, and how many texels a pixel it was rasterised
+/// at.
+struct HomePicture {
+    glm::dvec2 extent;
+    glm::dvec2 place;
+    double scale;
+};
+
+/// The oven, the table, the cake, the shelf, the hammer, the level button and ten of the event icons.
+const std::array<HomePicture, 16> kHomePictures{{
+    {{190.3, 176.7}, {85.2, 392.4}, 1.6},
+    {{210.6, 96.2}, {255.4, 380.3}, 1.7},
+    {{98.7, 92.3}, {358.1, 432.6}, 1.9},
+    {{182.1, 84.6}, {265.5, 610.7}, 1.8},
+    {{84.4, 82.9}, {388.2, 318.8}, 2.0},
+    {{244.1, 92.2}, {148.6, 145.1}, 1.6},
+    {{72.3, 72.3}, {12.2, 688.6}, 1.9},
+    {{72.3, 72.3}, {12.2, 594.6}, 1.9},
+    {{72.3, 72.3}, {12.2, 500.6}, 1.9},
+    {{72.3, 72.3}, {12.2, 406.6}, 1.9},
+    {{72.3, 72.3}, {12.2, 312.6}, 1.9},
+    {{72.3, 72.3}, {455.4, 688.6}, 1.9},
+    {{72.3, 72.3}, {455.4, 594.6}, 1.9},
+    {{72.3, 72.3}, {455.4, 500.6}, 1.9},
+    {{72.3, 72.3}, {455.4, 406.6}, 1.9},
+    {{72.3, 72.3}, {455.4, 312.6}, 1.9},
+}};
+
+/// Draws the home screen's upright pictures by the upright pass, each a round picture that knows where its rows have
+/// ink, untinted, at most eight pixels at a time (`lanes` 8) or as many as the processor allows (`lanes` 16), with the
+/// memory warm from the frame before or cold (`cold`: 32 MiB written before each frame, outside the time); the time is
+/// given per frame.
+void CompositesHomePictures(benchmark::State& state) {
+    const bool cold = state.range(0) == 1;
+    const WideRegisters registers =
+        LimitWideRegisters(state.range(1) == 16 ? WideRegisters::Avx512 : WideRegisters::Avx2);
+    Image target(kTargetSize);
+    target.Fill(target.Whole(), kBackground);
+    std::vector<TextureImage> pictures;
+    std::vector<UprightQuad> quads;
+    for (const HomePicture& home : kHomePictures) {
+        TextureImage picture = RoundPicture(glm::ivec2(glm::round(home.extent * home.scale)));
+        picture.rowInk = RowInk::Of(picture.image);
+        const auto corner = [&](double x, double y) {
+            FrameVertex vertex{};
+            const glm::dvec2 at = (home.place + glm::dvec2(x, y) * home.extent) / glm::dvec2(kTargetSize);
+            vertex.positionAndUv =
+                Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
+            vertex.region = Vec4(0, 0, 1, 1);
+            vertex.color = Vec4(1);
+            vertex.flags = Vec3(0, 0, 1);
+            return vertex;
+        };
+        const std::array<FrameVertex, 6> corners{corner(0, 0), corner(1, 0), corner(1, 1),
+                                                 corner(0, 0), corner(1, 1), corner(0, 1)};
+        const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), target.Whole(), picture.image.Size());
+        if (!quad) {
+            state.SkipWithError("the corners make no upright quad");
+            return;
+        }
+        pictures.push_back(std::move(picture));
+        quads.push_back(*quad);
+    }
+    ColdCaches caches(cold);
+    for (auto _ : state) {
+        caches.Before(state);
+        for (size_t k = 0; k < quads.size(); k++) Blend(quads[k], pictures[k], target, target.Whole());
+        benchmark::DoNotOptimize(target.Row(0));
+    }
+    LimitWideRegisters(registers);
+}
+BENCHMARK(CompositesHomePictures)
+    ->ArgNames({"cold", "lanes"})
+    ->ArgsProduct({{0, 1}, {8, 16}})
+    ->Unit(benchmark::kMicrosecond);
+
+/// Upright pictures as the home screen forty levels in draws them at rest, at 540 x 960, in 400 calls of the pass in a
+/// row, about two and a half frames' worth (637,000 pixels): each call's picture's size in texels, its quad's width in
+/// pixels (its height as the picture's), the part of it that the call draws, which the frame's damage clips it to, and
+/// how many such calls.
+struct HomeCall {
+    glm::ivec2 texels;
+    int width;
+    glm::ivec2 drawn;
+    int calls;
+};
+
+const HomeCall kHomeCalls[] = {
+    {{126, 63}, 20, {11, 9}, 56},    {{114, 118}, 72, {33, 49}, 47},  {{420, 420}, 233, {73, 75}, 23},
+    {{126, 63}, 38, {33, 6}, 21},    {{168, 126}, 43, {42, 33}, 18},  {{420, 420}, 226, {52, 71}, 17},
+    {{210, 210}, 135, {62, 47}, 14}, {{63, 63}, 59, {25, 40}, 9},     {{42, 42}, 23, {8, 14}, 9},
+    {{135, 135}, 115, {78, 65}, 9},  {{105, 105}, 82, {31, 62}, 9},   {{114, 118}, 74, {22, 53}, 8},
+    {{63, 63}, 62, {33, 36}, 6},     {{47, 50}, 35, {35, 37}, 6},     {{37, 40}, 27, {27, 29}, 6},
+    {{26, 33}, 17, {9, 21}, 6},      {{17, 25}, 11, {6, 16}, 6},      {{168, 126}, 170, {170, 42}, 6},
+    {{105, 95}, 62, {32, 48}, 6},    {{34, 34}, 33, {26, 27}, 5},     {{30, 24}, 19, {9, 14}, 5},
+    {{24, 17}, 15, {7, 10}, 5},      {{126, 111}, 61, {39, 35}, 5},   {{158, 158}, 109, {32, 42}, 4},
+    {{84, 59}, 22, {22, 34}, 3},     {{84, 59}, 210, {25, 34}, 3},    {{84, 116}, 47, {41, 65}, 3},
+    {{7, 20}, 4, {4, 10}, 3},        {{47, 49}, 34, {34, 35}, 3},     {{42, 42}, 25, {16, 15}, 3},
+    {{42, 42}, 24, {10, 15}, 3},     {{39, 48}, 28, {28, 36}, 3},     {{36, 38}, 26, {26, 28}, 3},
+    {{34, 59}, 24, {24, 43}, 3},     {{336, 252}, 170, {170, 17}, 3}, {{33, 48}, 24, {24, 36}, 3},
+    {{31, 33}, 19, {19, 21}, 3},     {{24, 61}, 17, {17, 45}, 3},     {{23, 48}, 16, {16, 36}, 3},
+    {{23, 29}, 14, {14, 1}, 3},      {{23, 28}, 15, {1, 18}, 3},      {{22, 28}, 14, {11, 18}, 3},
+    {{22, 26}, 14, {1, 16}, 3},      {{22, 25}, 14, {14, 16}, 3},     {{210, 210}, 198, {188, 86}, 3},
+    {{21, 29}, 14, {2, 18}, 3},      {{21, 29}, 13, {13, 1}, 3},      {{15, 22}, 10, {9, 14}, 3},
+    {{137, 116}, 64, {59, 56}, 3},   {{13, 51}, 9, {9, 38}, 3},       {{13, 26}, 8, {6, 12}, 3},
+    {{105, 89}, 61, {61, 50}, 3},    {{49, 59}, 36, {36, 43}, 2},     {{43, 59}, 32, {32, 43}, 2},
+    {{22, 28}, 13, {1, 17}, 2},      {{158, 158}, 108, {32, 42}, 2},  {{49, 59}, 35, {35, 43}, 1},
+    {{43, 59}, 31, {31, 43}, 1},
+};
+
+/// Draws the home screen's calls of the upright pass, each a round picture that knows where its rows have ink,
+/// untinted, each call's part at the middle of its quad, at most eight pixels at a time (`lanes` 8) or as many as the
+/// processor allows (`lanes` 16), with the memory warm from the round before or cold (`cold`: 32 MiB written before
+/// each round, outside the time); the time is given per round of the 400 calls.
+void CompositesHomeCalls(benchmark::State& state) {
+    const bool cold = state.range(0) == 1;
+    const WideRegisters registers =
+        LimitWideRegisters(state.range(1) == 16 ? WideRegisters::Avx512 : WideRegisters::Avx2);
+    Image target(kTargetSize);
+    target.Fill(target.Whole(), kBackground);
+    std::vector<TextureImage> pictures;
+    std::vector<std::pair<UprightQuad, PixelRect>> calls;
+    std::vector<size_t> pictureOf;
+    for (const HomeCall& call : kHomeCalls) {
+        TextureImage picture = RoundPicture(call.texels);
+        picture.rowInk = RowInk::Of(picture.image);
+        const glm::dvec2 extent(call.width, call.width * static_cast<double>(call.texels.y) / call.texels.x);
+        const glm::dvec2 place = glm::dvec2(kTargetSize) / 2.0 - extent / 2.0 + 0.3;
+        const auto corner = [&](double x, double y) {
+            FrameVertex vertex{};
+            const glm::dvec2 at = (place + glm::dvec2(x, y) * extent) / glm::dvec2(kTargetSize);
+            vertex.positionAndUv =
+                Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
+            vertex.region = Vec4(0, 0, 1, 1);
+            vertex.color = Vec4(1);
+            vertex.flags = Vec3(0, 0, 1);
+            return vertex;
+        };
+        const std::array<FrameVertex, 6> corners{corner(0, 0), corner(1, 0), corner(1, 1),
+                                                 corner(0, 0), corner(1, 1), corner(0, 1)};
+        const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), target.Whole(), picture.image.Size());
+        if (!quad) {
+            state.SkipWithError("the corners make no upright quad");
+            return;
+        }
+        const glm::ivec2 middle = (quad->pixels.low + quad->pixels.high) / 2;
+        const PixelRect part{middle - call.drawn / 2, middle - call.drawn / 2 + call.drawn};
+        for (int k = 0; k < call.calls; k++) calls.emplace_back(*quad, part);
+        pictures.push_back(std::move(picture));
+        pictureOf.insert(pictureOf.end(), static_cast<size_t>(call.calls), pictures.size() - 1);
+    }
+    ColdCaches caches(cold);
+    for (auto _ : state) {
+        caches.Before(state);
+        for (size_t k = 0; k < calls.size(); k++)
+            Blend(calls[k].first, pictures[pictureOf[k]], target, calls[k].second);
+        benchmark::DoNotOptimize(target.Row(0));
+    }
+    LimitWideRegisters(registers);
+}
+BENCHMARK(CompositesHomeCalls)
+    ->ArgNames({"cold", "lanes"})
+    ->ArgsProduct({{0, 1}, {8, 16}})
     ->Unit(benchmark::kMicrosecond);
 
 /// A render texture of the window's size, as a tutorial's dim with its hole: opaque white but for a clear round hole

@@ -68,9 +68,9 @@ std::array<FrameVertex, 6> CornersOf(const QuadCase& quad) {
     return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
 }
 
-// Pictures shrunk and enlarged, tinted grey, in colour and adding light, repeating, turned over, clamped at their
-// edges beyond a part that reaches them, a picture a texel wide, opaque and untinted, masked, and with adjust_color's
-// channels brightened past a byte, darkened below nothing and adding light.
+// Pictures shrunk, to less than half their size too, and enlarged, tinted grey, in colour and adding light, repeating,
+// turned over, clamped at their edges beyond a part that reaches them, a picture a texel wide, opaque and untinted,
+// masked, and with adjust_color's channels brightened past a byte, darkened below nothing and adding light.
 const QuadCase kQuadCases[] = {
     {.name = "shrunk", .pictureSize = {70, 57}, .place = {3.3, 5.6}, .extent = {41.2, 33.7}},
     {.name = "shrunk_almost_twice",
@@ -89,6 +89,7 @@ const QuadCase kQuadCases[] = {
      .extent = {30, 30},
      .tint = {0.8f, 0.7f, 0.3f, 0.8f},
      .additive = true},
+    {.name = "shrunk_past_half", .pictureSize = {131, 57}, .place = {13.1, 5.6}, .extent = {40.3, 33.7}},
     {.name = "repeating",
      .pictureSize = {13, 11},
      .place = {0, 0},
@@ -281,29 +282,60 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
     ASSERT_TRUE(SamePixels(blended, inParts));
 }
 
-// Eight pixels at a time, where the processor has AVX2, the pass gives exactly the pixels that it gives four at a
-// time: each quad drawn whole and then again in columns whose widths leave every remainder of a run of eight, through
-// the shaders' counterparts where it is masked or adjusted.
-TEST_P(UprightQuads, DrawTheSamePixelsEightAtATimeAsFour) {
-    if (LimitBlendLanes(BlendLanes::Eight) != BlendLanes::Eight) GTEST_SKIP() << "the processor has no AVX2";
-    struct Widest {
-        ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
-    } const widest;
+/// How many pixels at a time the passes work on, as far as the processor allows: for upright pictures four, eight or
+/// sixteen, and for turned ones two, four or eight.
+void UseLanes(int lanes) {
+    LimitBlendLanes(lanes == 4 ? BlendLanes::Four : BlendLanes::Eight);
+    LimitWideRegisters(lanes == 16 ? WideRegisters::Avx512 : WideRegisters::Avx2);
+}
+
+/// Puts the passes back on the most lanes that the processor has.
+struct Widest {
+    ~Widest() { UseLanes(16); }
+};
+
+/// Whether the processor lets the passes work on `lanes` at a time.
+bool HasLanes(int lanes) {
+    const Widest widest;
+    UseLanes(lanes);
+    return lanes == 4 ||
+           (BlendLanesInUse() == BlendLanes::Eight && (lanes == 8 || WideRegistersInUse() == WideRegisters::Avx512));
+}
+
+/// Blends a quad whole and then again in columns whose widths leave every remainder of a run of eight, then in wider
+/// ones that leave a run of sixteen and parts of one.
+template <class Drawn>
+Image DrawnWholeAndInColumns(const Drawn& drawn) {
+    Image target = Beneath();
+    drawn.Blend(target, drawn.viewport);
+    for (int x = 0, width = 1; x < kTargetSize.x; x += width, width = width % 15 + 1) {
+        drawn.Blend(target, {{x, 0}, {std::min(x + width, kTargetSize.x), kTargetSize.y}});
+    }
+    constexpr int kWider[] = {17, 21, 26, 31, 16};
+    for (int x = 0, k = 0; x < kTargetSize.x; x += kWider[k], k = (k + 1) % 5) {
+        drawn.Blend(target, {{x, 0}, {std::min(x + kWider[k], kTargetSize.x), kTargetSize.y}});
+    }
+    return target;
+}
+
+// Eight pixels at a time, where the processor has AVX2, and sixteen, where it has AVX-512, the pass gives exactly the
+// pixels that it gives four at a time: each quad drawn whole and then again in columns whose widths leave every
+// remainder of a run of eight and of sixteen, through the shaders' counterparts where it is masked or adjusted.
+TEST_P(UprightQuads, DrawTheSamePixelsSixteenAndEightAtATimeAsFour) {
+    if (!HasLanes(8)) GTEST_SKIP() << "the processor has no AVX2";
+    const Widest widest;
     const DrawnQuad drawn(GetParam(), 13);
     ASSERT_TRUE(drawn.quad);
-    const auto draw = [&](BlendLanes lanes) {
-        LimitBlendLanes(lanes);
-        Image target = Beneath();
-        drawn.Blend(target, drawn.viewport);
-        for (int x = 0, width = 1; x < kTargetSize.x; x += width, width = width % 15 + 1) {
-            drawn.Blend(target, {{x, 0}, {std::min(x + width, kTargetSize.x), kTargetSize.y}});
-        }
-        return target;
+    const auto draw = [&](int lanes) {
+        UseLanes(lanes);
+        return DrawnWholeAndInColumns(drawn);
     };
-    const Image four = draw(BlendLanes::Four);
-    const Image eight = draw(BlendLanes::Eight);
-    ASSERT_TRUE(SamePixels(four, eight));
+    const Image four = draw(4);
     EXPECT_GT(PixelsApart(four, Beneath()), 200);
+    ASSERT_TRUE(SamePixels(four, draw(8)));
+    if (HasLanes(16)) {
+        ASSERT_TRUE(SamePixels(four, draw(16)));
+    }
 }
 
 /// A picture with clear texels about a round shape, as a piece's picture has, wider than it is tall so that it
@@ -330,40 +362,33 @@ TextureImage WithClearEnds(glm::ivec2 size, bool repeats, bool inkKnown, bool op
 }
 
 /// Draws a picture's quad with `draw` as it reads every texel (`reading`) and as it knows where each row has ink
-/// (`knowing`), with each number of lanes, and expects the same pixels, which the picture changes; `laneNames` says
-/// how many pixels each number of lanes draws at a time.
+/// (`knowing`), with each of `lanesOfEach` that the processor has, and expects the same pixels, which the picture
+/// changes; `laneNames` says how many pixels each draws at a time.
 template <class Drawn, class Draw>
 void ExpectTheSamePixelsKnowingTheInk(const Drawn& reading, const Drawn& knowing, const Draw& draw,
-                                      std::array<const char*, 2> laneNames) {
-    struct Widest {
-        ~Widest() { LimitBlendLanes(BlendLanes::Eight); }
-    } const widest;
-    for (const BlendLanes lanes : {BlendLanes::Four, BlendLanes::Eight}) {
-        LimitBlendLanes(lanes);
+                                      std::span<const int> lanesOfEach, std::span<const char* const> laneNames) {
+    const Widest widest;
+    for (size_t k = 0; k < lanesOfEach.size(); k++) {
+        if (!HasLanes(lanesOfEach[k])) continue;
+        UseLanes(lanesOfEach[k]);
         const Image expected = draw(reading);
         EXPECT_GT(PixelsApart(expected, Beneath()), 100);
-        ASSERT_TRUE(SamePixels(expected, draw(knowing)))
-            << laneNames[lanes == BlendLanes::Eight ? 1 : 0] << " at a time";
+        ASSERT_TRUE(SamePixels(expected, draw(knowing))) << laneNames[k] << " at a time";
     }
 }
 
 // Where the pass knows where each row of the picture has ink, it leaves unread the pixels whose texels all lie beyond,
 // and the texels themselves: every pixel comes out as it does with every texel read, drawn whole and in columns that
-// start and end rows everywhere, eight and four at a time, masked, adjusted, turned over and beyond the edges.
+// start and end rows everywhere, sixteen, eight and four at a time, masked, adjusted, turned over and beyond the edges.
 TEST_P(UprightQuads, PassOverWhatLiesBeyondEachRowsInkExactly) {
     const QuadCase& quadCase = GetParam();
     const DrawnQuad reading(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, false, quadCase.opaque));
     const DrawnQuad knowing(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, true, quadCase.opaque));
     ASSERT_TRUE(reading.quad);
-    const auto draw = [&](const DrawnQuad& drawn) {
-        Image target = Beneath();
-        drawn.Blend(target, drawn.viewport);
-        for (int x = 0, width = 1; x < kTargetSize.x; x += width, width = width % 15 + 1) {
-            drawn.Blend(target, {{x, 0}, {std::min(x + width, kTargetSize.x), kTargetSize.y}});
-        }
-        return target;
-    };
-    ExpectTheSamePixelsKnowingTheInk(reading, knowing, draw, {"four", "eight"});
+    const auto draw = [&](const DrawnQuad& drawn) { return DrawnWholeAndInColumns(drawn); };
+    constexpr int kLanes[] = {4, 8, 16};
+    constexpr const char* kNames[] = {"four", "eight", "sixteen"};
+    ExpectTheSamePixelsKnowingTheInk(reading, knowing, draw, kLanes, kNames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, UprightQuads, testing::ValuesIn(kQuadCases),
@@ -526,28 +551,21 @@ TEST_P(TurnedPictures, DrawPixelByPixelAsWhole) {
 // pixels that they give two at a time: each picture drawn whole and then again in columns 1 to 17 pixels wide, which
 // start and end its rows at every place of a run of four or eight.
 TEST_P(TurnedPictures, DrawTheSamePixelsFourAndEightAtATimeAsTwo) {
-    if (LimitBlendLanes(BlendLanes::Eight) != BlendLanes::Eight) GTEST_SKIP() << "the processor has no AVX2";
-    struct Widest {
-        ~Widest() {
-            LimitBlendLanes(BlendLanes::Eight);
-            LimitWideRegisters(WideRegisters::Avx512);
-        }
-    } const widest;
+    if (!HasLanes(8)) GTEST_SKIP() << "the processor has no AVX2";
+    const Widest widest;
     const DrawnTurned drawn(GetParam());
-    const auto draw = [&](BlendLanes lanes, WideRegisters registers) {
-        LimitBlendLanes(lanes);
-        LimitWideRegisters(registers);
+    const auto draw = [&](int lanes) {
+        UseLanes(lanes);
         Image target = Beneath();
         drawn.Draw(target, drawn.viewport);
         drawn.DrawInColumns(target, std::array{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17});
         return target;
     };
-    const Image two = draw(BlendLanes::Four, WideRegisters::Avx2);
+    const Image two = draw(4);
     EXPECT_GT(PixelsApart(two, Beneath()), 500);
-    ASSERT_TRUE(SamePixels(two, draw(BlendLanes::Eight, WideRegisters::Avx2))) << "four at a time";
-    LimitWideRegisters(WideRegisters::Avx512);
-    if (WideRegistersInUse() != WideRegisters::Avx512) GTEST_SKIP() << "the processor has no AVX-512";
-    ASSERT_TRUE(SamePixels(two, draw(BlendLanes::Eight, WideRegisters::Avx512))) << "eight at a time";
+    ASSERT_TRUE(SamePixels(two, draw(8))) << "four at a time";
+    if (!HasLanes(16)) GTEST_SKIP() << "the processor has no AVX-512";
+    ASSERT_TRUE(SamePixels(two, draw(16))) << "eight at a time";
 }
 
 // Where the picture knows where each of its rows has ink, a turned row leaves unread its pixels at either end that
@@ -563,15 +581,9 @@ TEST_P(TurnedPictures, PassOverWhatLiesBeyondEachRowsInkExactly) {
         drawn.DrawInColumns(target, std::array{1, 2, 3, 4, 5, 6, 7, 8, 9});
         return target;
     };
-    struct Widest {
-        ~Widest() { LimitWideRegisters(WideRegisters::Avx512); }
-    } const widest;
-    LimitWideRegisters(WideRegisters::Avx2);
-    ExpectTheSamePixelsKnowingTheInk(reading, knowing, draw, {"two", "four"});
-    LimitWideRegisters(WideRegisters::Avx512);
-    if (WideRegistersInUse() == WideRegisters::Avx512) {
-        ExpectTheSamePixelsKnowingTheInk(reading, knowing, draw, {"two", "eight"});
-    }
+    constexpr int kLanes[] = {4, 8, 16};
+    constexpr const char* kNames[] = {"two", "four", "eight"};
+    ExpectTheSamePixelsKnowingTheInk(reading, knowing, draw, kLanes, kNames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, TurnedPictures, testing::ValuesIn(kTurnedCases),

@@ -48,9 +48,10 @@ struct FilteredRows {
 using FilteredSpanDrawer = void (*)(const FilteredRows& rows, Pixel* row, const Pixel* maskRow, glm::i64vec2 at,
                                     int first, int end);
 
-/// The widest registers that the wide forms of the loop for turned pictures and of the pass a texel to a pixel use,
-/// where `LimitBlendLanes` allows eight lanes: AVX2's, or AVX-512's where the processor has its F, BW, VL and DQ parts
-/// and the system saves its registers. Both give the same pixels.
+/// The widest registers that the wide forms of the loop for turned pictures, of the pass a texel to a pixel and of
+/// `Blend` use, where `LimitBlendLanes` allows eight lanes: AVX2's, or AVX-512's where the processor has its
+/// foundation, byte and word, vector length and doubleword forms and the system saves its registers (`Blend` asks for
+/// its byte permute too). Both give the same pixels.
 enum class WideRegisters { Avx2, Avx512 };
 
 /// Has those forms use at most `widest` from now on, as far as the processor allows, so that they can be compared;

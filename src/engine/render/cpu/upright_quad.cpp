@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <vector>
 
+#include "engine/render/cpu/filtered_span.h"
 #include "engine/render/cpu/pixel_for_pixel.h"
 #include "engine/render/cpu/wide_pixel.h"
 
@@ -32,6 +34,14 @@ glm::dvec2 TexelsOf(const FrameVertex& corner, glm::ivec2 size) {
     const glm::dvec2 low(corner.region.x, corner.region.y);
     const glm::dvec2 high(corner.region.z, corner.region.w);
     return (low + (high - low) * uv) * glm::dvec2(size);
+}
+
+/// To the nearest whole number, halves away from nought, as `std::llround` rounds a finite number within 2^52, without
+/// its call: the fraction beyond the whole part is exact.
+std::int64_t RoundedToWhole(double value) {
+    const auto whole = static_cast<std::int64_t>(value);
+    const double rest = value - static_cast<double>(whole);
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
 }
 
 /// The first pixel whose centre lies at or beyond the snapped edge.
@@ -373,6 +383,227 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
     if (x < count) FilterAcross<true>(texels, columns + x, into + x, count - x);
 }
 
+// GCC's AVX-512 intrinsics start some results from a register left undefined, which it then warns of where they are
+// inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// The same passes sixteen pixels at a time in AVX-512's registers, built for processors that have its byte and word
+// forms and its byte permute, and chosen as the program runs. Each quarter of a register holds what an SSE2 register
+// held, as each half of AVX2's does, so every pixel comes out of the same sums, rounded the same way.
+
+/// `RowWeights` in each quarter.
+struct SixteenWeights {
+    __m512i lower;
+    __m512i upper;
+    __m512i tint;
+    __m512i adjustment;
+};
+
+[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline SixteenWeights SixteenOf(
+    const RowWeights& weights) {
+    return {_mm512_broadcast_i32x4(weights.lower), _mm512_broadcast_i32x4(weights.upper),
+            _mm512_broadcast_i32x4(weights.tint), _mm512_broadcast_i32x4(weights.adjustment)};
+}
+
+/// `wide::Adjusted` in each quarter.
+[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i AdjustedSixteen(__m512i channels,
+                                                                                                  __m512i adjustment) {
+    const __m512i alpha = _mm512_shufflelo_epi16(channels, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m512i sums = _mm512_add_epi32(_mm512_madd_epi16(_mm512_unpacklo_epi16(channels, alpha), adjustment),
+                                          _mm512_set1_epi32(0x80));
+    const __m512i whole = _mm512_srai_epi32(sums, 8);
+    return _mm512_max_epi16(_mm512_packs_epi32(whole, whole), _mm512_setzero_si512());
+}
+
+/// `wide::Tinted` in each quarter.
+[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i TintedSixteen(__m512i channels,
+                                                                                                __m512i factors) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i products =
+        _mm512_madd_epi16(_mm512_unpacklo_epi16(channels, zero), _mm512_unpacklo_epi16(factors, zero));
+    const __m512i whole = _mm512_srli_epi32(_mm512_add_epi32(products, _mm512_set1_epi32(0x80)), 8);
+    return _mm512_packs_epi32(whole, whole);
+}
+
+/// Two rows' channels weighed up, rounded: the filtered texels, as `BlendPairsInQuarters` finds them.
+[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i WeighedUpSixteen(
+    __m512i lower, __m512i upper, const SixteenWeights& weights) {
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(lower, weights.lower),
+                                                               _mm512_mullo_epi16(upper, weights.upper)),
+                                              _mm512_set1_epi16(0x80)),
+                             8);
+}
+
+/// `BlendPair` for a pair in each quarter.
+template <bool kMasked, bool kAdjusts, bool kTinted = true>
+[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i BlendPairsInQuarters(
+    __m512i lower, __m512i upper, __m512i beneath, const SixteenWeights& weights, __m512i shares) {
+    const __m512i half = _mm512_set1_epi16(0x80);
+    const __m512i texels = WeighedUpSixteen(lower, upper, weights);
+    __m512i source;
+    if constexpr (kAdjusts) {
+        const __m512i first = TintedSixteen(AdjustedSixteen(texels, weights.adjustment), weights.tint);
+        const __m512i second =
+            TintedSixteen(AdjustedSixteen(_mm512_bsrli_epi128(texels, 8), weights.adjustment), weights.tint);
+        source = _mm512_min_epi16(_mm512_unpacklo_epi64(first, second), _mm512_set1_epi16(255));
+    } else if constexpr (kTinted) {
+        source = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(texels, weights.tint), half), 8);
+    } else {
+        source = texels;
+    }
+    if constexpr (kMasked) {
+        source = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(source, shares), half), 8);
+    }
+    const __m512i alpha =
+        _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m512i kept = _mm512_add_epi16(_mm512_mullo_epi16(beneath, _mm512_sub_epi16(_mm512_set1_epi16(255), alpha)), half);
+    kept = _mm512_srli_epi16(_mm512_add_epi16(kept, _mm512_srli_epi16(kept, 8)), 8);
+    return _mm512_add_epi16(source, kept);
+}
+
+/// `BlendUp` sixteen pixels at a time, what is left over masked, for pictures under no grid mask: under one, the
+/// mask's shares, gathered pixel by pixel, cost more than the wider sums spare.
+template <bool kAdjusts, bool kTinted = true>
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void BlendUpSixteen(const Pixel* lower, const Pixel* upper,
+                                                                   const RowWeights& rowWeights, Pixel* row, int count,
+                                                                   const MaskRow&) {
+    const __m512i zero = _mm512_setzero_si512();
+    const SixteenWeights weights = SixteenOf(rowWeights);
+    const __m512i shares = _mm512_set1_epi16(256);
+    for (int x = 0; x < count; x += 16) {
+        const int left = count - x;
+        const auto pixels = left >= 16 ? __mmask16{0xffff} : static_cast<__mmask16>((1u << left) - 1);
+        const __m512i low = _mm512_maskz_loadu_epi32(pixels, lower + x);
+        const __m512i up = _mm512_maskz_loadu_epi32(pixels, upper + x);
+        const __m512i either = _mm512_or_si512(low, up);
+        if (_mm512_test_epi32_mask(either, either) == 0) continue;
+        Pixel* at = row + x;
+        if constexpr (!kAdjusts && !kTinted) {
+            // As `BlendUpEight` stores pixels opaque in both rows.
+            const __m512i both = _mm512_and_si512(low, up);
+            const __mmask64 alphas = 0x8888888888888888u;
+            if ((_mm512_cmpeq_epi8_mask(both, _mm512_set1_epi8(-1)) & alphas) == alphas) {
+                _mm512_storeu_si512(
+                    at,
+                    _mm512_packus_epi16(
+                        WeighedUpSixteen(_mm512_unpacklo_epi8(low, zero), _mm512_unpacklo_epi8(up, zero), weights),
+                        WeighedUpSixteen(_mm512_unpackhi_epi8(low, zero), _mm512_unpackhi_epi8(up, zero), weights)));
+                continue;
+            }
+        }
+        const __m512i beneath = _mm512_maskz_loadu_epi32(pixels, at);
+        const __m512i first = BlendPairsInQuarters<false, kAdjusts, kTinted>(
+            _mm512_unpacklo_epi8(low, zero), _mm512_unpacklo_epi8(up, zero), _mm512_unpacklo_epi8(beneath, zero),
+            weights, shares);
+        const __m512i second = BlendPairsInQuarters<false, kAdjusts, kTinted>(
+            _mm512_unpackhi_epi8(low, zero), _mm512_unpackhi_epi8(up, zero), _mm512_unpackhi_epi8(beneath, zero),
+            weights, shares);
+        _mm512_mask_storeu_epi32(at, pixels, _mm512_packus_epi16(first, second));
+    }
+}
+
+/// Sixteen columns' taps of texels side by side, laid out for `FilterAcrossSixteen`: the texels that they read lie in
+/// a window of `kWindow` from `window`, loaded as `loads` allows, so as not to read past the row's end.
+struct alignas(64) SixteenColumns {
+    static constexpr int kWindow = 32;
+
+    /// For each half of the sixteen, the byte of the window at which each channel of each column's first texel lies,
+    /// in the even bytes, the odd ones read as nought: each quarter holds two columns, 0 and 1, 4 and 5, 8 and 9, 12
+    /// and 13 in the first half and the two after each in the second, which packing the halves' sums puts in order.
+    std::uint8_t firsts[2][64];
+    /// The second texel's weight out of 256, in each lane that `firsts` fills.
+    std::uint16_t seconds[2][32];
+    int window;
+    std::uint16_t loads[2];
+};
+
+/// `columns`, `count` of them, laid out sixteen at a time, the last sixteen made up with the last column: false where
+/// some sixteen read further apart than a window holds, as in a picture drawn at under half its size.
+bool LayOutSixteen(const Column* columns, int count, int extent, std::vector<SixteenColumns>& into) {
+    into.resize(static_cast<size_t>((count + 15) / 16));
+    for (size_t group = 0; group < into.size(); group++) {
+        SixteenColumns& sixteen = into[group];
+        const auto column = [&](int k) -> const Column& {
+            return columns[std::min(static_cast<int>(group) * 16 + k, count - 1)];
+        };
+        int low = column(0).tap.first;
+        int high = low;
+        for (int k = 1; k < 16; k++) {
+            low = std::min(low, column(k).tap.first);
+            high = std::max(high, column(k).tap.first);
+        }
+        if (high + 1 - low >= SixteenColumns::kWindow) return false;
+        sixteen.window = low;
+        const int texels = extent - low;
+        const auto loaded = [](int lanes) {
+            return static_cast<std::uint16_t>(lanes >= 16 ? 0xffff : lanes <= 0 ? 0 : (1u << lanes) - 1);
+        };
+        sixteen.loads[0] = loaded(texels);
+        sixteen.loads[1] = loaded(texels - 16);
+        for (int half = 0; half < 2; half++) {
+            for (int quarter = 0; quarter < 4; quarter++) {
+                for (int pair = 0; pair < 2; pair++) {
+                    // A column's four channels in four words: its texel's bytes in each word's low byte, and its
+                    // weight in each word.
+                    const Column& at = column(4 * quarter + 2 * half + pair);
+                    const int word = 8 * quarter + 4 * pair;
+                    const auto fours = [](std::uint64_t value) { return value * 0x0001000100010001u; };
+                    const std::uint64_t bytes =
+                        fours(static_cast<std::uint64_t>(4 * (at.tap.first - low))) + 0x0003000200010000u;
+                    const std::uint64_t weights = fours(at.tap.weight);
+                    std::memcpy(&sixteen.firsts[half][2 * word], &bytes, sizeof bytes);
+                    std::memcpy(&sixteen.seconds[half][word], &weights, sizeof weights);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+/// One half of a sixteen's columns filtered across from its window, `low` and `high`, as `FilterAcross` cuts them.
+[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i WeighedAcross(
+    const SixteenColumns& sixteen, int half, __m512i low, __m512i high) {
+    const __mmask64 lowBytes = 0x5555555555555555u;
+    const __m512i at = _mm512_load_si512(sixteen.firsts[half]);
+    const __m512i second = _mm512_load_si512(sixteen.seconds[half]);
+    const __m512i lefts = _mm512_maskz_permutex2var_epi8(lowBytes, low, at, high);
+    const __m512i rights =
+        _mm512_maskz_permutex2var_epi8(lowBytes, low, _mm512_add_epi8(at, _mm512_set1_epi8(4)), high);
+    return _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_mullo_epi16(lefts, _mm512_sub_epi16(_mm512_set1_epi16(256), second)),
+                         _mm512_mullo_epi16(rights, second)),
+        8);
+}
+
+/// `FilterAcross` of texels that lie side by side, `count` sixteens of columns laid out by `LayOutSixteen`, each
+/// sixteen's texels picked out of its window by a byte permute.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void FilterAcrossSixteen(const Pixel* texels,
+                                                                        const SixteenColumns* sixteens, Pixel* into,
+                                                                        int count) {
+    for (int group = 0; group < count; group++) {
+        const SixteenColumns& sixteen = sixteens[group];
+        const Pixel* window = texels + sixteen.window;
+        const __m512i low = _mm512_maskz_loadu_epi32(sixteen.loads[0], window);
+        const __m512i high = _mm512_maskz_loadu_epi32(sixteen.loads[1], window + 16);
+        _mm512_storeu_si512(into + 16 * group, _mm512_packus_epi16(WeighedAcross(sixteen, 0, low, high),
+                                                                   WeighedAcross(sixteen, 1, low, high)));
+    }
+}
+
+#pragma GCC diagnostic pop
+
+/// Whether the processor has AVX-512's foundation, its byte and word forms and its byte permute, with the system's
+/// leave to use its registers.
+bool HasSixteen() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+}
+
+const bool hasSixteen = HasSixteen();
+
 /// Whether the processor has AVX2, with the system's leave to use its registers.
 bool HasEight() {
     __builtin_cpu_init();
@@ -384,9 +615,18 @@ std::atomic<BlendLanes> lanesInUse{HasEight() ? BlendLanes::Eight : BlendLanes::
 using RowFilter = void (*)(const Pixel*, const Column*, Pixel*, int);
 using RowBlender = void (*)(const Pixel*, const Pixel*, const RowWeights&, Pixel*, int, const MaskRow&);
 
+/// How many pixels at a time `Blend` works on now.
+int LanesInUse() {
+    if (lanesInUse.load(std::memory_order_relaxed) != BlendLanes::Eight) return 4;
+    return hasSixteen && WideRegistersInUse() == WideRegisters::Avx512 ? 16 : 8;
+}
+
 template <bool kMasked, bool kAdjusts, bool kTinted = true>
-RowBlender BlenderOf(bool eight) {
-    return eight ? &BlendUpEight<kMasked, kAdjusts, kTinted> : &BlendUp<kMasked, kAdjusts, kTinted>;
+RowBlender BlenderOf(int lanes) {
+    if constexpr (!kMasked) {
+        if (lanes == 16) return &BlendUpSixteen<kAdjusts, kTinted>;
+    }
+    return lanes >= 8 ? &BlendUpEight<kMasked, kAdjusts, kTinted> : &BlendUp<kMasked, kAdjusts, kTinted>;
 }
 
 }  // namespace
@@ -400,7 +640,7 @@ std::optional<UprightQuad> UprightQuad::Of(const FrameVertex* corners, const Pix
         places[k] = PlaceOf(corners[k], viewport);
         if (!std::isfinite(places[k].x) || !std::isfinite(places[k].y)) return std::nullopt;
         if (std::abs(places[k].x) > kLargestEntry || std::abs(places[k].y) > kLargestEntry) return std::nullopt;
-        snapped[k] = glm::i64vec2(std::llround(places[k].x * kSnapSteps), std::llround(places[k].y * kSnapSteps));
+        snapped[k] = glm::i64vec2(RoundedToWhole(places[k].x * kSnapSteps), RoundedToWhole(places[k].y * kSnapSteps));
         if (corners[k].color != corners[0].color || corners[k].flags != corners[0].flags ||
             corners[k].region != corners[0].region) {
             return std::nullopt;
@@ -484,14 +724,20 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const auto lane = [](std::uint32_t value) { return static_cast<short>(value); };
     const __m128i tint = _mm_set_epi16(lane(factor.a), lane(factor.r), lane(factor.g), lane(factor.b), lane(factor.a),
                                        lane(factor.r), lane(factor.g), lane(factor.b));
-    const bool eight = lanesInUse.load(std::memory_order_relaxed) == BlendLanes::Eight;
+    const int lanes = LanesInUse();
+    const bool eight = lanes >= 8;
     const RowFilter filterAcross = texture.repeats || size.x < 2 ? &FilterAcross<false>
                                    : eight                       ? &FilterAcrossEight
                                                                  : &FilterAcross<true>;
-    const RowBlender blendUp = mask.image ? (adjustment ? BlenderOf<true, true>(eight) : BlenderOf<true, false>(eight))
-                               : adjustment                ? BlenderOf<false, true>(eight)
-                               : factor == glm::uvec4(256) ? BlenderOf<false, false, false>(eight)
-                                                           : BlenderOf<false, false>(eight);
+    // Sixteen columns at a time where each sixteen's texels lie within a window, as they do where the picture is
+    // drawn at half its size or larger; else eight.
+    thread_local std::vector<SixteenColumns> sixteens;
+    const bool bySixteen =
+        lanes == 16 && !texture.repeats && size.x >= 2 && LayOutSixteen(columns.data(), width, size.x, sixteens);
+    const RowBlender blendUp = mask.image ? (adjustment ? BlenderOf<true, true>(lanes) : BlenderOf<true, false>(lanes))
+                               : adjustment                ? BlenderOf<false, true>(lanes)
+                               : factor == glm::uvec4(256) ? BlenderOf<false, false, false>(lanes)
+                                                           : BlenderOf<false, false>(lanes);
     const bool singleMask = mask.image && mask.image->Size() == glm::ivec2(1, 1);
     // Where the picture's rows have ink, as a picture's are known to, a row of pixels is drawn only where it reads
     // some and a row of texels filtered only where it is read for its own: the pixels beyond read clear texels alone,
@@ -524,9 +770,10 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         return {pixelsBefore[static_cast<size_t>(from)], pixelsBefore[static_cast<size_t>(to)]};
     };
     // The rows of the picture filtered across, the two last asked for, by the row that they filter.
+    // Sixteen at a time, the rows are filtered in whole sixteens of columns, the last past the quad's width.
     thread_local std::vector<Pixel> filtered[2];
     int filters[2] = {-1, -1};
-    for (std::vector<Pixel>& row : filtered) row.resize(static_cast<size_t>(width));
+    for (std::vector<Pixel>& row : filtered) row.resize(bySixteen ? sixteens.size() * 16 : static_cast<size_t>(width));
     const auto filteredRow = [&](int row, int keeping) -> const Pixel* {
         for (int k = 0; k < 2; k++) {
             if (filters[k] == row) return filtered[k].data();
@@ -534,6 +781,17 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         const int slot = filters[0] == keeping ? 1 : 0;
         filters[slot] = row;
         Pixel* into = filtered[slot].data();
+        if (bySixteen) {
+            // The columns of a sixteen beyond those that read the row's ink read clear texels alone, which filter to
+            // nothing, as the ends are filled.
+            const auto [begin, end] = ink ? pixelsReading(ink->rows[static_cast<size_t>(row)]) : std::pair(0, width);
+            const int first = end > begin ? begin / 16 : 0;
+            const int past = end > begin ? (end + 15) / 16 : 0;
+            std::fill(into, into + first * 16, Pixel{0});
+            FilterAcrossSixteen(texture.image.Row(row), sixteens.data() + first, into + first * 16, past - first);
+            std::fill(into + std::min(past * 16, width), into + width, Pixel{0});
+            return into;
+        }
         if (!ink) {
             filterAcross(texture.image.Row(row), columns.data(), into, width);
             return into;

@@ -43,8 +43,9 @@ struct QuadAdjustment {
     __m128i lanes;
 };
 
-/// How many pixels at a time `Blend` works on: eight where the processor has AVX2, else four; the loop for turned
-/// pictures works on four and two. Both give the same pixels.
+/// How many pixels at a time `Blend` works on: eight where the processor has AVX2 (sixteen where it has AVX-512 too,
+/// with its byte permute, and `LimitWideRegisters` allows its registers), else four; the loop for turned pictures
+/// works on two, four or eight. All give the same pixels.
 enum class BlendLanes { Four, Eight };
 
 /// Has `Blend` and the loop for turned pictures work on at most `lanes` from now on, as far as the processor allows,
