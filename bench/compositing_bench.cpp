@@ -256,6 +256,24 @@ BENCHMARK(CompositesPortrait)
     ->ArgsProduct({{0, 1}, {16, 8}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 
+/// A whole picture of `pictureSize` texels laid untinted over `extent` pixels from `place` of the target, as an upright
+/// quad.
+std::optional<UprightQuad> WholePictureAt(glm::dvec2 place, glm::dvec2 extent, glm::ivec2 pictureSize) {
+    const auto corner = [&](double x, double y) {
+        FrameVertex vertex{};
+        const glm::dvec2 at = (place + glm::dvec2(x, y) * extent) / glm::dvec2(kTargetSize);
+        vertex.positionAndUv =
+            Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
+        vertex.region = Vec4(0, 0, 1, 1);
+        vertex.color = Vec4(1);
+        vertex.flags = Vec3(0, 0, 1);
+        return vertex;
+    };
+    const std::array<FrameVertex, 6> corners{corner(0, 0), corner(1, 0), corner(1, 1),
+                                             corner(0, 0), corner(1, 1), corner(0, 1)};
+    return UprightQuad::Of(corners.data(), PixelRect{{0, 0}, kTargetSize}, pictureSize);
+}
+
 /// An upright picture that the home screen forty levels in redraws in each frame at rest, as its damage holds it at
 /// 540 x 960: its size on the target in pixels, its lower left corner, and how many texels a pixel it was rasterised
 /// at.
@@ -300,19 +318,7 @@ void CompositesHomePictures(benchmark::State& state) {
     for (const HomePicture& home : kHomePictures) {
         TextureImage picture = RoundPicture(glm::ivec2(glm::round(home.extent * home.scale)));
         picture.rowInk = RowInk::Of(picture.image);
-        const auto corner = [&](double x, double y) {
-            FrameVertex vertex{};
-            const glm::dvec2 at = (home.place + glm::dvec2(x, y) * home.extent) / glm::dvec2(kTargetSize);
-            vertex.positionAndUv =
-                Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
-            vertex.region = Vec4(0, 0, 1, 1);
-            vertex.color = Vec4(1);
-            vertex.flags = Vec3(0, 0, 1);
-            return vertex;
-        };
-        const std::array<FrameVertex, 6> corners{corner(0, 0), corner(1, 0), corner(1, 1),
-                                                 corner(0, 0), corner(1, 1), corner(0, 1)};
-        const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), target.Whole(), picture.image.Size());
+        const std::optional<UprightQuad> quad = WholePictureAt(home.place, home.extent, picture.image.Size());
         if (!quad) {
             state.SkipWithError("the corners make no upright quad");
             return;
@@ -385,19 +391,7 @@ void CompositesHomeCalls(benchmark::State& state) {
         picture.rowInk = RowInk::Of(picture.image);
         const glm::dvec2 extent(call.width, call.width * static_cast<double>(call.texels.y) / call.texels.x);
         const glm::dvec2 place = glm::dvec2(kTargetSize) / 2.0 - extent / 2.0 + 0.3;
-        const auto corner = [&](double x, double y) {
-            FrameVertex vertex{};
-            const glm::dvec2 at = (place + glm::dvec2(x, y) * extent) / glm::dvec2(kTargetSize);
-            vertex.positionAndUv =
-                Vec4(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(x), static_cast<float>(y));
-            vertex.region = Vec4(0, 0, 1, 1);
-            vertex.color = Vec4(1);
-            vertex.flags = Vec3(0, 0, 1);
-            return vertex;
-        };
-        const std::array<FrameVertex, 6> corners{corner(0, 0), corner(1, 0), corner(1, 1),
-                                                 corner(0, 0), corner(1, 1), corner(0, 1)};
-        const std::optional<UprightQuad> quad = UprightQuad::Of(corners.data(), target.Whole(), picture.image.Size());
+        const std::optional<UprightQuad> quad = WholePictureAt(place, extent, picture.image.Size());
         if (!quad) {
             state.SkipWithError("the corners make no upright quad");
             return;
