@@ -303,36 +303,58 @@ const std::array<HomePicture, 16> kHomePictures{{
     {{72.3, 72.3}, {455.4, 312.6}, 1.9},
 }};
 
-/// Draws the home screen's upright pictures by the upright pass, each a round picture that knows where its rows have
-/// ink, untinted, at most eight pixels at a time (`lanes` 8) or as many as the processor allows (`lanes` 16), with the
-/// memory warm from the frame before or cold (`cold`: 32 MiB written before each frame, outside the time); the time is
-/// given per frame.
-void CompositesHomePictures(benchmark::State& state) {
-    const bool cold = state.range(0) == 1;
+/// A call of the upright pass: its quad, the picture that it draws, by its place in a list, and what it is clipped to.
+struct UprightCall {
+    UprightQuad quad;
+    size_t picture;
+    PixelRect clip;
+};
+
+/// A round picture of `texels` that knows where its rows have ink, and its quad laid untinted over `extent` pixels from
+/// `place`, the picture added to `pictures`; none, the benchmark stopped, where the corners make no upright quad.
+std::optional<UprightQuad> AddRoundPicture(glm::ivec2 texels, glm::dvec2 place, glm::dvec2 extent,
+                                           std::vector<TextureImage>& pictures, benchmark::State& state) {
+    TextureImage picture = RoundPicture(texels);
+    picture.rowInk = RowInk::Of(picture.image);
+    const std::optional<UprightQuad> quad = WholePictureAt(place, extent, picture.image.Size());
+    if (!quad) {
+        state.SkipWithError("the corners make no upright quad");
+        return std::nullopt;
+    }
+    pictures.push_back(std::move(picture));
+    return quad;
+}
+
+/// Makes `calls` of the pictures in turn, each round, at most eight pixels at a time (`lanes` 8, the second argument)
+/// or as many as the processor allows (`lanes` 16), with the memory warm from the round before or cold (`cold`, the
+/// first: 32 MiB written before each round, outside the time).
+void BlendInRounds(benchmark::State& state, const std::vector<TextureImage>& pictures,
+                   const std::vector<UprightCall>& calls) {
     const WideRegisters registers =
         LimitWideRegisters(state.range(1) == 16 ? WideRegisters::Avx512 : WideRegisters::Avx2);
     Image target(kTargetSize);
     target.Fill(target.Whole(), kBackground);
-    std::vector<TextureImage> pictures;
-    std::vector<UprightQuad> quads;
-    for (const HomePicture& home : kHomePictures) {
-        TextureImage picture = RoundPicture(glm::ivec2(glm::round(home.extent * home.scale)));
-        picture.rowInk = RowInk::Of(picture.image);
-        const std::optional<UprightQuad> quad = WholePictureAt(home.place, home.extent, picture.image.Size());
-        if (!quad) {
-            state.SkipWithError("the corners make no upright quad");
-            return;
-        }
-        pictures.push_back(std::move(picture));
-        quads.push_back(*quad);
-    }
-    ColdCaches caches(cold);
+    ColdCaches caches(state.range(0) == 1);
     for (auto _ : state) {
         caches.Before(state);
-        for (size_t k = 0; k < quads.size(); k++) Blend(quads[k], pictures[k], target, target.Whole());
+        for (const UprightCall& call : calls) Blend(call.quad, pictures[call.picture], target, call.clip);
         benchmark::DoNotOptimize(target.Row(0));
     }
     LimitWideRegisters(registers);
+}
+
+/// Draws the home screen's upright pictures by the upright pass, each a round picture that knows where its rows have
+/// ink, untinted, as `BlendInRounds` has it; the time is given per frame.
+void CompositesHomePictures(benchmark::State& state) {
+    std::vector<TextureImage> pictures;
+    std::vector<UprightCall> calls;
+    for (const HomePicture& home : kHomePictures) {
+        const auto quad =
+            AddRoundPicture(glm::ivec2(glm::round(home.extent * home.scale)), home.place, home.extent, pictures, state);
+        if (!quad) return;
+        calls.push_back({*quad, pictures.size() - 1, PixelRect{{0, 0}, kTargetSize}});
+    }
+    BlendInRounds(state, pictures, calls);
 }
 BENCHMARK(CompositesHomePictures)
     ->ArgNames({"cold", "lanes"})
@@ -374,42 +396,21 @@ const HomeCall kHomeCalls[] = {
 };
 
 /// Draws the home screen's calls of the upright pass, each a round picture that knows where its rows have ink,
-/// untinted, each call's part at the middle of its quad, at most eight pixels at a time (`lanes` 8) or as many as the
-/// processor allows (`lanes` 16), with the memory warm from the round before or cold (`cold`: 32 MiB written before
-/// each round, outside the time); the time is given per round of the 400 calls.
+/// untinted, each call's part at the middle of its quad, as `BlendInRounds` has it; the time is given per round of the
+/// 400 calls.
 void CompositesHomeCalls(benchmark::State& state) {
-    const bool cold = state.range(0) == 1;
-    const WideRegisters registers =
-        LimitWideRegisters(state.range(1) == 16 ? WideRegisters::Avx512 : WideRegisters::Avx2);
-    Image target(kTargetSize);
-    target.Fill(target.Whole(), kBackground);
     std::vector<TextureImage> pictures;
-    std::vector<std::pair<UprightQuad, PixelRect>> calls;
-    std::vector<size_t> pictureOf;
+    std::vector<UprightCall> calls;
     for (const HomeCall& call : kHomeCalls) {
-        TextureImage picture = RoundPicture(call.texels);
-        picture.rowInk = RowInk::Of(picture.image);
         const glm::dvec2 extent(call.width, call.width * static_cast<double>(call.texels.y) / call.texels.x);
         const glm::dvec2 place = glm::dvec2(kTargetSize) / 2.0 - extent / 2.0 + 0.3;
-        const std::optional<UprightQuad> quad = WholePictureAt(place, extent, picture.image.Size());
-        if (!quad) {
-            state.SkipWithError("the corners make no upright quad");
-            return;
-        }
+        const auto quad = AddRoundPicture(call.texels, place, extent, pictures, state);
+        if (!quad) return;
         const glm::ivec2 middle = (quad->pixels.low + quad->pixels.high) / 2;
         const PixelRect part{middle - call.drawn / 2, middle - call.drawn / 2 + call.drawn};
-        for (int k = 0; k < call.calls; k++) calls.emplace_back(*quad, part);
-        pictures.push_back(std::move(picture));
-        pictureOf.insert(pictureOf.end(), static_cast<size_t>(call.calls), pictures.size() - 1);
+        calls.insert(calls.end(), static_cast<size_t>(call.calls), {*quad, pictures.size() - 1, part});
     }
-    ColdCaches caches(cold);
-    for (auto _ : state) {
-        caches.Before(state);
-        for (size_t k = 0; k < calls.size(); k++)
-            Blend(calls[k].first, pictures[pictureOf[k]], target, calls[k].second);
-        benchmark::DoNotOptimize(target.Row(0));
-    }
-    LimitWideRegisters(registers);
+    BlendInRounds(state, pictures, calls);
 }
 BENCHMARK(CompositesHomeCalls)
     ->ArgNames({"cold", "lanes"})

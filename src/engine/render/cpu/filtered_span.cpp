@@ -179,8 +179,6 @@ struct FourPlaces {
                                                                          __m256i upWeights, __m256i factors,
                                                                          bool masked, __m256i shares, Pixel* to) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i whole = _mm256_set1_epi16(256);
-    const __m256i half = _mm256_set1_epi16(0x80);
     const __m256i lowerTexels = RowOfFour(texels, 0);
     const __m256i upperTexels = RowOfFour(texels, up);
     // A clear pixel keeps what it had, so four of them leave the row as it is.
@@ -188,21 +186,10 @@ struct FourPlaces {
     if (_mm256_testz_si256(either, either)) return;
     const __m256i lower = AcrossFour(lowerTexels, acrossWeights);
     const __m256i upper = AcrossFour(upperTexels, acrossWeights);
-    const __m256i filtered = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lower, _mm256_sub_epi16(whole, upWeights)),
-                                          _mm256_mullo_epi16(upper, upWeights)),
-                         half),
-        8);
-    __m256i source = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(filtered, factors), half), 8);
-    if (masked) source = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(source, shares), half), 8);
-    const __m256i alphas =
-        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     auto* at = reinterpret_cast<__m128i*>(to);
-    const __m256i beneath = _mm256_cvtepu8_epi16(_mm_loadu_si128(at));
-    __m256i kept =
-        _mm256_add_epi16(_mm256_mullo_epi16(beneath, _mm256_sub_epi16(_mm256_set1_epi16(255), alphas)), half);
-    kept = _mm256_srli_epi16(_mm256_add_epi16(kept, _mm256_srli_epi16(kept, 8)), 8);
-    const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(source, kept), zero);
+    const __m256i blended =
+        wide::FilteredOver(lower, upper, upWeights, factors, masked, shares, _mm256_cvtepu8_epi16(_mm_loadu_si128(at)));
+    const __m256i packed = _mm256_packus_epi16(blended, zero);
     _mm_storeu_si128(at, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0))));
 }
 
@@ -325,8 +312,6 @@ template <bool kRepeats>
                                                                    __m512i acrossWeights, __m512i upWeights,
                                                                    __m512i factors, bool masked, __m512i shares,
                                                                    Pixel* to) {
-    const __m512i whole = _mm512_set1_epi16(256);
-    const __m512i half = _mm512_set1_epi16(0x80);
     const __m512i lowerTexels = RowOfEight(rows.bottom, texels);
     const __m512i upperTexels = RowOfEight(rows.bottom + rows.up, texels);
     // A clear pixel keeps what it had, so eight of them leave the row as it is.
@@ -334,22 +319,11 @@ template <bool kRepeats>
     if (_mm512_test_epi64_mask(either, either) == 0) return;
     const __m512i lower = AcrossEight(lowerTexels, acrossWeights);
     const __m512i upper = AcrossEight(upperTexels, acrossWeights);
-    const __m512i filtered = _mm512_srli_epi16(
-        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(lower, _mm512_sub_epi16(whole, upWeights)),
-                                          _mm512_mullo_epi16(upper, upWeights)),
-                         half),
-        8);
-    __m512i source = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(filtered, factors), half), 8);
-    if (masked) source = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(source, shares), half), 8);
-    const __m512i alphas =
-        _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     auto* at = reinterpret_cast<__m256i*>(to);
-    const __m512i beneath = _mm512_cvtepu8_epi16(_mm256_loadu_si256(at));
-    __m512i kept =
-        _mm512_add_epi16(_mm512_mullo_epi16(beneath, _mm512_sub_epi16(_mm512_set1_epi16(255), alphas)), half);
-    kept = _mm512_srli_epi16(_mm512_add_epi16(kept, _mm512_srli_epi16(kept, 8)), 8);
+    const __m512i blended = wide::FilteredOver(lower, upper, upWeights, factors, masked, shares,
+                                               _mm512_cvtepu8_epi16(_mm256_loadu_si256(at)));
     // Each sum is at most 510, held at 255 as SSE2's packing holds it.
-    _mm256_storeu_si256(at, _mm512_cvtusepi16_epi8(_mm512_add_epi16(source, kept)));
+    _mm256_storeu_si256(at, _mm512_cvtusepi16_epi8(blended));
 }
 
 /// Eight pixels at a time where all eight read texels within the picture, else as `DrawSpanInFours`.

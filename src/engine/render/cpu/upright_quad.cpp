@@ -153,30 +153,13 @@ struct RowWeights {
 template <bool kMasked, bool kAdjusts, bool kTinted = true>
 [[gnu::always_inline]] inline __m128i BlendPair(__m128i lower, __m128i upper, __m128i beneath,
                                                 const RowWeights& weights, __m128i shares) {
-    const __m128i half = _mm_set1_epi16(0x80);
-    const __m128i texels = _mm_srli_epi16(
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(lower, weights.lower), _mm_mullo_epi16(upper, weights.upper)),
-                      half),
-        8);
-    __m128i source;
+    const __m128i texels = wide::WeighedUp(lower, upper, weights.lower, weights.upper);
     if constexpr (kAdjusts) {
         // An adjusted channel may pass a byte, so each pixel is tinted in wider sums.
-        const __m128i first = wide::Tinted(wide::Adjusted(texels, weights.adjustment), weights.tint);
-        const __m128i second =
-            wide::Tinted(wide::Adjusted(_mm_srli_si128(texels, 8), weights.adjustment), weights.tint);
-        source = _mm_min_epi16(_mm_unpacklo_epi64(first, second), _mm_set1_epi16(255));
-    } else if constexpr (kTinted) {
-        source = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(texels, weights.tint), half), 8);
-    } else {
-        source = texels;
+        const auto source = wide::AdjustedAndTinted(texels, weights.adjustment, weights.tint);
+        return wide::TintedOver<kMasked, false>(source, weights.tint, shares, beneath);
     }
-    if constexpr (kMasked) source = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(source, shares), half), 8);
-    // What lies beneath times what each pixel's alpha leaves of it, out of 255, rounded.
-    const __m128i alpha =
-        _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    __m128i kept = _mm_add_epi16(_mm_mullo_epi16(beneath, _mm_sub_epi16(_mm_set1_epi16(255), alpha)), half);
-    kept = _mm_srli_epi16(_mm_add_epi16(kept, _mm_srli_epi16(kept, 8)), 8);
-    return _mm_add_epi16(source, kept);
+    return wide::TintedOver<kMasked, kTinted>(texels, weights.tint, shares, beneath);
 }
 
 /// Where a row of the grid mask lies under a row of pixels, and its shares: `single` for a mask of one pixel.
@@ -243,52 +226,17 @@ struct EightWeights {
             _mm256_broadcastsi128_si256(weights.tint), _mm256_broadcastsi128_si256(weights.adjustment)};
 }
 
-/// `wide::Adjusted` in each half.
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i AdjustedEight(__m256i channels, __m256i adjustment) {
-    const __m256i alpha = _mm256_shufflelo_epi16(channels, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m256i sums = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(channels, alpha), adjustment),
-                                          _mm256_set1_epi32(0x80));
-    const __m256i whole = _mm256_srai_epi32(sums, 8);
-    return _mm256_max_epi16(_mm256_packs_epi32(whole, whole), _mm256_setzero_si256());
-}
-
-/// `wide::Tinted` in each half.
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i TintedEight(__m256i channels, __m256i factors) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i products =
-        _mm256_madd_epi16(_mm256_unpacklo_epi16(channels, zero), _mm256_unpacklo_epi16(factors, zero));
-    const __m256i whole = _mm256_srli_epi32(_mm256_add_epi32(products, _mm256_set1_epi32(0x80)), 8);
-    return _mm256_packs_epi32(whole, whole);
-}
-
 /// `BlendPair` for a pair in each half.
 template <bool kMasked, bool kAdjusts, bool kTinted = true>
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i BlendPairs(__m256i lower, __m256i upper, __m256i beneath,
                                                                       const EightWeights& weights, __m256i shares) {
-    const __m256i half = _mm256_set1_epi16(0x80);
-    const __m256i texels = _mm256_srli_epi16(
-        _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(lower, weights.lower), _mm256_mullo_epi16(upper, weights.upper)), half),
-        8);
-    __m256i source;
+    const __m256i texels = wide::WeighedUp(lower, upper, weights.lower, weights.upper);
     if constexpr (kAdjusts) {
-        const __m256i first = TintedEight(AdjustedEight(texels, weights.adjustment), weights.tint);
-        const __m256i second =
-            TintedEight(AdjustedEight(_mm256_srli_si256(texels, 8), weights.adjustment), weights.tint);
-        source = _mm256_min_epi16(_mm256_unpacklo_epi64(first, second), _mm256_set1_epi16(255));
-    } else if constexpr (kTinted) {
-        source = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(texels, weights.tint), half), 8);
-    } else {
-        source = texels;
+        // An adjusted channel may pass a byte, so each pixel is tinted in wider sums.
+        const auto source = wide::AdjustedAndTinted(texels, weights.adjustment, weights.tint);
+        return wide::TintedOver<kMasked, false>(source, weights.tint, shares, beneath);
     }
-    if constexpr (kMasked) {
-        source = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(source, shares), half), 8);
-    }
-    const __m256i alpha =
-        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    __m256i kept = _mm256_add_epi16(_mm256_mullo_epi16(beneath, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)), half);
-    kept = _mm256_srli_epi16(_mm256_add_epi16(kept, _mm256_srli_epi16(kept, 8)), 8);
-    return _mm256_add_epi16(source, kept);
+    return wide::TintedOver<kMasked, kTinted>(texels, weights.tint, shares, beneath);
 }
 
 /// The mask's shares of eight pixels from `x`, each in four lanes, laid out as `BlendUpEight` splits its pixels: 0, 1,
@@ -301,15 +249,6 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
     const __m256i doubled = _mm256_unpacklo_epi16(halves, halves);
     first = _mm256_unpacklo_epi32(doubled, doubled);
     second = _mm256_unpackhi_epi32(doubled, doubled);
-}
-
-/// Two rows' channels weighed up, rounded: the filtered texels, as `BlendPairs` finds them.
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i WeighedUp(__m256i lower, __m256i upper,
-                                                                     const EightWeights& weights) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lower, weights.lower),
-                                                               _mm256_mullo_epi16(upper, weights.upper)),
-                                              _mm256_set1_epi16(0x80)),
-                             8);
 }
 
 /// `BlendUp` eight pixels at a time, and what is left over as it does.
@@ -333,10 +272,7 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
             const __m256i both = _mm256_and_si256(low, up);
             if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(both, _mm256_set1_epi8(-1)))) &
                  0x88888888u) == 0x88888888u) {
-                _mm256_storeu_si256(
-                    at, _mm256_packus_epi16(
-                            WeighedUp(_mm256_unpacklo_epi8(low, zero), _mm256_unpacklo_epi8(up, zero), weights),
-                            WeighedUp(_mm256_unpackhi_epi8(low, zero), _mm256_unpackhi_epi8(up, zero), weights)));
+                _mm256_storeu_si256(at, wide::WeighedUpPacked(low, up, weights.lower, weights.upper));
                 continue;
             }
         }
@@ -407,60 +343,17 @@ struct SixteenWeights {
             _mm512_broadcast_i32x4(weights.tint), _mm512_broadcast_i32x4(weights.adjustment)};
 }
 
-/// `wide::Adjusted` in each quarter.
-[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i AdjustedSixteen(__m512i channels,
-                                                                                                  __m512i adjustment) {
-    const __m512i alpha = _mm512_shufflelo_epi16(channels, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m512i sums = _mm512_add_epi32(_mm512_madd_epi16(_mm512_unpacklo_epi16(channels, alpha), adjustment),
-                                          _mm512_set1_epi32(0x80));
-    const __m512i whole = _mm512_srai_epi32(sums, 8);
-    return _mm512_max_epi16(_mm512_packs_epi32(whole, whole), _mm512_setzero_si512());
-}
-
-/// `wide::Tinted` in each quarter.
-[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i TintedSixteen(__m512i channels,
-                                                                                                __m512i factors) {
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i products =
-        _mm512_madd_epi16(_mm512_unpacklo_epi16(channels, zero), _mm512_unpacklo_epi16(factors, zero));
-    const __m512i whole = _mm512_srli_epi32(_mm512_add_epi32(products, _mm512_set1_epi32(0x80)), 8);
-    return _mm512_packs_epi32(whole, whole);
-}
-
-/// Two rows' channels weighed up, rounded: the filtered texels, as `BlendPairsInQuarters` finds them.
-[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i WeighedUpSixteen(
-    __m512i lower, __m512i upper, const SixteenWeights& weights) {
-    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(lower, weights.lower),
-                                                               _mm512_mullo_epi16(upper, weights.upper)),
-                                              _mm512_set1_epi16(0x80)),
-                             8);
-}
-
 /// `BlendPair` for a pair in each quarter.
 template <bool kMasked, bool kAdjusts, bool kTinted = true>
 [[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i BlendPairsInQuarters(
     __m512i lower, __m512i upper, __m512i beneath, const SixteenWeights& weights, __m512i shares) {
-    const __m512i half = _mm512_set1_epi16(0x80);
-    const __m512i texels = WeighedUpSixteen(lower, upper, weights);
-    __m512i source;
+    const __m512i texels = wide::WeighedUp(lower, upper, weights.lower, weights.upper);
     if constexpr (kAdjusts) {
-        const __m512i first = TintedSixteen(AdjustedSixteen(texels, weights.adjustment), weights.tint);
-        const __m512i second =
-            TintedSixteen(AdjustedSixteen(_mm512_bsrli_epi128(texels, 8), weights.adjustment), weights.tint);
-        source = _mm512_min_epi16(_mm512_unpacklo_epi64(first, second), _mm512_set1_epi16(255));
-    } else if constexpr (kTinted) {
-        source = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(texels, weights.tint), half), 8);
-    } else {
-        source = texels;
+        // An adjusted channel may pass a byte, so each pixel is tinted in wider sums.
+        const auto source = wide::AdjustedAndTinted(texels, weights.adjustment, weights.tint);
+        return wide::TintedOver<kMasked, false>(source, weights.tint, shares, beneath);
     }
-    if constexpr (kMasked) {
-        source = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(source, shares), half), 8);
-    }
-    const __m512i alpha =
-        _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    __m512i kept = _mm512_add_epi16(_mm512_mullo_epi16(beneath, _mm512_sub_epi16(_mm512_set1_epi16(255), alpha)), half);
-    kept = _mm512_srli_epi16(_mm512_add_epi16(kept, _mm512_srli_epi16(kept, 8)), 8);
-    return _mm512_add_epi16(source, kept);
+    return wide::TintedOver<kMasked, kTinted>(texels, weights.tint, shares, beneath);
 }
 
 /// `BlendUp` sixteen pixels at a time, what is left over masked, for pictures under no grid mask: under one, the
@@ -485,11 +378,7 @@ template <bool kAdjusts, bool kTinted = true>
             const __m512i both = _mm512_and_si512(low, up);
             const __mmask64 alphas = 0x8888888888888888u;
             if ((_mm512_cmpeq_epi8_mask(both, _mm512_set1_epi8(-1)) & alphas) == alphas) {
-                _mm512_storeu_si512(
-                    at,
-                    _mm512_packus_epi16(
-                        WeighedUpSixteen(_mm512_unpacklo_epi8(low, zero), _mm512_unpacklo_epi8(up, zero), weights),
-                        WeighedUpSixteen(_mm512_unpackhi_epi8(low, zero), _mm512_unpackhi_epi8(up, zero), weights)));
+                _mm512_storeu_si512(at, wide::WeighedUpPacked(low, up, weights.lower, weights.upper));
                 continue;
             }
         }

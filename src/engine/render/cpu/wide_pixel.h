@@ -1,6 +1,10 @@
 #pragma once
 
-#include <emmintrin.h>
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 
 #include "engine/render/cpu/image.h"
 
@@ -63,10 +67,121 @@ namespace engine::cpu::wide {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(weighed, _mm_srli_si128(weighed, 8)), _mm_set1_epi16(0x80)), 8);
 }
 
+// The sums that registers of every width share, written once on the compiler's own vectors of sixteen-bit channels:
+// each is inlined into a loop built for SSE2's, AVX2's or AVX-512's registers and compiled there to that loop's
+// instructions, so that every width gives the same bytes. They are never called apart from such a loop, whose
+// processor passes their registers as it passes its own.
+// The compiler warns of the registers' ABI where it instantiates these, at the end of the file that includes them,
+// which would matter only to a call between files built for different processors, and there is none.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
+/// Lanes of `Lane` filling `kBytes` as a vector of the compiler's own.
+template <class Lane, std::size_t kBytes>
+struct VectorOf {
+    typedef Lane type __attribute__((vector_size(kBytes)));
+};
+/// A register's sixteen-bit lanes.
+template <class Register>
+using Channels = typename VectorOf<std::uint16_t, sizeof(Register)>::type;
+
 /// Each channel times its factor out of 256, rounded.
-[[gnu::always_inline]] inline __m128i Scaled(__m128i channels, __m128i factors) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(channels, factors), _mm_set1_epi16(0x80)), 8);
+template <class Register>
+[[gnu::always_inline]] inline Register Scaled(Register channels, Register factors) {
+    using V = Channels<Register>;
+    return (Register)(((V)channels * (V)factors + 0x80) >> 8);
 }
+
+/// The lower and the upper row's channels weighed by their weights out of 256, rounded: the filtered texels.
+template <class Register>
+[[gnu::always_inline]] inline Register WeighedUp(Register lower, Register upper, Register lowerWeights,
+                                                 Register upperWeights) {
+    using V = Channels<Register>;
+    return (Register)(((V)lower * (V)lowerWeights + (V)upper * (V)upperWeights + 0x80) >> 8);
+}
+
+/// Each pixel's alpha in its four lanes.
+template <class V, std::size_t... kLanes>
+[[gnu::always_inline]] inline V AlphasOf(V channels, std::index_sequence<kLanes...>) {
+    return __builtin_shufflevector(channels, channels, static_cast<int>(kLanes | 3)...);
+}
+
+/// Premultiplied channels over what lies `beneath`: beneath times what each pixel's alpha leaves of it, out of 255,
+/// rounded, and the two added; packing holds each sum at 255.
+template <class Register>
+[[gnu::always_inline]] inline Register SourceOver(Register source, Register beneath) {
+    using V = Channels<Register>;
+    const V alphas = AlphasOf((V)source, std::make_index_sequence<sizeof(V) / sizeof(std::uint16_t)>{});
+    V kept = (V)beneath * (255 - alphas) + 0x80;
+    kept = (kept + (kept >> 8)) >> 8;
+    return (Register)((V)source + kept);
+}
+
+/// Filtered channels tinted by `tint` where `kTinted`, masked by `shares` (out of 256 for each pixel) where `kMasked`,
+/// and blended over `beneath`.
+template <bool kMasked, bool kTinted, class Register>
+[[gnu::always_inline]] inline Register TintedOver(Register source, Register tint, Register shares, Register beneath) {
+    if constexpr (kTinted) source = Scaled(source, tint);
+    if constexpr (kMasked) source = Scaled(source, shares);
+    return SourceOver(source, beneath);
+}
+
+/// Filtered channels from the lower and the upper row, the upper weighed by `upWeights` out of 256 and the lower by
+/// the rest, tinted by `factors`, masked by `shares` where `masked`, and blended over `beneath`.
+template <class Register>
+[[gnu::always_inline]] inline Register FilteredOver(Register lower, Register upper, Register upWeights,
+                                                    Register factors, bool masked, Register shares, Register beneath) {
+    using V = Channels<Register>;
+    Register source = Scaled(WeighedUp(lower, upper, (Register)(256 - (V)upWeights), upWeights), factors);
+    if (masked) source = Scaled(source, shares);
+    return SourceOver(source, beneath);
+}
+
+/// Two rows of packed texels, each byte weighed by its row's weight out of 256 (the same in every lane of
+/// `lowerWeights` and of `upperWeights`), rounded: the filtered texels, packed as they came.
+template <class Register>
+[[gnu::always_inline]] inline Register WeighedUpPacked(Register lower, Register upper, Register lowerWeights,
+                                                       Register upperWeights) {
+    using Bytes = typename VectorOf<std::uint8_t, sizeof(Register)>::type;
+    using Wide = typename VectorOf<std::uint16_t, 2 * sizeof(Register)>::type;
+    const std::uint16_t lowerWeight = ((Channels<Register>)lowerWeights)[0];
+    const std::uint16_t upperWeight = ((Channels<Register>)upperWeights)[0];
+    const Wide sums = (__builtin_convertvector((Bytes)lower, Wide) * lowerWeight +
+                       __builtin_convertvector((Bytes)upper, Wide) * upperWeight + 0x80) >>
+                      8;
+    // Each sum is at most 255, so that it fits its byte as packing would hold it.
+    return (Register) __builtin_convertvector(sums, Bytes);
+}
+
+/// For each lane, the lane of `from` that lies `kAt` places past twice its channel within its pixel's eight lanes.
+template <int kAt, class V, std::size_t... kLanes>
+[[gnu::always_inline]] inline V PairedWith(V from, std::index_sequence<kLanes...>) {
+    return __builtin_shufflevector(from, from,
+                                   static_cast<int>((kLanes & ~std::size_t{7}) + 2 * (kLanes & 3) + kAt)...);
+}
+
+/// Each channel adjusted as `Adjusted` adjusts it, by its pixel's `adjustment` as `Adjustment` lays it out in each
+/// eight lanes, then tinted as `Tinted` tints it and held at 255.
+template <class Register>
+[[gnu::always_inline]] inline Register AdjustedAndTinted(Register channels, Register adjustment, Register tint) {
+    using V = Channels<Register>;
+    constexpr std::size_t kLanes = sizeof(V) / sizeof(std::uint16_t);
+    using Signed = typename VectorOf<std::int16_t, sizeof(V)>::type;
+    using Wide = typename VectorOf<std::int32_t, 2 * sizeof(V)>::type;
+    const auto lanes = std::make_index_sequence<kLanes>{};
+    const Wide multipliers = __builtin_convertvector((Signed)PairedWith<0>((V)adjustment, lanes), Wide);
+    const Wide offsets = __builtin_convertvector((Signed)PairedWith<1>((V)adjustment, lanes), Wide);
+    const Wide own = __builtin_convertvector((Signed)channels, Wide);
+    const Wide alphas = __builtin_convertvector((Signed)AlphasOf((V)channels, lanes), Wide);
+    Wide adjusted = (own * multipliers + alphas * offsets + 0x80) >> 8;
+    adjusted = adjusted < 0 ? 0 : adjusted > 32767 ? 32767 : adjusted;
+    Wide tinted = (adjusted * __builtin_convertvector((V)tint, Wide) + 0x80) >> 8;
+    tinted = tinted > 255 ? 255 : tinted;
+    return (Register) __builtin_convertvector(tinted, V);
+}
+
+#pragma GCC diagnostic pop
 
 /// What adjust_color multiplies each colour channel by and adds in proportion to alpha, in 256ths, as `Adjusted`
 /// takes them: each channel's multiplier beside its offset, and alpha kept as it is.
@@ -80,8 +195,8 @@ inline __m128i Adjustment(glm::ivec3 multi, glm::ivec3 offset) {
 /// alpha as it was. Each multiplier and offset together must lie within sixteen bits, and so does what comes out.
 [[gnu::always_inline]] inline __m128i Adjusted(__m128i channels, __m128i adjustment) {
     const __m128i alpha = _mm_shufflelo_epi16(channels, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i sums = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(channels, alpha), adjustment),
-                                       _mm_set1_epi32(0x80));
+    const __m128i sums =
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(channels, alpha), adjustment), _mm_set1_epi32(0x80));
     const __m128i whole = _mm_srai_epi32(sums, 8);
     return _mm_max_epi16(_mm_packs_epi32(whole, whole), _mm_setzero_si128());
 }
@@ -117,7 +232,6 @@ inline __m128i Adjustment(glm::ivec3 multi, glm::ivec3 offset) {
                                                     std::uint32_t firstShare, std::uint32_t secondShare, Pixel* to) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i whole = _mm_set1_epi16(256);
-    const __m128i half = _mm_set1_epi16(0x80);
     const auto both = [](std::uint32_t a, std::uint32_t b) {
         const auto low = static_cast<short>(a);
         const auto high = static_cast<short>(b);
@@ -134,19 +248,9 @@ inline __m128i Adjustment(glm::ivec3 multi, glm::ivec3 offset) {
     const __m128i upWeights = both(firstY, secondY);
     const __m128i lower = across(first, second, acrossWeights);
     const __m128i upper = across(first + up, second + up, acrossWeights);
-    const __m128i texels = _mm_srli_epi16(
-        _mm_add_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(lower, _mm_sub_epi16(whole, upWeights)), _mm_mullo_epi16(upper, upWeights)),
-            half),
-        8);
-    __m128i source = Scaled(texels, factors);
-    if (masked) source = Scaled(source, both(firstShare, secondShare));
-    const __m128i alphas =
-        _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    __m128i kept = _mm_add_epi16(
-        _mm_mullo_epi16(_mm_unpacklo_epi8(Adjacent(to), zero), _mm_sub_epi16(_mm_set1_epi16(255), alphas)), half);
-    kept = _mm_srli_epi16(_mm_add_epi16(kept, _mm_srli_epi16(kept, 8)), 8);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(_mm_add_epi16(source, kept), zero));
+    const __m128i blended = FilteredOver(lower, upper, upWeights, factors, masked, both(firstShare, secondShare),
+                                         _mm_unpacklo_epi8(Adjacent(to), zero));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(blended, zero));
 }
 
 }  // namespace engine::cpu::wide
