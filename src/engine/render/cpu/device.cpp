@@ -134,8 +134,9 @@ void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach
     }
     const auto drawBand = [&](int low, int high) {
         for (const Job& job : jobs) {
-            const PixelRect band = job.rect.Within(frame.viewport).Within(target.Whole()).Within(
-                {{job.rect.low.x, low}, {job.rect.high.x, high}});
+            const PixelRect band = job.rect.Within(frame.viewport)
+                                       .Within(target.Whole())
+                                       .Within({{job.rect.low.x, low}, {job.rect.high.x, high}});
             if (band.IsEmpty()) continue;
             if (job.overUnderlay) {
                 target.CopyFrom(underlayImage, band);
