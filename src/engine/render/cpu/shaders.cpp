@@ -1374,10 +1374,10 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
     }
 }
 
-/// A job's clips walked through its triangles together, each as a walk over that clip alone would go: the clips that
-/// stand at the same triangle are handed on as one group, so that a quad drawn as one is set up once for all of them,
-/// and each clip still sees its triangles in order. The clips do not overlap, so what one draws never lies under what
-/// another draws.
+/// A job's many clips walked through its triangles together, each as a walk over that clip alone would go: the clips
+/// that stand at the same triangle are handed on as one group, so that a quad drawn as one is set up once for all of
+/// them, and each clip still sees its triangles in order. The clips do not overlap, so what one draws never lies under
+/// what another draws.
 class ClipWalk {
 public:
     explicit ClipWalk(const TriangleJob& job)
@@ -1400,6 +1400,10 @@ public:
     /// Whether the triangle from `first` may reach the clip.
     bool Reaches(size_t first, size_t clip) const {
         return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(clips[clip]);
+    }
+    /// Whether the triangle from `first` may reach the box about the clips: if not, it reaches none of them.
+    bool ReachesAny(size_t first) const {
+        return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
     }
     /// The job for one of the clips alone.
     TriangleJob JobFor(size_t clip) const {
@@ -1428,6 +1432,39 @@ void DrawSprites(const TriangleJob& job) {
                       : texture.filter == Filter::Nearest ? &DrawTintedPicture<false, Filter::Nearest>
                       : texture.repeats                   ? &DrawTintedPicture<true, Filter::Linear>
                                                           : &DrawTintedPicture<false, Filter::Linear>;
+    if (job.clips.size() <= 1) {
+        const auto reaches = [&](size_t first) {
+            return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
+        };
+        for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+            const FrameVertex* corner = &job.vertices[first];
+            const bool masked = job.masked && corner[2].flags.y > 0.5f;
+            const bool pair = first + 6 <= job.vertices.size();
+            if (!reaches(first) && (!pair || !reaches(first + 3))) {
+                first += pair ? 3 : 0;
+                continue;
+            }
+            if (draw && pair) {
+                // A masked quad reads the mask pixel for pixel, as the four-lane loop does.
+                const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
+                const QuadMask quadMask{masked ? mask->mask : nullptr, masked ? mask->origin : glm::ivec2(0),
+                                        &GridMaskShares()};
+                if (quad && (masked ? Blend(*quad, texture, *job.target, job.clip, quadMask)
+                                    : Composite(*quad, texture, *job.target, job.clip))) {
+                    first += 3;
+                    continue;
+                }
+            }
+            const TriangleSetup triangle(corner, job.viewport);
+            if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+            if (draw) {
+                draw(job, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
+            } else {
+                DrawTriangle(job, shader, fragment, corner, triangle);
+            }
+        }
+        return;
+    }
     ClipWalk walk(job);
     thread_local std::vector<size_t> group, drawing;
     thread_local std::vector<PixelRect> rects;
@@ -1436,6 +1473,10 @@ void DrawSprites(const TriangleJob& job) {
         const FrameVertex* corner = &job.vertices[first];
         const bool masked = job.masked && corner[2].flags.y > 0.5f;
         const bool pair = first + 6 <= job.vertices.size();
+        if (!walk.ReachesAny(first) && (!pair || !walk.ReachesAny(first + 3))) {
+            for (const size_t clip : group) walk.Advance(clip, pair ? 6 : 3);
+            continue;
+        }
         drawing.clear();
         rects.clear();
         for (const size_t clip : group) {
@@ -1484,6 +1525,39 @@ void DrawAdjustedColors(const TriangleJob& job) {
     const ChannelAdjustment adjustment{shader.multi, shader.offset};
     const QuadAdjustment quadAdjustment{adjustment.lanes};
     const bool fast = texture.image && !job.masked && texture.filter == TextureImage::Filter::Linear;
+    if (job.clips.size() <= 1) {
+        const auto reaches = [&](size_t first) {
+            return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
+        };
+        for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+            const FrameVertex* corner = &job.vertices[first];
+            const bool pair = first + 6 <= job.vertices.size();
+            if (fast && adjustment.fitsWide && pair) {
+                if (!reaches(first) && !reaches(first + 3)) {
+                    first += 3;
+                    continue;
+                }
+                const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
+                if (quad && Blend(*quad, texture, *job.target, job.clip, {}, &quadAdjustment)) {
+                    first += 3;
+                    continue;
+                }
+            }
+            if (!reaches(first)) continue;
+            const TriangleSetup triangle(corner, job.viewport);
+            if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+            if (!fast) {
+                DrawTriangle(job, shader, fragment, corner, triangle);
+            } else if (texture.repeats) {
+                DrawTintedPicture<true, TextureImage::Filter::Linear, true>(job, texture, corner, triangle, {},
+                                                                            adjustment);
+            } else {
+                DrawTintedPicture<false, TextureImage::Filter::Linear, true>(job, texture, corner, triangle, {},
+                                                                             adjustment);
+            }
+        }
+        return;
+    }
     ClipWalk walk(job);
     thread_local std::vector<size_t> group, drawing;
     thread_local std::vector<PixelRect> rects;
@@ -1492,6 +1566,10 @@ void DrawAdjustedColors(const TriangleJob& job) {
         const FrameVertex* corner = &job.vertices[first];
         const bool pair = first + 6 <= job.vertices.size();
         if (fast && adjustment.fitsWide && pair) {
+            if (!walk.ReachesAny(first) && !walk.ReachesAny(first + 3)) {
+                for (const size_t clip : group) walk.Advance(clip, 6);
+                continue;
+            }
             drawing.clear();
             rects.clear();
             for (const size_t clip : group) {
