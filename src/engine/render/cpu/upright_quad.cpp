@@ -750,7 +750,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         return into;
     };
     // Asks for the texels that the row of pixels `y` will read, where it reads the picture's ink, but for the rows of
-    // texels asked for last.
+    // texels asked for last, and for the pixels that it blends over.
     Tap asked{-1, -1};
     const auto askForRowsOf = [&](int y) {
         const Tap rows = rowsAt(y);
@@ -770,6 +770,13 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             }
         }
         asked = rows;
+        // And the pixels that it blends over: a frame's batches are each drawn over all the pieces of the damage that
+        // they reach before the next, so a piece's pixels have left the nearer caches by the time a batch comes back.
+        const auto* pixel = reinterpret_cast<const char*>(target.Row(y) + drawn.low.x + begin);
+        const auto* pixelsEnd = reinterpret_cast<const char*>(target.Row(y) + drawn.low.x + end);
+        for (pixel -= reinterpret_cast<std::uintptr_t>(pixel) % kCacheLine; pixel < pixelsEnd; pixel += kCacheLine) {
+            __builtin_prefetch(pixel, 1);
+        }
     };
     for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + kRowsAhead, drawn.high.y); y++) askForRowsOf(y);
     for (int y = drawn.low.y; y < drawn.high.y; y++) {
