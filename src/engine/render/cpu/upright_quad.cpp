@@ -679,6 +679,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     // box's first column.
     const int height = drawn.high.y - drawn.low.y;
     thread_local std::vector<std::pair<int, int>> extents;
+    const std::pair<int, int>* extentOfRow = nullptr;
     if (apart) {
         extents.assign(static_cast<size_t>(height), {width, 0});
         for (const PixelRect& part : parts) {
@@ -688,10 +689,9 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
                 end = std::max(end, part.high.x - drawn.low.x);
             }
         }
+        extentOfRow = extents.data() - drawn.low.y;
     }
-    const auto extentAt = [&](int y) {
-        return apart ? extents[static_cast<size_t>(y - drawn.low.y)] : std::pair(0, width);
-    };
+    const auto extentAt = [&](int y) { return extentOfRow ? extentOfRow[y] : std::pair(0, width); };
     const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
     const auto rowsAt = [&](int y) { return tapAt(bottom + stepY * (y - quad.pixels.low.y), size.y); };
     // The columns that the rows of pixels from `y` on draw while they read the picture's row `row`: those that read a
