@@ -591,3 +591,62 @@ INSTANTIATE_TEST_SUITE_P(Pictures, TurnedPictures, testing::ValuesIn(kTurnedCase
 
 }  // namespace
 }  // namespace engine::cpu
+
+namespace engine::cpu {
+namespace {
+
+// A picture whose texels all have one colour, opaque and untinted, shows that colour at every pixel that it covers
+// wholly, whatever the filter's weights and whichever pass draws it: sixteen, eight or four at a time, pixman's, a
+// texel to a pixel and its two triangles apart, shrunk, enlarged and shifted by parts of a pixel. (A coloured tint is
+// rounded by pixman, and so a texel to a pixel, a step apart from the own pass in some channels.)
+TEST(FlatPictures, ShowTheirColourWhereverAndHoweverTheyAreDrawn) {
+    const Widest widest;
+    const Pixel colours[] = {PackPixel(40, 160, 90, 255), PackPixel(255, 255, 255, 255), PackPixel(3, 250, 128, 255)};
+    struct Place {
+        glm::ivec2 pictureSize;
+        glm::dvec2 place, extent;
+    };
+    const Place places[] = {
+        {{40, 30}, {3.3, 5.6}, {41.2, 33.7}}, {{40, 30}, {10.7, 2.2}, {20.5, 16.1}}, {{9, 7}, {1.5, 1.5}, {60, 50}},
+        {{40, 30}, {5.25, 7.5}, {40, 30}},    {{40, 30}, {6, 4}, {40, 30}},          {{40, 30}, {6, 4}, {40.6, 30.6}},
+    };
+    for (const Pixel colour : colours) {
+        for (const Place& place : places) {
+            TextureImage picture{Image(place.pictureSize), false};
+            for (int y = 0; y < place.pictureSize.y; y++)
+                std::fill_n(picture.image.Row(y), place.pictureSize.x, colour);
+            const QuadCase quadCase{
+                .name = "flat", .pictureSize = place.pictureSize, .place = place.place, .extent = place.extent};
+            const DrawnQuad drawn(quadCase, std::move(picture));
+            ASSERT_TRUE(drawn.quad);
+            std::vector<std::pair<std::string, Image>> targets;
+            for (const int lanes : {4, 8, 16}) {
+                if (!HasLanes(lanes)) continue;
+                UseLanes(lanes);
+                ASSERT_TRUE(cpu::Blend(*drawn.quad, drawn.picture, targets.emplace_back("own pass", Beneath()).second,
+                                       drawn.viewport));
+                ASSERT_TRUE(Composite(*drawn.quad, drawn.picture, targets.emplace_back("composited", Beneath()).second,
+                                      drawn.viewport));
+            }
+            ASSERT_TRUE(CompositeByPixman(*drawn.quad, drawn.picture, targets.emplace_back("pixman", Beneath()).second,
+                                          drawn.viewport));
+            Image& triangles = targets.emplace_back("triangles", Beneath()).second;
+            for (size_t first : {0, 3}) drawn.Draw(triangles, drawn.viewport, first, 3);
+            // Pixels whose centres lie a pixel inside the quad's edges.
+            const glm::ivec2 low(glm::ceil(place.place + 1.0));
+            const glm::ivec2 high(glm::floor(place.place + place.extent - 1.0));
+            for (const auto& [how, target] : targets) {
+                for (int y = low.y; y < high.y; y++) {
+                    for (int x = low.x; x < high.x; x++) {
+                        ASSERT_EQ(target.At(x, y), colour)
+                            << how << " at " << x << ", " << y << " of a quad at " << place.place.x << ", "
+                            << place.place.y << " of " << place.extent.x << " x " << place.extent.y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine::cpu
