@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "engine/render/occlusion.h"
-#include "engine/render/picture_scale.h"
 
 namespace engine {
 namespace {
@@ -209,11 +208,8 @@ public:
             std::optional<std::pair<size_t, size_t>> skip = Resync(i, j);
             if (!skip) skip = InPlace(i, j);
             if (!skip) return Greedy(i, j);
-            olderAt.clear();
-            newerAt.clear();
-            for (size_t k = 0; k < skip->first; k++) olderAt.push_back(Damaged(before, i + k, j));
-            for (size_t k = 0; k < skip->second; k++) newerAt.push_back(Damaged(after, j + k, j + k));
-            if (skip->first == skip->second) FindHoles(i, j);
+            for (size_t k = 0; k < skip->first; k++) Damaged(before, i + k, j);
+            for (size_t k = 0; k < skip->second; k++) Damaged(after, j + k, j + k);
             i += skip->first;
             j += skip->second;
         }
@@ -287,71 +283,18 @@ private:
     }
 
     void Rest(size_t i, size_t j) {
-        // As many left in each frame are skipped alike: nothing that the two frames share lies after either.
-        const bool alike = before.lookOfTriangle.size() - i == after.lookOfTriangle.size() - j;
-        const size_t from = i, fromAfter = j;
-        olderAt.clear();
-        newerAt.clear();
-        for (; i < before.lookOfTriangle.size() && !TooMuch(); i++) olderAt.push_back(Damaged(before, i, j));
-        for (; j < after.lookOfTriangle.size() && !TooMuch(); j++) newerAt.push_back(Damaged(after, j, j));
-        if (alike && olderAt.size() == newerAt.size()) FindHoles(from, fromAfter);
+        for (; i < before.lookOfTriangle.size() && !TooMuch(); i++) Damaged(before, i, j);
+        for (; j < after.lookOfTriangle.size() && !TooMuch(); j++) Damaged(after, j, j);
     }
 
-    /// Notes a triangle of either frame that the other lacks, and returns where among the changes. One that changes no
-    /// pixel is noted all the same, for where it reaches; one that reaches no pixel is not, and has no place.
-    std::optional<size_t> Damaged(const FrameRecord& frame, size_t triangle, size_t at) {
+    /// Notes a triangle of either frame that the other lacks. One that changes no pixel is noted all the same, for
+    /// where it reaches.
+    void Damaged(const FrameRecord& frame, size_t triangle, size_t at) {
         const PixelRect reach = TriangleBounds(frame, triangle);
-        if (reach.IsEmpty()) return std::nullopt;
+        if (reach.IsEmpty()) return;
         const PixelRect rect = InkWithin(frame, triangle, reach);
         damaged.push_back({at, rect, reach, &frame == &after});
         damagedPixels += rect.Area();
-        return damaged.size() - 1;
-    }
-
-    /// After as many triangles of each frame were skipped from `i` and `j` on (`olderAt` and `newerAt`, where each was
-    /// noted), the holes of each pair of quads at the same place among them that `QuadsShowAlike`: both frames show
-    /// the same colour there, whatever lies beneath, and what is drawn after them is the same in both but for changes
-    /// of its own.
-    void FindHoles(size_t i, size_t j) {
-        const size_t count = olderAt.size();
-        if (before.flatOfTriangle.size() < i + count || after.flatOfTriangle.size() < j + count) return;
-        for (size_t k = 1; k < count; k++) {
-            const FlatParts* parts = after.flatOfTriangle[j + k];
-            if (!parts || before.flatOfTriangle[i + k] != parts || !QuadsShowAlike(i + k, j + k)) continue;
-            const PixelRect& scissor = after.looks[after.lookOfTriangle[j + k]].scissor;
-            for (const Vec4& part : parts->Get()) {
-                const PixelRect hole = OpaqueOfQuad(before, 3 * (i + k + 1), part)
-                                           .Within(OpaqueOfQuad(after, 3 * (j + k + 1), part))
-                                           .Within(scissor)
-                                           .Within(after.viewport);
-                if (hole.IsEmpty()) continue;
-                for (const std::optional<size_t>& change : {olderAt[k - 1], olderAt[k], newerAt[k - 1], newerAt[k]}) {
-                    if (change) damaged[*change].holes.push_back(hole);
-                }
-            }
-        }
-    }
-
-    /// Whether the quads that end with the older frame's triangle `i` and the newer's `j`, each of one picture shown
-    /// as it is, show the same picture alike but for where it lies: the same looks, the same part of the same texture,
-    /// untinted at every corner, neither adding light nor masked. A tint would be rounded alike only where a quad is
-    /// drawn the same way in both frames, which a renderer may not do once the quad's scale changes.
-    bool QuadsShowAlike(size_t i, size_t j) const {
-        if (i == 0 || j == 0) return false;
-        for (size_t k = 0; k < 2; k++) {
-            if (beforeLook[before.lookOfTriangle[i - k]] != afterLook[after.lookOfTriangle[j - k]]) return false;
-        }
-        const FrameVertex* older = &before.vertices[3 * (i - 1)];
-        const FrameVertex* newer = &after.vertices[3 * (j - 1)];
-        for (int k = 0; k < 6; k++) {
-            for (const FrameVertex& corner : {older[k], newer[k]}) {
-                if (corner.color != Vec4(1) || corner.flags.x != 0 || corner.flags.y != 0 ||
-                    corner.region != older[0].region || corner.flags != older[0].flags) {
-                    return false;
-                }
-            }
-        }
-        return true;
     }
 
     bool TooMuch() const { return damagedPixels > kGiveUpViewports * after.viewport.Area(); }
@@ -392,9 +335,6 @@ private:
     /// Kept with their room from one comparison to the next.
     static inline thread_local std::vector<int> beforeLook;
     static inline thread_local std::vector<int> afterLook;
-    /// Where the triangles skipped last were noted among the changes, in each frame.
-    static inline thread_local std::vector<std::optional<size_t>> olderAt;
-    static inline thread_local std::vector<std::optional<size_t>> newerAt;
     std::vector<Change> damaged;
     long damagedPixels = 0;
     static inline thread_local size_t lastDamaged = 0;
@@ -522,7 +462,6 @@ FrameRecord FrameHistory::Recycled() {
     record.lookOfTriangle.clear();
     record.inkOfTriangle.clear();
     record.opaqueOfTriangle.clear();
-    record.flatOfTriangle.clear();
     record.pixelsOfTriangle.clear();
     record.densityOfTriangle.clear();
     record.pictureOfTriangle.clear();
@@ -550,21 +489,9 @@ Damage Between(const FrameRecord& before, const FrameRecord& after, FrameHistory
     }
     std::optional<std::vector<Change>> changes = Differ(before, after).Run();
     if (!changes) return {.everything = true};
-    // A hole is worth the passes that the pieces about it cost.
-    std::vector<PixelRect> rects = JoinRects(UnhiddenRects(after, *changes, 3 * passes.pixelsPerPass),
-                                             passes.mostRects, passes.pixelsPerPass);
-    // Kept to the most rectangles, the pieces about holes may be joined with others far off: then the damage is
-    // better without them.
-    if (std::ranges::any_of(*changes, [](const Change& change) { return !change.holes.empty(); })) {
-        const auto cost = [&](const std::vector<PixelRect>& all) {
-            long pixels = 0;
-            for (const PixelRect& rect : all) pixels += rect.Area() + passes.pixelsPerPass;
-            return pixels;
-        };
-        std::vector<PixelRect> whole = JoinRects(UnhiddenRects(after, *changes), passes.mostRects, passes.pixelsPerPass);
-        if (cost(whole) <= cost(rects)) rects = std::move(whole);
-    }
-    Damage damage{.rects = std::move(rects), .changes = std::move(*changes)};
+    std::vector<PixelRect> rects = UnhiddenRects(after, *changes);
+    Damage damage{.rects = JoinRects(std::move(rects), passes.mostRects, passes.pixelsPerPass),
+                  .changes = std::move(*changes)};
     long area = 0;
     for (const PixelRect& rect : damage.rects) area += rect.Area();
     if (static_cast<double>(area) > FrameHistory::kMostDamagedShare * static_cast<double>(after.viewport.Area())) {

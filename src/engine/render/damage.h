@@ -11,8 +11,6 @@
 
 namespace engine {
 
-class FlatParts;
-
 /// A corner of a triangle as the shaders see it, in the layout that content/shaders/common.vert reads. Positions come
 /// first, from (0, 0) to (1, 1) of the viewport.
 struct FrameVertex {
@@ -71,11 +69,6 @@ struct Change {
     /// Whether it is the newer frame's, and so at its own place: what the newer frame has at every other place, the
     /// older had too.
     bool newer = false;
-    /// Within `rect`, where it changes no pixel: it is a half of one of two quads of one picture, untinted, one the
-    /// older frame's and one the newer's at the same place in the order, that both cover wholly there with texels of
-    /// one colour. Both frames show that colour there beneath what is drawn after them, which damages by its own
-    /// changes.
-    std::vector<PixelRect> holes{};
 };
 
 /// What a frame changed on its target since the frame before: nothing, everything, or these rectangles.
@@ -108,10 +101,6 @@ struct FrameRecord {
     /// viewport though not yet within their scissors: kept for the second triangle of an upright quad of one picture,
     /// shown as it is, or of one colour (`OpaqueOfQuad`), and empty for the rest. A record may lack them.
     std::vector<PixelRect> opaqueOfTriangle{};
-    /// For each triangle whose `opaqueOfTriangle` is worked out, the parts of its picture within each of which it has
-    /// one colour (`FlatOf`, in the picture's coordinates, as `Region::opaque`), and null for the rest. A record may
-    /// lack them.
-    std::vector<const FlatParts*> flatOfTriangle{};
     /// For each triangle, `PixelsOf` its vertices: laid out as they are written, so that finding where each triangle
     /// reaches need not read every vertex of the frame again. A record may lack them.
     std::vector<PixelRect> pixelsOfTriangle{};

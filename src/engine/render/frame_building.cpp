@@ -245,10 +245,10 @@ size_t TakeOverRun(const DrawList& list, const DrawList::Command& command, size_
     const FrameRecord& before = takeover.Before();
     const size_t from = run->first;
     size_t end = from + run->second;
-    for (const size_t size :
-         {before.inkOfTriangle.size(), before.opaqueOfTriangle.size(), before.flatOfTriangle.size(),
-          before.pixelsOfTriangle.size(), before.densityOfTriangle.size(), before.pictureOfTriangle.size(),
-          before.foundOfTriangle.size(), before.lookOfTriangle.size()}) {
+    for (const size_t size : {before.inkOfTriangle.size(), before.opaqueOfTriangle.size(),
+                              before.pixelsOfTriangle.size(), before.densityOfTriangle.size(),
+                              before.pictureOfTriangle.size(), before.foundOfTriangle.size(),
+                              before.lookOfTriangle.size()}) {
         if (size < end) return 0;
     }
     if (before.textureOfLook.size() != before.looks.size()) return 0;
@@ -282,7 +282,6 @@ size_t TakeOverRun(const DrawList& list, const DrawList::Command& command, size_
 
     AppendPart(record.inkOfTriangle, before.inkOfTriangle, from, end);
     AppendPart(record.opaqueOfTriangle, before.opaqueOfTriangle, from, end);
-    AppendPart(record.flatOfTriangle, before.flatOfTriangle, from, end);
     AppendPart(record.pixelsOfTriangle, before.pixelsOfTriangle, from, end);
     AppendPart(record.densityOfTriangle, before.densityOfTriangle, from, end);
     AppendPart(record.pictureOfTriangle, before.pictureOfTriangle, from, end);
@@ -413,20 +412,15 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         const Vec4 rect =
             sprite || mainTexture ? region.rect : Vec4(region.rect.x, region.rect.y, region.rect.x, region.rect.y);
         // The second half of a quad of one picture may hide what lies beneath the quad.
-        const bool ofOnePicture = showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite;
         const auto noteOpaque = [&] {
-            record.opaqueOfTriangle.push_back(ofOnePicture ? OpaqueOfQuad(record, vertices.Size(),
-                                                                          sprite        ? region.opaque
-                                                                          : mainTexture ? PictureRegion{}.opaque
-                                                                                        : kOpaqueEverywhere)
-                                                           : PixelRect{});
+            record.opaqueOfTriangle.push_back(
+                showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite
+                    ? OpaqueOfQuad(record, vertices.Size(),
+                                   sprite        ? region.opaque
+                                           : mainTexture ? PictureRegion{}.opaque
+                                                         : kOpaqueEverywhere)
+                    : PixelRect{});
         };
-        // A quad of a colour alone has that colour everywhere.
-        static const FlatParts kFlatEverywhere{std::vector{kOpaqueEverywhere}};
-        record.flatOfTriangle.push_back(!ofOnePicture ? nullptr
-                                        : sprite      ? region.flat
-                                        : mainTexture ? nullptr
-                                                      : &kFlatEverywhere);
         record.densityOfTriangle.push_back(density);
         record.pictureOfTriangle.push_back(picture);
         record.foundOfTriangle.push_back(found);
@@ -552,7 +546,6 @@ void LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayou
         vertices.Restart(std::exchange(holdsEarlier, false));
         record.inkOfTriangle.clear();
         record.opaqueOfTriangle.clear();
-        record.flatOfTriangle.clear();
         record.pixelsOfTriangle.clear();
         record.densityOfTriangle.clear();
         record.pictureOfTriangle.clear();

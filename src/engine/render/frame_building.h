@@ -9,7 +9,6 @@
 #include "engine/render/damage.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/material.h"
-#include "engine/render/picture_scale.h"
 
 namespace engine {
 
@@ -24,8 +23,6 @@ struct PictureRegion {
     /// Left, bottom, right and top of a part of the picture within which sampling it gives opaque pixels only: see
     /// `OpaqueOf`. Left beyond right where none is known.
     Vec4 opaque{1, 1, 0, 0};
-    /// Parts of the picture, as `opaque` is, within each of which it has one colour: see `FlatOf`. None where null.
-    const FlatParts* flat = nullptr;
     /// The renderer's own name for the picture, for `FrameTextures::FoundAgain`; 0 where it has none.
     std::uintptr_t picture = 0;
 };

@@ -96,7 +96,7 @@ PixelRect OpaqueOfQuad(const FrameRecord& record, size_t end, const Vec4& opaque
     return pixels.IsEmpty() ? PixelRect{} : pixels;
 }
 
-std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector<Change>& changes, long leastHole) {
+std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector<Change>& changes) {
     std::vector<PixelRect> rects;
     rects.reserve(changes.size());
     const size_t triangles = std::min(after.lookOfTriangle.size(), after.opaqueOfTriangle.size());
@@ -139,16 +139,7 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
         if (pieces.empty()) continue;
         PixelRect shown = pieces.front();
         for (const PixelRect& piece : pieces) shown = shown.Joined(piece);
-        // The pieces about its holes, each kept apart: joined they would be the rectangle again.
-        pieces.assign(1, shown);
-        for (const PixelRect& hole : change.holes) {
-            if (hole.Within(shown).Area() < leastHole) continue;
-            left.clear();
-            for (const PixelRect& piece : pieces) AddWithout(piece, hole, left);
-            if (left.size() > kMostPieces) break;
-            std::swap(pieces, left);
-        }
-        rects.insert(rects.end(), pieces.begin(), pieces.end());
+        rects.push_back(shown);
     }
     return rects;
 }

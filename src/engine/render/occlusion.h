@@ -23,10 +23,7 @@ PixelRect OpaqueOfQuad(const FrameRecord& record, size_t end, const Vec4& opaque
 /// The rectangles of the changes, less where they lie beneath opaque quads that the newer frame draws after them and
 /// that did not change: both frames show those quads there, so no pixel of a change is seen there. A change wholly
 /// beneath them has no rectangle, and one that reaches out from beneath them keeps the least rectangle about what
-/// shows. That rectangle is then cut about each of the change's holes (`Change::holes`) that leaves out at least
-/// `leastHole` pixels of it, into the pieces around the hole. Every change stays in the list all the same, for where
-/// the layers beneath it are unsettled.
-std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector<Change>& changes,
-                                     long leastHole = std::numeric_limits<long>::max());
+/// shows. Every change stays in the list all the same, for where the layers beneath it are unsettled.
+std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector<Change>& changes);
 
 }  // namespace engine

@@ -1,8 +1,6 @@
 #include "engine/render/picture_scale.h"
 
 #include <atomic>
-#include <bit>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -120,95 +118,6 @@ Vec4 InkOf(const Bitmap& bitmap) {
     return Vec4(Vec2(low - 1) / size, Vec2(high + 1) / size);
 }
 
-namespace {
-
-/// The part of a bitmap of `size` texels from `low` to `high`, less the half texel that a bilinear sample reaches
-/// beyond its point where that is not the bitmap's edge, beyond which a sample finds the edge's texels again, as the
-/// renderers keep their pictures: from (0, 0) to (1, 1).
-Vec4 SampledWithin(glm::ivec2 low, glm::ivec2 high, glm::ivec2 size) {
-    const Vec2 inLow = glm::mix(Vec2(low) + 0.5f, Vec2(0), glm::equal(low, glm::ivec2(0)));
-    const Vec2 inHigh = glm::mix(Vec2(high) - 0.5f, Vec2(size), glm::equal(high, size));
-    return Vec4(inLow / Vec2(size), inHigh / Vec2(size));
-}
-
-}  // namespace
-
-std::vector<Vec4> FlatOf(glm::ivec2 size, const TexelRows& rows, size_t most, long leastTexels) {
-    std::vector<Vec4> parts;
-    if (size.x <= 0 || size.y <= 0) return parts;
-    // Texels that a part already holds, which no other takes.
-    std::vector<bool> taken(static_cast<size_t>(size.x) * size.y, false);
-    std::vector<int> run(static_cast<size_t>(size.x) + 1, 0);
-    std::vector<int> rising;
-    while (parts.size() < most) {
-        // As `OpaqueOf`, row by row, the run of opaque texels of one colour that ends in each column, and the widest
-        // rectangle below a skyline of those runs; a rectangle also ends where the row's colour changes.
-        long best = 0;
-        glm::ivec2 low{0, 0}, high{0, 0};
-        std::fill(run.begin(), run.end(), 0);
-        const std::uint32_t* below = nullptr;
-        for (int y = 0; y < size.y; y++) {
-            const std::uint32_t* row = rows(y);
-            const size_t first = static_cast<size_t>(y) * size.x;
-            for (int x = 0; x < size.x; x++) {
-                const std::uint32_t texel = row[x];
-                run[x] = (texel >> 24) != 255 || taken[first + x] ? 0 : below && below[x] == texel ? run[x] + 1 : 1;
-            }
-            rising.clear();
-            int start = 0;
-            const auto close = [&](int x, int height) {
-                while (!rising.empty() && run[rising.back()] >= height) {
-                    const int top = run[rising.back()];
-                    rising.pop_back();
-                    const int left = rising.empty() ? start : rising.back() + 1;
-                    if (const long area = long{x - left} * top; area > best) {
-                        best = area;
-                        low = {left, y + 1 - top};
-                        high = {x, y + 1};
-                    }
-                }
-            };
-            for (int x = 0; x < size.x; x++) {
-                if (x > 0 && row[x] != row[x - 1]) {
-                    // Nothing left of here shares a rectangle with what lies right of it.
-                    close(x, 0);
-                    start = x;
-                }
-                close(x, run[x]);
-                rising.push_back(x);
-            }
-            close(size.x, 0);
-            below = row;
-        }
-        if (best < std::max(leastTexels, 1L)) break;
-        for (int y = low.y; y < high.y; y++) {
-            std::fill_n(taken.begin() + static_cast<std::ptrdiff_t>(y) * size.x + low.x, high.x - low.x, true);
-        }
-        parts.push_back(SampledWithin(low, high, size));
-    }
-    return parts;
-}
-
-std::vector<Vec4> FlatOf(const Bitmap& bitmap, size_t most, long leastTexels) {
-    if (bitmap.bytes.size() < static_cast<size_t>(std::max(bitmap.width, 0)) * std::max(bitmap.height, 0) * 4)
-        return {};
-    // Red, green, blue and alpha bytes read as one little-endian word have alpha highest.
-    static_assert(std::endian::native == std::endian::little);
-    std::vector<std::uint32_t> texels(static_cast<size_t>(bitmap.width) * bitmap.height);
-    std::memcpy(texels.data(), bitmap.bytes.data(), texels.size() * 4);
-    return FlatOf(
-        {bitmap.width, bitmap.height},
-        [&](int y) { return texels.data() + static_cast<std::ptrdiff_t>(y) * bitmap.width; }, most, leastTexels);
-}
-
-const std::vector<Vec4>& FlatParts::Get() const {
-    if (find) {
-        parts = find();
-        find = nullptr;
-    }
-    return parts;
-}
-
 Vec4 OpaqueOf(const Bitmap& bitmap) {
     constexpr Vec4 kNone{1, 1, 0, 0};
     if (bitmap.width <= 0 || bitmap.bytes.size() < static_cast<size_t>(bitmap.width) * bitmap.height * 4) return kNone;
@@ -238,7 +147,11 @@ Vec4 OpaqueOf(const Bitmap& bitmap) {
         }
     }
     if (best == 0) return kNone;
-    return SampledWithin(low, high, {bitmap.width, bitmap.height});
+    // Beyond the bitmap's edges a sample finds the pixels at the edge again, as the renderers keep their pictures.
+    const glm::ivec2 size(bitmap.width, bitmap.height);
+    const Vec2 inLow = glm::mix(Vec2(low) + 0.5f, Vec2(0), glm::equal(low, glm::ivec2(0)));
+    const Vec2 inHigh = glm::mix(Vec2(high) - 0.5f, Vec2(size), glm::equal(high, size));
+    return Vec4(inLow / Vec2(size), inHigh / Vec2(size));
 }
 
 }  // namespace engine

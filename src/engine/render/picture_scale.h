@@ -1,12 +1,9 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <span>
 #include <utility>
-#include <vector>
 
 #include "engine/assets/picture.h"
 
@@ -72,37 +69,5 @@ Vec4 InkOf(const Bitmap& bitmap);
 /// beyond its point where that is not the bitmap's edge, beyond which a sample finds the edge's pixels. Left beyond
 /// right where there is none.
 Vec4 OpaqueOf(const Bitmap& bitmap);
-
-/// A picture's texels as words whose highest byte is alpha, a row at a time, from the row that `InkOf` counts first.
-using TexelRows = std::function<const std::uint32_t*(int row)>;
-
-/// Parts of a picture worth looking for where it has one colour: at most this many, each of this many texels or more.
-inline constexpr size_t kMostFlatParts = 8;
-inline constexpr long kLeastFlatTexels = 48 * 48;
-
-/// Left, bottom, right and top of parts of a picture of `size` texels, from (0, 0) to (1, 1), where bilinear filtering
-/// samples texels of one colour only, each with full alpha, and so gives that colour whatever its weights: the largest
-/// upright rectangle of such texels, then the largest of those left, and so on, at most `most` of them and none of
-/// fewer than `leastTexels` texels, each less the half texel that a sample reaches beyond its point as in `OpaqueOf`.
-/// Each part is of one colour, which may differ from part to part.
-std::vector<Vec4> FlatOf(glm::ivec2 size, const TexelRows& rows, size_t most = kMostFlatParts,
-                         long leastTexels = kLeastFlatTexels);
-std::vector<Vec4> FlatOf(const Bitmap& bitmap, size_t most = kMostFlatParts, long leastTexels = kLeastFlatTexels);
-
-/// A picture's parts of one colour (`FlatOf`), worked out when first asked for: most pictures are never drawn where
-/// they change, and finding them costs a few passes over the texels.
-class FlatParts {
-public:
-    using Find = std::function<std::vector<Vec4>()>;
-
-    explicit FlatParts(Find find) : find(std::move(find)) {}
-    explicit FlatParts(std::vector<Vec4> parts) : parts(std::move(parts)) {}
-
-    const std::vector<Vec4>& Get() const;
-
-private:
-    mutable Find find;
-    mutable std::vector<Vec4> parts;
-};
 
 }  // namespace engine

@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cstring>
 #include <functional>
 #include <type_traits>
 
@@ -70,57 +68,6 @@ TEST(OpaquePictures, ThePartSampledOpaqueIsTheLargestOpaqueRectangleLessHalfAPix
     EXPECT_EQ(OpaqueOf(bitmap(10, 8, {{0, 0, 10, 3}, {9, 7, 10, 8}})), Vec4(0, 0, 1, 2.5f / 8));
     const Vec4 none = OpaqueOf(bitmap(4, 4, {}));
     EXPECT_TRUE(none.x > none.z || none.y > none.w);
-}
-
-TEST(FlatPictures, ThePartsOfOneColourAreTheLargestRectanglesOfOneOpaqueColourLessHalfATexelWithinTheEdges) {
-    // Each box of one colour, left, bottom, right and top in texels, over clear texels.
-    const auto bitmap = [](int width, int height, std::vector<std::pair<glm::ivec4, std::uint32_t>> boxes) {
-        Bitmap result{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 4, 0)};
-        for (const auto& [box, colour] : boxes) {
-            for (int y = box.y; y < box.w; y++) {
-                for (int x = box.x; x < box.z; x++) {
-                    std::memcpy(&result.bytes[(static_cast<size_t>(y) * width + x) * 4], &colour, 4);
-                }
-            }
-        }
-        return result;
-    };
-    constexpr std::uint32_t kGreen = 0xff20a040, kRed = 0xff2020c0, kFaint = 0xfe20a040;
-    struct Case {
-        std::string_view name;
-        Bitmap bitmap;
-        size_t most;
-        long least;
-        std::vector<Vec4> parts;
-    };
-    const std::vector<Case> cases{
-        // Opaque all over, but in two colours side by side: the wider colour first, each short of the other by half
-        // a texel, each reaching the edges that it lies on.
-        {"two colours",
-         bitmap(10, 8, {{{0, 0, 6, 8}, kGreen}, {{6, 0, 10, 8}, kRed}}),
-         8,
-         1,
-         {{0, 0, 5.5f / 10, 1}, {6.5f / 10, 0, 1, 1}}},
-        // A colour that a nearly opaque texel and a stray one of another colour break: the largest rectangle left.
-        {"broken",
-         bitmap(10, 8, {{{1, 1, 9, 7}, kGreen}, {{1, 3, 2, 4}, kFaint}, {{8, 5, 9, 6}, kRed}}),
-         1,
-         1,
-         {{2.5f / 10, 1.5f / 8, 7.5f / 10, 6.5f / 8}}},
-        {"too small", bitmap(10, 8, {{{1, 1, 5, 5}, kGreen}}), 8, 17, {}},
-        {"clear", bitmap(4, 4, {}), 8, 1, {}},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        EXPECT_EQ(FlatOf(test.bitmap, test.most, test.least), test.parts);
-    }
-    // Parts taken one after another never share a texel: an L of one colour is its foot, then what is left of its
-    // upright.
-    const Bitmap shape = bitmap(12, 12, {{{0, 0, 12, 4}, kGreen}, {{0, 4, 4, 12}, kGreen}});
-    const std::vector<Vec4> parts = FlatOf(shape, 8, 1);
-    ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(parts[0], Vec4(0, 0, 1, 3.5f / 12));
-    EXPECT_EQ(parts[1], Vec4(0, 4.5f / 12, 3.5f / 12, 1));
 }
 
 /// A device of either renderer that keeps its frames as a window's does, beside one that draws every frame whole.
@@ -328,69 +275,6 @@ TEST_P(HiddenChanges, ABreathingOpaquePictureOverAChangeBeneathItLooksAsIfWholeI
     PlayEachCase<Case>(GetParam(), cases, 12, make, [](const Case&, int at, const Drawn& drawn) {
         if (at > 0) {
             EXPECT_TRUE(drawn.changed && !drawn.rects.empty()) << "frame " << at;
-        }
-    });
-}
-
-/// Opaque in one colour, as `kCard`, but another.
-const Patches kCardOfAnotherColour{{{0, 0, 1, 1, 0.999}}};
-
-/// A picture of one colour that breathes at rest, over a ground that does not change, with something drawn after it:
-/// its inside is the same in both frames and is not damaged, but for the parts that something else changes. A tint, a
-/// picture of another colour in every other frame and a change above or beneath the inside keep it damaged; every frame
-/// drawn in part looks as one drawn whole, in both renderers.
-TEST_P(HiddenChanges, ABreathingPictureOfOneColourLeavesItsInsideUndamaged) {
-    struct Case {
-        std::string_view name;
-        const Picture* picture = &kCard;
-        Color tint{1, 1, 1, 1};
-        bool changesColour = false, changeAbove = false, changeBeneath = false;
-        /// Whether its inside is left out of the damage, where the renderer's passes make that worth it.
-        bool leftOut = false;
-    };
-    const std::vector<Case> cases{
-        {"one colour", &kCard, {1, 1, 1, 1}, false, false, false, true},
-        {"a change beneath it", &kCard, {1, 1, 1, 1}, false, false, true},
-        {"tinted", &kCard, {0.9f, 0.8f, 1, 1}},
-        {"another colour now and then", &kCard, {1, 1, 1, 1}, true},
-        {"a change above its inside", &kCard, {1, 1, 1, 1}, false, true},
-    };
-    const auto make = [](const Case& test, int at, Frame& frame) {
-        frame.Add(nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f, 0.7f, 1});
-        if (test.changeBeneath) {
-            frame.Add(nullptr, {0.4f, 0.4f}, {0.6f, 0.6f}, {0.9f, 0.1f * static_cast<float>(at % 4), 0, 1});
-        }
-        const float breath = 0.004f * static_cast<float>(at % 5);
-        const Picture* picture = test.changesColour && at % 2 == 1 ? &kCardOfAnotherColour : test.picture;
-        frame.Add(picture, Vec2(0.2f - breath), Vec2(0.8f + breath), test.tint);
-        if (test.changeAbove) {
-            const float step = 0.02f * static_cast<float>(at % 3);
-            frame.Add(&kUpperHalf, {0.4f + step, 0.4f}, {0.55f + step, 0.55f}, {1, 1, 1, 1});
-        }
-        frame.Add(&kFramed, {0.85f, 0.85f}, {0.95f, 0.95f}, {1, 1, 1, 1});
-    };
-    // The pixel in the middle of the picture, which lies well inside it in every frame.
-    const glm::ivec2 middle = kFrameSize / 2;
-    const bool cutsHoles = GetParam() == RendererKind::Cpu;
-    PlayEachCase<Case>(GetParam(), cases, 12, make, [&](const Case& test, int at, const Drawn& drawn) {
-        if (at == 0) return;
-        ASSERT_TRUE(drawn.changed && !drawn.rects.empty()) << "frame " << at;
-        const bool damaged = std::ranges::any_of(drawn.rects, [&](const PixelRect& rect) {
-            return rect.Overlaps({middle, middle + 1});
-        });
-        if (cutsHoles) {
-            EXPECT_EQ(damaged, !test.leftOut) << "frame " << at;
-        }
-        if (test.leftOut && cutsHoles) {
-            // About its edges, where the two frames' pictures differ, all the way round.
-            const glm::ivec2 low = glm::ivec2(Vec2(kFrameSize) * 0.2f), high = glm::ivec2(Vec2(kFrameSize) * 0.8f);
-            for (const PixelRect& rim : {PixelRect{{middle.x, low.y - 3}, {middle.x + 1, low.y + 1}},
-                                         PixelRect{{middle.x, high.y - 1}, {middle.x + 1, high.y + 3}},
-                                         PixelRect{{low.x - 3, middle.y}, {low.x + 1, middle.y + 1}},
-                                         PixelRect{{high.x - 1, middle.y}, {high.x + 3, middle.y + 1}}}) {
-                EXPECT_TRUE(std::ranges::any_of(drawn.rects, [&](const PixelRect& rect) { return rect.Overlaps(rim); }))
-                    << "frame " << at << " about " << rim.low.x << ", " << rim.low.y;
-            }
         }
     });
 }

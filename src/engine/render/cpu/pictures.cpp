@@ -32,14 +32,8 @@ void Pictures::BeginFrame(float scale) {
 
 PictureRegion Pictures::RegionOf(Kept& kept) {
     kept.used = frame;
-    return {reinterpret_cast<std::uintptr_t>(&kept.texture), {0, 0, 1, 1}, kept.ink, kept.opaque, &kept.flat,
+    return {reinterpret_cast<std::uintptr_t>(&kept.texture), {0, 0, 1, 1}, kept.ink, kept.opaque,
             reinterpret_cast<std::uintptr_t>(&kept)};
-}
-
-std::vector<Vec4> Pictures::FlatOfImage(const Image& image) {
-    static_assert(sizeof(Pixel) == sizeof(std::uint32_t));
-    // The image's rows go from the bottom, as the bitmap's that it was made from.
-    return FlatOf(image.Size(), [&](int y) { return reinterpret_cast<const std::uint32_t*>(image.Row(y)); });
 }
 
 PictureRegion Pictures::Find(Sprite sprite, Vec2 density) {

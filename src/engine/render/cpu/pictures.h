@@ -63,18 +63,12 @@ private:
             : texture{Image::Of(bitmap)}, ink(InkOf(bitmap)), opaque(OpaqueOf(bitmap)), used(used) {
             texture.rowInk = RowInk::Of(texture.image);
         }
-        /// It stays where it was made: its parts of one colour read its texels.
-        Kept(const Kept&) = delete;
-        Kept& operator=(const Kept&) = delete;
         TextureImage texture;
         Vec4 ink;
         Vec4 opaque;
-        FlatParts flat{[this] { return FlatOfImage(texture.image); }};
         int used;
     };
 
-    /// The image's parts of one colour, whose pixels are words with alpha highest, as a bitmap's are read.
-    static std::vector<Vec4> FlatOfImage(const Image& image);
     PictureRegion RegionOf(Kept& kept);
     /// Notes a picture that the frame lacks, and stands in for it.
     PictureRegion Note(DeferredPicture picture);
