@@ -435,10 +435,13 @@ TextureImage DimWithHole(glm::ivec2 size, glm::dvec2 centre, double radius) {
 /// Draws a render texture of the window's size a texel to a pixel through `Composite` over the rectangles that a
 /// level's damage redraws under a tutorial (the guide's hand, the bear, the hole's rim), a hair before the texel
 /// centres across as the draw list's float corners leave a frame's texture, read pixel for pixel or filtered, with the
-/// tint of that index: none, the dim's colour, a fade; the time is given per pixel drawn.
+/// tint of that index: none, the dim's colour, a fade; with none of its tiles known, its clear ones, or its clear and
+/// white ones, as a frame knows those of a render texture that it keeps; the time is given per pixel drawn.
 void CompositesFrameTexture(benchmark::State& state) {
     TextureImage texture = DimWithHole(kTargetSize, {270, 580}, 70);
     if (state.range(0) == 1) texture.filter = TextureImage::Filter::Linear;
+    if (state.range(2) >= 1) texture.clearTiles = ClearTiles::Of(texture.image, std::nullopt);
+    if (state.range(2) == 1) texture.clearTiles->white.clear();
     constexpr std::array<Vec4, 3> kFrameTints{Vec4(1, 1, 1, 1), Vec4(0.062253f, 0.0282968f, 0.124506f, 0.721569f),
                                               Vec4(0.7f, 0.7f, 0.7f, 0.7f)};
     const Vec4 tint = kFrameTints[static_cast<size_t>(state.range(1))];
@@ -474,8 +477,19 @@ void CompositesFrameTexture(benchmark::State& state) {
     state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels) * 1e-9,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-// Read pixel for pixel and filtered; each tint.
-BENCHMARK(CompositesFrameTexture)->ArgNames({"filtered", "tint"})->ArgsProduct({{0, 1}, {0, 1, 2}});
+// Read pixel for pixel and filtered; each tint; the tiles known or not.
+BENCHMARK(CompositesFrameTexture)->ArgNames({"filtered", "tint", "tiles"})->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1, 2}});
+
+/// Finds the clear and the white tiles of a tutorial's dim over the window, 720 x 1280, as a frame does once for each
+/// render texture that it keeps.
+void FindsTheTilesOfADim(benchmark::State& state) {
+    const TextureImage texture = DimWithHole({720, 1280}, {360, 773}, 93);
+    for (auto _ : state) {
+        ClearTiles tiles = ClearTiles::Of(texture.image, std::nullopt);
+        benchmark::DoNotOptimize(tiles.white.data());
+    }
+}
+BENCHMARK(FindsTheTilesOfADim)->Unit(benchmark::kMicrosecond);
 
 /// The five rectangles that the home screen redraws in each frame at rest, five levels in, at 540 x 960: the fountain
 /// with the middle bed, the two side beds, the hammer's glow and the level button; 124,000 pixels.

@@ -223,6 +223,10 @@ TEST_P(PixelForPixel, PassOverTheClearTilesExactly) {
         EXPECT_GT(clearTiles, 0);
     }
     EXPECT_LT(clearTiles, std::ssize(picture.clearTiles->clear));
+    // The dim's white tiles blend unread, up to the hole's rim and the clear parts, a texel to a pixel.
+    if (placed.dim) {
+        EXPECT_GT(std::ranges::count(picture.clearTiles->white, 1), 0);
+    }
     Image skipping = Beneath();
     ASSERT_TRUE(CompositePixelForPixel(*quad, picture, skipping, placed.clip));
     EXPECT_TRUE(SamePixels(expected, skipping));
@@ -258,6 +262,28 @@ TEST(PixelForPixelClearTiles, FoundWithinTheInkAndBelieved) {
     Image target = Beneath();
     ASSERT_TRUE(CompositePixelForPixel(*quad, picture, target, target.Whole()));
     EXPECT_TRUE(SamePixels(Beneath(), target));
+
+    // A map that holds every tile opaque white is believed too, read a texel to a pixel: each pixel blends white in
+    // the tint, clipped, as an opaque white picture gives, whatever the texels hold.
+    TextureImage white{Image(kTargetSize), false, Filter::Nearest};
+    for (int y = 0; y < kTargetSize.y; y++) {
+        std::fill(white.image.Row(y), white.image.Row(y) + kTargetSize.x, ~Pixel{0});
+    }
+    Image expected = Beneath();
+    ASSERT_TRUE(CompositePixelForPixel(*quad, white, expected, kMiddle));
+    std::ranges::fill(picture.clearTiles->clear, 0);
+    picture.clearTiles->white.assign(picture.clearTiles->clear.size(), 1);
+    target = Beneath();
+    ASSERT_TRUE(CompositePixelForPixel(*quad, picture, target, kMiddle));
+    EXPECT_TRUE(SamePixels(expected, target));
+    EXPECT_FALSE(SamePixels(Beneath(), target));
+    // Found so in an opaque white picture, and not where one texel of a tile differs.
+    white.image.Row(kTargetSize.y - 1)[ClearTiles::kSide + 3] = PackPixel(255, 254, 255, 255);
+    const ClearTiles found = ClearTiles::Of(white.image, std::nullopt);
+    EXPECT_EQ(std::ranges::count(found.white, 1), std::ssize(found.white) - 1);
+    EXPECT_FALSE(found.IsWhite(1, 0));
+    EXPECT_TRUE(found.IsWhite(0, 0));
+    EXPECT_EQ(std::ranges::count(found.clear, 1), 0);
 }
 
 // Quads that do not land a texel to a pixel, or that pixman does not draw, are left to the others, untouched.

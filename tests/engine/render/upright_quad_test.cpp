@@ -614,7 +614,8 @@ TEST_P(TurnedPictures, DrawPixelByPixelAsWhole) {
 
 // Four pixels at a time, where the processor has AVX2, and eight, where it has AVX-512, the rows give exactly the
 // pixels that they give two at a time: each picture drawn whole and then again in columns 1 to 17 pixels wide, which
-// start and end its rows at every place of a run of four or eight.
+// start and end its rows at every place of a run of four or eight, and leave every count of pixels to the masked step
+// that ends a row of eights.
 TEST_P(TurnedPictures, DrawTheSamePixelsFourAndEightAtATimeAsTwo) {
     if (!HasLanes(8)) GTEST_SKIP() << "the processor has no AVX2";
     const Widest widest;

@@ -265,7 +265,9 @@ template <bool kRepeats>
 
 // Eight pixels at a time in AVX-512's registers, built for processors that have it and chosen as the program runs as
 // the four-pixel form is. Each quarter of a register holds two pixels as an SSE2 register holds them, with the same
-// sums in the same order, so the pixels are the same; what is left over goes four, two and one at a time, inlined.
+// sums in the same order, so the pixels are the same; what is left of a row past its eights goes in one step with the
+// lanes beyond it masked off, where all of it reads texels within the picture and no mask is read pixel by pixel, and
+// otherwise four, two and one at a time, inlined.
 
 #define ZODOZ_AVX512 gnu::target("avx512f,avx512bw,avx512vl,avx512dq,avx2")
 // The compiler's own headers leave AVX-512's registers unset where any value will do, which it then warns of.
@@ -326,7 +328,30 @@ template <bool kRepeats>
     _mm256_storeu_si256(at, _mm512_cvtusepi16_epi8(blended));
 }
 
-/// Eight pixels at a time where all eight read texels within the picture, else as `DrawSpanInFours`.
+/// The first `count` of eight pixels from `to`, fewer than eight, as `DrawFilteredEight` draws them: the texels and the
+/// pixels beyond them are neither read nor written. The mask's shares must not be read pixel by pixel.
+[[gnu::always_inline, ZODOZ_AVX512]] inline void DrawFilteredFewerThanEight(const FilteredRows& rows, __m512i texels,
+                                                                            __m512i acrossWeights, __m512i upWeights,
+                                                                            __m512i factors, bool masked,
+                                                                            __m512i shares, Pixel* to, int count) {
+    const auto lanes = static_cast<__mmask8>((1u << count) - 1);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lowerPairs = _mm512_mask_i64gather_epi64(zero, lanes, texels, rows.bottom, sizeof(Pixel));
+    const __m512i upperPairs = _mm512_mask_i64gather_epi64(zero, lanes, texels, rows.bottom + rows.up, sizeof(Pixel));
+    const auto laidOut = static_cast<_MM_PERM_ENUM>(_MM_SHUFFLE(3, 1, 2, 0));
+    const __m512i lowerTexels = _mm512_shuffle_epi32(lowerPairs, laidOut);
+    const __m512i upperTexels = _mm512_shuffle_epi32(upperPairs, laidOut);
+    const __m512i either = _mm512_or_si512(lowerTexels, upperTexels);
+    if (_mm512_test_epi64_mask(either, either) == 0) return;
+    const __m512i lower = AcrossEight(lowerTexels, acrossWeights);
+    const __m512i upper = AcrossEight(upperTexels, acrossWeights);
+    const __m512i blended = wide::FilteredOver(lower, upper, upWeights, factors, masked, shares,
+                                               _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi32(lanes, to)));
+    _mm256_mask_storeu_epi32(to, lanes, _mm512_cvtusepi16_epi8(blended));
+}
+
+/// Eight pixels at a time where all eight read texels within the picture, and what is left of the row after them in
+/// one step where it all does and no mask is read pixel by pixel; else as `DrawSpanInFours`.
 template <bool kRepeats>
 [[ZODOZ_AVX512]] void DrawSpanInEights(const FilteredRows& rows, Pixel* row, const Pixel* maskRow, glm::i64vec2 at,
                                        int first, int end) {
@@ -362,6 +387,20 @@ template <bool kRepeats>
                 placesY = _mm512_add_epi64(placesY, eightY);
             } while (x + 8 <= end && Inside(rows, at) && Inside(rows, at + lastOfEight));
             continue;
+        }
+        const int left = end - x;
+        if (left < 8 && (!lanes.masked || rows.singleMask) && Inside(rows, at) &&
+            Inside(rows, at + step * std::int64_t{left - 1})) {
+            const __m512i placesX =
+                _mm512_add_epi64(_mm512_set1_epi64(at.x), _mm512_mullo_epi64(steps, _mm512_set1_epi64(step.x)));
+            const __m512i placesY =
+                _mm512_add_epi64(_mm512_set1_epi64(at.y), _mm512_mullo_epi64(steps, _mm512_set1_epi64(step.y)));
+            AskForTheRowsAbove(rows, at, row + x);
+            const __m512i texels = _mm512_add_epi64(_mm512_mul_epi32(_mm512_srli_epi64(placesY, kPlaceFraction), up),
+                                                    _mm512_srli_epi64(placesX, kPlaceFraction));
+            DrawFilteredFewerThanEight(rows, texels, WeightsOfEight(placesX), WeightsOfEight(placesY), factors,
+                                       lanes.masked, single, row + x, left);
+            return;
         }
         DrawFoursOrFewer<kRepeats>(rows, lanes, row, maskRow, at, x, end);
     }

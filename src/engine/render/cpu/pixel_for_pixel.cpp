@@ -205,6 +205,25 @@ void OverRow(const Pixel* texels, Pixel* row, int count, __m128i factors) {
     }
 }
 
+/// What `OverRow` gives where every texel is opaque white, without reading them: the tint, worked out once, over
+/// each pixel, four at a time.
+void OverWhite(Pixel* row, int count, __m128i factors) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i white = Times(_mm_set1_epi16(255), factors);
+    const __m128i keptUnderWhite = _mm_sub_epi16(
+        _mm_set1_epi16(255),
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(white, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3)));
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i beneath = _mm_loadu_si128(at);
+        const __m128i low = _mm_add_epi16(white, Times(_mm_unpacklo_epi8(beneath, zero), keptUnderWhite));
+        const __m128i high = _mm_add_epi16(white, Times(_mm_unpackhi_epi8(beneath, zero), keptUnderWhite));
+        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+    }
+    for (; x < count; x++) row[x] = wide::Narrow(_mm_add_epi16(white, Times(wide::Widen(row[x]), keptUnderWhite)));
+}
+
 }  // namespace
 
 bool CompositePixelForPixel(const UprightQuad& quad, const TextureImage& texture, Image& target,
@@ -269,7 +288,9 @@ bool CompositePixelForPixel(const UprightQuad& quad, const TextureImage& texture
     // Where the picture's clear tiles are known, the pixels that read only those are passed over: what they would
     // read is clear, filtered or tinted, and leaves what lies beneath. Pixel k reads the texels from `firstTexel + k`
     // on, and filtered across the next too, held at the row's ends, so that a tile at either end is read by every
-    // pixel beyond it.
+    // pixel beyond it. Read a texel to a pixel, those that read a tile known to be opaque white, as most of a
+    // tutorial's dim is, blend white in the tint without reading it: the texels of a frame's size go cold between
+    // frames, and the pixels beneath are read in any case.
     const ClearTiles* tiles = texture.clearTiles ? &*texture.clearTiles : nullptr;
     if (tiles && tiles->count != (picture.Size() + (ClearTiles::kSide - 1)) / ClearTiles::kSide) tiles = nullptr;
     const int reach = across != 0 ? 1 : 0;
@@ -289,24 +310,36 @@ bool CompositePixelForPixel(const UprightQuad& quad, const TextureImage& texture
         const int lowerTiles = down != 0
                                    ? static_cast<int>(std::clamp<std::int64_t>(row + 1, 0, lastRow)) / ClearTiles::kSide
                                    : upperTiles;
-        // The runs of pixels that read a tile with ink, joined where they touch.
+        // The runs of pixels that read a tile with ink, joined where they touch, and those that read a white tile.
+        // Read a texel to a pixel, each pixel reads one tile, so the runs of the two kinds never overlap.
         int begin = 0;
         int end = 0;
+        bool whiteRun = false;
+        const auto drawRunOf = [&](int from, int to, bool white) {
+            if (to <= from) return;
+            if (white) {
+                OverWhite(target.Row(y) + drawn.low.x + from, to - from, factors);
+            } else {
+                drawRun(y, row, from, to);
+            }
+        };
         for (int column = firstColumn; column <= lastColumn; column++) {
             if (tiles->IsClear(column, upperTiles) && tiles->IsClear(column, lowerTiles)) continue;
+            const bool white = !filtered && tiles->IsWhite(column, upperTiles) && tiles->IsWhite(column, lowerTiles);
             const std::int64_t low = std::int64_t{column} * ClearTiles::kSide - reach - firstTexel;
             const std::int64_t high = std::int64_t{column + 1} * ClearTiles::kSide - firstTexel;
             const int from = column == 0 ? 0 : static_cast<int>(std::clamp<std::int64_t>(low, 0, width));
             const int to =
                 column == tiles->count.x - 1 ? width : static_cast<int>(std::clamp<std::int64_t>(high, 0, width));
             if (from >= to) continue;
-            if (from > end) {
-                if (end > begin) drawRun(y, row, begin, end);
-                begin = from;
+            if (from > end || white != whiteRun) {
+                drawRunOf(begin, end, whiteRun);
+                begin = std::max(from, end);
+                whiteRun = white;
             }
             end = std::max(end, to);
         }
-        if (end > begin) drawRun(y, row, begin, end);
+        drawRunOf(begin, end, whiteRun);
     }
     return true;
 }

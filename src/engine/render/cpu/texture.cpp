@@ -49,8 +49,11 @@ glm::ivec2 Nearest(const TextureImage& texture, Vec2 uv) {
 
 ClearTiles ClearTiles::Of(const Image& image, const std::optional<std::vector<PixelRect>>& ink) {
     const glm::ivec2 size = image.Size();
-    ClearTiles tiles{.count = (size + (kSide - 1)) / kSide, .clear = {}};
-    tiles.clear.assign(static_cast<size_t>(tiles.count.x) * static_cast<size_t>(tiles.count.y), 0);
+    ClearTiles tiles{.count = (size + (kSide - 1)) / kSide, .clear = {}, .white = {}};
+    const size_t all = static_cast<size_t>(tiles.count.x) * static_cast<size_t>(tiles.count.y);
+    tiles.clear.assign(all, 0);
+    tiles.white.assign(all, 0);
+    constexpr Pixel kWhite = 0xffffffff;
     for (int down = 0; down < tiles.count.y; down++) {
         for (int across = 0; across < tiles.count.x; across++) {
             // Its texels, as the target's pixels are counted, from the bottom row.
@@ -60,14 +63,22 @@ ClearTiles ClearTiles::Of(const Image& image, const std::optional<std::vector<Pi
             const bool inked =
                 !ink || std::ranges::any_of(*ink, [&](const PixelRect& rect) { return rect.Overlaps(texels); });
             bool clear = true;
-            for (int y = texels.low.y; inked && clear && y < texels.high.y; y++) {
+            bool white = inked;
+            for (int y = texels.low.y; inked && (clear || white) && y < texels.high.y; y++) {
                 const Pixel* row = image.Row(y);
                 Pixel any = 0;
-                for (int x = texels.low.x; x < texels.high.x; x++) any |= row[x];
-                clear = any == 0;
+                Pixel every = kWhite;
+                for (int x = texels.low.x; x < texels.high.x; x++) {
+                    any |= row[x];
+                    every &= row[x];
+                }
+                clear = clear && any == 0;
+                white = white && every == kWhite;
             }
-            tiles.clear[static_cast<size_t>(down) * static_cast<size_t>(tiles.count.x) + static_cast<size_t>(across)] =
-                clear ? 1 : 0;
+            const size_t place =
+                static_cast<size_t>(down) * static_cast<size_t>(tiles.count.x) + static_cast<size_t>(across);
+            tiles.clear[place] = clear ? 1 : 0;
+            tiles.white[place] = white && !clear ? 1 : 0;
         }
     }
     return tiles;

@@ -18,13 +18,21 @@ struct ClearTiles {
     glm::ivec2 count{0, 0};
     /// One for each tile, row by row from the picture's top row, as its memory runs: nonzero where it is clear.
     std::vector<std::uint8_t> clear;
+    /// The same, nonzero where every texel is opaque white, as a tutorial's dim is but about its holes; where it is
+    /// empty, no tile is known to be.
+    std::vector<std::uint8_t> white;
 
-    /// The tiles of `image`, each read until a texel that is not clear, but for those wholly outside `ink` where it is
-    /// given, which are clear unread.
+    /// The tiles of `image`, each read until a texel that is neither clear nor opaque white, or one of each, but for
+    /// those wholly outside `ink` where it is given, which are clear unread.
     static ClearTiles Of(const Image& image, const std::optional<std::vector<PixelRect>>& ink);
     /// Whether the tile at that column and row, from the top, is clear.
-    bool IsClear(int column, int rowFromTop) const {
-        return clear[static_cast<size_t>(rowFromTop) * static_cast<size_t>(count.x) + static_cast<size_t>(column)] != 0;
+    bool IsClear(int column, int rowFromTop) const { return clear[Place(column, rowFromTop)] != 0; }
+    /// Whether every texel of that tile is opaque white.
+    bool IsWhite(int column, int rowFromTop) const { return !white.empty() && white[Place(column, rowFromTop)] != 0; }
+
+private:
+    size_t Place(int column, int rowFromTop) const {
+        return static_cast<size_t>(rowFromTop) * static_cast<size_t>(count.x) + static_cast<size_t>(column);
     }
 };
 
