@@ -526,4 +526,68 @@ BENCHMARK(TouchesTheHomeDamage)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
+/// The home screen's upright pictures over its damage cut into pieces, as the underlay's areas and the damage's rings
+/// cut it: each of the five rectangles cut `cuts` times across and up (the first argument) into pieces that touch,
+/// less what the rectangles before it hold, each
+/// picture drawn by the upright pass piece by piece, a call for each piece that it reaches (`together` 0), or in one
+/// call over all of them (`together` 1), as many pixels at a time as the processor allows, the memory warm; the time is
+/// given per frame.
+void CompositesHomePieces(benchmark::State& state) {
+    const int cuts = static_cast<int>(state.range(0));
+    const bool together = state.range(1) == 1;
+    std::vector<TextureImage> pictures;
+    std::vector<UprightQuad> quads;
+    for (const HomePicture& home : kHomePictures) {
+        const auto quad =
+            AddRoundPicture(glm::ivec2(glm::round(home.extent * home.scale)), home.place, home.extent, pictures, state);
+        if (!quad) return;
+        quads.push_back(*quad);
+    }
+    // Apart, as the device draws them: the hammer's glow overlaps the fountain's rectangle.
+    std::vector<PixelRect> pieces;
+    for (size_t k = 0; k < kHomeDamage.size(); k++) {
+        const PixelRect& rect = kHomeDamage[k];
+        const glm::ivec2 size = rect.high - rect.low;
+        for (int y = 0; y < cuts; y++) {
+            for (int x = 0; x < cuts; x++) {
+                std::vector<PixelRect> rest{
+                    {rect.low + size * glm::ivec2(x, y) / cuts, rect.low + size * glm::ivec2(x + 1, y + 1) / cuts}};
+                for (size_t before = 0; before < k; before++) {
+                    std::vector<PixelRect> outside;
+                    for (const PixelRect& part : rest) AddWithout(part, kHomeDamage[before], outside);
+                    rest = std::move(outside);
+                }
+                pieces.insert(pieces.end(), rest.begin(), rest.end());
+            }
+        }
+    }
+    // The pieces that each quad reaches, as the device hands them over.
+    std::vector<std::vector<PixelRect>> reached(quads.size());
+    for (size_t k = 0; k < quads.size(); k++) {
+        for (const PixelRect& piece : pieces) {
+            if (piece.Overlaps(quads[k].pixels)) reached[k].push_back(piece);
+        }
+    }
+    Image target(kTargetSize);
+    target.Fill(target.Whole(), kBackground);
+    long calls = 0;
+    for (auto _ : state) {
+        for (size_t k = 0; k < quads.size(); k++) {
+            if (together) {
+                if (!reached[k].empty()) Blend(quads[k], pictures[k], target, reached[k]);
+                calls += !reached[k].empty();
+                continue;
+            }
+            for (const PixelRect& piece : reached[k]) Blend(quads[k], pictures[k], target, piece);
+            calls += static_cast<long>(reached[k].size());
+        }
+        benchmark::DoNotOptimize(target.Row(0));
+    }
+    state.counters["calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(CompositesHomePieces)
+    ->ArgNames({"cuts", "together"})
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/scene_drawing.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
 #include "engine/render/underlay.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -405,6 +406,29 @@ subject:
         bob(at);
         const float alpha = 0.1f * static_cast<float>(at % 8);
         if (at % 4 == 0) scene->Find("shade")->GetComponent<MeshRenderer>()->color = {0, 0, 0, alpha};
+    });
+}
+
+// One run of pictures drawn together, a text's letters, changes in two ways: its last letter changes in every frame, so
+// that what stays beneath the text is kept up to that letter, and a picture wanders across the other letters to where
+// nothing was kept. The letters are drawn over the kept place from the last on and over the rest from the first, in one
+// pass over the run; every frame must look as a whole one.
+TEST_P(DisplayTest, ARunOfPicturesDrawnOverKeptPlacesAndFreshOnesAtOnceLooksAsIfWhole) {
+    const Ref<Node> scene = Spawn(R"(
+subject:
+  children:
+    ground: {scale: [6, 6, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
+    text: {position: [-1.5, 0.5], TextMesh: {text: "8880", fontSize: 120, alignment: MiddleLeft}}
+    wandering: {position: [-2, -2], scale: [0.5, 0.5, 1], SpriteRenderer: {sprite: pieces/match2, sortingOrder: 4}}
+)");
+    auto& text = scene->Find("text")->GetComponent<TextMesh>()->text;
+    const Ref<Node> wandering = scene->Find("wandering");
+    const auto change = [&](int at) { text = "888" + std::to_string(at % 10); };
+    PlayAsIfWhole(40, change);
+    PlayAsIfWhole(60, [&](int at) {
+        change(at);
+        const float step = static_cast<float>(at - 40);
+        wandering->SetPosition({-2.2f + 0.06f * step, 0.3f + 0.01f * step, 0});
     });
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 #include <span>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,21 @@ struct ShadedPicture {
              .viewport = viewport,
              .clip = clip,
              .vertices = std::span(corners).subspan(first, count),
+             .reach = {},
+             .inputs = {.face = &shader.Face(masked), .values = std::span(values), .textures = std::span(sampled)},
+             .masked = masked});
+    }
+
+    /// Both triangles by the counterpart in one call over all of `clips`, which do not overlap.
+    void DrawOver(Image& target, std::span<const PixelRect> clips) const {
+        PixelRect around = clips.front();
+        for (const PixelRect& clip : clips) around = around.Joined(clip);
+        shader.draw(
+            {.target = &target,
+             .viewport = viewport,
+             .clip = around,
+             .clips = clips,
+             .vertices = std::span(corners),
              .reach = {},
              .inputs = {.face = &shader.Face(masked), .values = std::span(values), .textures = std::span(sampled)},
              .masked = masked});
@@ -389,6 +405,55 @@ TEST_P(UprightQuads, PassOverWhatLiesBeyondEachRowsInkExactly) {
     constexpr int kLanes[] = {4, 8, 16};
     constexpr const char* kNames[] = {"four", "eight", "sixteen"};
     ExpectTheSamePixelsKnowingTheInk(reading, knowing, draw, kLanes, kNames);
+}
+
+// A quad drawn over many parts of the target in one call, as a frame's damage hands it over, gives every pixel that
+// it gives drawn part by part: parts that touch side by side and one above another, parts apart by a pixel, thin ones,
+// rows that meet parts of different heights, a ring about an inside left undrawn; at each width, by the counterpart
+// (masked, adjusted, or composited as the sprite shader is) and by the pass itself, reading every texel and knowing
+// where each row has ink.
+TEST_P(UprightQuads, DrawOverManyPartsInOneCallAsPartByPart) {
+    const QuadCase& quadCase = GetParam();
+    const DrawnQuad plain(quadCase, 17);
+    const DrawnQuad knowing(quadCase, WithClearEnds(quadCase.pictureSize, quadCase.repeats, true, quadCase.opaque));
+    ASSERT_TRUE(plain.quad);
+    const std::vector<std::vector<PixelRect>> partings = {
+        {{{0, 0}, {37, 29}}, {{37, 0}, {96, 29}}, {{0, 29}, {37, 80}}, {{37, 29}, {96, 80}}},
+        {{{5, 3}, {20, 40}},
+         {{20, 10}, {33, 25}},
+         {{40, 50}, {70, 52}},
+         {{71, 0}, {96, 80}},
+         {{0, 60}, {30, 80}},
+         {{33, 41}, {40, 79}},
+         {{41, 5}, {42, 45}}},
+        {{{10, 10}, {80, 20}}, {{10, 60}, {80, 70}}, {{10, 20}, {20, 60}}, {{70, 20}, {80, 60}}},
+    };
+    const Widest widest;
+    for (const int lanes : {4, 8, 16}) {
+        if (!HasLanes(lanes)) continue;
+        UseLanes(lanes);
+        for (const DrawnQuad* drawn : {&plain, &knowing}) {
+            for (size_t parting = 0; parting < partings.size(); parting++) {
+                const std::vector<PixelRect>& parts = partings[parting];
+                const auto where = [&] {
+                    return testing::Message() << lanes << " at a time, parting " << parting
+                                              << (drawn == &knowing ? ", knowing the ink" : "");
+                };
+                Image partByPart = Beneath();
+                for (const PixelRect& part : parts) drawn->Draw(partByPart, part);
+                EXPECT_GT(PixelsApart(partByPart, Beneath()), 20) << where();
+                Image together = Beneath();
+                drawn->DrawOver(together, parts);
+                ASSERT_TRUE(SamePixels(partByPart, together)) << where();
+                if (quadCase.masked || quadCase.adjusted) continue;
+                Image byPass = Beneath();
+                for (const PixelRect& part : parts) ASSERT_TRUE(cpu::Blend(*drawn->quad, drawn->picture, byPass, part));
+                Image byPassTogether = Beneath();
+                ASSERT_TRUE(cpu::Blend(*drawn->quad, drawn->picture, byPassTogether, parts));
+                ASSERT_TRUE(SamePixels(byPass, byPassTogether)) << where();
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, UprightQuads, testing::ValuesIn(kQuadCases),

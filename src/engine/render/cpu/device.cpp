@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "engine/host/log.h"
@@ -115,8 +116,20 @@ void Device::DrawDamage(const std::vector<Batch>& batches, const FrameRecord& fr
         for (const auto& [rect, from] : beneath.areas) areas.push_back({.rect = rect, .to = from});
         DrawJobs(batches, reach, frame, underlayImage, areas);
     }
+    // The rectangles may overlap; each piece of the frame is drawn once, so each rectangle loses what those before it
+    // hold. Either way a pixel is drawn over the same start, as the underlay's areas cut them all alike.
+    std::vector<PixelRect> apart, rest, outside;
+    for (size_t k = 0; k < damage.rects.size(); k++) {
+        rest.assign(1, damage.rects[k]);
+        for (size_t before = 0; before < k && !rest.empty(); before++) {
+            outside.clear();
+            for (const PixelRect& part : rest) AddWithout(part, damage.rects[before], outside);
+            std::swap(rest, outside);
+        }
+        apart.insert(apart.end(), rest.begin(), rest.end());
+    }
     std::vector<Job> jobs;
-    for (const auto& [rect, from] : PiecesOf(damage.rects, beneath.areas)) {
+    for (const auto& [rect, from] : PiecesOf(apart, beneath.areas)) {
         jobs.push_back({.rect = rect, .from = from.value_or(0), .to = triangles, .overUnderlay = from.has_value()});
     }
     DrawJobs(batches, reach, frame, target, jobs);
@@ -133,18 +146,22 @@ void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach
         rows = rows.Joined(within);
     }
     const auto drawBand = [&](int low, int high) {
+        // Each job's part of the band starts from what lies beneath it, and then the batches are walked once for all.
+        thread_local std::vector<PixelRect> parts;
+        parts.clear();
         for (const Job& job : jobs) {
             const PixelRect band = job.rect.Within(frame.viewport)
                                        .Within(target.Whole())
                                        .Within({{job.rect.low.x, low}, {job.rect.high.x, high}});
+            parts.push_back(band);
             if (band.IsEmpty()) continue;
             if (job.overUnderlay) {
                 target.CopyFrom(underlayImage, band);
             } else {
                 target.Fill(band, background);
             }
-            DrawWithin(batches, reach, frame, target, band, job.from, job.to);
         }
+        DrawWithin(batches, reach, frame, target, jobs, parts);
     };
     static const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
     using Clock = std::chrono::steady_clock;
@@ -169,9 +186,26 @@ void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach
 }
 
 void Device::DrawWithin(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame,
-                        Image& target, const PixelRect& rect, size_t from, size_t to) {
-    const PixelRect area = rect.Within(frame.viewport).Within(target.Whole());
-    if (area.IsEmpty()) return;
+                        Image& target, const std::vector<Job>& jobs, const std::vector<PixelRect>& parts) {
+    PixelRect area{frame.viewport.high, frame.viewport.low};
+    size_t from = std::numeric_limits<size_t>::max();
+    size_t to = 0;
+    for (size_t j = 0; j < jobs.size(); j++) {
+        if (parts[j].IsEmpty()) continue;
+        area = area.Joined(parts[j]);
+        from = std::min(from, jobs[j].from);
+        to = std::max(to, jobs[j].to);
+    }
+    if (area.IsEmpty() || from >= to) return;
+    // A batch's part of each piece that it reaches, with the triangles of the batch that the piece draws: a piece over
+    // the underlay draws only those from its job's `from`.
+    struct Reached {
+        size_t first;
+        size_t end;
+        PixelRect clip;
+    };
+    thread_local std::vector<Reached> reached;
+    thread_local std::vector<PixelRect> clips;
     // The batches follow one another in the order of their triangles: those that end by `from` draw nothing here.
     const auto firstBatch = std::partition_point(batches.begin(), batches.end(), [from](const Batch& batch) {
         return static_cast<size_t>((batch.first + batch.count) / 3) <= from;
@@ -180,27 +214,59 @@ void Device::DrawWithin(const std::vector<Batch>& batches, const FrameReach& rea
         if (static_cast<size_t>(batches[k].first / 3) >= to) break;
         // Where a batch reaches lies within its scissor: the reaches lie together, read for every batch, and a look,
         // apart on the heap, is read only for a batch that reaches the area.
-        if (!reach.ofBatch[k].Overlaps(area)) continue;
+        const PixelRect& batchReach = reach.ofBatch[k];
+        if (!batchReach.Overlaps(area)) continue;
         const BatchLook& look = frame.looks[k];
-        const PixelRect clip = look.scissor.Within(area);
-        if (clip.IsEmpty() || !reach.ofBatch[k].Overlaps(clip)) continue;
         const Batch& batch = batches[k];
-        // The counterpart passes over the triangles that reach no part of the clip by itself, keeping the quads that
-        // it draws as one whole.
-        const size_t first = std::max(static_cast<size_t>(batch.first / 3), from);
-        const size_t end = std::min(static_cast<size_t>((batch.first + batch.count) / 3), to);
-        if (first >= end) continue;
+        const auto batchFirst = static_cast<size_t>(batch.first / 3);
+        const auto batchEnd = static_cast<size_t>((batch.first + batch.count) / 3);
+        reached.clear();
+        for (size_t j = 0; j < jobs.size(); j++) {
+            if (!batchReach.Overlaps(parts[j])) continue;
+            const PixelRect clip = look.scissor.Within(parts[j]);
+            if (clip.IsEmpty() || !batchReach.Overlaps(clip)) continue;
+            const size_t first = std::max(batchFirst, jobs[j].from);
+            const size_t end = std::min(batchEnd, jobs[j].to);
+            if (first < end) reached.push_back({first, end, clip});
+        }
+        if (reached.empty()) continue;
+        // The pieces that draw the same triangles go to the counterpart together; they do not overlap, so the order of
+        // the groups does not matter.
+        if (reached.size() > 1) {
+            std::ranges::sort(reached, {}, [](const Reached& one) { return std::pair(one.first, one.end); });
+        }
         const Counterpart& counterpart = CounterpartOfFace(look.program);
-        const TriangleJob job{
-            .target = &target,
-            .viewport = frame.viewport,
-            .clip = clip,
-            .vertices = std::span(frame.vertices).subspan(3 * first, 3 * (end - first)),
-            .reach = std::span(reach.ofTriangle).subspan(first, end - first),
-            .inputs = {.face = batch.shader, .values = look.values, .textures = look.textures},
-            .masked = batch.masked,
-        };
-        counterpart.draw(job);
+        for (size_t g = 0; g < reached.size();) {
+            const auto [first, end, firstClip] = reached[g];
+            clips.clear();
+            PixelRect around = firstClip;
+            for (; g < reached.size() && reached[g].first == first && reached[g].end == end; g++) {
+                clips.push_back(reached[g].clip);
+                around = around.Joined(reached[g].clip);
+            }
+            // The counterpart passes over the triangles that reach no part of a clip by itself, keeping the quads that
+            // it draws as one whole.
+            TriangleJob job{
+                .target = &target,
+                .viewport = frame.viewport,
+                .clip = around,
+                .vertices = std::span(frame.vertices).subspan(3 * first, 3 * (end - first)),
+                .reach = std::span(reach.ofTriangle).subspan(first, end - first),
+                .inputs = {.face = batch.shader, .values = look.values, .textures = look.textures},
+                .masked = batch.masked,
+            };
+            if (clips.size() == 1) {
+                counterpart.draw(job);
+            } else if (counterpart.manyClips) {
+                job.clips = clips;
+                counterpart.draw(job);
+            } else {
+                for (const PixelRect& clip : clips) {
+                    job.clip = clip;
+                    counterpart.draw(job);
+                }
+            }
+        }
     }
 }
 

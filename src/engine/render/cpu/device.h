@@ -51,13 +51,13 @@ private:
     /// Draws the damage, or the whole frame, over what the target holds.
     void DrawDamage(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target, const Damage& damage,
                     const FrameHistory* history);
-    /// Draws the jobs in turn, so that where two overlap the later is drawn once over; a few threads share a large
-    /// part, each drawing a band of rows.
+    /// Draws the jobs, which do not overlap; a few threads share a large part, each drawing a band of rows.
     void DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame, Image& target,
                   const std::vector<Job>& jobs);
-    /// Draws the triangles from `from` up to `to` within `rect` as the whole frame would draw them there.
-    void DrawWithin(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame,
-                    Image& target, const PixelRect& rect, size_t from, size_t to);
+    /// Draws the jobs' triangles within `parts`, one for each job, as the whole frame would draw them there, over what
+    /// the parts already hold: the batches walked once, each counterpart handed every part that it reaches.
+    void DrawWithin(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame, Image& target,
+                    const std::vector<Job>& jobs, const std::vector<PixelRect>& parts);
     /// The place at or before `place` where drawing the frame's triangles may stop and start again as if unbroken:
     /// not between the two halves of a quad that the sprite shader draws as one.
     size_t BoundaryOf(const FrameRecord& frame, size_t place) const;

@@ -1,5 +1,6 @@
 #include "engine/render/cpu/shaders.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <type_traits>
@@ -1373,6 +1374,51 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
     }
 }
 
+/// A job's many clips walked through its triangles together, each as a walk over that clip alone would go: the clips
+/// that stand at the same triangle are handed on as one group, so that a quad drawn as one is set up once for all of
+/// them, and each clip still sees its triangles in order. The clips do not overlap, so what one draws never lies under
+/// what another draws.
+class ClipWalk {
+public:
+    explicit ClipWalk(const TriangleJob& job)
+        : job(job), clips(job.clips.empty() ? std::span(&job.clip, 1) : job.clips) {
+        at.assign(clips.size(), 0);
+    }
+
+    /// The first vertex of the triangle that the walk is at, with the clips that stand there; false at the end.
+    bool Next(size_t& first, std::vector<size_t>& group) {
+        first = *std::ranges::min_element(at);
+        if (first + 3 > job.vertices.size()) return false;
+        group.clear();
+        for (size_t k = 0; k < at.size(); k++) {
+            if (at[k] == first) group.push_back(k);
+        }
+        return true;
+    }
+    void Advance(size_t clip, size_t vertices) { at[clip] += vertices; }
+    const PixelRect& Clip(size_t clip) const { return clips[clip]; }
+    /// Whether the triangle from `first` may reach the clip.
+    bool Reaches(size_t first, size_t clip) const {
+        return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(clips[clip]);
+    }
+    /// Whether the triangle from `first` may reach the box about the clips: if not, it reaches none of them.
+    bool ReachesAny(size_t first) const {
+        return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
+    }
+    /// The job for one of the clips alone.
+    TriangleJob JobFor(size_t clip) const {
+        TriangleJob one = job;
+        one.clip = clips[clip];
+        one.clips = {};
+        return one;
+    }
+
+private:
+    const TriangleJob& job;
+    std::span<const PixelRect> clips;
+    std::vector<size_t> at;
+};
+
 void DrawSprites(const TriangleJob& job) {
     const Globals globals(job.inputs);
     const SpriteShader shader(job.inputs);
@@ -1381,37 +1427,89 @@ void DrawSprites(const TriangleJob& job) {
     const TextureImage& texture = *globals.mainTexture;
     using Filter = TextureImage::Filter;
     const std::optional<MaskReading> mask = MaskReading::Of(*globals.gridMask, job.viewport);
-    const auto draw = !texture.image || (job.masked && !mask)           ? nullptr
+    const auto draw = !texture.image || (job.masked && !mask)                ? nullptr
                       : texture.filter == Filter::Nearest && texture.repeats ? &DrawTintedPicture<true, Filter::Nearest>
-                      : texture.filter == Filter::Nearest                  ? &DrawTintedPicture<false, Filter::Nearest>
-                      : texture.repeats                                    ? &DrawTintedPicture<true, Filter::Linear>
-                                                                           : &DrawTintedPicture<false, Filter::Linear>;
-    const auto reaches = [&](size_t first) { return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip); };
-    for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+                      : texture.filter == Filter::Nearest ? &DrawTintedPicture<false, Filter::Nearest>
+                      : texture.repeats                   ? &DrawTintedPicture<true, Filter::Linear>
+                                                          : &DrawTintedPicture<false, Filter::Linear>;
+    if (job.clips.size() <= 1) {
+        const auto reaches = [&](size_t first) {
+            return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
+        };
+        for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+            const FrameVertex* corner = &job.vertices[first];
+            const bool masked = job.masked && corner[2].flags.y > 0.5f;
+            const bool pair = first + 6 <= job.vertices.size();
+            if (!reaches(first) && (!pair || !reaches(first + 3))) {
+                first += pair ? 3 : 0;
+                continue;
+            }
+            if (draw && pair) {
+                // A masked quad reads the mask pixel for pixel, as the four-lane loop does.
+                const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
+                const QuadMask quadMask{masked ? mask->mask : nullptr, masked ? mask->origin : glm::ivec2(0),
+                                        &GridMaskShares()};
+                if (quad && (masked ? Blend(*quad, texture, *job.target, job.clip, quadMask)
+                                    : Composite(*quad, texture, *job.target, job.clip))) {
+                    first += 3;
+                    continue;
+                }
+            }
+            const TriangleSetup triangle(corner, job.viewport);
+            if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+            if (draw) {
+                draw(job, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
+            } else {
+                DrawTriangle(job, shader, fragment, corner, triangle);
+            }
+        }
+        return;
+    }
+    ClipWalk walk(job);
+    thread_local std::vector<size_t> group, drawing;
+    thread_local std::vector<PixelRect> rects;
+    size_t first = 0;
+    while (walk.Next(first, group)) {
         const FrameVertex* corner = &job.vertices[first];
         const bool masked = job.masked && corner[2].flags.y > 0.5f;
         const bool pair = first + 6 <= job.vertices.size();
-        if (!reaches(first) && (!pair || !reaches(first + 3))) {
-            first += pair ? 3 : 0;
+        if (!walk.ReachesAny(first) && (!pair || !walk.ReachesAny(first + 3))) {
+            for (const size_t clip : group) walk.Advance(clip, pair ? 6 : 3);
             continue;
         }
+        drawing.clear();
+        rects.clear();
+        for (const size_t clip : group) {
+            if (!walk.Reaches(first, clip) && (!pair || !walk.Reaches(first + 3, clip))) {
+                walk.Advance(clip, pair ? 6 : 3);
+            } else {
+                drawing.push_back(clip);
+                rects.push_back(walk.Clip(clip));
+            }
+        }
+        if (drawing.empty()) continue;
         if (draw && pair) {
             // A masked quad reads the mask pixel for pixel, as the four-lane loop does.
             const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
             const QuadMask quadMask{masked ? mask->mask : nullptr, masked ? mask->origin : glm::ivec2(0),
                                     &GridMaskShares()};
-            if (quad && (masked ? Blend(*quad, texture, *job.target, job.clip, quadMask)
-                                : Composite(*quad, texture, *job.target, job.clip))) {
-                first += 3;
+            if (quad && (masked ? Blend(*quad, texture, *job.target, rects, quadMask)
+                                : Composite(*quad, texture, *job.target, rects))) {
+                for (const size_t clip : drawing) walk.Advance(clip, 6);
                 continue;
             }
         }
+        for (const size_t clip : drawing) walk.Advance(clip, 3);
         const TriangleSetup triangle(corner, job.viewport);
-        if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
-        if (draw) {
-            draw(job, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
-        } else {
-            DrawTriangle(job, shader, fragment, corner, triangle);
+        if (triangle.IsEmpty()) continue;
+        for (const size_t clip : drawing) {
+            if (!triangle.Bounds().Overlaps(walk.Clip(clip))) continue;
+            const TriangleJob one = walk.JobFor(clip);
+            if (draw) {
+                draw(one, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
+            } else {
+                DrawTriangle(one, shader, fragment, corner, triangle);
+            }
         }
     }
 }
@@ -1427,32 +1525,86 @@ void DrawAdjustedColors(const TriangleJob& job) {
     const ChannelAdjustment adjustment{shader.multi, shader.offset};
     const QuadAdjustment quadAdjustment{adjustment.lanes};
     const bool fast = texture.image && !job.masked && texture.filter == TextureImage::Filter::Linear;
-    const auto reaches = [&](size_t first) {
-        return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
-    };
-    for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+    if (job.clips.size() <= 1) {
+        const auto reaches = [&](size_t first) {
+            return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
+        };
+        for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
+            const FrameVertex* corner = &job.vertices[first];
+            const bool pair = first + 6 <= job.vertices.size();
+            if (fast && adjustment.fitsWide && pair) {
+                if (!reaches(first) && !reaches(first + 3)) {
+                    first += 3;
+                    continue;
+                }
+                const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
+                if (quad && Blend(*quad, texture, *job.target, job.clip, {}, &quadAdjustment)) {
+                    first += 3;
+                    continue;
+                }
+            }
+            if (!reaches(first)) continue;
+            const TriangleSetup triangle(corner, job.viewport);
+            if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
+            if (!fast) {
+                DrawTriangle(job, shader, fragment, corner, triangle);
+            } else if (texture.repeats) {
+                DrawTintedPicture<true, TextureImage::Filter::Linear, true>(job, texture, corner, triangle, {},
+                                                                            adjustment);
+            } else {
+                DrawTintedPicture<false, TextureImage::Filter::Linear, true>(job, texture, corner, triangle, {},
+                                                                             adjustment);
+            }
+        }
+        return;
+    }
+    ClipWalk walk(job);
+    thread_local std::vector<size_t> group, drawing;
+    thread_local std::vector<PixelRect> rects;
+    size_t first = 0;
+    while (walk.Next(first, group)) {
         const FrameVertex* corner = &job.vertices[first];
         const bool pair = first + 6 <= job.vertices.size();
         if (fast && adjustment.fitsWide && pair) {
-            if (!reaches(first) && !reaches(first + 3)) {
-                first += 3;
+            if (!walk.ReachesAny(first) && !walk.ReachesAny(first + 3)) {
+                for (const size_t clip : group) walk.Advance(clip, 6);
                 continue;
             }
+            drawing.clear();
+            rects.clear();
+            for (const size_t clip : group) {
+                if (!walk.Reaches(first, clip) && !walk.Reaches(first + 3, clip)) {
+                    walk.Advance(clip, 6);
+                } else {
+                    drawing.push_back(clip);
+                    rects.push_back(walk.Clip(clip));
+                }
+            }
+            if (drawing.empty()) continue;
             const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
-            if (quad && Blend(*quad, texture, *job.target, job.clip, {}, &quadAdjustment)) {
-                first += 3;
+            if (quad && Blend(*quad, texture, *job.target, rects, {}, &quadAdjustment)) {
+                for (const size_t clip : drawing) walk.Advance(clip, 6);
                 continue;
             }
+            group = drawing;
         }
-        if (!reaches(first)) continue;
+        for (const size_t clip : group) walk.Advance(clip, 3);
+        std::erase_if(group, [&](size_t clip) { return !walk.Reaches(first, clip); });
+        if (group.empty()) continue;
         const TriangleSetup triangle(corner, job.viewport);
-        if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
-        if (!fast) {
-            DrawTriangle(job, shader, fragment, corner, triangle);
-        } else if (texture.repeats) {
-            DrawTintedPicture<true, TextureImage::Filter::Linear, true>(job, texture, corner, triangle, {}, adjustment);
-        } else {
-            DrawTintedPicture<false, TextureImage::Filter::Linear, true>(job, texture, corner, triangle, {}, adjustment);
+        if (triangle.IsEmpty()) continue;
+        for (const size_t clip : group) {
+            if (!triangle.Bounds().Overlaps(walk.Clip(clip))) continue;
+            const TriangleJob one = walk.JobFor(clip);
+            if (!fast) {
+                DrawTriangle(one, shader, fragment, corner, triangle);
+            } else if (texture.repeats) {
+                DrawTintedPicture<true, TextureImage::Filter::Linear, true>(one, texture, corner, triangle, {},
+                                                                            adjustment);
+            } else {
+                DrawTintedPicture<false, TextureImage::Filter::Linear, true>(one, texture, corner, triangle, {},
+                                                                             adjustment);
+            }
         }
     }
 }
@@ -1495,6 +1647,9 @@ const std::array<Counterpart, 17>& Table() {
             CounterpartFor<Text2DOutlineShader>(&DrawOutlinedText<Text2DOutlineShader>),
             CounterpartFor<TutoralMaskShader>(&DrawHoleMask),
         };
+        // Sprites and adjust_color draw an upright quad over all the parts that it reaches in one pass.
+        made[0].manyClips = true;
+        made[1].manyClips = true;
         // Each face is named by where it lies, which lasts as long as the process.
         for (Counterpart& counterpart : made) {
             for (ShaderFace& face : counterpart.faces) face.id = reinterpret_cast<std::uintptr_t>(&face);

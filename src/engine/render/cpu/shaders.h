@@ -27,8 +27,11 @@ struct ShadingInputs {
 struct TriangleJob {
     Image* target = nullptr;
     PixelRect viewport{};
-    /// The scissor of the batch and the part of the target being drawn, together.
+    /// The scissor of the batch and the part of the target being drawn, together; with `clips`, the box about them.
     PixelRect clip{};
+    /// For a counterpart that draws many parts at once: the parts of the target to draw, within the scissor, apart from
+    /// one another. Empty where `clip` is the one part.
+    std::span<const PixelRect> clips{};
     std::span<const FrameVertex> vertices;
     /// For each triangle, the pixels that it may reach, as the frame's record has them: one that does not reach the
     /// clip is passed over.
@@ -46,6 +49,9 @@ struct Counterpart {
     void (*draw)(const TriangleJob& job) = nullptr;
     /// The same batch with every pixel shaded on its own, as the shader is written: the pixels that `draw` gives.
     void (*stepwise)(const TriangleJob& job) = nullptr;
+    /// Whether `draw` takes a job's `clips` in one call, each drawn as a call for it alone would draw it; otherwise it
+    /// is called for each.
+    bool manyClips = false;
 
     const ShaderFace& Face(bool masked) const { return faces[masked ? 1 : 0]; }
 };

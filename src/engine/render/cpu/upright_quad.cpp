@@ -582,11 +582,28 @@ std::optional<UprightQuad> UprightQuad::Of(const FrameVertex* corners, const Pix
 
 bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip,
            const QuadMask& mask, const QuadAdjustment* adjustment) {
+    return Blend(quad, texture, target, std::span(&clip, 1), mask, adjustment);
+}
+
+bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, std::span<const PixelRect> clips,
+           const QuadMask& mask, const QuadAdjustment* adjustment) {
     if (!texture.image || texture.filter != TextureImage::Filter::Linear) return false;
     const glm::dvec2 extent(quad.pixels.high - quad.pixels.low);
     if (std::abs(quad.alongX.y) * extent.x + std::abs(quad.alongY.x) * extent.y > kUprightTolerance) return false;
-    const PixelRect drawn = quad.pixels.Within(clip).Within(target.Whole());
-    if (drawn.IsEmpty()) return true;
+    // The parts of the quad that the clips hold, from left to right, and the box about them, which the columns and the
+    // rows of pixels below count from.
+    thread_local std::vector<PixelRect> parts;
+    parts.clear();
+    PixelRect drawn{target.Whole().high, target.Whole().low};
+    for (const PixelRect& clip : clips) {
+        const PixelRect part = quad.pixels.Within(clip).Within(target.Whole());
+        if (part.IsEmpty()) continue;
+        parts.push_back(part);
+        drawn = drawn.Joined(part);
+    }
+    if (parts.empty()) return true;
+    const bool apart = parts.size() > 1;
+    if (apart) std::ranges::sort(parts, {}, [](const PixelRect& part) { return part.low.x; });
 
     // Each column samples the same texels in every row, and each row in every column, stepping from the quad's own
     // first column and row, so that a part of the quad is drawn as the whole is. What little the texels move along the
@@ -658,22 +675,64 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         const int to = rightward ? span.end : size.x - std::max(span.begin - 1, 0);
         return {pixelsBefore[static_cast<size_t>(from)], pixelsBefore[static_cast<size_t>(to)]};
     };
-    // The rows of the picture filtered across, the two last asked for, by the row that they filter.
-    // Sixteen at a time, the rows are filtered in whole sixteens of columns, the last past the quad's width.
+    // Where each row of pixels meets the parts, from the first that it draws to the end of the last, counted from the
+    // box's first column.
+    const int height = drawn.high.y - drawn.low.y;
+    thread_local std::vector<std::pair<int, int>> extents;
+    const std::pair<int, int>* extentOfRow = nullptr;
+    if (apart) {
+        extents.assign(static_cast<size_t>(height), {width, 0});
+        for (const PixelRect& part : parts) {
+            for (int y = part.low.y; y < part.high.y; y++) {
+                auto& [begin, end] = extents[static_cast<size_t>(y - drawn.low.y)];
+                begin = std::min(begin, part.low.x - drawn.low.x);
+                end = std::max(end, part.high.x - drawn.low.x);
+            }
+        }
+        extentOfRow = extents.data() - drawn.low.y;
+    }
+    const auto extentAt = [&](int y) { return extentOfRow ? extentOfRow[y] : std::pair(0, width); };
+    const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
+    const auto rowsAt = [&](int y) { return tapAt(bottom + stepY * (y - quad.pixels.low.y), size.y); };
+    // The columns that the rows of pixels from `y` on draw while they read the picture's row `row`: those that read a
+    // row lie together.
+    const auto reachOf = [&](int y, int row) {
+        std::pair<int, int> reach{width, 0};
+        for (int at = y; at < drawn.high.y; at++) {
+            const Tap rows = rowsAt(at);
+            if (rows.first != row && rows.second != row) break;
+            const auto [begin, end] = extentAt(at);
+            if (begin >= end) continue;
+            reach = {std::min(reach.first, begin), std::max(reach.second, end)};
+        }
+        return reach;
+    };
+    // The rows of the picture filtered across, the two last asked for, by the row that they filter, each over the
+    // columns that it was filtered for. Sixteen at a time, the rows are filtered in whole sixteens of columns, the last
+    // past the box's width.
     thread_local std::vector<Pixel> filtered[2];
     int filters[2] = {-1, -1};
+    std::pair<int, int> covered[2];
     for (std::vector<Pixel>& row : filtered) row.resize(bySixteen ? sixteens.size() * 16 : static_cast<size_t>(width));
-    const auto filteredRow = [&](int row, int keeping) -> const Pixel* {
+    const auto filteredRow = [&](int row, int keeping, int y) -> const Pixel* {
+        const auto [need, needEnd] = extentAt(y);
+        int slot = -1;
         for (int k = 0; k < 2; k++) {
-            if (filters[k] == row) return filtered[k].data();
+            if (filters[k] != row) continue;
+            if (covered[k].first <= need && needEnd <= covered[k].second) return filtered[k].data();
+            slot = k;
         }
-        const int slot = filters[0] == keeping ? 1 : 0;
+        if (slot < 0) slot = filters[0] == keeping ? 1 : 0;
+        const auto [from, to] = apart ? reachOf(y, row) : std::pair(0, width);
         filters[slot] = row;
+        covered[slot] = {from, to};
         Pixel* into = filtered[slot].data();
+        const auto [inkBegin, inkEnd] = ink ? pixelsReading(ink->rows[static_cast<size_t>(row)]) : std::pair(0, width);
+        const int begin = std::max(inkBegin, from);
+        const int end = std::min(inkEnd, to);
         if (bySixteen) {
             // The columns of a sixteen beyond those that read the row's ink read clear texels alone, which filter to
             // nothing, as the ends are filled.
-            const auto [begin, end] = ink ? pixelsReading(ink->rows[static_cast<size_t>(row)]) : std::pair(0, width);
             const int first = end > begin ? begin / 16 : 0;
             const int past = end > begin ? (end + 15) / 16 : 0;
             std::fill(into, into + first * 16, Pixel{0});
@@ -681,24 +740,24 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             std::fill(into + std::min(past * 16, width), into + width, Pixel{0});
             return into;
         }
-        if (!ink) {
+        if (begin == 0 && end == width) {
             filterAcross(texture.image.Row(row), columns.data(), into, width);
             return into;
         }
-        const auto [begin, end] = pixelsReading(ink->rows[static_cast<size_t>(row)]);
-        std::fill(into, into + begin, Pixel{0});
+        std::fill(into, into + std::max(begin, 0), Pixel{0});
         if (end > begin) filterAcross(texture.image.Row(row), columns.data() + begin, into + begin, end - begin);
         std::fill(into + std::max(begin, end), into + width, Pixel{0});
         return into;
     };
-    const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
-    const auto rowsAt = [&](int y) { return tapAt(bottom + stepY * (y - quad.pixels.low.y), size.y); };
     // Asks for the texels that the row of pixels `y` will read, where it reads the picture's ink, but for the rows of
-    // texels asked for last.
+    // texels asked for last, and for the pixels that it blends over.
     Tap asked{-1, -1};
     const auto askForRowsOf = [&](int y) {
         const Tap rows = rowsAt(y);
-        const auto [begin, end] = ink ? pixelsReading(ink->Either(rows.first, rows.second)) : std::pair(0, width);
+        const auto [inkBegin, inkEnd] = ink ? pixelsReading(ink->Either(rows.first, rows.second)) : std::pair(0, width);
+        const auto [extentBegin, extentEnd] = extentAt(y);
+        const int begin = std::max(inkBegin, extentBegin);
+        const int end = std::min(inkEnd, extentEnd);
         if (begin >= end) return;
         const int from = texture.repeats ? 0 : std::min(columns[begin].tap.first, columns[end - 1].tap.first);
         const int to = texture.repeats ? size.x - 1 : std::max(columns[begin].tap.second, columns[end - 1].tap.second);
@@ -711,6 +770,13 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             }
         }
         asked = rows;
+        // And the pixels that it blends over: a frame's batches are each drawn over all the pieces of the damage that
+        // they reach before the next, so a piece's pixels have left the nearer caches by the time a batch comes back.
+        const auto* pixel = reinterpret_cast<const char*>(target.Row(y) + drawn.low.x + begin);
+        const auto* pixelsEnd = reinterpret_cast<const char*>(target.Row(y) + drawn.low.x + end);
+        for (pixel -= reinterpret_cast<std::uintptr_t>(pixel) % kCacheLine; pixel < pixelsEnd; pixel += kCacheLine) {
+            __builtin_prefetch(pixel, 1);
+        }
     };
     for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + kRowsAhead, drawn.high.y); y++) askForRowsOf(y);
     for (int y = drawn.low.y; y < drawn.high.y; y++) {
@@ -722,10 +788,11 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             .tint = tint,
             .adjustment = adjustment ? adjustment->lanes : _mm_setzero_si128(),
         };
-        const auto [begin, end] = ink ? pixelsReading(ink->Either(rows.first, rows.second)) : std::pair(0, width);
-        if (begin >= end) continue;
-        const Pixel* lower = filteredRow(rows.first, rows.second);
-        const Pixel* upper = filteredRow(rows.second, rows.first);
+        const auto [inkBegin, inkEnd] = ink ? pixelsReading(ink->Either(rows.first, rows.second)) : std::pair(0, width);
+        const auto [extentBegin, extentEnd] = extentAt(y);
+        if (std::max(inkBegin, extentBegin) >= std::min(inkEnd, extentEnd)) continue;
+        const Pixel* lower = filteredRow(rows.first, rows.second, y);
+        const Pixel* upper = filteredRow(rows.second, rows.first, y);
         Pixel* row = target.Row(y) + drawn.low.x;
         const MaskRow under{
             .pixels = !mask.image  ? nullptr
@@ -734,7 +801,30 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             .single = singleMask,
             .shares = mask.shares,
         };
-        blendUp(lower + begin, upper + begin, weights, row + begin, end - begin, under.From(begin));
+        const auto blendSpan = [&](int from, int to) {
+            const int begin = std::max(from, inkBegin);
+            const int end = std::min(to, inkEnd);
+            if (begin < end)
+                blendUp(lower + begin, upper + begin, weights, row + begin, end - begin, under.From(begin));
+        };
+        if (!apart) {
+            blendSpan(0, width);
+            continue;
+        }
+        // The parts on this row, left to right, those that touch drawn as one span.
+        int spanBegin = 0;
+        int spanEnd = 0;
+        for (const PixelRect& part : parts) {
+            if (y < part.low.y || y >= part.high.y) continue;
+            const int begin = part.low.x - drawn.low.x;
+            const int end = part.high.x - drawn.low.x;
+            if (begin != spanEnd) {
+                blendSpan(spanBegin, spanEnd);
+                spanBegin = begin;
+            }
+            spanEnd = end;
+        }
+        blendSpan(spanBegin, spanEnd);
     }
     return true;
 }
@@ -748,8 +838,18 @@ BlendLanes BlendLanesInUse() {
 }
 
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip) {
+    return Composite(quad, texture, target, std::span(&clip, 1));
+}
+
+bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, std::span<const PixelRect> clips) {
+    if (clips.empty()) return true;
+    // Whether a picture lands a texel to a pixel, and whether pixman can place it, does not hang on the clip: the first
+    // answers for them all.
     // A picture that lands a texel to a pixel is blended straight, as pixman would draw it but in one pass.
-    if (CompositePixelForPixel(quad, texture, target, clip)) return true;
+    if (CompositePixelForPixel(quad, texture, target, clips.front())) {
+        for (const PixelRect& clip : clips.subspan(1)) CompositePixelForPixel(quad, texture, target, clip);
+        return true;
+    }
     const Vec4 tint = glm::clamp(quad.tint, 0.f, 1.f);
     // Eight pixels at a time, asking for its texels ahead and passing over what lies beyond its rows' ink, the
     // renderer's own pass is faster than pixman's filter and blend in a frame, whose pictures come from memory; four at
@@ -758,9 +858,14 @@ bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& targ
     // would add to the target's alpha.
     const bool grey = tint.r == tint.a && tint.g == tint.a && tint.b == tint.a;
     if (tint.a < 1 || !grey || quad.additive || BlendLanesInUse() == BlendLanes::Eight) {
-        if (Blend(quad, texture, target, clip)) return true;
+        if (Blend(quad, texture, target, clips)) return true;
     }
-    return CompositeByPixman(quad, texture, target, clip);
+    // pixman turns down a quad that it cannot place whatever part of it is asked for, and draws nothing where no part
+    // lies within the clip.
+    for (const PixelRect& clip : clips) {
+        if (!CompositeByPixman(quad, texture, target, clip)) return false;
+    }
+    return true;
 }
 
 bool CompositeByPixman(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip) {

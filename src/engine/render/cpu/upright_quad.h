@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 #include "engine/render/cpu/texture.h"
 #include "engine/render/damage.h"
@@ -60,11 +61,17 @@ BlendLanes BlendLanesInUse();
 /// `adjustment`, each texel's channels are adjusted before the tint, as adjust_color does.
 bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip,
            const QuadMask& mask = {}, const QuadAdjustment* adjustment = nullptr);
+/// The same within each of `clips`, which do not overlap, in one pass: each column's taps found once, and each row of
+/// the picture filtered once for all the clips that read it. Every pixel is the one that a call for its clip draws.
+bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, std::span<const PixelRect> clips,
+           const QuadMask& mask = {}, const QuadAdjustment* adjustment = nullptr);
 
 /// Composites the quad within `clip`, as the sprite shader draws it: by `Blend` where it can, but through pixman when
 /// it is untinted and `Blend` works on four lanes; returns false, having drawn nothing, when neither can place the
 /// picture.
 bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, const PixelRect& clip);
+/// The same within each of `clips`, which do not overlap, set up once where `Blend` draws it.
+bool Composite(const UprightQuad& quad, const TextureImage& texture, Image& target, std::span<const PixelRect> clips);
 
 /// Composites the quad within `clip` through pixman, whatever its tint; returns false, having drawn nothing, for light
 /// that adds, which pixman cannot blend, or where the picture lies too far out for pixman's sums.
