@@ -164,16 +164,33 @@ template <bool kTinted>
     return _mm_add_epi16(texels, Times(beneath, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
 }
 
+/// Opaque white in the tint, worked out once, and what it leaves of each channel beneath, out of 255.
+struct TintedWhite {
+    __m128i white;
+    __m128i keptUnder;
+
+    explicit TintedWhite(__m128i factors)
+        : white(Times(_mm_set1_epi16(255), factors)),
+          keptUnder(_mm_sub_epi16(
+              _mm_set1_epi16(255),
+              _mm_shufflehi_epi16(_mm_shufflelo_epi16(white, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3)))) {}
+
+    /// Over four pixels.
+    __m128i Over(__m128i beneath) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low = _mm_add_epi16(white, Times(_mm_unpacklo_epi8(beneath, zero), keptUnder));
+        const __m128i high = _mm_add_epi16(white, Times(_mm_unpackhi_epi8(beneath, zero), keptUnder));
+        return _mm_packus_epi16(low, high);
+    }
+};
+
 /// A row of texels over a row of pixels, four at a time. Clear texels leave what lies beneath; untinted, opaque ones
 /// take its place, and tinted, opaque white ones, as a tutorial's dim is but for its hole, blend the tint itself, which
 /// is worked out once.
 template <bool kTinted>
 void OverRow(const Pixel* texels, Pixel* row, int count, __m128i factors) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i white = Times(_mm_set1_epi16(255), factors);
-    const __m128i keptUnderWhite = _mm_sub_epi16(
-        _mm_set1_epi16(255),
-        _mm_shufflehi_epi16(_mm_shufflelo_epi16(white, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3)));
+    const TintedWhite white(factors);
     int x = 0;
     for (; x + 4 <= count; x += 4) {
         const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + x));
@@ -186,10 +203,7 @@ void OverRow(const Pixel* texels, Pixel* row, int count, __m128i factors) {
                 continue;
             }
         } else if (_mm_movemask_epi8(_mm_cmpeq_epi8(source, _mm_set1_epi8(-1))) == 0xffff) {
-            const __m128i beneath = _mm_loadu_si128(at);
-            const __m128i low = _mm_add_epi16(white, Times(_mm_unpacklo_epi8(beneath, zero), keptUnderWhite));
-            const __m128i high = _mm_add_epi16(white, Times(_mm_unpackhi_epi8(beneath, zero), keptUnderWhite));
-            _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+            _mm_storeu_si128(at, white.Over(_mm_loadu_si128(at)));
             continue;
         }
         const __m128i beneath = _mm_loadu_si128(at);
@@ -208,20 +222,15 @@ void OverRow(const Pixel* texels, Pixel* row, int count, __m128i factors) {
 /// What `OverRow` gives where every texel is opaque white, without reading them: the tint, worked out once, over
 /// each pixel, four at a time.
 void OverWhite(Pixel* row, int count, __m128i factors) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i white = Times(_mm_set1_epi16(255), factors);
-    const __m128i keptUnderWhite = _mm_sub_epi16(
-        _mm_set1_epi16(255),
-        _mm_shufflehi_epi16(_mm_shufflelo_epi16(white, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3)));
+    const TintedWhite white(factors);
     int x = 0;
     for (; x + 4 <= count; x += 4) {
         auto* at = reinterpret_cast<__m128i*>(row + x);
-        const __m128i beneath = _mm_loadu_si128(at);
-        const __m128i low = _mm_add_epi16(white, Times(_mm_unpacklo_epi8(beneath, zero), keptUnderWhite));
-        const __m128i high = _mm_add_epi16(white, Times(_mm_unpackhi_epi8(beneath, zero), keptUnderWhite));
-        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+        _mm_storeu_si128(at, white.Over(_mm_loadu_si128(at)));
     }
-    for (; x < count; x++) row[x] = wide::Narrow(_mm_add_epi16(white, Times(wide::Widen(row[x]), keptUnderWhite)));
+    for (; x < count; x++) {
+        row[x] = wide::Narrow(_mm_add_epi16(white.white, Times(wide::Widen(row[x]), white.keptUnder)));
+    }
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ struct SpriteShader {
 struct AdjustColorShader {
     static constexpr std::string_view kName = "adjust_color";
     static std::vector<Uniform> Own() {
-        return {Number("_MultiRed"), Number("_MultiGreen"), Number("_MultiBlue"),
+        return {Number("_MultiRed"),  Number("_MultiGreen"),  Number("_MultiBlue"),
                 Number("_OffsetRed"), Number("_OffsetGreen"), Number("_OffsetBlue")};
     }
     explicit AdjustColorShader(const ShadingInputs& in)
@@ -235,12 +235,14 @@ struct FlowLightShader {
     static constexpr float kRimWeight = 0.5f;
     Vec4 Shade(const Fragment& f) const {
         const Vec4 base = f.Main() * f.tint;
-        const Vec2 at((f.uv.x - xOffset) / std::max(widthRate, 1e-4f), (f.uv.y - yOffset) / std::max(heightRate, 1e-4f));
+        const Vec2 at((f.uv.x - xOffset) / std::max(widthRate, 1e-4f),
+                      (f.uv.y - yOffset) / std::max(heightRate, 1e-4f));
         const float travel = 1.f + 2.f * halfLength + skew;
         const float centre = Fract(moveTime * moveSpeed * kPassesPerSpeed) * travel - halfLength - skew;
         const float distance = std::abs(at.x - at.y * skew - centre);
         const float band = 1.f - Smoothstep(0.f, std::max(halfLength, 1e-4f), distance);
-        const float rim = 1.f - Smoothstep(littleWidth, littleWidth + largeWidth * 100.f, std::abs(distance - halfLength));
+        const float rim =
+            1.f - Smoothstep(littleWidth, littleWidth + largeWidth * 100.f, std::abs(distance - halfLength));
         const float light = std::clamp(band + rim * kRimWeight, 0.f, 1.f) * power * base.a;
         const Vec3 lit = Vec3(base) + Vec3(color) * color.a * light;
         return Vec4(glm::min(lit, Vec3(base.a)), base.a);
@@ -439,8 +441,8 @@ struct RegionShader {
         const Vec2 slopes = Derivatives(f, [&](glm::ivec2 at) { return Depth(f.UvAt(at)); });
         const float facing = -glm::dot(slopes / pixel, kToLight);
         const float slope = 1.f - Smoothstep(kRimWidth, kRimWidth + bevel, depth);
-        const float streak = Smoothstep(0.5f, 0.2f, std::abs((depth - kRimWidth) / bevel - 0.5f)) *
-                             Smoothstep(0.3f, 0.9f, facing);
+        const float streak =
+            Smoothstep(0.5f, 0.2f, std::abs((depth - kRimWidth) / bevel - 0.5f)) * Smoothstep(0.3f, 0.9f, facing);
 
         const Vec4 pattern = f.Main();
         Vec3 surfaceColor = Vec3(color) * (1.f - pattern.a) + Vec3(pattern);
@@ -452,7 +454,8 @@ struct RegionShader {
         const float rim = std::clamp((kRimWidth - depth) / pixel + 0.5f, 0.f, 1.f);
         const Vec4 surface = glm::mix(Vec4(surfaceColor, color.a), rimColor, rim);
 
-        const float cover = std::clamp(depth / pixel + 0.5f, 0.f, 1.f) * static_cast<float>(band <= 0.f || depth < band);
+        const float cover =
+            std::clamp(depth / pixel + 0.5f, 0.f, 1.f) * static_cast<float>(band <= 0.f || depth < band);
         return Premultiply(surface) * cover * f.tint;
     }
     Vec4 box{};
@@ -492,9 +495,10 @@ struct ScreenMaskedShader {
 struct StripShader {
     static constexpr std::string_view kName = "strip";
     static std::vector<Uniform> Own() {
-        return {Sampler("_EndTex1"), Sampler("_EndTex2"), Number("_EndTexRate"), Number("_HeightThreshold"),
-                Number("_EndTexUVHeight"), Number("_FillUVHeight"), Number("_WidthScale"),
-                Number("mainTextureOffset", UniformKind::Vec2)};
+        return {Sampler("_EndTex1"),       Sampler("_EndTex2"),
+                Number("_EndTexRate"),     Number("_HeightThreshold"),
+                Number("_EndTexUVHeight"), Number("_FillUVHeight"),
+                Number("_WidthScale"),     Number("mainTextureOffset", UniformKind::Vec2)};
     }
     explicit StripShader(const ShadingInputs& in)
         : end1(in.Sampler("_EndTex1")),
@@ -699,10 +703,10 @@ void ForEachTriangle(const TriangleJob& job, Draw draw) {
 
 template <class Shader>
 void DrawWith(const TriangleJob& job) {
-    ForEachTriangle<Shader>(job, [&](const Shader& shader, Fragment& fragment, const FrameVertex* corner,
-                                     const TriangleSetup& triangle) {
-        DrawTriangle(job, shader, fragment, corner, triangle);
-    });
+    ForEachTriangle<Shader>(
+        job, [&](const Shader& shader, Fragment& fragment, const FrameVertex* corner, const TriangleSetup& triangle) {
+            DrawTriangle(job, shader, fragment, corner, triangle);
+        });
 }
 
 /// Where uv lies at the pixel centres of a triangle's rows, found in doubles: at the lower left pixel of `within`, and
@@ -948,12 +952,12 @@ void DrawHoleMask(const TriangleJob& job) {
 
 template <class Shader>
 void DrawGuide(const TriangleJob& job) {
-    ForEachTriangle<Shader>(job, [&](const Shader& shader, Fragment& fragment, const FrameVertex* corner,
-                                     const TriangleSetup& triangle) {
-        if (!DrawGuideTriangle(job, shader, fragment, corner, triangle)) {
-            DrawTriangle(job, shader, fragment, corner, triangle);
-        }
-    });
+    ForEachTriangle<Shader>(
+        job, [&](const Shader& shader, Fragment& fragment, const FrameVertex* corner, const TriangleSetup& triangle) {
+            if (!DrawGuideTriangle(job, shader, fragment, corner, triangle)) {
+                DrawTriangle(job, shader, fragment, corner, triangle);
+            }
+        });
 }
 
 /// A glyph and its outline, as the outline shaders shade it, with the ink of the glyph's picture found in whole
@@ -1048,11 +1052,12 @@ bool DrawOutlinedGlyph(const TriangleJob& job, const Shader& shader, const Textu
             }
             const std::uint32_t own = inside(uv) ? ink(at) : 0;
             if (rim == 0 && own == 0) continue;
-            const Vec4 tint = corner[0].color + (corner[1].color - corner[0].color) * w.x +
-                              (corner[2].color - corner[0].color) * w.y;
+            const Vec4 tint =
+                corner[0].color + (corner[1].color - corner[0].color) * w.x + (corner[2].color - corner[0].color) * w.y;
             Vec4 rimColor;
             if constexpr (kPlain) {
-                rimColor = corner[0].uv3 + (corner[1].uv3 - corner[0].uv3) * w.x + (corner[2].uv3 - corner[0].uv3) * w.y;
+                rimColor =
+                    corner[0].uv3 + (corner[1].uv3 - corner[0].uv3) * w.x + (corner[2].uv3 - corner[0].uv3) * w.y;
             } else {
                 rimColor = shadow ? shader.shadowColor * Vec4(1.f, 1.f, 1.f, tint.a) : shader.outlineColor;
             }
@@ -1073,7 +1078,8 @@ void DrawOutlinedText(const TriangleJob& job) {
     Fragment fragment;
     fragment.globals = &globals;
     const TextureImage& texture = *globals.mainTexture;
-    const bool fast = texture.image && !texture.repeats && texture.filter == TextureImage::Filter::Linear && !job.masked;
+    const bool fast =
+        texture.image && !texture.repeats && texture.filter == TextureImage::Filter::Linear && !job.masked;
     for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
         if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
         const FrameVertex* corner = &job.vertices[first];
@@ -1241,7 +1247,8 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
     // The texel coordinates of the pixel centres.
     const auto texelsAt = [&](const FrameVertex& vertex) {
         const Vec2 uv(vertex.positionAndUv.z, vertex.positionAndUv.w);
-        return glm::mix(Vec2(vertex.region.x, vertex.region.y), Vec2(vertex.region.z, vertex.region.w), uv) * Vec2(size);
+        return glm::mix(Vec2(vertex.region.x, vertex.region.y), Vec2(vertex.region.z, vertex.region.w), uv) *
+               Vec2(size);
     };
     const Vec2 t0 = texelsAt(corner[0]);
     const Vec2 t1 = texelsAt(corner[1]) - t0;
@@ -1305,7 +1312,8 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
         if (first >= end) continue;
         const Vec2 w = triangle.Weights(rowStart, y);
         const Vec2 start = t0 + t1 * w.x + t2 * w.y - kCentre;
-        glm::i64vec2 at = glm::i64vec2(fixed(start.x), fixed(start.y)) + step * static_cast<std::int64_t>(first - rowStart);
+        glm::i64vec2 at =
+            glm::i64vec2(fixed(start.x), fixed(start.y)) + step * static_cast<std::int64_t>(first - rowStart);
         if (inkAlong) {
             const auto [from, to] = inkAlong.PixelsReading(at, end - first);
             if (from >= to) continue;
@@ -1360,7 +1368,8 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
                                                  adjustment.offset[k] * static_cast<std::int32_t>(AlphaOf(texel)) + 128;
                     return static_cast<std::uint32_t>(std::max(channel, 0) >> 8);
                 };
-                source = PackPixel(tinted(adjusted(RedOf(texel), 0), factor.r), tinted(adjusted(GreenOf(texel), 1), factor.g),
+                source = PackPixel(tinted(adjusted(RedOf(texel), 0), factor.r),
+                                   tinted(adjusted(GreenOf(texel), 1), factor.g),
                                    tinted(adjusted(BlueOf(texel), 2), factor.b), tinted(AlphaOf(texel), factor.a));
             } else if (factor.r == factor.a && factor.g == factor.a && factor.b == factor.a) {
                 source = factor.a >= 256 ? texel : scaled(texel, factor.a);
@@ -1525,6 +1534,16 @@ void DrawAdjustedColors(const TriangleJob& job) {
     const ChannelAdjustment adjustment{shader.multi, shader.offset};
     const QuadAdjustment quadAdjustment{adjustment.lanes};
     const bool fast = texture.image && !job.masked && texture.filter == TextureImage::Filter::Linear;
+    const auto drawTriangle = [&](const TriangleJob& one, const FrameVertex* corner, const TriangleSetup& triangle) {
+        if (!fast) {
+            DrawTriangle(one, shader, fragment, corner, triangle);
+        } else if (texture.repeats) {
+            DrawTintedPicture<true, TextureImage::Filter::Linear, true>(one, texture, corner, triangle, {}, adjustment);
+        } else {
+            DrawTintedPicture<false, TextureImage::Filter::Linear, true>(one, texture, corner, triangle, {},
+                                                                         adjustment);
+        }
+    };
     if (job.clips.size() <= 1) {
         const auto reaches = [&](size_t first) {
             return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
@@ -1546,15 +1565,7 @@ void DrawAdjustedColors(const TriangleJob& job) {
             if (!reaches(first)) continue;
             const TriangleSetup triangle(corner, job.viewport);
             if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
-            if (!fast) {
-                DrawTriangle(job, shader, fragment, corner, triangle);
-            } else if (texture.repeats) {
-                DrawTintedPicture<true, TextureImage::Filter::Linear, true>(job, texture, corner, triangle, {},
-                                                                            adjustment);
-            } else {
-                DrawTintedPicture<false, TextureImage::Filter::Linear, true>(job, texture, corner, triangle, {},
-                                                                             adjustment);
-            }
+            drawTriangle(job, corner, triangle);
         }
         return;
     }
@@ -1594,17 +1605,7 @@ void DrawAdjustedColors(const TriangleJob& job) {
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty()) continue;
         for (const size_t clip : group) {
-            if (!triangle.Bounds().Overlaps(walk.Clip(clip))) continue;
-            const TriangleJob one = walk.JobFor(clip);
-            if (!fast) {
-                DrawTriangle(one, shader, fragment, corner, triangle);
-            } else if (texture.repeats) {
-                DrawTintedPicture<true, TextureImage::Filter::Linear, true>(one, texture, corner, triangle, {},
-                                                                            adjustment);
-            } else {
-                DrawTintedPicture<false, TextureImage::Filter::Linear, true>(one, texture, corner, triangle, {},
-                                                                             adjustment);
-            }
+            if (triangle.Bounds().Overlaps(walk.Clip(clip))) drawTriangle(walk.JobFor(clip), corner, triangle);
         }
     }
 }
