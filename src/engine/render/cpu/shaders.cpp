@@ -1414,6 +1414,21 @@ public:
     bool ReachesAny(size_t first) const {
         return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
     }
+    /// Of the clips of `group`, standing at the triangle from `first` (with the next, as one quad, where `quad`), those
+    /// that it may reach, and their rectangles; the walk passes the others over it.
+    void Reaching(size_t first, bool quad, const std::vector<size_t>& group, std::vector<size_t>& reaching,
+                  std::vector<PixelRect>& rects) {
+        reaching.clear();
+        rects.clear();
+        for (const size_t clip : group) {
+            if (!Reaches(first, clip) && (!quad || !Reaches(first + 3, clip))) {
+                Advance(clip, quad ? 6 : 3);
+            } else {
+                reaching.push_back(clip);
+                rects.push_back(Clip(clip));
+            }
+        }
+    }
     /// The job for one of the clips alone.
     TriangleJob JobFor(size_t clip) const {
         TriangleJob one = job;
@@ -1486,16 +1501,7 @@ void DrawSprites(const TriangleJob& job) {
             for (const size_t clip : group) walk.Advance(clip, pair ? 6 : 3);
             continue;
         }
-        drawing.clear();
-        rects.clear();
-        for (const size_t clip : group) {
-            if (!walk.Reaches(first, clip) && (!pair || !walk.Reaches(first + 3, clip))) {
-                walk.Advance(clip, pair ? 6 : 3);
-            } else {
-                drawing.push_back(clip);
-                rects.push_back(walk.Clip(clip));
-            }
-        }
+        walk.Reaching(first, pair, group, drawing, rects);
         if (drawing.empty()) continue;
         if (draw && pair) {
             // A masked quad reads the mask pixel for pixel, as the four-lane loop does.
@@ -1581,16 +1587,7 @@ void DrawAdjustedColors(const TriangleJob& job) {
                 for (const size_t clip : group) walk.Advance(clip, 6);
                 continue;
             }
-            drawing.clear();
-            rects.clear();
-            for (const size_t clip : group) {
-                if (!walk.Reaches(first, clip) && !walk.Reaches(first + 3, clip)) {
-                    walk.Advance(clip, 6);
-                } else {
-                    drawing.push_back(clip);
-                    rects.push_back(walk.Clip(clip));
-                }
-            }
+            walk.Reaching(first, true, group, drawing, rects);
             if (drawing.empty()) continue;
             const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
             if (quad && Blend(*quad, texture, *job.target, rects, {}, &quadAdjustment)) {
