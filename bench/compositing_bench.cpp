@@ -343,17 +343,27 @@ void BlendInRounds(benchmark::State& state, const std::vector<TextureImage>& pic
     LimitWideRegisters(registers);
 }
 
-/// Draws the home screen's upright pictures by the upright pass, each a round picture that knows where its rows have
-/// ink, untinted, as `BlendInRounds` has it; the time is given per frame.
-void CompositesHomePictures(benchmark::State& state) {
-    std::vector<TextureImage> pictures;
-    std::vector<UprightCall> calls;
+/// The home screen's upright pictures, each a round picture that knows where its rows have ink, added to `pictures` in
+/// their order, with the quad of each; none where one could not be made, which the state is told.
+std::optional<std::vector<UprightQuad>> AddHomePictures(std::vector<TextureImage>& pictures, benchmark::State& state) {
+    std::vector<UprightQuad> quads;
     for (const HomePicture& home : kHomePictures) {
         const auto quad =
             AddRoundPicture(glm::ivec2(glm::round(home.extent * home.scale)), home.place, home.extent, pictures, state);
-        if (!quad) return;
-        calls.push_back({*quad, pictures.size() - 1, PixelRect{{0, 0}, kTargetSize}});
+        if (!quad) return std::nullopt;
+        quads.push_back(*quad);
     }
+    return quads;
+}
+
+/// Draws the home screen's upright pictures by the upright pass, untinted, as `BlendInRounds` has it; the time is given
+/// per frame.
+void CompositesHomePictures(benchmark::State& state) {
+    std::vector<TextureImage> pictures;
+    const auto quads = AddHomePictures(pictures, state);
+    if (!quads) return;
+    std::vector<UprightCall> calls;
+    for (size_t k = 0; k < quads->size(); k++) calls.push_back({(*quads)[k], k, PixelRect{{0, 0}, kTargetSize}});
     BlendInRounds(state, pictures, calls);
 }
 BENCHMARK(CompositesHomePictures)
@@ -536,13 +546,9 @@ void CompositesHomePieces(benchmark::State& state) {
     const int cuts = static_cast<int>(state.range(0));
     const bool together = state.range(1) == 1;
     std::vector<TextureImage> pictures;
-    std::vector<UprightQuad> quads;
-    for (const HomePicture& home : kHomePictures) {
-        const auto quad =
-            AddRoundPicture(glm::ivec2(glm::round(home.extent * home.scale)), home.place, home.extent, pictures, state);
-        if (!quad) return;
-        quads.push_back(*quad);
-    }
+    const auto home = AddHomePictures(pictures, state);
+    if (!home) return;
+    const std::vector<UprightQuad>& quads = *home;
     // Apart, as the device draws them: the hammer's glow overlaps the fountain's rectangle.
     std::vector<PixelRect> pieces;
     for (size_t k = 0; k < kHomeDamage.size(); k++) {

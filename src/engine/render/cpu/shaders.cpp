@@ -1443,6 +1443,38 @@ private:
     std::vector<size_t> at;
 };
 
+/// Walks the triangles of a job handed several clips over all of them at once, each clip seeing its triangles in
+/// their order as a walk over it alone would: where `quads`, an upright quad that `quad(corner, rects)` draws over
+/// every clip that it reaches in one call is passed over as one; every other triangle goes to `one(job, corner,
+/// triangle)` with the job for each clip that it reaches.
+template <class Quad, class One>
+void DrawOverClips(const TriangleJob& job, bool quads, const Quad& quad, const One& one) {
+    ClipWalk walk(job);
+    thread_local std::vector<size_t> group, drawing;
+    thread_local std::vector<PixelRect> rects;
+    size_t first = 0;
+    while (walk.Next(first, group)) {
+        const FrameVertex* corner = &job.vertices[first];
+        const bool pair = first + 6 <= job.vertices.size();
+        if (!walk.ReachesAny(first) && (!pair || !walk.ReachesAny(first + 3))) {
+            for (const size_t clip : group) walk.Advance(clip, pair ? 6 : 3);
+            continue;
+        }
+        walk.Reaching(first, pair, group, drawing, rects);
+        if (drawing.empty()) continue;
+        if (quads && pair && quad(corner, std::span<const PixelRect>(rects))) {
+            for (const size_t clip : drawing) walk.Advance(clip, 6);
+            continue;
+        }
+        for (const size_t clip : drawing) walk.Advance(clip, 3);
+        const TriangleSetup triangle(corner, job.viewport);
+        if (triangle.IsEmpty()) continue;
+        for (const size_t clip : drawing) {
+            if (triangle.Bounds().Overlaps(walk.Clip(clip))) one(walk.JobFor(clip), corner, triangle);
+        }
+    }
+}
+
 void DrawSprites(const TriangleJob& job) {
     const Globals globals(job.inputs);
     const SpriteShader shader(job.inputs);
@@ -1489,44 +1521,25 @@ void DrawSprites(const TriangleJob& job) {
         }
         return;
     }
-    ClipWalk walk(job);
-    thread_local std::vector<size_t> group, drawing;
-    thread_local std::vector<PixelRect> rects;
-    size_t first = 0;
-    while (walk.Next(first, group)) {
-        const FrameVertex* corner = &job.vertices[first];
-        const bool masked = job.masked && corner[2].flags.y > 0.5f;
-        const bool pair = first + 6 <= job.vertices.size();
-        if (!walk.ReachesAny(first) && (!pair || !walk.ReachesAny(first + 3))) {
-            for (const size_t clip : group) walk.Advance(clip, pair ? 6 : 3);
-            continue;
-        }
-        walk.Reaching(first, pair, group, drawing, rects);
-        if (drawing.empty()) continue;
-        if (draw && pair) {
+    DrawOverClips(
+        job, draw != nullptr,
+        [&](const FrameVertex* corner, std::span<const PixelRect> rects) {
             // A masked quad reads the mask pixel for pixel, as the four-lane loop does.
+            const bool masked = job.masked && corner[2].flags.y > 0.5f;
             const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
             const QuadMask quadMask{masked ? mask->mask : nullptr, masked ? mask->origin : glm::ivec2(0),
                                     &GridMaskShares()};
-            if (quad && (masked ? Blend(*quad, texture, *job.target, rects, quadMask)
-                                : Composite(*quad, texture, *job.target, rects))) {
-                for (const size_t clip : drawing) walk.Advance(clip, 6);
-                continue;
-            }
-        }
-        for (const size_t clip : drawing) walk.Advance(clip, 3);
-        const TriangleSetup triangle(corner, job.viewport);
-        if (triangle.IsEmpty()) continue;
-        for (const size_t clip : drawing) {
-            if (!triangle.Bounds().Overlaps(walk.Clip(clip))) continue;
-            const TriangleJob one = walk.JobFor(clip);
+            return quad && (masked ? Blend(*quad, texture, *job.target, rects, quadMask)
+                                   : Composite(*quad, texture, *job.target, rects));
+        },
+        [&](const TriangleJob& one, const FrameVertex* corner, const TriangleSetup& triangle) {
+            const bool masked = job.masked && corner[2].flags.y > 0.5f;
             if (draw) {
                 draw(one, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
             } else {
                 DrawTriangle(one, shader, fragment, corner, triangle);
             }
-        }
-    }
+        });
 }
 
 /// adjust_color over a filtered picture whose tint is even is drawn as a picture is, with its channels adjusted: an
@@ -1575,36 +1588,13 @@ void DrawAdjustedColors(const TriangleJob& job) {
         }
         return;
     }
-    ClipWalk walk(job);
-    thread_local std::vector<size_t> group, drawing;
-    thread_local std::vector<PixelRect> rects;
-    size_t first = 0;
-    while (walk.Next(first, group)) {
-        const FrameVertex* corner = &job.vertices[first];
-        const bool pair = first + 6 <= job.vertices.size();
-        if (fast && adjustment.fitsWide && pair) {
-            if (!walk.ReachesAny(first) && !walk.ReachesAny(first + 3)) {
-                for (const size_t clip : group) walk.Advance(clip, 6);
-                continue;
-            }
-            walk.Reaching(first, true, group, drawing, rects);
-            if (drawing.empty()) continue;
+    DrawOverClips(
+        job, fast && adjustment.fitsWide,
+        [&](const FrameVertex* corner, std::span<const PixelRect> rects) {
             const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
-            if (quad && Blend(*quad, texture, *job.target, rects, {}, &quadAdjustment)) {
-                for (const size_t clip : drawing) walk.Advance(clip, 6);
-                continue;
-            }
-            group = drawing;
-        }
-        for (const size_t clip : group) walk.Advance(clip, 3);
-        std::erase_if(group, [&](size_t clip) { return !walk.Reaches(first, clip); });
-        if (group.empty()) continue;
-        const TriangleSetup triangle(corner, job.viewport);
-        if (triangle.IsEmpty()) continue;
-        for (const size_t clip : group) {
-            if (triangle.Bounds().Overlaps(walk.Clip(clip))) drawTriangle(walk.JobFor(clip), corner, triangle);
-        }
-    }
+            return quad && Blend(*quad, texture, *job.target, rects, {}, &quadAdjustment);
+        },
+        drawTriangle);
 }
 
 /// The face of a counterpart: the prelude's uniforms, then the shader's own, as the frame hands in their values.
