@@ -1,6 +1,7 @@
 #include "engine/render/damage.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <unordered_map>
@@ -229,15 +230,36 @@ private:
                std::memcmp(a, b, 3 * sizeof(FrameVertex)) == 0;
     }
 
-    /// The fewest triangles to skip in each frame for them to agree again, when that is near.
+    /// What two triangles that are the same share: their looks' kind and where their first corner lies. Within the
+    /// search below each triangle is weighed against many of the other frame's, so its key is read from memory once.
+    std::uint64_t KeyOf(const FrameRecord& frame, const std::vector<int>& kindOfLook, size_t triangle) const {
+        std::uint64_t corner[2];
+        std::memcpy(corner, &frame.vertices[triangle * 3].positionAndUv, sizeof corner);
+        const auto kind = static_cast<std::uint32_t>(kindOfLook[static_cast<size_t>(frame.lookOfTriangle[triangle])]);
+        return (corner[0] * 0x9e3779b97f4a7c15ull) ^ std::rotl(corner[1] * 0xc2b2ae3d27d4eb4full, 29) ^ kind;
+    }
+
+    /// The fewest triangles to skip in each frame for them to agree again, when that is near. The pairs are weighed
+    /// in the same order as ever; only those whose keys agree are compared whole.
     std::optional<std::pair<size_t, size_t>> Resync(size_t i, size_t j) const {
         const size_t m = before.lookOfTriangle.size();
         const size_t n = after.lookOfTriangle.size();
+        std::array<std::uint64_t, kResyncWindow + 1> beforeKeys;
+        std::array<std::uint64_t, kResyncWindow + 1> afterKeys;
+        // Only the pairs within both frames are weighed, and each distance reads at most one more triangle of each.
+        const size_t beforeLeft = m - i;
+        const size_t afterLeft = n - j;
+        size_t keyed = 0;
         for (size_t distance = 1; distance <= 2 * kResyncWindow; distance++) {
+            for (; keyed <= std::min(distance, kResyncWindow); keyed++) {
+                if (keyed < beforeLeft) beforeKeys[keyed] = KeyOf(before, beforeLook, i + keyed);
+                if (keyed < afterLeft) afterKeys[keyed] = KeyOf(after, afterLook, j + keyed);
+            }
             for (size_t a = distance > kResyncWindow ? distance - kResyncWindow : 0;
                  a <= std::min(distance, kResyncWindow); a++) {
                 const size_t b = distance - a;
-                if (i + a < m && j + b < n && Same(i + a, j + b)) return std::pair{a, b};
+                if (a < beforeLeft && b < afterLeft && beforeKeys[a] == afterKeys[b] && Same(i + a, j + b))
+                    return std::pair{a, b};
             }
             if (i + distance >= m && j + distance >= n) break;
         }
@@ -290,11 +312,26 @@ private:
     /// Notes a triangle of either frame that the other lacks. One that changes no pixel is noted all the same, for
     /// where it reaches.
     void Damaged(const FrameRecord& frame, size_t triangle, size_t at) {
+        const bool newer = &frame == &after;
+        const FrameRecord::TriangleDamage found = DamageOf(frame, triangle, newer);
+        if (found.reach.IsEmpty()) return;
+        damaged.push_back({at, found.rect, found.reach, newer});
+        damagedPixels += found.rect.Area();
+    }
+
+    /// Where the triangle may differ and where it reaches. The older frame's triangles are asked for in their order,
+    /// as were the newer's in the comparison before, which noted them.
+    FrameRecord::TriangleDamage DamageOf(const FrameRecord& frame, size_t triangle, bool newer) {
+        const std::vector<FrameRecord::TriangleDamage>& noted = frame.damageOfTriangles;
+        if (!newer) {
+            while (olderNoted < noted.size() && noted[olderNoted].triangle < triangle) olderNoted++;
+            if (olderNoted < noted.size() && noted[olderNoted].triangle == triangle) return noted[olderNoted];
+        }
         const PixelRect reach = TriangleBounds(frame, triangle);
-        if (reach.IsEmpty()) return;
-        const PixelRect rect = InkWithin(frame, triangle, reach);
-        damaged.push_back({at, rect, reach, &frame == &after});
-        damagedPixels += rect.Area();
+        const FrameRecord::TriangleDamage damage{triangle, reach.IsEmpty() ? reach : InkWithin(frame, triangle, reach),
+                                                 reach};
+        if (newer && (noted.empty() || noted.back().triangle < triangle)) frame.damageOfTriangles.push_back(damage);
+        return damage;
     }
 
     bool TooMuch() const { return damagedPixels > kGiveUpViewports * after.viewport.Area(); }
@@ -332,6 +369,8 @@ private:
     const bool knowsRuns = knowsSame && after.endOfLook.size() == after.looks.size() &&
                            before.endOfLook.size() == before.looks.size();
     size_t run = 0;
+    /// Where the older frame's noted damage has been read up to.
+    size_t olderNoted = 0;
     /// Kept with their room from one comparison to the next.
     static inline thread_local std::vector<int> beforeLook;
     static inline thread_local std::vector<int> afterLook;
@@ -471,6 +510,7 @@ FrameRecord FrameHistory::Recycled() {
     record.sameAs.clear();
     record.lookHashes.clear();
     record.kindOfLook.clear();
+    record.damageOfTriangles.clear();
     record.textureOfLook.clear();
     record.sameLookAs.clear();
     record.endOfLook.clear();

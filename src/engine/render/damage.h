@@ -110,6 +110,15 @@ struct FrameRecord {
     mutable std::vector<std::uint64_t> lookHashes{};
     /// For each look, the first of the frame's looks that is equal to it, once a comparison has worked them out.
     mutable std::vector<int> kindOfLook{};
+    /// Where a triangle that the comparison with the frame before found changed may differ (`Change::rect`) and
+    /// reaches (`Change::reach`), in the order of the triangles: at rest the same triangles change again in the next
+    /// comparison, where this frame is the older one.
+    struct TriangleDamage {
+        size_t triangle = 0;
+        PixelRect rect{};
+        PixelRect reach{};
+    };
+    mutable std::vector<TriangleDamage> damageOfTriangles{};
     /// For each look, the texture of its batch, which the next frame's batches of what it takes over whole share.
     std::vector<std::uintptr_t> textureOfLook{};
     /// For each look, the look of `before` that laying out found it equal to, or -1 where it did not.

@@ -279,5 +279,47 @@ TEST_P(HiddenChanges, ABreathingOpaquePictureOverAChangeBeneathItLooksAsIfWholeI
     });
 }
 
+/// Each comparison notes where the newer frame's changed triangles reach, and the next comparison, where that frame is
+/// the older one, reads it from there: pictures that breathe in place, one that comes and goes before them, a run that
+/// moves and one whose colour changes now and then, over a ground. Every frame's damage is what comparing it afresh
+/// with the frame before finds, without anything noted.
+class NotedDamage : public WorldTest {};
+
+TEST_F(NotedDamage, IsWhatComparingTheTwoFramesAfreshFinds) {
+    const auto make = [](int at) {
+        Frame frame;
+        frame.Add(nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f, 0.7f, 1});
+        if (at % 3 != 1) frame.Add(&kCard, {0.05f, 0.05f}, {0.25f, 0.2f}, {1, 1, 1, 1});
+        for (int k = 0; k < 6; k++) {
+            const float breath = 0.003f * static_cast<float>((at + k) % 4);
+            const Vec2 low(0.1f + 0.13f * static_cast<float>(k), 0.3f);
+            frame.Add(k % 2 ? &kFramed : &kUpperHalf, low - breath, low + 0.1f + breath, {1, 1, 1, 1});
+        }
+        for (int k = 0; k < 4; k++) {
+            const Vec2 low(0.1f + 0.2f * static_cast<float>(k) + 0.01f * static_cast<float>(at % 2), 0.6f);
+            frame.Add(&kCard, low, low + 0.15f, {1, 1, 1, 1});
+        }
+        frame.Add(nullptr, {0.3f, 0.8f}, {0.6f, 0.9f}, {0.9f, at % 5 == 0 ? 0.5f : 0.2f, 0, 1});
+        return frame;
+    };
+    const PixelRect whole{{0, 0}, kFrameSize};
+    cpu::Device keeping;
+    cpu::Image kept(kFrameSize);
+    FrameHistory history;
+    for (int at = 0; at < 12; at++) {
+        const Frame frame = make(at);
+        const Drawn drawn = keeping.DrawFrame(frame.list, kept, whole, 0, &history);
+        if (at == 0) continue;
+        cpu::Device afresh;
+        cpu::Image image(kFrameSize);
+        FrameHistory alone;
+        afresh.DrawFrame(make(at - 1).list, image, whole, 0, &alone);
+        const Drawn expected = afresh.DrawFrame(frame.list, image, whole, 0, &alone);
+        ASSERT_TRUE(expected.changed && !expected.rects.empty()) << "frame " << at;
+        EXPECT_EQ(drawn.changed, expected.changed) << "frame " << at;
+        EXPECT_EQ(drawn.rects, expected.rects) << "frame " << at;
+    }
+}
+
 }  // namespace
 }  // namespace engine
