@@ -10,6 +10,7 @@
 #include "engine/host/device.h"
 #include "engine/render/camera.h"
 #include "engine/render/cpu/device.h"
+#include "engine/render/cpu/pictures.h"
 #include "engine/render/display.h"
 #include "engine/render/gl/atlas.h"
 #include "engine/render/gl/device.h"
@@ -1195,6 +1196,42 @@ TEST_F(DrawingTest, PicturesTakenOverAtRestAreKeptPastTheSweeps) {
     fresh.DrawFrame(frames.list, drawnWhole, frames.whole, 0);
     frames.list.LetGo();
     EXPECT_TRUE(frames.target.ToBitmap().bytes == drawnWhole.ToBitmap().bytes);
+}
+
+// Pictures are found again by what they were found by, and the places remembered go with what is let go of: a picture
+// asked for after a sweep, or after the screen's scale changed, is one that is kept, never the one let go of.
+TEST_F(DrawingTest, TheCpuFindsEachPictureAgainAsFoundAndAfreshOnceLetGo) {
+    cpu::Pictures pictures;
+    pictures.ForgetUnused();
+    pictures.BeginFrame(1);
+    const Sprite small = Sprite::Load("pieces/match1");
+    const Sprite large = Sprite::Load("eliminate/map/background/night");
+    const auto image = [](const PictureRegion& region) -> const cpu::Image& {
+        return reinterpret_cast<const cpu::TextureImage*>(region.texture)->image;
+    };
+    const PictureRegion level = pictures.Find(small, {1, 1});
+    const glm::ivec2 levelSize = image(level).Size();
+    EXPECT_EQ(pictures.Find(small, {1, 1}).texture, level.texture);
+    EXPECT_NE(pictures.Find(small, {4, 4}).texture, level.texture);
+    // A large picture asked for finer than any kept is rasterised anew; a coarser ask keeps what served it.
+    const PictureRegion coarse = pictures.Find(large, {1, 1});
+    const PictureRegion fine = pictures.Find(large, {1.4f, 1.4f});
+    EXPECT_GT(image(fine).Size().x, image(coarse).Size().x);
+    EXPECT_EQ(pictures.Find(large, {1, 1}).texture, coarse.texture);
+    EXPECT_EQ(pictures.Find(large, {1.4f, 1.4f}).texture, fine.texture);
+
+    const int released = pictures.Releases();
+    for (int frame = 0; frame <= cpu::Pictures::kFramesUnused + cpu::Pictures::kFramesBetweenSweeps; frame++) {
+        pictures.BeginFrame(1);
+    }
+    ASSERT_GT(pictures.Releases(), released);
+    EXPECT_EQ(image(pictures.Find(small, {1, 1})).Size(), levelSize);
+    EXPECT_GT(image(pictures.Find(large, {1, 1})).Size().x, 0);
+    const int generation = pictures.Generation();
+    pictures.BeginFrame(2);
+    ASSERT_NE(pictures.Generation(), generation);
+    EXPECT_GT(image(pictures.Find(small, {1, 1})).Size().x, 0);
+    EXPECT_GT(image(pictures.Find(large, {1, 1})).Size().x, 0);
 }
 
 TEST_P(DisplayTest, EveryShaderCompilesAndAMissingOneIsReportedOnce) {

@@ -1,6 +1,8 @@
 #include "engine/render/cpu/pictures.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 
 namespace engine::cpu {
 namespace {
@@ -15,6 +17,9 @@ int NewGeneration() {
     return ++last;
 }
 
+/// Enough for every picture of a busy screen to keep its own, mostly.
+constexpr size_t kRememberedSlots = 1024;
+
 }  // namespace
 
 Pictures::Pictures() : generation(NewGeneration()), white{Image::Of(Bitmap{1, 1, {255, 255, 255, 255}})} {}
@@ -28,6 +33,19 @@ void Pictures::BeginFrame(float scale) {
     levels.clear();
     large.clear();
     repeating.clear();
+    Unremember();
+}
+
+Pictures::Kept*& Pictures::Remembered(const Picture& picture, std::uint32_t at) {
+    if (remembered.empty()) remembered.resize(kRememberedSlots);
+    const std::uint64_t key = reinterpret_cast<std::uintptr_t>(&picture) ^ (std::uint64_t{at} << 32 | at);
+    Remembrance& slot = remembered[(key * 0x9e3779b97f4a7c15) >> 54 & (kRememberedSlots - 1)];
+    if (slot.picture != &picture || slot.at != at) slot = {&picture, at, nullptr};
+    return slot.kept;
+}
+
+void Pictures::Unremember() {
+    std::ranges::fill(remembered, Remembrance{});
 }
 
 PictureRegion Pictures::RegionOf(Kept& kept) {
@@ -40,19 +58,29 @@ PictureRegion Pictures::Find(Sprite sprite, Vec2 density) {
     const Picture& picture = sprite.Source();
     if (IsLarge(picture)) {
         const float scale = LargeScaleFor(density, screenScale);
+        Kept*& remembers = Remembered(picture, std::bit_cast<std::uint32_t>(scale));
+        if (remembers) return RegionOf(*remembers);
         Kept* kept = FindLargeAt(large, picture, scale);
         if (!kept) {
             if (deferral.Deferring()) return Note({{&picture, scale}});
             kept = &large.try_emplace({&picture, scale}, RasteriseAt(picture, scale), frame).first->second;
+            // One finer than others asked for serves those too from now on.
+            Unremember();
+            return RegionOf(*kept);
         }
+        remembers = kept;
         return RegionOf(*kept);
     }
     const auto [level, scale] = LevelFor(picture, density, screenScale);
+    // Levels and scales apart: a level's bits never match a large picture's scale, as no picture is both.
+    Kept*& remembers = Remembered(picture, static_cast<std::uint32_t>(level));
+    if (remembers) return RegionOf(*remembers);
     auto entry = levels.find({&picture, level});
     if (entry == levels.end()) {
         if (deferral.Deferring()) return Note({{&picture, scale}, level});
         entry = levels.try_emplace({&picture, level}, RasteriseAt(picture, scale), frame).first;
     }
+    remembers = &entry->second;
     return RegionOf(entry->second);
 }
 
@@ -70,6 +98,7 @@ bool Pictures::RasteriseDeferred() {
             large.try_emplace({picture.picture, picture.scale}, picture.bitmap, frame);
         }
     }
+    if (!ended.rasterised.empty()) Unremember();
     return ended.findAgain;
 }
 
@@ -90,7 +119,10 @@ void Pictures::Sweep() {
     // What is let go of here was drawn by no frame since long before the last, so nothing in the last frame's record
     // names it, and a picture that takes its place later differs from everything that record holds: the frames stay
     // comparable, and a countdown whose old texts are let go of each second redraws only what it changes.
-    if (std::erase_if(large, isStale) + std::erase_if(levels, isStale) > 0) releases++;
+    if (std::erase_if(large, isStale) + std::erase_if(levels, isStale) > 0) {
+        releases++;
+        Unremember();
+    }
 }
 
 long Pictures::PixelsKept() const {

@@ -70,6 +70,11 @@ private:
     };
 
     PictureRegion RegionOf(Kept& kept);
+    /// Where a picture was found at a level (or, for a large one, the bits of the scale asked for), or null: the maps'
+    /// nodes lie apart on the heap, and a frame at rest finds again, every frame, each picture whose sprite changed.
+    Kept*& Remembered(const Picture& picture, std::uint32_t at);
+    /// Forgets every place remembered, as when the maps change.
+    void Unremember();
     /// Notes a picture that the frame lacks, and stands in for it.
     PictureRegion Note(DeferredPicture picture);
     /// Lets go of what has not been drawn in a while, when it forgets.
@@ -87,6 +92,13 @@ private:
     /// By picture and scale: one rasterised at a scale serves any that asks for less.
     LargePictures<Kept> large;
     std::map<const Picture*, TextureImage> repeating;
+    /// What `Remembered` keeps, a place for each slot; taken over by whichever asks for the slot last.
+    struct Remembrance {
+        const Picture* picture = nullptr;
+        std::uint32_t at = 0;
+        Kept* kept = nullptr;
+    };
+    std::vector<Remembrance> remembered;
 };
 
 }  // namespace engine::cpu
