@@ -617,6 +617,25 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         return std::pair(FixedTexels(origin + along * (first + 0.5) + across - 0.5), FixedTexels(along));
     };
     const auto [left, stepX] = stepsFrom(quad.origin.x, quad.alongX.x, quad.alongY.x * middle.y, quad.pixels.low.x);
+    const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
+    // Where the picture's rows have ink, as a picture's are known to, a row of pixels is drawn only where it reads
+    // some and a row of texels filtered only where it is read for its own: the pixels beyond read clear texels alone,
+    // which filter to nothing and leave the target as it was. Held at its edges, the picture's columns are read in
+    // order, one way or the other, each tap its first texel and the next.
+    const RowInk* ink =
+        texture.rowInk && !texture.repeats && size.x >= 2 && texture.rowInk->rows.size() == static_cast<size_t>(size.y)
+            ? &*texture.rowInk
+            : nullptr;
+    // The ink of the rows of texels that the rows of pixels read comes from memory, gone cold since the frame before:
+    // asked for before the columns are worked out, it has come by the time that the rows are.
+    if (ink) {
+        const Tap first = TapAt<false>(bottom + stepY * (drawn.low.y - quad.pixels.low.y), size.y);
+        const Tap last = TapAt<false>(bottom + stepY * (drawn.high.y - 1 - quad.pixels.low.y), size.y);
+        const auto* at = reinterpret_cast<const char*>(ink->rows.data() + std::min(first.first, last.first));
+        const auto* past = reinterpret_cast<const char*>(ink->rows.data() + std::max(first.second, last.second) + 1);
+        for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine)
+            __builtin_prefetch(at);
+    }
     const auto tapColumns = [&]<bool kRepeats>() {
         for (int k = 0; k < width; k++) {
             const Tap tap = TapAt<kRepeats>(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
@@ -653,14 +672,6 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
                                : factor == glm::uvec4(256) ? BlenderOf<false, false, false>(lanes)
                                                            : BlenderOf<false, false>(lanes);
     const bool singleMask = mask.image && mask.image->Size() == glm::ivec2(1, 1);
-    // Where the picture's rows have ink, as a picture's are known to, a row of pixels is drawn only where it reads
-    // some and a row of texels filtered only where it is read for its own: the pixels beyond read clear texels alone,
-    // which filter to nothing and leave the target as it was. Held at its edges, the picture's columns are read in
-    // order, one way or the other, each tap its first texel and the next.
-    const RowInk* ink =
-        texture.rowInk && !texture.repeats && size.x >= 2 && texture.rowInk->rows.size() == static_cast<size_t>(size.y)
-            ? &*texture.rowInk
-            : nullptr;
     // How many of the pixels read only texels before each column of texels, from the side where the pixels begin:
     // the pixels that read a span of columns lie from the count at its first column's neighbour before it to the count
     // at its end. Taken from the pixels' columns in one pass, over the columns of texels that they read: before those
@@ -710,7 +721,6 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         extentOfRow = extents.data() - drawn.low.y;
     }
     const auto extentAt = [&](int y) { return extentOfRow ? extentOfRow[y] : std::pair(0, width); };
-    const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
     // Each row of pixels' taps, and the columns that it draws: where it reads the ink of either of its rows of texels,
     // within its extent. Worked out once for the asking ahead and the drawing alike.
     struct RowPlan {
