@@ -613,16 +613,43 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const int width = drawn.high.x - drawn.low.x;
     thread_local std::vector<Column> columns;
     columns.resize(static_cast<size_t>(width));
-    const auto tapAt = [repeats = texture.repeats](std::int64_t at, int extent) __attribute__((always_inline)) {
-        return repeats ? TapAt<true>(at, extent) : TapAt<false>(at, extent);
-    };
     const auto stepsFrom = [&](double origin, double along, double across, int first) {
         return std::pair(FixedTexels(origin + along * (first + 0.5) + across - 0.5), FixedTexels(along));
     };
     const auto [left, stepX] = stepsFrom(quad.origin.x, quad.alongX.x, quad.alongY.x * middle.y, quad.pixels.low.x);
-    for (int k = 0; k < width; k++) {
-        const Tap tap = tapAt(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
-        columns[k] = {tap, wide::PairWeights(tap.weight)};
+    const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
+    // Where the picture's rows have ink, as a picture's are known to, a row of pixels is drawn only where it reads
+    // some and a row of texels filtered only where it is read for its own: the pixels beyond read clear texels alone,
+    // which filter to nothing and leave the target as it was. Held at its edges, the picture's columns are read in
+    // order, one way or the other, each tap its first texel and the next.
+    const RowInk* ink =
+        texture.rowInk && !texture.repeats && size.x >= 2 && texture.rowInk->rows.size() == static_cast<size_t>(size.y)
+            ? &*texture.rowInk
+            : nullptr;
+    // The ink of the rows of texels that the rows of pixels read comes from memory, gone cold since the frame before:
+    // asked for before the columns are worked out, it has come by the time that the rows are.
+    if (ink) {
+        const Tap first = TapAt<false>(bottom + stepY * (drawn.low.y - quad.pixels.low.y), size.y);
+        const Tap last = TapAt<false>(bottom + stepY * (drawn.high.y - 1 - quad.pixels.low.y), size.y);
+        const auto* at = reinterpret_cast<const char*>(ink->rows.data() + std::min(first.first, last.first));
+        const auto* past = reinterpret_cast<const char*>(ink->rows.data() + std::max(first.second, last.second) + 1);
+        for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine)
+            __builtin_prefetch(at);
+    }
+    const auto tapColumns = [&]<bool kRepeats>() {
+        for (int k = 0; k < width; k++) {
+            const Tap tap = TapAt<kRepeats>(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
+            Column& column = columns[static_cast<size_t>(k)];
+            column.tap.first = tap.first;
+            column.tap.second = tap.second;
+            column.tap.weight = tap.weight;
+            column.across = wide::PairWeights(tap.weight);
+        }
+    };
+    if (texture.repeats) {
+        tapColumns.template operator()<true>();
+    } else {
+        tapColumns.template operator()<false>();
     }
 
     // Tints out of 256; light that adds keeps no alpha, so that it leaves all that lies beneath.
@@ -645,35 +672,37 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
                                : factor == glm::uvec4(256) ? BlenderOf<false, false, false>(lanes)
                                                            : BlenderOf<false, false>(lanes);
     const bool singleMask = mask.image && mask.image->Size() == glm::ivec2(1, 1);
-    // Where the picture's rows have ink, as a picture's are known to, a row of pixels is drawn only where it reads
-    // some and a row of texels filtered only where it is read for its own: the pixels beyond read clear texels alone,
-    // which filter to nothing and leave the target as it was. Held at its edges, the picture's columns are read in
-    // order, one way or the other, each tap its first texel and the next.
-    const RowInk* ink =
-        texture.rowInk && !texture.repeats && size.x >= 2 && texture.rowInk->rows.size() == static_cast<size_t>(size.y)
-            ? &*texture.rowInk
-            : nullptr;
     // How many of the pixels read only texels before each column of texels, from the side where the pixels begin:
     // the pixels that read a span of columns lie from the count at its first column's neighbour before it to the count
-    // at its end.
+    // at its end. Taken from the pixels' columns in one pass, over the columns of texels that they read: before those
+    // none of the pixels are, past them all.
     const bool rightward = stepX >= 0;
+    // Each pixel's first texel counted from the side where the pixels begin, in order from the first pixel.
+    const auto keyOf = [&](int pixel) {
+        const int first = columns[static_cast<size_t>(pixel)].tap.first;
+        return rightward ? first : size.x - 1 - first;
+    };
     thread_local std::vector<int> pixelsBefore;
+    int firstKey = 0;
+    int pastKeys = 0;
     if (ink) {
-        pixelsBefore.resize(static_cast<size_t>(size.x) + 1);
-        for (int column = 0, k = 0; column <= size.x; column++) {
-            const auto before = [&](int pixel) {
-                const int first = columns[static_cast<size_t>(pixel)].tap.first;
-                return rightward ? first < column : first >= size.x - column;
-            };
-            while (k < width && before(k)) k++;
-            pixelsBefore[static_cast<size_t>(column)] = k;
+        firstKey = keyOf(0);
+        pastKeys = keyOf(width - 1) + 1;
+        pixelsBefore.resize(static_cast<size_t>(pastKeys - firstKey + 1));
+        int* counts = pixelsBefore.data() - firstKey;
+        int column = firstKey;
+        for (int k = 0; k < width; k++) {
+            for (const int key = keyOf(k); column <= key; column++) counts[column] = k;
         }
+        counts[pastKeys] = width;
     }
+    const auto pixelsAt = [&](int column) {
+        return pixelsBefore[static_cast<size_t>(std::clamp(column, firstKey, pastKeys) - firstKey)];
+    };
     const auto pixelsReading = [&](RowInk::Span span) -> std::pair<int, int> {
-        if (span.IsEmpty()) return {0, 0};
         const int from = rightward ? std::max(span.begin - 1, 0) : size.x - span.end;
         const int to = rightward ? span.end : size.x - std::max(span.begin - 1, 0);
-        return {pixelsBefore[static_cast<size_t>(from)], pixelsBefore[static_cast<size_t>(to)]};
+        return {pixelsAt(from), pixelsAt(to)};
     };
     // Where each row of pixels meets the parts, from the first that it draws to the end of the last, counted from the
     // box's first column.
@@ -692,14 +721,66 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         extentOfRow = extents.data() - drawn.low.y;
     }
     const auto extentAt = [&](int y) { return extentOfRow ? extentOfRow[y] : std::pair(0, width); };
-    const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
-    const auto rowsAt = [&](int y) { return tapAt(bottom + stepY * (y - quad.pixels.low.y), size.y); };
+    // Each row of pixels' taps, and the columns that it draws: where it reads the ink of either of its rows of texels,
+    // within its extent. Worked out once for the asking ahead and the drawing alike.
+    struct RowPlan {
+        Tap rows;
+        int begin;
+        int end;
+    };
+    thread_local std::vector<RowPlan> plans;
+    plans.resize(static_cast<size_t>(height));
+    RowPlan* planOf = plans.data() - drawn.low.y;
+    int lowestRow = size.y;
+    int highestRow = -1;
+    // Each way of sampling in a loop of its own, which keeps each tap in registers.
+    const auto planRows = [&]<bool kRepeats>() {
+        for (int y = drawn.low.y; y < drawn.high.y; y++) {
+            const Tap rows = TapAt<kRepeats>(bottom + stepY * (y - quad.pixels.low.y), size.y);
+            Tap& into = planOf[y].rows;
+            into.first = rows.first;
+            into.second = rows.second;
+            into.weight = rows.weight;
+            lowestRow = std::min(lowestRow, std::min(rows.first, rows.second));
+            highestRow = std::max(highestRow, std::max(rows.first, rows.second));
+        }
+    };
+    if (texture.repeats) {
+        planRows.template operator()<true>();
+    } else {
+        planRows.template operator()<false>();
+    }
+    // The pixels that read each of those rows of texels' ink, from the lowest: none, where a row has none, so that
+    // joined with the other row's it leaves that as it is.
+    thread_local std::vector<std::pair<int, int>> inkOfRows;
+    const std::pair<int, int>* inkOfRow = nullptr;
+    if (ink) {
+        inkOfRows.resize(static_cast<size_t>(highestRow - lowestRow + 1));
+        for (int row = lowestRow; row <= highestRow; row++) {
+            const RowInk::Span span = ink->rows[static_cast<size_t>(row)];
+            inkOfRows[static_cast<size_t>(row - lowestRow)] =
+                span.IsEmpty() ? std::pair(width, 0) : pixelsReading(span);
+        }
+        inkOfRow = inkOfRows.data() - lowestRow;
+    }
+    for (int y = drawn.low.y; y < drawn.high.y; y++) {
+        RowPlan& plan = planOf[y];
+        const auto [extentBegin, extentEnd] = extentAt(y);
+        plan.begin = extentBegin;
+        plan.end = extentEnd;
+        if (inkOfRow) {
+            const std::pair<int, int> lower = inkOfRow[plan.rows.first];
+            const std::pair<int, int> upper = inkOfRow[plan.rows.second];
+            plan.begin = std::max(plan.begin, std::min(lower.first, upper.first));
+            plan.end = std::min(plan.end, std::max(lower.second, upper.second));
+        }
+    }
     // The columns that the rows of pixels from `y` on draw while they read the picture's row `row`: those that read a
     // row lie together.
     const auto reachOf = [&](int y, int row) {
         std::pair<int, int> reach{width, 0};
         for (int at = y; at < drawn.high.y; at++) {
-            const Tap rows = rowsAt(at);
+            const Tap rows = planOf[at].rows;
             if (rows.first != row && rows.second != row) break;
             const auto [begin, end] = extentAt(at);
             if (begin >= end) continue;
@@ -727,7 +808,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         filters[slot] = row;
         covered[slot] = {from, to};
         Pixel* into = filtered[slot].data();
-        const auto [inkBegin, inkEnd] = ink ? pixelsReading(ink->rows[static_cast<size_t>(row)]) : std::pair(0, width);
+        const auto [inkBegin, inkEnd] = inkOfRow ? inkOfRow[row] : std::pair(0, width);
         const int begin = std::max(inkBegin, from);
         const int end = std::min(inkEnd, to);
         if (bySixteen) {
@@ -753,12 +834,11 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     // texels asked for last, and for the pixels that it blends over.
     Tap asked{-1, -1};
     const auto askForRowsOf = [&](int y) {
-        const Tap rows = rowsAt(y);
-        const auto [inkBegin, inkEnd] = ink ? pixelsReading(ink->Either(rows.first, rows.second)) : std::pair(0, width);
-        const auto [extentBegin, extentEnd] = extentAt(y);
-        const int begin = std::max(inkBegin, extentBegin);
-        const int end = std::min(inkEnd, extentEnd);
+        const RowPlan& plan = planOf[y];
+        const int begin = plan.begin;
+        const int end = plan.end;
         if (begin >= end) return;
+        const Tap rows = plan.rows;
         const int from = texture.repeats ? 0 : std::min(columns[begin].tap.first, columns[end - 1].tap.first);
         const int to = texture.repeats ? size.x - 1 : std::max(columns[begin].tap.second, columns[end - 1].tap.second);
         for (const int row : {rows.first, rows.second}) {
@@ -781,16 +861,15 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + kRowsAhead, drawn.high.y); y++) askForRowsOf(y);
     for (int y = drawn.low.y; y < drawn.high.y; y++) {
         if (y + kRowsAhead < drawn.high.y) askForRowsOf(y + kRowsAhead);
-        const Tap rows = rowsAt(y);
+        const RowPlan& plan = planOf[y];
+        if (plan.begin >= plan.end) continue;
+        const Tap rows = plan.rows;
         const RowWeights weights{
             .lower = _mm_set1_epi16(static_cast<short>(256 - rows.weight)),
             .upper = _mm_set1_epi16(static_cast<short>(rows.weight)),
             .tint = tint,
             .adjustment = adjustment ? adjustment->lanes : _mm_setzero_si128(),
         };
-        const auto [inkBegin, inkEnd] = ink ? pixelsReading(ink->Either(rows.first, rows.second)) : std::pair(0, width);
-        const auto [extentBegin, extentEnd] = extentAt(y);
-        if (std::max(inkBegin, extentBegin) >= std::min(inkEnd, extentEnd)) continue;
         const Pixel* lower = filteredRow(rows.first, rows.second, y);
         const Pixel* upper = filteredRow(rows.second, rows.first, y);
         Pixel* row = target.Row(y) + drawn.low.x;
@@ -802,8 +881,8 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             .shares = mask.shares,
         };
         const auto blendSpan = [&](int from, int to) {
-            const int begin = std::max(from, inkBegin);
-            const int end = std::min(to, inkEnd);
+            const int begin = std::max(from, plan.begin);
+            const int end = std::min(to, plan.end);
             if (begin < end)
                 blendUp(lower + begin, upper + begin, weights, row + begin, end - begin, under.From(begin));
         };
