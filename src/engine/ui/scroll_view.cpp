@@ -64,8 +64,9 @@ Rect ScrollView::ContentBounds() const {
     const Node& view = *View().GetNode();
     const Node& node = *content->GetNode();
     const Rect local = content->LocalRect();
-    const Vec3 a = view.InverseTransformPoint(node.TransformPoint(Vec3(local.min, 0)));
-    const Vec3 b = view.InverseTransformPoint(node.TransformPoint(Vec3(local.max, 0)));
+    const Affine toView = view.ToWorld().Inverse();
+    const Vec3 a = toView.Point(node.TransformPoint(Vec3(local.min, 0)));
+    const Vec3 b = toView.Point(node.TransformPoint(Vec3(local.max, 0)));
     return {glm::min(Vec2(a), Vec2(b)), glm::max(Vec2(a), Vec2(b))};
 }
 

@@ -212,9 +212,10 @@ void HotAirBalloonEntrance::Update() {
     const HotAirBalloonEnum state = service->GetHotAirBalloonData().hotAirBalloonEnum;
     SetShown(_RedDot, state == HotAirBalloonEnum::NotJoined);
     if (!_Ranking) return;
-    const std::optional<std::string> own = HotAirBalloonScervices::OwnId();
-    // Nobody signed in has no rank to show.
-    if (state == HotAirBalloonEnum::None || state == HotAirBalloonEnum::NotJoined || !own)
+    // Nobody signed in has no rank to show; who is signed in is asked only in a race joined.
+    const bool joined = state != HotAirBalloonEnum::None && state != HotAirBalloonEnum::NotJoined;
+    const std::optional<std::string> own = joined ? HotAirBalloonScervices::OwnId() : std::nullopt;
+    if (!own)
         _Ranking->text = std::string();
     else
         _Ranking->text = std::to_string(service->NewRanking(own));
