@@ -180,10 +180,10 @@ void CompositesTurned(benchmark::State& state) {
     LimitWideRegisters(registers);
     stage.Count(pixels);
 }
-// Sides of 42 and 150 pixels, 30 degrees, 1.2 texels a pixel, each tint, each way.
+// Sides of 42 and 150 pixels, 30 degrees and nearly upright, 1.2 texels a pixel, each tint, each way.
 BENCHMARK(CompositesTurned)
     ->ArgNames({"side", "degrees", "scale", "tint", "lanes"})
-    ->ArgsProduct({{42, 150}, {30}, {120}, {0, 1, 2}, {16, 8, 4}});
+    ->ArgsProduct({{42, 150}, {30, 1}, {120}, {0, 1, 2}, {16, 8, 4}});
 
 /// A part of the bear's portrait in level 6's top bar, as a frame at rest draws it at 540 x 960: its picture's size in
 /// texels and its corners in pixels, at the texels' bottom left, bottom right, top right and top left.

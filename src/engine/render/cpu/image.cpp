@@ -58,7 +58,24 @@ void Image::CopyFrom(const Image& source, const PixelRect& rect) {
     const PixelRect within = rect.Within(Whole()).Within(source.Whole());
     if (within.IsEmpty()) return;
     const size_t bytes = sizeof(Pixel) * (within.high.x - within.low.x);
-    for (int y = within.low.y; y < within.high.y; y++) std::memcpy(Row(y) + within.low.x, source.Row(y) + within.low.x, bytes);
+    // A frame at rest copies pieces of the underlay, which no frame has touched since the one before, into the target.
+    // The processor's own fetching ahead follows a row but does not jump to the next, a whole row of the image away,
+    // so the lines of the row two on are asked for, where they are read and where they are written, as one is copied.
+    constexpr int kRowsAhead = 2;
+    constexpr size_t kLine = 64;
+    for (int y = within.low.y; y < within.high.y; y++) {
+        if (y + kRowsAhead < within.high.y) {
+            const char* from = reinterpret_cast<const char*>(source.Row(y + kRowsAhead) + within.low.x);
+            const char* to = reinterpret_cast<const char*>(Row(y + kRowsAhead) + within.low.x);
+            for (size_t line = 0; line < bytes; line += kLine) {
+                __builtin_prefetch(from + line, 0, 3);
+                __builtin_prefetch(to + line, 1, 3);
+            }
+            __builtin_prefetch(from + bytes - 1, 0, 3);
+            __builtin_prefetch(to + bytes - 1, 1, 3);
+        }
+        std::memcpy(Row(y) + within.low.x, source.Row(y) + within.low.x, bytes);
+    }
 }
 
 Bitmap Image::ToBitmap() const {
