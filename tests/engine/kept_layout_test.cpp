@@ -258,5 +258,51 @@ TEST(KeptLayout, LaysOutAfterRandomChangesAsLayingOutInEveryFrameDoes) {
     }
 }
 
+constexpr std::string_view kFramedRow = R"(
+framed:
+  RectTransform: {size: [400, 100], pivot: [0, 0]}
+  children:
+    row:
+      RectTransform: {anchor: [0, 0, 1, 1], pivot: [0, 0], size: [-20, -20]}
+      HorizontalLayoutGroup: {spacing: 4, controlChildWidth: true, controlChildHeight: true}
+      children:
+        a: {RectTransform: {}, LayoutElement: {preferredWidth: 60, flexibleWidth: 1}}
+        b: {RectTransform: {}, LayoutElement: {preferredWidth: 80}}
+)";
+
+// A settled layout looks again only after a change was noted within a node that it reads; these reach what it lays
+// out from by ways other than a field of its own nodes written by name. The rectangles' pivots, and a rectangle above
+// that grows only across, leave every place below as it was, so that only the row's size changes.
+TEST(KeptLayout, SeesChangesThatReachItFromAboveAndThroughFieldTables) {
+    const std::pair<const char*, std::function<void(Node&)>> changes[] = {
+        {"a field written through its table, as a clip writes it",
+         [](Node& framed) {
+             LayoutElement& element = *framed.Find("row/b")->GetComponent<LayoutElement>();
+             WriteField(*element.Type().FindField("preferredWidth"), &element, 150.0f);
+         }},
+        {"the rectangle above the layout resized",
+         [](Node& framed) { framed.GetComponent<RectTransform>()->SetSizeDelta({600, 100}); }},
+        {"a padding written in place",
+         [](Node& framed) { framed.Find("row")->GetComponent<LayoutGroup>()->padding.left = 30; }},
+    };
+    for (const auto& [name, change] : changes) {
+        const World world;
+        Templates::Define(kFramedRow, "test.yaml");
+        const Ref<Node> framed = Instantiate(Templates::Require("framed"));
+        for (int frame = 0; frame < 5; ++frame) World::Step();
+        std::vector<std::uint32_t> before;
+        Collect(*framed, before);
+        change(*framed);
+        World::Step();
+        std::vector<std::uint32_t> kept;
+        Collect(*framed, kept);
+        Layout::RebuildNow(*framed);
+        std::vector<std::uint32_t> fresh;
+        Collect(*framed, fresh);
+        EXPECT_NE(before, fresh) << name;
+        EXPECT_EQ(kept, fresh) << name;
+    }
+}
+
 }  // namespace
 }  // namespace engine

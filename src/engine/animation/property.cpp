@@ -150,16 +150,17 @@ void BoundProperty::Set(const State& state) const {
     if (!IsThere()) return;
     const Vec4 v = state.numbers;
     Node& target = *node;
-    const Vec3 position = target.LayoutPosition();
-    const Vec3 scale = target.LocalScale();
+    // The node's own place is read only by what moves the node, since most tracks move a component's field.
+    const auto position = [&target] { return target.LayoutPosition(); };
+    const auto scale = [&target] { return target.LocalScale(); };
     switch (property->kind) {
-        case Kind::Position: return target.SetLayoutPosition({v.x, v.y, position.z});
-        case Kind::X: return target.SetLayoutPosition({v.x, position.y, position.z});
-        case Kind::Y: return target.SetLayoutPosition({position.x, v.x, position.z});
+        case Kind::Position: return target.SetLayoutPosition({v.x, v.y, position().z});
+        case Kind::X: return target.SetLayoutPosition({v.x, position().y, position().z});
+        case Kind::Y: return target.SetLayoutPosition({position().x, v.x, position().z});
         case Kind::Rotation: return target.SetLocalEulerAngles({Vec2(target.LocalEulerAngles()), v.x});
-        case Kind::Scale: return target.SetLocalScale({v.x, v.y, scale.z});
-        case Kind::ScaleX: return target.SetLocalScale({v.x, scale.y, scale.z});
-        case Kind::ScaleY: return target.SetLocalScale({scale.x, v.x, scale.z});
+        case Kind::Scale: return target.SetLocalScale({v.x, v.y, scale().z});
+        case Kind::ScaleX: return target.SetLocalScale({v.x, scale().y, scale().z});
+        case Kind::ScaleY: return target.SetLocalScale({scale().x, v.x, scale().z});
         case Kind::Active: return target.SetActive(v.x != 0);
         case Kind::Number: return Write(v.x);
         case Kind::Whole: return Write(static_cast<int>(std::lround(v.x)));

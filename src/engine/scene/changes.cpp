@@ -214,4 +214,23 @@ SceneChanges ChangeWatch::Take() {
     return taken;
 }
 
+bool ChangeWatch::TakeAny(bool (*matters)(const Node&)) {
+    Changes& changes = TheChanges();
+    if (!fresh && seen == changes.End()) return false;
+    bool any = std::exchange(fresh, false) || seen < changes.firstNote;
+    if (std::exchange(changes.cacheStale, false)) changes.cached.fill({});
+    // A note within something that has gone counts: its going changed the scene's shape, which its readers see anyway.
+    Found owner;
+    for (unsigned long long when = seen; !any && when < changes.End(); ++when) {
+        const Address address = changes.notes[when - changes.firstNote];
+        if (owner.Holds(address)) continue;
+        owner = FindOwner(changes, address);
+        any = !owner.node || (owner.node->inScene && matters(*owner.node));
+    }
+    seen = changes.End();
+    changes.lastNoted = 0;
+    changes.Trim();
+    return any;
+}
+
 }  // namespace engine

@@ -55,6 +55,9 @@ public:
     /// The changes noted since this watch last took them, or since it was made; they are forgotten once every watch
     /// has taken them.
     SceneChanges Take();
+    /// Takes the changes as `Take` does, without gathering them: whether any of them fell within a node of the scene
+    /// for which `matters` holds, or outside every node and component, or the watch is new.
+    bool TakeAny(bool (*matters)(const Node&));
 
 private:
     friend struct detail::ChangeLog;

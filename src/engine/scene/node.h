@@ -134,6 +134,11 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
+    /// Marks the node as one that a kept layout reads, or whose rectangle's size one lays out from: a change noted
+    /// within it or its components makes every kept layout look again at what it lays out from. Never cleared.
+    void MarkReadByLayouts() const { readByLayouts = true; }
+    bool ReadByLayouts() const { return readByLayouts; }
+
 private:
     friend class ChangeWatch;
     friend class Scene;
@@ -174,6 +179,7 @@ private:
     Vec2 layoutOrigin{};
     mutable Affine toWorld;
     mutable bool worldStale = true;
+    mutable bool readByLayouts = false;
     bool activeSelf = true;
     bool activeInHierarchy = false;
     bool inScene = false;  ///< False for templates.

@@ -7,7 +7,8 @@
 namespace engine {
 namespace {
 
-/// Writes a part of the transform, and says whether it changed: bitwise, as the drawing compares.
+/// Writes a part of the transform, and says whether it changed: bitwise, as the drawing compares. A part written
+/// with the value that it holds leaves the world transforms below as they are.
 template <class T>
 bool Change(T& part, const T& value) {
     if (std::memcmp(&part, &value, sizeof(T)) == 0) return false;
@@ -31,22 +32,26 @@ const Affine& Node::RefreshWorld() const {
 }
 
 void Node::SetLayoutPosition(Vec3 value) {
-    if (Change(position, value)) NoteChange(this);
+    if (!Change(position, value)) return;
+    NoteChange(this);
     Moved();
 }
 
 void Node::SetLayoutOrigin(Vec2 value) {
-    if (Change(layoutOrigin, value)) NoteChange(this);
+    if (!Change(layoutOrigin, value)) return;
+    NoteChange(this);
     Moved();
 }
 
 void Node::SetLocalEulerAngles(Vec3 value) {
-    if (Change(eulerAngles, value)) NoteChange(this);
+    if (!Change(eulerAngles, value)) return;
+    NoteChange(this);
     Moved();
 }
 
 void Node::SetLocalScale(Vec3 value) {
-    if (Change(scale, value)) NoteChange(this);
+    if (!Change(scale, value)) return;
+    NoteChange(this);
     Moved();
 }
 

@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "engine/scene/changes.h"
 #include "engine/scene/shape.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -14,6 +15,27 @@ namespace {
 
 bool keepLayouts = true;
 std::uint64_t laidOutByThemselves = 0;
+
+bool ReadByLayouts(const Node& node) {
+    return node.ReadByLayouts();
+}
+
+bool Any(const Node&) {
+    return true;
+}
+
+/// Counts the moments at which a change was noted within a node that a kept layout reads, or outside the scene's
+/// nodes, since the process began; each ask takes the changes noted since the last. Asked with `Any`, it counts any
+/// change, and looks no further than the first.
+std::uint64_t NotedLayoutChanges(bool (*matters)(const Node&) = ReadByLayouts) {
+    struct Notes {
+        ChangeWatch watch;
+        std::uint64_t count = 0;
+    };
+    static Notes notes;
+    if (notes.watch.TakeAny(matters)) ++notes.count;
+    return notes.count;
+}
 
 template <class T>
 const T* IfEnabled(const Ref<T>& component) {
@@ -74,7 +96,7 @@ Vec2 Asked(const Node& node, bool least) {
 
 float Flexible(const Node& node, int axis) {
     const Ref<LayoutElement> element = node.GetComponent<LayoutElement>();
-    return element ? (axis == 0 ? element->flexibleWidth : element->flexibleHeight) : 0;
+    return element ? (axis == 0 ? element->flexibleWidth.Get() : element->flexibleHeight.Get()) : 0;
 }
 
 /// Puts a child with its top left corner at `corner`, measured from the top left of its parent, downwards.
@@ -158,6 +180,8 @@ void KeptLayout::Refresh(Node& root) {
     // would only add to laying out.
     const std::uint64_t now = SceneShapeChanges();
     if (std::exchange(seenShape, now) != now) {
+        // Laying out anyway, it only keeps the notes from piling up.
+        NotedLayoutChanges(Any);
         settled = false;
         ++laidOutByThemselves;
         return Layout::RebuildNow(root);
@@ -170,6 +194,10 @@ void KeptLayout::Refresh(Node& root) {
         shape = now;
         settled = false;
     }
+    // Settled, it lists what it lays out from only after a change was noted within a node that it may read.
+    const std::uint64_t noted = NotedLayoutChanges();
+    if (settled && noted == listedAt) return;
+    listedAt = noted;
     inputs.Restart();
     const bool listed = List(inputs);
     const bool changed = inputs.Finish();
@@ -180,6 +208,8 @@ void KeptLayout::Refresh(Node& root) {
     // whether laying out changed anything.
     settled = false;
     if (!listed || changed) return;
+    // What laying out wrote is noted before it is listed.
+    listedAt = NotedLayoutChanges();
     inputs.Restart();
     settled = List(inputs) && !inputs.Finish();
 }
@@ -196,6 +226,8 @@ void KeptLayout::Plan(const Node& node) {
     const LayoutGroup* group = IfEnabled(node.GetComponent<LayoutGroup>());
     const ContentSizeFitter* fitter = IfEnabled(node.GetComponent<ContentSizeFitter>());
     if (!group && !fitter) return;
+    // Its rectangle's size follows from those above it.
+    for (const Node* above = &node; above; above = above->Parent().Get()) above->MarkReadByLayouts();
     Arranger& arranger = arrangers.emplace_back(Arranger{.node = &node,
                                                          .rect = node.GetComponent<RectTransform>().Get(),
                                                          .group = group,
@@ -204,6 +236,7 @@ void KeptLayout::Plan(const Node& node) {
     const auto measure = [&](const Node& measuredNode) {
         const Ref<RectTransform> rect = measuredNode.GetComponent<RectTransform>();
         const bool byGroup = IfEnabled(measuredNode.GetComponent<LayoutGroup>()) != nullptr;
+        measuredNode.MarkReadByLayouts();
         measured.push_back({.node = &measuredNode,
                             .rect = rect.Get(),
                             .element = measuredNode.GetComponent<LayoutElement>().Get(),
@@ -317,8 +350,8 @@ glm::ivec2 GridLayoutGroup::Shape(int count) const {
     } else if (constraint == GridConstraint::FixedRowCount) {
         columns = std::max(rounded(count, constraintCount), 1);
     } else {
-        const float room = Inner().Size().x + spacing.x;
-        columns = std::max(static_cast<int>(std::floor((room + 1e-3f) / (cellSize.x + spacing.x))), 1);
+        const float room = Inner().Size().x + spacing->x;
+        columns = std::max(static_cast<int>(std::floor((room + 1e-3f) / (cellSize->x + spacing->x))), 1);
     }
     return {columns, rounded(count, columns)};
 }
@@ -326,7 +359,7 @@ glm::ivec2 GridLayoutGroup::Shape(int count) const {
 Vec2 GridLayoutGroup::PreferredSize() const {
     const glm::ivec2 shape = Shape(static_cast<int>(Children().size()));
     const Vec2 cells(shape);
-    const Vec2 size = cells * cellSize + glm::max(cells - 1.0f, 0.0f) * spacing;
+    const Vec2 size = cells * cellSize.Get() + glm::max(cells - 1.0f, 0.0f) * spacing.Get();
     return size + Vec2(padding.left + padding.right, padding.top + padding.bottom);
 }
 
@@ -334,13 +367,13 @@ void GridLayoutGroup::Arrange() {
     const std::vector<RectTransform*> children = Children();
     const glm::ivec2 shape = Shape(static_cast<int>(children.size()));
     const Rect inner = Inner();
-    const Vec2 block = Vec2(shape) * cellSize + glm::max(Vec2(shape) - 1.0f, 0.0f) * spacing;
+    const Vec2 block = Vec2(shape) * cellSize.Get() + glm::max(Vec2(shape) - 1.0f, 0.0f) * spacing.Get();
     const Vec2 anchor = AnchorPoint(childAlignment);
     const Vec2 start = inner.min + glm::max(inner.Size() - block, 0.0f) * Vec2(anchor.x, 1 - anchor.y);
     for (std::size_t i = 0; i < children.size(); ++i) {
         const Vec2 cell(static_cast<float>(static_cast<int>(i) % shape.x),
                         static_cast<float>(static_cast<int>(i) / shape.x));
-        PlaceAt(*children[i], start + cell * (cellSize + spacing), cellSize);
+        PlaceAt(*children[i], start + cell * (cellSize.Get() + spacing.Get()), cellSize);
     }
 }
 

@@ -20,10 +20,10 @@ struct Padding {
         field("bottom", bottom);
     }
 
-    float left = 0;
-    float right = 0;
-    float top = 0;
-    float bottom = 0;
+    Watched<float> left = 0;
+    Watched<float> right = 0;
+    Watched<float> top = 0;
+    Watched<float> bottom = 0;
 };
 
 /// What a node asks of the layout that places it. A size below zero is not given: the layout then asks the node's
@@ -40,20 +40,24 @@ public:
         field("flexibleHeight", flexibleHeight);
     }
 
-    bool ignoreLayout = false;
-    float minWidth = -1;
-    float minHeight = -1;
-    float preferredWidth = -1;
-    float preferredHeight = -1;
+    Watched<bool> ignoreLayout = false;
+    Watched<float> minWidth = -1;
+    Watched<float> minHeight = -1;
+    Watched<float> preferredWidth = -1;
+    Watched<float> preferredHeight = -1;
     /// A share of the room left over, when the layout controls that size.
-    float flexibleWidth = 0;
-    float flexibleHeight = 0;
+    Watched<float> flexibleWidth = 0;
+    Watched<float> flexibleHeight = 0;
 };
 
 /// What a layout component that lays out by itself saw when it last laid out, so that it lays out again only when that
 /// could change something: when anything that laying out reads or writes has changed since a layout that left
 /// everything as it found it. Laying out twice in a row gives what once does for most layouts, but not all: a text
 /// whose width a row sets is measured in that width only the next time.
+///
+/// Everything that it reads is `Watched` or the node's own place, so a change to it is noted within a node that it
+/// reads: while no change has been noted within any node that a kept layout reads, nothing that it lays out from has
+/// changed, and it does not look.
 class KeptLayout {
 public:
     /// Lays out `root` and everything below it, as `Layout::RebuildNow` does, unless that would change nothing.
@@ -90,6 +94,9 @@ private:
     std::uint64_t leadShape = ~std::uint64_t{0};  ///< That `leading` was found at.
     bool leading = false;
     MeshInputs inputs;
+    /// The count of changes noted within what kept layouts read when `inputs` were last listed: while it stays, so do
+    /// they.
+    std::uint64_t listedAt = ~std::uint64_t{0};
     /// Whether the last layout left everything as it found it.
     bool settled = false;
 };
@@ -114,7 +121,7 @@ public:
     }
 
     Padding padding;
-    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    Watched<TextAnchor> childAlignment = TextAnchor::UpperLeft;
 
 protected:
     /// The children that this layout places.
@@ -145,13 +152,13 @@ public:
         field("reverseArrangement", reverseArrangement);
     }
 
-    float spacing = 0;
+    Watched<float> spacing = 0;
     /// Sets the children's sizes to what they ask for; with expanding, to fill the rectangle.
-    bool controlChildWidth = false;
-    bool controlChildHeight = false;
-    bool childForceExpandWidth = false;
-    bool childForceExpandHeight = false;
-    bool reverseArrangement = false;
+    Watched<bool> controlChildWidth = false;
+    Watched<bool> controlChildHeight = false;
+    Watched<bool> childForceExpandWidth = false;
+    Watched<bool> childForceExpandHeight = false;
+    Watched<bool> reverseArrangement = false;
 
 protected:
     explicit LinearLayoutGroup(int axis) : axis(axis) {}
@@ -192,10 +199,10 @@ public:
         field("constraintCount", constraintCount);
     }
 
-    Vec2 cellSize{100, 100};
-    Vec2 spacing{};
-    GridConstraint constraint = GridConstraint::Flexible;
-    int constraintCount = 2;
+    Watched<Vec2> cellSize = Vec2{100, 100};
+    Watched<Vec2> spacing = Vec2{};
+    Watched<GridConstraint> constraint = GridConstraint::Flexible;
+    Watched<int> constraintCount = 2;
 
 private:
     void Validate(const Value& definition) override;
@@ -214,8 +221,8 @@ public:
         field("verticalFit", verticalFit);
     }
 
-    FitMode horizontalFit = FitMode::Unconstrained;
-    FitMode verticalFit = FitMode::Unconstrained;
+    Watched<FitMode> horizontalFit = FitMode::Unconstrained;
+    Watched<FitMode> verticalFit = FitMode::Unconstrained;
 
 private:
     void LateUpdate() override;
