@@ -21,14 +21,25 @@ constexpr long kGiveUpViewports = 4;
 /// Beyond this many rectangles joining them pair by pair would cost more than it saves.
 constexpr size_t kMostRectsToPair = 64;
 
+/// `std::floor` and `std::ceil` of a number well within an int, as an int, without a call for each: the whole part
+/// towards zero, one down or up where that lies beyond the number.
+glm::ivec2 Floored(Vec2 at) {
+    const glm::ivec2 whole(at);
+    return whole - glm::ivec2(glm::greaterThan(Vec2(whole), at));
+}
+glm::ivec2 Ceiled(Vec2 at) {
+    const glm::ivec2 whole(at);
+    return whole + glm::ivec2(glm::lessThan(Vec2(whole), at));
+}
+
 /// The viewport's pixels that cover the box from `low` to `high` (in viewport units), with the margin around it. Far
 /// outside the viewport a box can only be clipped to it, so it is clamped first and the numbers stay within an int.
 PixelRect PixelsCovering(const FrameRecord& frame, Vec2 low, Vec2 high) {
     low = glm::clamp(low, -1.f, 2.f);
     high = glm::clamp(high, -1.f, 2.f);
     const Vec2 size = frame.viewport.high - frame.viewport.low;
-    return {frame.viewport.low + glm::ivec2(glm::floor(low * size)) - kMarginPixels,
-            frame.viewport.low + glm::ivec2(glm::ceil(high * size)) + kMarginPixels};
+    return {frame.viewport.low + Floored(low * size) - kMarginPixels,
+            frame.viewport.low + Ceiled(high * size) + kMarginPixels};
 }
 
 }  // namespace
@@ -159,6 +170,88 @@ private:
     std::vector<int> kinds;
 };
 
+/// The places within the resync window of two frames, older and newer, whose triangles' keys agree, found as each
+/// key is added: by distance, the sum of the two places, each distance's from the older place up.
+class KeyPairs {
+public:
+    static constexpr int kOlder = 0;
+    static constexpr int kNewer = 1;
+
+    /// Forgets every key.
+    void Start() {
+        // A slot counts only when it was filled in this search; a search clears nothing.
+        if (++search == 0) {
+            for (Slot& slot : slots) slot.search = 0;
+            search = 1;
+        }
+        heads.fill(kNone);
+        pairCount = 0;
+    }
+
+    /// Adds the key of the triangle at `place` of a frame's window, and pairs it with every place of the other frame
+    /// whose key agrees.
+    void Add(int side, size_t place, std::uint64_t key) {
+        Slot& slot = SlotOf(key);
+        for (std::int8_t other = slot.first[1 - side]; other != kNone; other = next[1 - side][other]) {
+            const auto older = static_cast<std::uint8_t>(side == kOlder ? place : static_cast<size_t>(other));
+            const auto newer = static_cast<std::uint8_t>(side == kOlder ? static_cast<size_t>(other) : place);
+            const size_t distance = size_t{older} + newer;
+            if (distance == 0) continue;
+            pairs[pairCount] = {older, heads[distance]};
+            heads[distance] = static_cast<std::int16_t>(pairCount++);
+        }
+        next[side][place] = slot.first[side];
+        slot.first[side] = static_cast<std::int8_t>(place);
+    }
+
+    /// The older places of the pairs at `distance`, from the first.
+    std::span<const size_t> At(size_t distance) {
+        found.clear();
+        for (std::int16_t pair = heads[distance]; pair != kNone; pair = pairs[static_cast<size_t>(pair)].next) {
+            found.push_back(pairs[static_cast<size_t>(pair)].older);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+private:
+    static constexpr size_t kPlaces = kResyncWindow + 1;
+    static constexpr std::int8_t kNone = -1;
+    static constexpr int kSlotBits = 8;
+    static_assert((size_t{1} << kSlotBits) >= 4 * kPlaces && kPlaces <= 127);
+
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t search = 0;
+        /// The last place of each frame added with the key.
+        std::array<std::int8_t, 2> first{};
+    };
+    struct Pair {
+        std::uint8_t older = 0;
+        std::int16_t next = kNone;
+    };
+
+    Slot& SlotOf(std::uint64_t key) {
+        for (size_t at = (key * 0x9e3779b97f4a7c15ull) >> (64 - kSlotBits);; at = (at + 1) & (slots.size() - 1)) {
+            Slot& slot = slots[at];
+            if (slot.search != search) {
+                slot = {key, search, {kNone, kNone}};
+                return slot;
+            }
+            if (slot.key == key) return slot;
+        }
+    }
+
+    std::uint32_t search = 0;
+    std::array<Slot, size_t{1} << kSlotBits> slots{};
+    /// For each place of each frame, the place added before it with the same key.
+    std::array<std::array<std::int8_t, kPlaces>, 2> next{};
+    std::array<std::int16_t, 2 * kPlaces> heads{};
+    std::array<Pair, kPlaces * kPlaces> pairs{};
+    size_t pairCount = 0;
+    std::vector<size_t> found;
+};
+
 /// Walks two frames side by side and collects where they differ.
 class Differ {
 public:
@@ -240,26 +333,25 @@ private:
     }
 
     /// The fewest triangles to skip in each frame for them to agree again, when that is near. The pairs are weighed
-    /// in the same order as ever; only those whose keys agree are compared whole.
+    /// in the same order as ever, nearest first and then from the older frame's first, but only those whose keys
+    /// agree, which the keys' table names as each key is read: a run that changed in place is not weighed pair by
+    /// pair.
     std::optional<std::pair<size_t, size_t>> Resync(size_t i, size_t j) const {
         const size_t m = before.lookOfTriangle.size();
         const size_t n = after.lookOfTriangle.size();
-        std::array<std::uint64_t, kResyncWindow + 1> beforeKeys;
-        std::array<std::uint64_t, kResyncWindow + 1> afterKeys;
         // Only the pairs within both frames are weighed, and each distance reads at most one more triangle of each.
         const size_t beforeLeft = m - i;
         const size_t afterLeft = n - j;
+        thread_local KeyPairs pairs;
+        pairs.Start();
         size_t keyed = 0;
         for (size_t distance = 1; distance <= 2 * kResyncWindow; distance++) {
             for (; keyed <= std::min(distance, kResyncWindow); keyed++) {
-                if (keyed < beforeLeft) beforeKeys[keyed] = KeyOf(before, beforeLook, i + keyed);
-                if (keyed < afterLeft) afterKeys[keyed] = KeyOf(after, afterLook, j + keyed);
+                if (keyed < beforeLeft) pairs.Add(KeyPairs::kOlder, keyed, KeyOf(before, beforeLook, i + keyed));
+                if (keyed < afterLeft) pairs.Add(KeyPairs::kNewer, keyed, KeyOf(after, afterLook, j + keyed));
             }
-            for (size_t a = distance > kResyncWindow ? distance - kResyncWindow : 0;
-                 a <= std::min(distance, kResyncWindow); a++) {
-                const size_t b = distance - a;
-                if (a < beforeLeft && b < afterLeft && beforeKeys[a] == afterKeys[b] && Same(i + a, j + b))
-                    return std::pair{a, b};
+            for (const size_t a : pairs.At(distance)) {
+                if (Same(i + a, j + (distance - a))) return std::pair{a, distance - a};
             }
             if (i + distance >= m && j + distance >= n) break;
         }
@@ -366,8 +458,8 @@ private:
     const FrameRecord& before;
     const FrameRecord& after;
     const bool knowsSame = after.before == &before && after.sameAs.size() == after.lookOfTriangle.size();
-    const bool knowsRuns = knowsSame && after.endOfLook.size() == after.looks.size() &&
-                           before.endOfLook.size() == before.looks.size();
+    const bool knowsRuns =
+        knowsSame && after.endOfLook.size() == after.looks.size() && before.endOfLook.size() == before.looks.size();
     size_t run = 0;
     /// Where the older frame's noted damage has been read up to.
     size_t olderNoted = 0;
@@ -387,24 +479,36 @@ long Waste(const PixelRect& a, const PixelRect& b, long pixelsPerPass) {
 
 /// Joins, pair by pair, the two whose joining wastes least (the first such pair in their order), until at most `most`
 /// remain and joining any two more would waste pixels. Each rectangle keeps the partner after it that it wastes least
-/// with: a join changes only the pairs of the joined one, and of those whose partner it was or took the place of.
-std::vector<PixelRect> JoinPairs(std::vector<PixelRect> rects, size_t most, long pixelsPerPass) {
+/// with: a join changes only the pairs of the joined one, and of those whose partner it was or took the place of. The
+/// rectangles are none of them empty, and what is left of them stays in `rects`, in their order.
+void JoinPairs(std::vector<PixelRect>& rects, size_t most, long pixelsPerPass) {
     const size_t count = rects.size();
-    if (count < 2) return rects;
+    if (count < 2) return;
     struct Partner {
         long waste = std::numeric_limits<long>::max();
         size_t with = 0;
     };
-    // A joined rectangle stays in the place of the first of the two, so those left keep their order.
-    std::vector<bool> gone(count, false);
-    std::vector<Partner> partner(count);
+    // Kept with their room from one frame to the next. A joined rectangle stays in the place of the first of the two,
+    // so those left keep their order; the area of each is worked out once, and again only for the joined one.
+    thread_local std::vector<std::uint8_t> gone;
+    thread_local std::vector<Partner> partner;
+    thread_local std::vector<long> area;
+    gone.assign(count, 0);
+    partner.assign(count, {});
+    area.resize(count);
+    const auto areaOf = [](const PixelRect& rect) {
+        return long{rect.high.x - rect.low.x} * (rect.high.y - rect.low.y);
+    };
+    for (size_t k = 0; k < count; k++) area[k] = areaOf(rects[k]);
+    // As `Waste`: no rectangle here, and so none joined, is empty.
+    const auto waste = [&](size_t a, size_t b) {
+        return areaOf(rects[a].Joined(rects[b])) - area[a] - area[b] - pixelsPerPass;
+    };
     const auto findPartner = [&](size_t a) {
         partner[a] = {};
         for (size_t b = a + 1; b < count; b++) {
             if (gone[b]) continue;
-            if (const long waste = Waste(rects[a], rects[b], pixelsPerPass); waste < partner[a].waste) {
-                partner[a] = {waste, b};
-            }
+            if (const long wasted = waste(a, b); wasted < partner[a].waste) partner[a] = {wasted, b};
         }
     };
     for (size_t a = 0; a + 1 < count; a++) findPartner(a);
@@ -419,7 +523,8 @@ std::vector<PixelRect> JoinPairs(std::vector<PixelRect> rects, size_t most, long
         if (least > 0 && left <= most) break;
         const size_t second = partner[first].with;
         rects[first] = rects[first].Joined(rects[second]);
-        gone[second] = true;
+        area[first] = areaOf(rects[first]);
+        gone[second] = 1;
         for (size_t a = 0; a + 1 < count; a++) {
             if (gone[a] || partner[a].with == 0) continue;
             if (a == first || partner[a].with == first || partner[a].with == second) {
@@ -427,18 +532,18 @@ std::vector<PixelRect> JoinPairs(std::vector<PixelRect> rects, size_t most, long
             } else if (a < first) {
                 // Only its pair with the joined one changed, and its partner stays unless that pair now wastes less,
                 // or as little from an earlier place.
-                const long waste = Waste(rects[a], rects[first], pixelsPerPass);
-                if (waste < partner[a].waste || (waste == partner[a].waste && first < partner[a].with)) {
-                    partner[a] = {waste, first};
+                const long wasted = waste(a, first);
+                if (wasted < partner[a].waste || (wasted == partner[a].waste && first < partner[a].with)) {
+                    partner[a] = {wasted, first};
                 }
             }
         }
     }
-    std::vector<PixelRect> joined;
+    size_t kept = 0;
     for (size_t k = 0; k < count; k++) {
-        if (!gone[k]) joined.push_back(rects[k]);
+        if (!gone[k]) rects[kept++] = rects[k];
     }
-    return joined;
+    rects.resize(kept);
 }
 
 }  // namespace
@@ -447,27 +552,32 @@ std::vector<PixelRect> JoinRects(std::vector<PixelRect> rects, size_t most, long
     // The triangles of one thing follow one another, so a rectangle most often joins one of the last few: here only
     // where that adds no pixels. Were the cost of a pass counted as well, a rectangle could creep, a few pixels at a
     // time, over the small parts of something that lies near it (the letters on a button beside a glinting picture),
-    // until it joined places that the pairing below keeps apart.
+    // until it joined places that the pairing below keeps apart. What is joined so far lies at the front of `rects`,
+    // before the next that it takes, so that no other list is made.
     constexpr size_t kNeighbours = 4;
-    std::vector<PixelRect> joined;
-    for (const PixelRect& rect : rects) {
+    size_t joined = 0;
+    for (size_t k = 0; k < rects.size(); k++) {
+        const PixelRect rect = rects[k];
         if (rect.IsEmpty()) continue;
-        const auto near = std::find_if(joined.rbegin(), joined.rbegin() + std::min(joined.size(), kNeighbours),
-                                       [&](const PixelRect& other) { return Waste(other, rect, 0) <= 0; });
-        if (near != joined.rbegin() + std::min(joined.size(), kNeighbours)) {
-            *near = near->Joined(rect);
+        const size_t neighbours = std::min(joined, kNeighbours);
+        size_t near = 0;
+        while (near < neighbours && Waste(rects[joined - 1 - near], rect, 0) > 0) near++;
+        if (near < neighbours) {
+            rects[joined - 1 - near] = rects[joined - 1 - near].Joined(rect);
         } else {
-            joined.push_back(rect);
+            rects[joined++] = rect;
         }
     }
+    rects.resize(joined);
     // Neighbours in the drawing order lie close on the whole.
-    while (joined.size() > kMostRectsToPair) {
-        std::vector<PixelRect> halved;
-        for (size_t k = 0; k < joined.size(); k += 2)
-            halved.push_back(k + 1 < joined.size() ? joined[k].Joined(joined[k + 1]) : joined[k]);
-        joined = std::move(halved);
+    while (rects.size() > kMostRectsToPair) {
+        size_t halved = 0;
+        for (size_t k = 0; k < rects.size(); k += 2)
+            rects[halved++] = k + 1 < rects.size() ? rects[k].Joined(rects[k + 1]) : rects[k];
+        rects.resize(halved);
     }
-    return JoinPairs(std::move(joined), most, pixelsPerPass);
+    JoinPairs(rects, most, pixelsPerPass);
+    return rects;
 }
 
 bool SameTriangle(const FrameRecord& a, size_t triangleOfA, const FrameRecord& b, size_t triangleOfB) {
@@ -493,7 +603,8 @@ void AddWithout(const PixelRect& rect, const PixelRect& hole, std::vector<PixelR
 FrameRecord FrameHistory::Recycled() {
     if (!spare) return {.before = last.get()};
     FrameRecord record = std::move(*spare);
-    spare.reset();
+    // What is left of it holds the next frame compared.
+    emptied = std::move(spare);
     // Its vertices are those of the frame that the last one was compared with, which the last one names.
     record.holdsEarlier = true;
     if (record.spareLooks.empty()) std::swap(record.spareLooks, record.looks);
@@ -544,7 +655,9 @@ Damage Between(const FrameRecord& before, const FrameRecord& after, FrameHistory
 
 Damage FrameHistory::Compare(FrameRecord frame, Passes passes) {
     compared++;
-    std::unique_ptr<FrameRecord> before = std::exchange(last, std::make_unique<FrameRecord>(std::move(frame)));
+    std::unique_ptr<FrameRecord> kept = emptied ? std::move(emptied) : std::make_unique<FrameRecord>();
+    *kept = std::move(frame);
+    std::unique_ptr<FrameRecord> before = std::exchange(last, std::move(kept));
     Damage damage = before ? Between(*before, *last, passes) : Damage{.everything = true};
     // Once compared, the frame before is only memory for the next.
     if (before) before->sources.clear();

@@ -219,6 +219,8 @@ public:
 private:
     std::unique_ptr<FrameRecord> last;
     std::unique_ptr<FrameRecord> spare;
+    /// A record whose contents `Recycled` gave away, for the next frame compared to be kept in.
+    std::unique_ptr<FrameRecord> emptied;
     long compared = 0;
 };
 

@@ -80,12 +80,14 @@ struct DrawList {
         written = 0;
     }
 
-    /// Starts the next frame as the last one stands, with its vertices and `commands`, as a frame that will be
-    /// painted over in place only. Nothing is noted as kept yet; the vertices that stay go into `kept` as they are.
-    /// `moved` tells that the vertices no longer lie where the last frame started whole placed them.
-    void CarryOver(Color color, std::vector<Command> carried, bool moved) {
+    /// Starts the next frame as the last one stands, with its vertices and the commands `carried`, as a frame that
+    /// will be painted over in place only. Nothing is noted as kept yet; the vertices that stay go into `kept` as they
+    /// are. `moved` tells that the vertices no longer lie where the last frame started whole placed them. `carried` is
+    /// left empty, with the room of the commands before, for the next frame's.
+    void CarryOver(Color color, std::vector<Command>& carried, bool moved) {
         background = color;
-        commands = std::move(carried);
+        commands.swap(carried);
+        carried.clear();
         kept.clear();
         last = frame;
         frame = NewFrameNumber();

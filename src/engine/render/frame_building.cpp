@@ -48,6 +48,21 @@ DrawList::Clip ClipOf(const DrawList& list, const DrawList::Command& command) {
             glm::min(Vec2(command.clip.z, command.clip.w), low + drawn.max * size + kMargin)};
 }
 
+/// The clip of each batch of a command, as `ClipOf` gives it when the batch begins: the command's own, but for an
+/// upright quad of a trimmed material, whose texture may be drawn on while the frame is laid out.
+class CommandClip {
+public:
+    CommandClip(const DrawList& list, const DrawList::Command& command)
+        : list(list), command(command), narrows(MaterialOf(command).trimmed && command.count == 6) {}
+
+    DrawList::Clip operator()() const { return narrows ? ClipOf(list, command) : command.clip; }
+
+private:
+    const DrawList& list;
+    const DrawList::Command& command;
+    const bool narrows;
+};
+
 /// Whether the triangles from `first` to `end` lie wholly outside the target or the command's clip, so that they
 /// cover no pixel.
 bool Unseen(const DrawList& list, const DrawList::Command& command, size_t first, size_t end) {
@@ -235,28 +250,31 @@ void AppendPart(std::vector<T>& to, const std::vector<T>& from, size_t first, si
 /// of its quads: a run that the list kept from a command that the frame before laid out with the same inputs, as they
 /// lie, with what the record notes of each, in batches that sample what they sampled there. Each triangle is then what
 /// laying it out again would make it, and the pictures that it shows are noted as drawn. Returns how many it took
-/// over; `inputs` are the command's, and `plain` the texture of what it shows without a picture, once asked for.
-size_t TakeOverRun(const DrawList& list, const DrawList::Command& command, size_t first, FrameTextures& renderer,
-                   FrameRecord& record, std::vector<Batch>& batches, Takeover& takeover, LaidVertices& vertices,
-                   const FrameRecord::CommandInputs& inputs, std::optional<std::uintptr_t>& plain) {
+/// over; `inputs` are the command's, `clip` gives its batches', and `plain` is the texture of what it shows without a
+/// picture, once asked for.
+size_t TakeOverRun(const DrawList::Command& command, size_t first, FrameTextures& renderer, FrameRecord& record,
+                   std::vector<Batch>& batches, Takeover& takeover, LaidVertices& vertices,
+                   const FrameRecord::CommandInputs& inputs, const CommandClip& clip,
+                   std::optional<std::uintptr_t>& plain) {
     if (vertices.Size() != first) return 0;
     const std::optional<std::pair<size_t, size_t>> run = takeover.Run(first, command.first + command.count, inputs);
     if (!run) return 0;
     const FrameRecord& before = takeover.Before();
     const size_t from = run->first;
     size_t end = from + run->second;
-    for (const size_t size : {before.inkOfTriangle.size(), before.opaqueOfTriangle.size(),
-                              before.pixelsOfTriangle.size(), before.densityOfTriangle.size(),
-                              before.pictureOfTriangle.size(), before.foundOfTriangle.size(),
-                              before.lookOfTriangle.size()}) {
+    for (const size_t size :
+         {before.inkOfTriangle.size(), before.opaqueOfTriangle.size(), before.pixelsOfTriangle.size(),
+          before.densityOfTriangle.size(), before.pictureOfTriangle.size(), before.foundOfTriangle.size(),
+          before.lookOfTriangle.size()}) {
         if (size < end) return 0;
     }
     if (before.textureOfLook.size() != before.looks.size()) return 0;
     // Pictures found without a name are asked for again: the run ends before the quad of the first.
-    const auto unnamed = std::find(before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(from),
-                                   before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(end),
-                                   FrameRecord::Found::Unnamed);
-    if (const auto at = static_cast<size_t>(unnamed - before.foundOfTriangle.begin()); at < end) end = at - (at - from) % 2;
+    const auto unnamed =
+        std::find(before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(from),
+                  before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(end), FrameRecord::Found::Unnamed);
+    if (const auto at = static_cast<size_t>(unnamed - before.foundOfTriangle.begin()); at < end)
+        end = at - (at - from) % 2;
     if (end == from) return 0;
     const auto textureOf = [&](size_t triangle) {
         return before.textureOfLook[static_cast<size_t>(before.lookOfTriangle[triangle])];
@@ -268,9 +286,9 @@ size_t TakeOverRun(const DrawList& list, const DrawList::Command& command, size_
         return 0;
     }
     const Material& material = MaterialOf(command);
-    const auto plainAt = std::find(before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(from),
-                                   before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(end),
-                                   FrameRecord::Found::Plain);
+    const auto plainAt =
+        std::find(before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(from),
+                  before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(end), FrameRecord::Found::Plain);
     if (plainAt != before.foundOfTriangle.begin() + static_cast<std::ptrdiff_t>(end)) {
         if (!plain) {
             const Texture mainTexture = material.MainTexture();
@@ -298,17 +316,22 @@ size_t TakeOverRun(const DrawList& list, const DrawList::Command& command, size_
     }
     vertices.TakeRun(&before.vertices[3 * from], before.sameAs.size() >= end ? &before.sameAs[from] : nullptr,
                      end - from);
-    // Its batches break where their textures do, as they did in the frame before.
+    // Its batches break where their textures do, as they did in the frame before, whose looks each end where it
+    // noted, if it did.
+    const bool endsKnown = before.endOfLook.size() == before.looks.size();
     for (size_t triangle = from; triangle < end;) {
         const int look = before.lookOfTriangle[triangle];
         size_t next = triangle + 1;
-        while (next < end && before.lookOfTriangle[next] == look) next++;
+        if (endsKnown) {
+            next = std::clamp(before.endOfLook[static_cast<size_t>(look)], next, end);
+        } else {
+            while (next < end && before.lookOfTriangle[next] == look) next++;
+        }
         const std::uintptr_t texture = before.textureOfLook[static_cast<size_t>(look)];
         const bool startsCommand = triangle == from && first == command.first;
         if (batches.empty() || batches.back().texture != texture ||
             (startsCommand && !ShareState(*batches.back().command, command))) {
-            batches.push_back({&command, texture, laidFirst + 3 * static_cast<int>(triangle - from), 0,
-                               ClipOf(list, command)});
+            batches.push_back({&command, texture, laidFirst + 3 * static_cast<int>(triangle - from), 0, clip()});
         }
         batches.back().count += 3 * static_cast<int>(next - triangle);
         batches.back().masked |= material.masked;
@@ -335,6 +358,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                                                                      .mainTexture = static_cast<bool>(mainTexture),
                                                                      .forgets = renderer.Forgets(),
                                                                      .clip = command.clip});
+    const CommandClip clip(list, command);
     PictureRegion region;
     bool seen = true;
     FrameRecord::Found found = FrameRecord::Found::Named;
@@ -343,7 +367,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         // What the list kept may be taken over from the frame before in runs of whole quads.
         if ((first - command.first) % 6 == 0) {
             const size_t taken =
-                TakeOverRun(list, command, first, renderer, record, batches, takeover, vertices, inputs, plain);
+                TakeOverRun(command, first, renderer, record, batches, takeover, vertices, inputs, clip, plain);
             if (taken > 0) {
                 first += 3 * taken - 3;
                 continue;
@@ -397,7 +421,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         }
         if (batches.empty() || batches.back().texture != region.texture ||
             (first == command.first && !ShareState(*batches.back().command, command))) {
-            batches.push_back({&command, region.texture, static_cast<int>(vertices.Size()), 0, ClipOf(list, command)});
+            batches.push_back({&command, region.texture, static_cast<int>(vertices.Size()), 0, clip()});
         }
         batches.back().count += 3;
         batches.back().masked |= material.masked;
@@ -413,13 +437,13 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
             sprite || mainTexture ? region.rect : Vec4(region.rect.x, region.rect.y, region.rect.x, region.rect.y);
         // The second half of a quad of one picture may hide what lies beneath the quad.
         const auto noteOpaque = [&] {
-            record.opaqueOfTriangle.push_back(
-                showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite
-                    ? OpaqueOfQuad(record, vertices.Size(),
-                                   sprite        ? region.opaque
-                                           : mainTexture ? PictureRegion{}.opaque
-                                                         : kOpaqueEverywhere)
-                    : PixelRect{});
+            record.opaqueOfTriangle.push_back(showsInk && seen && !startsQuad &&
+                                                      sprite == list.vertices[first - 1].sprite
+                                                  ? OpaqueOfQuad(record, vertices.Size(),
+                                                                 sprite        ? region.opaque
+                                                                 : mainTexture ? PictureRegion{}.opaque
+                                                                               : kOpaqueEverywhere)
+                                                  : PixelRect{});
         };
         record.densityOfTriangle.push_back(density);
         record.pictureOfTriangle.push_back(picture);
@@ -449,8 +473,12 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         for (const Vertex& vertex : std::span(triangle, 3)) {
             const Vec2 uv =
                 sprite ? vertex.uv : vertex.uv * material.mainTextureScale.Get() + material.mainTextureOffset.Get();
-            *laid++ = {Vec4(Vec2(vertex.position), uv), rect, Premultiplied(vertex.color), vertex.uv1,
-                       vertex.uv3,         vertex.normal,
+            *laid++ = {Vec4(Vec2(vertex.position), uv),
+                       rect,
+                       Premultiplied(vertex.color),
+                       vertex.uv1,
+                       vertex.uv3,
+                       vertex.normal,
                        Vec3(material.additive, material.masked, static_cast<bool>(sprite))};
         }
         record.pixelsOfTriangle.push_back(PixelsOf(record, vertices.Last()));
@@ -477,7 +505,8 @@ void LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layo
         const std::string& name = uniform.name;
         if (uniform.kind == UniformKind::Sampler) {
             const bool isMain = name == Material::kMainTexture;
-            const Texture texture = isMain ? material.MainTexture() : SampledTexture(material, name, layout.withGlobals);
+            const Texture texture =
+                isMain ? material.MainTexture() : SampledTexture(material, name, layout.withGlobals);
             const void* source = texture.picture ? static_cast<const void*>(&texture.picture.Source()) : nullptr;
             if (texture.rendered && texture.rendered->Contents()) {
                 source = texture.rendered->Contents().get();

@@ -36,6 +36,38 @@ std::pair<float, float> Within(float low, float high, float from, float to, floa
     return {std::min(first, last), std::max(first, last)};
 }
 
+/// The parts of a grid of 8 x 8 over the viewport that a rectangle reaches, one bit each. A pixel lies in one part, and
+/// the parts go in the order of the pixels along each axis, so two rectangles that overlap share the part of a pixel
+/// that both hold: those that share none need not be compared.
+class Cells {
+public:
+    explicit Cells(const PixelRect& viewport)
+        : low(viewport.low),
+          scale{(std::int64_t{kSide} << kShift) / std::max(viewport.high.x - viewport.low.x, 1),
+                (std::int64_t{kSide} << kShift) / std::max(viewport.high.y - viewport.low.y, 1)} {}
+
+    std::uint64_t Of(const PixelRect& rect) const {
+        const int left = Along(rect.low.x, 0), right = Along(rect.high.x - 1, 0);
+        const int bottom = Along(rect.low.y, 1), top = Along(rect.high.y - 1, 1);
+        const std::uint64_t row = ((std::uint64_t{2} << right) - 1) & ~((std::uint64_t{1} << left) - 1);
+        std::uint64_t cells = 0;
+        for (int y = bottom; y <= top; y++) cells |= row << (kSide * y);
+        return cells;
+    }
+
+private:
+    static constexpr int kSide = 8;
+    static constexpr int kShift = 16;
+
+    int Along(int pixel, int axis) const {
+        const std::int64_t at = ((std::int64_t{pixel} - low[axis]) * scale[axis]) >> kShift;
+        return static_cast<int>(std::clamp<std::int64_t>(at, 0, kSide - 1));
+    }
+
+    glm::ivec2 low;
+    std::array<std::int64_t, 2> scale;
+};
+
 }  // namespace
 
 PixelRect OpaqueOfQuad(const FrameRecord& record, size_t end, const Vec4& opaque) {
@@ -106,10 +138,12 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
     for (const Change& change : changes) {
         if (change.newer && change.at < triangles) changed[change.at] = true;
     }
+    const Cells cells(after.viewport);
     // The quads that both frames draw, by the first of their triangles.
     struct Cover {
         size_t first;
         PixelRect pixels;
+        std::uint64_t cells;
     };
     thread_local std::vector<Cover> covers;
     covers.clear();
@@ -120,7 +154,7 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
             const PixelRect pixels = opaque.Within(after.looks[after.lookOfTriangle[second]].scissor)
                                          .Within(after.looks[after.lookOfTriangle[second - 1]].scissor)
                                          .Within(after.viewport);
-            if (pixels.Area() >= kLeastCover) covers.push_back({second - 1, pixels});
+            if (pixels.Area() >= kLeastCover) covers.push_back({second - 1, pixels, cells.Of(pixels)});
         }
     }
     thread_local std::vector<PixelRect> pieces, left;
@@ -128,9 +162,12 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
         // What of its rectangle no cover drawn after it hides, the latest covers first: nothing, or the least
         // rectangle about what is left.
         pieces.assign(1, change.rect);
+        // The pieces lie within the change's rectangle: a cover beside it, which shares none of its cells or else
+        // does not overlap it, leaves them as they are.
+        const bool whole = change.rect.IsEmpty();
+        const std::uint64_t reached = whole ? 0 : cells.Of(change.rect);
         for (auto cover = covers.rbegin(); cover != covers.rend() && cover->first >= change.at; ++cover) {
-            // The pieces lie within the change's rectangle: a cover beside it leaves them as they are.
-            if (!change.rect.IsEmpty() && !cover->pixels.Overlaps(change.rect)) continue;
+            if (!whole && ((cover->cells & reached) == 0 || !cover->pixels.Overlaps(change.rect))) continue;
             left.clear();
             for (const PixelRect& piece : pieces) AddWithout(piece, cover->pixels, left);
             std::swap(pieces, left);

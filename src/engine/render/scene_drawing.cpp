@@ -571,6 +571,7 @@ private:
 
     void DrawWhole(DrawList& list) {
         record.Clear();
+        stepsOfChanged.clear();
         const SortedScene scene(storage);
         painted = PaintWhole(list, scene, &record);
         if (!painted) return;
@@ -658,8 +659,13 @@ private:
 
         const size_t entryCount = record.entries.size();
         repaint.assign(entryCount, false);
-        for (const Node* node : changes.nodes) {
-            const auto [first, end] = StepsUnder(*node);
+        // At rest the same nodes change from frame to frame, in the same order, under the same plan.
+        stepsOfChanged.resize(changes.nodes.size());
+        for (size_t k = 0; k < changes.nodes.size(); k++) {
+            const Node* node = changes.nodes[k];
+            ChangedSteps& known = stepsOfChanged[k];
+            if (known.node != node) known = {node, StepsUnder(*node)};
+            const auto [first, end] = known.steps;
             if (shapersBefore[end] != shapersBefore[first]) return "a camera or what shapes a canvas changed";
             for (size_t e : std::span(entryOrder).subspan(entriesOf[first], entriesOf[end] - entriesOf[first])) {
                 repaint[e] = true;
@@ -741,13 +747,16 @@ private:
 
     /// Writes what was painted anew over what it painted before, where it differs.
     void RepaintInPlace(DrawList& list) {
-        list.CarryOver(background, std::move(carried), false);
+        list.CarryOver(background, carried, false);
         for (size_t p = 0; p < record.paintings.size(); p++) {
             const PaintedFrame::Painting& painting = record.paintings[p];
             if (paintedAt[p] != kNone) {
                 const Vertex* now = anew.data() + paints[paintedAt[p]].at;
                 Vertex* was = list.vertices.data() + painting.first;
-                if (!std::equal(now, now + painting.count, was, SameVertex)) {
+                // Bits that are the same are the same vertices, whatever their padding holds; only where they are not
+                // is each vertex compared field by field.
+                if (painting.count > 0 && std::memcmp(now, was, painting.count * sizeof(Vertex)) != 0 &&
+                    !std::equal(now, now + painting.count, was, SameVertex)) {
                     std::copy_n(now, painting.count, was);
                     continue;
                 }
@@ -760,7 +769,7 @@ private:
     /// and its commands with it; what stays is noted as kept from where it was.
     void Rearrange(DrawList& list) {
         rearranged.clear();
-        std::vector<DrawList::Command> commandsNow;
+        commandsNow.clear();
         for (size_t p = 0; p < record.paintings.size(); p++) {
             PaintedFrame::Painting& painting = record.paintings[p];
             const size_t first = rearranged.size();
@@ -798,7 +807,7 @@ private:
             commands.push_back({command.material, !command.material, command.clip, command.first, command.count});
         }
         list.vertices.swap(rearranged);
-        list.CarryOver(background, std::move(commandsNow), true);
+        list.CarryOver(background, commandsNow, true);
         for (const DrawList::Kept& run : keptNow) Keep(list, run.first, run.count, run.was);
         keptNow.clear();
     }
@@ -904,6 +913,14 @@ private:
         DrawList::Command command;
     };
 
+    /// The steps under each node that changed in the last frame painted again, in the order of the changes, while
+    /// the plan stays: which steps lie under a node follows from the scene's shape alone.
+    struct ChangedSteps {
+        const Node* node = nullptr;
+        std::pair<size_t, size_t> steps{};
+    };
+    std::vector<ChangedSteps> stepsOfChanged;
+
     // Room kept from one frame to the next.
     std::vector<bool> repaint;
     std::vector<DrawList::Command> carried;
@@ -911,6 +928,7 @@ private:
     std::vector<Paint> paints;
     std::vector<size_t> paintedAt;
     std::vector<Vertex> rearranged;
+    std::vector<DrawList::Command> commandsNow;
     std::vector<DrawList::Kept> keptNow;
     DrawList scratch;
 };

@@ -42,9 +42,11 @@ const T* IfEnabled(const Ref<T>& component) {
     return component && component->Enabled() ? component.Get() : nullptr;
 }
 
-/// Everything of a rectangle that a layout reads or sets but its size, which follows from these and its parent's size.
+/// Everything of a rectangle that a layout reads or sets but its size, which follows from these and its parent's size:
+/// the anchors, the pivot, the size beyond the anchors and the anchored position, two by two as the same bytes.
 void ListRectButSize(MeshInputs& inputs, const RectTransform& rect) {
-    inputs << rect.AnchorMin() << rect.AnchorMax() << rect.Pivot() << rect.SizeDelta() << Vec2(rect.AnchoredPosition());
+    inputs << Rect{rect.AnchorMin(), rect.AnchorMax()} << Rect{rect.Pivot(), rect.SizeDelta()}
+           << Vec2(rect.AnchoredPosition());
 }
 
 /// Everything of a rectangle that a layout reads or sets.

@@ -465,8 +465,11 @@ TEST(RedrawnRectangles, PlacesApartStayApartWhateverOrderTheirPartsComeIn) {
     const PixelRect button{{134, 49}, {384, 237}};
     const PixelRect fountain{{175, 333}, {358, 515}};
     const PixelRect hammer{{365, 264}, {478, 377}};
-    const std::vector<PixelRect> letters{{{338, 170}, {383, 189}}, {{280, 162}, {300, 208}}, {{209, 165}, {237, 196}},
-                                         {{177, 130}, {341, 173}}, {{135, 170}, {180, 189}}};
+    const std::vector<PixelRect> letters{{{338, 170}, {383, 189}},
+                                         {{280, 162}, {300, 208}},
+                                         {{209, 165}, {237, 196}},
+                                         {{177, 130}, {341, 173}},
+                                         {{135, 170}, {180, 189}}};
     const auto join = [&](std::vector<PixelRect> first) {
         first.insert(first.end(), letters.begin(), letters.end());
         return JoinRects(std::move(first), FrameHistory::kMostRects);
@@ -492,12 +495,15 @@ TEST(RedrawnRectangles, EachRendererJoinsWhatAPassCostsItMoreToKeepApart) {
         std::vector<PixelRect> rects;
         size_t gl, cpu;
     };
-    for (const auto& [rects, gl, cpu] : {Case{{square, beside}, 1, 2}, Case{spread, 4, 10}, Case{{square, over}, 1, 1}}) {
-        for (const auto& [passes, expected] : {std::pair{FrameHistory::Passes{}, gl}, std::pair{cpu::Device::kPasses, cpu}}) {
+    for (const auto& [rects, gl, cpu] :
+         {Case{{square, beside}, 1, 2}, Case{spread, 4, 10}, Case{{square, over}, 1, 1}}) {
+        for (const auto& [passes, expected] :
+             {std::pair{FrameHistory::Passes{}, gl}, std::pair{cpu::Device::kPasses, cpu}}) {
             const std::vector<PixelRect> joined = JoinRects(rects, passes.mostRects, passes.pixelsPerPass);
             EXPECT_EQ(joined.size(), expected) << rects.size() << " rectangles, at most " << passes.mostRects;
             for (const PixelRect& rect : rects) {
-                EXPECT_TRUE(std::ranges::any_of(joined, [&](const PixelRect& one) { return rect.Within(one) == rect; }));
+                EXPECT_TRUE(
+                    std::ranges::any_of(joined, [&](const PixelRect& one) { return rect.Within(one) == rect; }));
             }
         }
     }
@@ -561,6 +567,32 @@ TEST(RedrawnRectangles, JoinAsWeighingEveryPairAfterEachJoinDoes) {
                     << "round " << round << ", " << rects.size() << " rectangles, at most " << most;
             }
         }
+    }
+}
+
+// Where a triangle reaches is the pixels about its corners, rounded outwards, one more on each side: corners on pixel
+// edges, within pixels, and beyond the viewport's left and bottom, where rounding outwards is rounding down past zero.
+TEST(RedrawnRectangles, ATriangleReachesThePixelsAboutItsCornersRoundedOutwards) {
+    FrameRecord frame;
+    frame.viewport = {{10, 20}, {110, 220}};
+    struct Case {
+        Vec2 low, high;
+        PixelRect reach;
+    };
+    for (const auto& [low, high, reach] : {
+             Case{{0.25f, 0.5f}, {0.5f, 0.75f}, {{34, 119}, {61, 171}}},
+             Case{{0.255f, 0.5025f}, {0.495f, 0.7475f}, {{34, 119}, {61, 171}}},
+             Case{{-0.005f, -0.0025f}, {0.005f, 0.0025f}, {{8, 18}, {12, 22}}},
+             Case{{-0.01f, -0.005f}, {0.01f, 0.005f}, {{8, 18}, {12, 22}}},
+             Case{{-0.015f, -0.0075f}, {-0.005f, -0.0025f}, {{7, 17}, {11, 21}}},
+             Case{{-3.f, -3.f}, {3.f, 3.f}, {{-91, -181}, {211, 421}}},
+         }) {
+        std::array<FrameVertex, 3> triangle{};
+        triangle[0].positionAndUv = {low, 0, 0};
+        triangle[1].positionAndUv = {high.x, low.y, 0, 0};
+        triangle[2].positionAndUv = {high, 0, 0};
+        EXPECT_EQ(PixelsOf(frame, triangle.data()), reach)
+            << low.x << ", " << low.y << " to " << high.x << ", " << high.y;
     }
 }
 
@@ -666,14 +698,15 @@ subject:
 }
 
 // A row of pieces that breathes at rest, all its triangles a little larger in each frame, is a run of changes far
-// longer than the comparison looks ahead for a single insertion: it is redrawn within the row, apart from the piece that
-// stays still after it, and each frame looks as one drawn whole, also while the still piece moves now and then.
+// longer than the comparison looks ahead for a single insertion: it is redrawn within the row, apart from the piece
+// that stays still after it, and each frame looks as one drawn whole, also while the still piece moves now and then.
 TEST_P(DisplayTest, ALongRunOfTrianglesThatChangesInPlaceIsRedrawnWithinItselfAndLooksAsIfWhole) {
     std::string row;
     for (int k = 0; k < 40; k++) {
-        row += fmt::format("        p{}: {{position: [{}, 0], scale: [0.12, 0.12, 1], SpriteRenderer: {{sprite: pieces/match{}, "
-                           "sortingOrder: 1}}}}\n",
-                           k, -2.4 + 0.12 * k, 1 + k % 5);
+        row += fmt::format(
+            "        p{}: {{position: [{}, 0], scale: [0.12, 0.12, 1], SpriteRenderer: {{sprite: pieces/match{}, "
+            "sortingOrder: 1}}}}\n",
+            k, -2.4 + 0.12 * k, 1 + k % 5);
     }
     const Ref<Node> scene = Spawn(R"(
 subject:
@@ -715,7 +748,8 @@ subject:
   children:
     ground: {scale: [6, 10, 1], SpriteRenderer: {sprite: pieces/match3, sortingOrder: 0}}
     picture: {position: [0, -3], SpriteRenderer: {sprite: pieces/match1, sortingOrder: 1}}
-)")->Find("picture");
+)")
+                                  ->Find("picture");
     const glm::ivec2 size(Screen::Width(), Screen::Height());
     cpu::Device keeping;
     cpu::Image kept(size);
@@ -816,8 +850,9 @@ TEST_F(GlDisplayTest, AWindowsAtlasMovesWhatItKeepsOntoAPageSizedToItAndTheFrame
     const Color white{1, 1, 1, 1};
     // Pictures of many heights, as a screen has them: on a page 4,096 pixels wide each would take a shelf of its own.
     DrawList kept;
-    const std::vector<std::string> names{"pieces/match1", "pieces/match2", "ui/home/level_button", "ui/banner",
-                                         "ui/form/coin", "ui/panel;fill=amber", "ui/form/button;fill=green"};
+    const std::vector<std::string> names{
+        "pieces/match1", "pieces/match2",       "ui/home/level_button",     "ui/banner",
+        "ui/form/coin",  "ui/panel;fill=amber", "ui/form/button;fill=green"};
     for (size_t k = 0; k < names.size(); k++) {
         const float x = 0.1f * static_cast<float>(k % 3), y = 0.13f * static_cast<float>(k);
         AppendQuad(kept.vertices, Sprite::Load(names[k]), {0.05f + x, y}, {0.45f + x, y + 0.2f}, white);
@@ -866,8 +901,11 @@ TEST_F(GlDisplayTest, AWindowsAtlasRasterisesNoPictureThatCoversNoPixelAndTheFra
         // A slanted piece at the left edge: its first triangle lies wholly outside, its second reaches in.
         const Sprite slanted = Sprite::Load("pieces/match3");
         const size_t first = list.vertices.size();
-        for (const auto& [x, y, u, v] : {std::array{-0.1f, 0.3f, 0.f, 0.f}, {-0.3f, 0.5f, 0.f, 1.f},
-                                         {-0.05f, 0.6f, 1.f, 1.f}, {-0.05f, 0.6f, 1.f, 1.f}, {0.2f, 0.4f, 1.f, 0.f},
+        for (const auto& [x, y, u, v] : {std::array{-0.1f, 0.3f, 0.f, 0.f},
+                                         {-0.3f, 0.5f, 0.f, 1.f},
+                                         {-0.05f, 0.6f, 1.f, 1.f},
+                                         {-0.05f, 0.6f, 1.f, 1.f},
+                                         {0.2f, 0.4f, 1.f, 0.f},
                                          {-0.1f, 0.3f, 0.f, 0.f}}) {
             list.vertices.push_back({{x, y, 0}, {u, v}, white, slanted});
         }
@@ -946,7 +984,9 @@ public:
     }
 
     /// How many triangles of the last frame drawn over the one before were taken over from it.
-    long TakenOver() const { return std::ranges::count_if(history.Last().sameAs, [](int was) { return was >= 0; }); }
+    long TakenOver() const {
+        return std::ranges::count_if(history.Last().sameAs, [](int was) { return was >= 0; });
+    }
 
 private:
     glm::ivec2 size;
@@ -1018,9 +1058,14 @@ subject:
         return icons.empty() ? nullptr : icons[random() % icons.size()];
     };
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"sprite moved", [&] { scene->Find("piece")->SetPosition({number(-2, 2), number(-2, 2), 0}); }},
+        {"sprite moved",
+         [&] {
+             scene->Find("piece")->SetPosition({number(-2, 2), number(-2, 2), 0});
+         }},
         {"sprite recoloured",
-         [&] { scene->Find("piece")->GetComponent<SpriteRenderer>()->color = {1, number(0, 1), number(0, 1), 1}; }},
+         [&] {
+             scene->Find("piece")->GetComponent<SpriteRenderer>()->color = {1, number(0, 1), number(0, 1), 1};
+         }},
         {"sprite flipped",
          [&] {
              SpriteRenderer& piece = *scene->Find("piece")->GetComponent<SpriteRenderer>();
@@ -1035,7 +1080,10 @@ subject:
          [&] {
              if (Node* icon = anyIcon()) icon->SetLocalPosition({number(-200, 200), number(-150, 150), 0});
          }},
-        {"panel moved", [&] { panel->SetLocalPosition({number(-50, 50), number(150, 250), 0}); }},
+        {"panel moved",
+         [&] {
+             panel->SetLocalPosition({number(-50, 50), number(150, 250), 0});
+         }},
         {"faded", [&] { panel->GetComponent<CanvasGroup>()->alpha = number(0.2f, 1); }},
         {"recoloured",
          [&] {
@@ -1070,14 +1118,16 @@ subject:
              const Ref<Node> plain = panel->Find("plain");
              if (!plain) return;
              const int pick = static_cast<int>(random() % 3);
-             plain->GetComponent<Image>()->OwnMaterial()->SetMainTexture(
-                 pick == 0   ? Texture(Sprite::Load("pieces/match4"))
-                 : pick == 1 ? Texture(scratch)
-                             : Texture());
+             plain->GetComponent<Image>()->OwnMaterial()->SetMainTexture(pick == 0
+                                                                             ? Texture(Sprite::Load("pieces/match4"))
+                                                                         : pick == 1 ? Texture(scratch)
+                                                                                     : Texture());
          }},
         {"text changed", [&] { panel->Find("title")->GetComponent<Text>()->text = fmt::format("{}", random() % 500); }},
         {"clip narrowed",
-         [&] { panel->GetComponent<RectTransform>()->SetSizeDelta({number(200, 420), number(150, 320)}); }},
+         [&] {
+             panel->GetComponent<RectTransform>()->SetSizeDelta({number(200, 420), number(150, 320)});
+         }},
         {"icon added",
          [&] {
              if (Node* icon = anyIcon()) Instantiate(Ref<Node>(icon), panel);
