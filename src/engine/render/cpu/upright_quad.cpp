@@ -61,8 +61,12 @@ constexpr double kFar = 1 << 22;
 /// the smallest step that the filter's weights tell apart.
 constexpr double kUprightTolerance = 1.0 / 1024;
 /// How many rows of pixels ahead the texels that a row reads are asked for: a frame's pictures come from memory, gone
-/// cold since the frame before, and a row of pixels is drawn in less time than its texels take to come.
+/// cold since the frame before, and a row of pixels is drawn in less time than its texels take to come. At least
+/// `kRowsAhead`, and more for a narrow part, so that about `kPixelsAhead` are drawn while they come, up to
+/// `kMostRowsAhead`.
 constexpr int kRowsAhead = 2;
+constexpr int kPixelsAhead = 512;
+constexpr int kMostRowsAhead = 8;
 /// Bytes that memory comes in.
 constexpr std::uintptr_t kCacheLine = 64;
 
@@ -858,9 +862,10 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             __builtin_prefetch(pixel, 1);
         }
     };
-    for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + kRowsAhead, drawn.high.y); y++) askForRowsOf(y);
+    const int rowsAhead = std::clamp((kPixelsAhead + width - 1) / width, kRowsAhead, kMostRowsAhead);
+    for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + rowsAhead, drawn.high.y); y++) askForRowsOf(y);
     for (int y = drawn.low.y; y < drawn.high.y; y++) {
-        if (y + kRowsAhead < drawn.high.y) askForRowsOf(y + kRowsAhead);
+        if (y + rowsAhead < drawn.high.y) askForRowsOf(y + rowsAhead);
         const RowPlan& plan = planOf[y];
         if (plan.begin >= plan.end) continue;
         const Tap rows = plan.rows;
