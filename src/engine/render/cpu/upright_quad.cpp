@@ -104,6 +104,15 @@ template <bool kRepeats>
     }
 }
 
+/// `buffer` holding at least `count` items, the first `count` of which the caller writes before it reads them: a
+/// thread's buffers are kept from call to call, and one that was made smaller for a small call would have each item
+/// that a larger one needs made afresh.
+template <class T>
+T* AtLeast(std::vector<T>& buffer, size_t count) {
+    if (buffer.size() < count) buffer.resize(count);
+    return buffer.data();
+}
+
 /// A column's tap with its weights, as `wide::PairWeights` makes them.
 struct Column {
     Tap tap;
@@ -412,12 +421,14 @@ struct alignas(64) SixteenColumns {
     std::uint16_t loads[2];
 };
 
-/// `columns`, `count` of them, laid out sixteen at a time, the last sixteen made up with the last column: false where
-/// some sixteen read further apart than a window holds, as in a picture drawn at under half its size.
+/// `columns`, `count` of them, laid out sixteen at a time into the first of `into`, the last sixteen made up with the
+/// last column: false where some sixteen read further apart than a window holds, as in a picture drawn at under half
+/// its size.
 bool LayOutSixteen(const Column* columns, int count, int extent, std::vector<SixteenColumns>& into) {
-    into.resize(static_cast<size_t>((count + 15) / 16));
-    for (size_t group = 0; group < into.size(); group++) {
-        SixteenColumns& sixteen = into[group];
+    const auto groups = static_cast<size_t>((count + 15) / 16);
+    SixteenColumns* laidOut = AtLeast(into, groups);
+    for (size_t group = 0; group < groups; group++) {
+        SixteenColumns& sixteen = laidOut[group];
         const auto column = [&](int k) -> const Column& {
             return columns[std::min(static_cast<int>(group) * 16 + k, count - 1)];
         };
@@ -615,8 +626,8 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const glm::dvec2 middle = glm::dvec2(quad.pixels.low + quad.pixels.high) * 0.5;
     const glm::ivec2 size = texture.image.Size();
     const int width = drawn.high.x - drawn.low.x;
-    thread_local std::vector<Column> columns;
-    columns.resize(static_cast<size_t>(width));
+    thread_local std::vector<Column> columnBuffer;
+    Column* const columns = AtLeast(columnBuffer, static_cast<size_t>(width));
     const auto stepsFrom = [&](double origin, double along, double across, int first) {
         return std::pair(FixedTexels(origin + along * (first + 0.5) + across - 0.5), FixedTexels(along));
     };
@@ -631,19 +642,25 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             ? &*texture.rowInk
             : nullptr;
     // The ink of the rows of texels that the rows of pixels read comes from memory, gone cold since the frame before:
-    // asked for before the columns are worked out, it has come by the time that the rows are.
+    // asked for before the columns are worked out, it has come by the time that the rows are. Held at its edges, the
+    // picture's rows are read in order too, so that those read lie from the lowest of the first and the last row of
+    // pixels' taps to the highest.
+    int lowestRow = size.y;
+    int highestRow = -1;
     if (ink) {
         const Tap first = TapAt<false>(bottom + stepY * (drawn.low.y - quad.pixels.low.y), size.y);
         const Tap last = TapAt<false>(bottom + stepY * (drawn.high.y - 1 - quad.pixels.low.y), size.y);
-        const auto* at = reinterpret_cast<const char*>(ink->rows.data() + std::min(first.first, last.first));
-        const auto* past = reinterpret_cast<const char*>(ink->rows.data() + std::max(first.second, last.second) + 1);
+        lowestRow = std::min(first.first, last.first);
+        highestRow = std::max(first.second, last.second);
+        const auto* at = reinterpret_cast<const char*>(ink->rows.data() + lowestRow);
+        const auto* past = reinterpret_cast<const char*>(ink->rows.data() + highestRow + 1);
         for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine)
             __builtin_prefetch(at);
     }
     const auto tapColumns = [&]<bool kRepeats>() {
         for (int k = 0; k < width; k++) {
             const Tap tap = TapAt<kRepeats>(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
-            Column& column = columns[static_cast<size_t>(k)];
+            Column& column = columns[k];
             column.tap.first = tap.first;
             column.tap.second = tap.second;
             column.tap.weight = tap.weight;
@@ -670,7 +687,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     // drawn at half its size or larger; else eight.
     thread_local std::vector<SixteenColumns> sixteens;
     const bool bySixteen =
-        lanes == 16 && !texture.repeats && size.x >= 2 && LayOutSixteen(columns.data(), width, size.x, sixteens);
+        lanes == 16 && !texture.repeats && size.x >= 2 && LayOutSixteen(columns, width, size.x, sixteens);
     const RowBlender blendUp = mask.image ? (adjustment ? BlenderOf<true, true>(lanes) : BlenderOf<true, false>(lanes))
                                : adjustment                ? BlenderOf<false, true>(lanes)
                                : factor == glm::uvec4(256) ? BlenderOf<false, false, false>(lanes)
@@ -683,26 +700,25 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const bool rightward = stepX >= 0;
     // Each pixel's first texel counted from the side where the pixels begin, in order from the first pixel.
     const auto keyOf = [&](int pixel) {
-        const int first = columns[static_cast<size_t>(pixel)].tap.first;
+        const int first = columns[pixel].tap.first;
         return rightward ? first : size.x - 1 - first;
     };
-    thread_local std::vector<int> pixelsBefore;
+    thread_local std::vector<int> pixelsBeforeBuffer;
+    int* pixelsBefore = nullptr;
     int firstKey = 0;
     int pastKeys = 0;
     if (ink) {
         firstKey = keyOf(0);
         pastKeys = keyOf(width - 1) + 1;
-        pixelsBefore.resize(static_cast<size_t>(pastKeys - firstKey + 1));
-        int* counts = pixelsBefore.data() - firstKey;
+        pixelsBefore = AtLeast(pixelsBeforeBuffer, static_cast<size_t>(pastKeys - firstKey + 1));
+        int* counts = pixelsBefore - firstKey;
         int column = firstKey;
         for (int k = 0; k < width; k++) {
             for (const int key = keyOf(k); column <= key; column++) counts[column] = k;
         }
         counts[pastKeys] = width;
     }
-    const auto pixelsAt = [&](int column) {
-        return pixelsBefore[static_cast<size_t>(std::clamp(column, firstKey, pastKeys) - firstKey)];
-    };
+    const auto pixelsAt = [&](int column) { return pixelsBefore[std::clamp(column, firstKey, pastKeys) - firstKey]; };
     const auto pixelsReading = [&](RowInk::Span span) -> std::pair<int, int> {
         const int from = rightward ? std::max(span.begin - 1, 0) : size.x - span.end;
         const int to = rightward ? span.end : size.x - std::max(span.begin - 1, 0);
@@ -733,39 +749,38 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         int end;
     };
     thread_local std::vector<RowPlan> plans;
-    plans.resize(static_cast<size_t>(height));
-    RowPlan* planOf = plans.data() - drawn.low.y;
-    int lowestRow = size.y;
-    int highestRow = -1;
+    RowPlan* const planOf = AtLeast(plans, static_cast<size_t>(height)) - drawn.low.y;
+    // The pixels that read each of the rows of texels that the rows of pixels read, by row from the lowest: none,
+    // where a row has no ink, so that joined with the other row's it leaves that as it is. Only the rows that are read
+    // are worked out: a picture drawn smaller than its size has rows between them that no row of pixels reads.
+    thread_local std::vector<std::pair<int, int>> inkOfRows;
+    std::pair<int, int>* const inkOfRow =
+        ink ? AtLeast(inkOfRows, static_cast<size_t>(highestRow - lowestRow + 1)) - lowestRow : nullptr;
     // Each way of sampling in a loop of its own, which keeps each tap in registers.
     const auto planRows = [&]<bool kRepeats>() {
+        Tap before{-1, -1};
         for (int y = drawn.low.y; y < drawn.high.y; y++) {
             const Tap rows = TapAt<kRepeats>(bottom + stepY * (y - quad.pixels.low.y), size.y);
             Tap& into = planOf[y].rows;
             into.first = rows.first;
             into.second = rows.second;
             into.weight = rows.weight;
-            lowestRow = std::min(lowestRow, std::min(rows.first, rows.second));
-            highestRow = std::max(highestRow, std::max(rows.first, rows.second));
+            if constexpr (!kRepeats) {
+                // The rows come in order, so that a row read before was read by the row of pixels before.
+                if (!inkOfRow) continue;
+                for (const int row : {rows.first, rows.second}) {
+                    if (row == before.first || row == before.second) continue;
+                    const RowInk::Span span = ink->rows[static_cast<size_t>(row)];
+                    inkOfRow[row] = span.IsEmpty() ? std::pair(width, 0) : pixelsReading(span);
+                }
+                before = rows;
+            }
         }
     };
     if (texture.repeats) {
         planRows.template operator()<true>();
     } else {
         planRows.template operator()<false>();
-    }
-    // The pixels that read each of those rows of texels' ink, from the lowest: none, where a row has none, so that
-    // joined with the other row's it leaves that as it is.
-    thread_local std::vector<std::pair<int, int>> inkOfRows;
-    const std::pair<int, int>* inkOfRow = nullptr;
-    if (ink) {
-        inkOfRows.resize(static_cast<size_t>(highestRow - lowestRow + 1));
-        for (int row = lowestRow; row <= highestRow; row++) {
-            const RowInk::Span span = ink->rows[static_cast<size_t>(row)];
-            inkOfRows[static_cast<size_t>(row - lowestRow)] =
-                span.IsEmpty() ? std::pair(width, 0) : pixelsReading(span);
-        }
-        inkOfRow = inkOfRows.data() - lowestRow;
     }
     for (int y = drawn.low.y; y < drawn.high.y; y++) {
         RowPlan& plan = planOf[y];
@@ -798,20 +813,21 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     thread_local std::vector<Pixel> filtered[2];
     int filters[2] = {-1, -1};
     std::pair<int, int> covered[2];
-    for (std::vector<Pixel>& row : filtered) row.resize(bySixteen ? sixteens.size() * 16 : static_cast<size_t>(width));
+    const auto filteredWidth = static_cast<size_t>(bySixteen ? (width + 15) / 16 * 16 : width);
+    Pixel* const filteredRows[2] = {AtLeast(filtered[0], filteredWidth), AtLeast(filtered[1], filteredWidth)};
     const auto filteredRow = [&](int row, int keeping, int y) -> const Pixel* {
         const auto [need, needEnd] = extentAt(y);
         int slot = -1;
         for (int k = 0; k < 2; k++) {
             if (filters[k] != row) continue;
-            if (covered[k].first <= need && needEnd <= covered[k].second) return filtered[k].data();
+            if (covered[k].first <= need && needEnd <= covered[k].second) return filteredRows[k];
             slot = k;
         }
         if (slot < 0) slot = filters[0] == keeping ? 1 : 0;
         const auto [from, to] = apart ? reachOf(y, row) : std::pair(0, width);
         filters[slot] = row;
         covered[slot] = {from, to};
-        Pixel* into = filtered[slot].data();
+        Pixel* into = filteredRows[slot];
         const auto [inkBegin, inkEnd] = inkOfRow ? inkOfRow[row] : std::pair(0, width);
         const int begin = std::max(inkBegin, from);
         const int end = std::min(inkEnd, to);
@@ -826,11 +842,11 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             return into;
         }
         if (begin == 0 && end == width) {
-            filterAcross(texture.image.Row(row), columns.data(), into, width);
+            filterAcross(texture.image.Row(row), columns, into, width);
             return into;
         }
         std::fill(into, into + std::max(begin, 0), Pixel{0});
-        if (end > begin) filterAcross(texture.image.Row(row), columns.data() + begin, into + begin, end - begin);
+        if (end > begin) filterAcross(texture.image.Row(row), columns + begin, into + begin, end - begin);
         std::fill(into + std::max(begin, end), into + width, Pixel{0});
         return into;
     };
