@@ -63,6 +63,14 @@ void CloseThePopups(tools::Driver& driver) {
         const std::string top = forms.front();
         if (top == "RacingStartUIForm") {
             driver.Execute("click Canvas/canvas/PopUp/RacingStartUIForm/window/close");
+        } else if (top == "Guide10") {
+            // The pass's first run points at its first reward and waits to be tapped there.
+            driver.Execute("click Canvas/canvas/Fixed/Guide10/claim/step/overlay");
+        } else if (top == "RewardUIForm") {
+            // What that tap claims is shown, and taken as it is.
+            driver.Execute("click Canvas/canvas/PopUp/RewardUIForm/noThanks");
+        } else if (top == "PassCheckUIForm") {
+            driver.Execute("click Canvas/canvas/PopUp/PassCheckUIForm/close");
         } else {
             driver.Execute("back");
         }
@@ -163,6 +171,18 @@ void AFrameAtHomeAtRest(benchmark::State& state) {
         driver.Execute("step 600");
         CloseThePopups(driver);
         driver.Execute("step 300");
+        // A popup that the backend's answers bring late, or a start over, would make the frames another screen's:
+        // the home screen is waited for, and what comes over it closed too.
+        const auto formsNow = [&driver] { return nlohmann::json::parse(driver.Execute("forms"))["forms"]; };
+        const nlohmann::json home = {"MainUIForm"};
+        for (int tries = 0; tries < 6 && formsNow() != home; ++tries) {
+            CloseThePopups(driver);
+            driver.Execute("step 300");
+        }
+        if (const auto forms = formsNow(); forms != home) {
+            fmt::print(stderr, "shown instead of the home screen alone: {}\n", forms.dump());
+            state.SkipWithError("the home screen is not on screen alone");
+        }
         TimeFrames(state, state.range(1) == 1);
     }
     std::filesystem::remove_all(folder);
