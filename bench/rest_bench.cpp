@@ -171,8 +171,8 @@ void AFrameAtHomeAtRest(benchmark::State& state) {
         driver.Execute("step 600");
         CloseThePopups(driver);
         driver.Execute("step 300");
-        // A popup that the backend's answers bring late, or a start over, would make the frames another screen's:
-        // the home screen is waited for, and what comes over it closed too.
+        // A popup that the backend's answers bring late, or the loading screen of a start still waiting on them, would
+        // make the frames another screen's: the home screen is waited for, and what comes over it closed too.
         const auto formsNow = [&driver] { return nlohmann::json::parse(driver.Execute("forms"))["forms"]; };
         const nlohmann::json home = {"MainUIForm"};
         for (int tries = 0; tries < 6 && formsNow() != home; ++tries) {
