@@ -69,6 +69,11 @@ constexpr int kPixelsAhead = 512;
 constexpr int kMostRowsAhead = 8;
 /// Bytes that memory comes in.
 constexpr std::uintptr_t kCacheLine = 64;
+/// The most cache lines of texels that a call asks for all at once before its set-up, where the rows that it reads
+/// take no more: a small call's set-up takes about as long as they take to come, where its first rows' texels, asked
+/// for as they are drawn, would come late. More than this fill the memory's queue ahead of the lines that the first
+/// rows need first.
+constexpr std::int64_t kMostLinesAskedFirst = 256;
 
 /// Where a column or a row of pixels samples the picture: the texels on either side of its centre and the second's
 /// weight out of 256.
@@ -657,6 +662,31 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine)
             __builtin_prefetch(at);
     }
+    // A small call's texels all asked for at once, where they take at most `kMostLinesAskedFirst` lines: the rows then
+    // ask only for the pixels beneath. Held at its edges, a picture's rows and columns are read in order, so those read
+    // lie between the first and the last pixel's taps.
+    bool askedFirst = false;
+    if (!texture.repeats) {
+        const Tap firstRow = TapAt<false>(bottom + stepY * (drawn.low.y - quad.pixels.low.y), size.y);
+        const Tap lastRow = TapAt<false>(bottom + stepY * (drawn.high.y - 1 - quad.pixels.low.y), size.y);
+        const Tap firstColumn = TapAt<false>(left + stepX * (drawn.low.x - quad.pixels.low.x), size.x);
+        const Tap lastColumn = TapAt<false>(left + stepX * (drawn.high.x - 1 - quad.pixels.low.x), size.x);
+        const int lowRow = std::min(firstRow.first, lastRow.first);
+        const int highRow = std::max(firstRow.second, lastRow.second);
+        const int from = std::min(firstColumn.first, lastColumn.first);
+        const int to = std::max(firstColumn.second, lastColumn.second);
+        // Each row's texels, and a line that it may begin within and one that it may end within.
+        const std::int64_t lines =
+            std::int64_t{highRow - lowRow + 1} *
+            (std::int64_t{to - from + 1} * std::int64_t{sizeof(Pixel)} / std::int64_t{kCacheLine} + 2);
+        askedFirst = lines <= kMostLinesAskedFirst;
+        for (int row = lowRow; askedFirst && row <= highRow; row++) {
+            const auto* at = reinterpret_cast<const char*>(texture.image.Row(row) + from);
+            const auto* past = reinterpret_cast<const char*>(texture.image.Row(row) + to + 1);
+            for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine)
+                __builtin_prefetch(at);
+        }
+    }
     const auto tapColumns = [&]<bool kRepeats>() {
         for (int k = 0; k < width; k++) {
             const Tap tap = TapAt<kRepeats>(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
@@ -851,13 +881,11 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         return into;
     };
     // Asks for the texels that the row of pixels `y` will read, where it reads the picture's ink, but for the rows of
-    // texels asked for last, and for the pixels that it blends over.
+    // texels asked for last or all asked for first, and for the pixels that it blends over.
     Tap asked{-1, -1};
-    const auto askForRowsOf = [&](int y) {
-        const RowPlan& plan = planOf[y];
+    const auto askForTexelsOf = [&](const RowPlan& plan) {
         const int begin = plan.begin;
         const int end = plan.end;
-        if (begin >= end) return;
         const Tap rows = plan.rows;
         const int from = texture.repeats ? 0 : std::min(columns[begin].tap.first, columns[end - 1].tap.first);
         const int to = texture.repeats ? size.x - 1 : std::max(columns[begin].tap.second, columns[end - 1].tap.second);
@@ -870,6 +898,13 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             }
         }
         asked = rows;
+    };
+    const auto askForRowsOf = [&](int y) {
+        const RowPlan& plan = planOf[y];
+        const int begin = plan.begin;
+        const int end = plan.end;
+        if (begin >= end) return;
+        if (!askedFirst) askForTexelsOf(plan);
         // And the pixels that it blends over: a frame's batches are each drawn over all the pieces of the damage that
         // they reach before the next, so a piece's pixels have left the nearer caches by the time a batch comes back.
         const auto* pixel = reinterpret_cast<const char*>(target.Row(y) + drawn.low.x + begin);
