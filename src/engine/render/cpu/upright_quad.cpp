@@ -499,6 +499,21 @@ bool LayOutSixteen(const Column* columns, int count, int extent, std::vector<Six
     return _mm512_packus_epi16(WeighedAcross(sixteen, 0, low, high), WeighedAcross(sixteen, 1, low, high));
 }
 
+/// One sixteen of a row of texels filtered across, its two halves' channels in sixteen bits as `WeighedAcross` leaves
+/// them, before they are packed.
+struct FilteredHalves {
+    __m512i firsts;
+    __m512i seconds;
+};
+
+[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline FilteredHalves FilteredHalvesOf(
+    const SixteenColumns& sixteen, const Pixel* texels) {
+    const Pixel* window = texels + sixteen.window;
+    const __m512i low = _mm512_maskz_loadu_epi32(sixteen.loads[0], window);
+    const __m512i high = _mm512_maskz_loadu_epi32(sixteen.loads[1], window + 16);
+    return {WeighedAcross(sixteen, 0, low, high), WeighedAcross(sixteen, 1, low, high)};
+}
+
 /// `FilterAcross` of texels that lie side by side, `count` sixteens of columns laid out by `LayOutSixteen`, each
 /// sixteen's texels picked out of its window by a byte permute.
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] void FilterAcrossSixteen(const Pixel* texels,
@@ -531,28 +546,34 @@ template <bool kAdjusts, bool kTinted>
         const int first = std::max(begin - 16 * group, 0);
         const int past = std::min(end - 16 * group, 16);
         const auto pixels = static_cast<__mmask16>((0xffffu >> (16 - (past - first))) << first);
+        // Each row's two halves, their channels in sixteen bits, laid out as unpacking the packed row would lay them
+        // out (each is at most 255): pixels 0, 1, 4, 5, 8, 9, 12 and 13 in the first, the others in the second.
         const SixteenColumns& sixteen = rows.sixteens[group];
-        const __m512i low = FilteredSixteen(sixteen, rows.texels[0]);
-        const __m512i up = FilteredSixteen(sixteen, rows.texels[1]);
-        const __m512i either = _mm512_or_si512(low, up);
-        if (_mm512_mask_test_epi32_mask(pixels, either, either) == 0) continue;
+        const auto [lowFirsts, lowSeconds] = FilteredHalvesOf(sixteen, rows.texels[0]);
+        const auto [upFirsts, upSeconds] = FilteredHalvesOf(sixteen, rows.texels[1]);
+        // Pixels of clear texels in both rows leave what lies beneath as it is, so that those beyond the drawn ones
+        // may count here too.
+        const __m512i either =
+            _mm512_or_si512(_mm512_or_si512(lowFirsts, lowSeconds), _mm512_or_si512(upFirsts, upSeconds));
+        if (_mm512_test_epi64_mask(either, either) == 0) continue;
         Pixel* at = row + 16 * group;
         if constexpr (!kAdjusts && !kTinted) {
             // As `BlendUpEight` stores pixels opaque in both rows, where the whole sixteen is drawn.
-            const __m512i both = _mm512_and_si512(low, up);
-            const __mmask64 alphas = 0x8888888888888888u;
-            if (pixels == 0xffff && (_mm512_cmpeq_epi8_mask(both, _mm512_set1_epi8(-1)) & alphas) == alphas) {
-                _mm512_storeu_si512(at, wide::WeighedUpPacked(low, up, weights.lower, weights.upper));
+            const __m512i all =
+                _mm512_and_si512(_mm512_and_si512(lowFirsts, lowSeconds), _mm512_and_si512(upFirsts, upSeconds));
+            const __mmask32 alphas = 0x88888888u;
+            if (pixels == 0xffff && (_mm512_cmpeq_epi16_mask(all, _mm512_set1_epi16(255)) & alphas) == alphas) {
+                _mm512_storeu_si512(
+                    at, _mm512_packus_epi16(wide::WeighedUp(lowFirsts, upFirsts, weights.lower, weights.upper),
+                                            wide::WeighedUp(lowSeconds, upSeconds, weights.lower, weights.upper)));
                 continue;
             }
         }
         const __m512i beneath = _mm512_maskz_loadu_epi32(pixels, at);
         const __m512i firsts = BlendPairsInQuarters<false, kAdjusts, kTinted>(
-            _mm512_unpacklo_epi8(low, zero), _mm512_unpacklo_epi8(up, zero), _mm512_unpacklo_epi8(beneath, zero),
-            weights, shares);
+            lowFirsts, upFirsts, _mm512_unpacklo_epi8(beneath, zero), weights, shares);
         const __m512i seconds = BlendPairsInQuarters<false, kAdjusts, kTinted>(
-            _mm512_unpackhi_epi8(low, zero), _mm512_unpackhi_epi8(up, zero), _mm512_unpackhi_epi8(beneath, zero),
-            weights, shares);
+            lowSeconds, upSeconds, _mm512_unpackhi_epi8(beneath, zero), weights, shares);
         _mm512_mask_storeu_epi32(at, pixels, _mm512_packus_epi16(firsts, seconds));
     }
 }
