@@ -70,8 +70,9 @@ std::array<FrameVertex, 6> CornersOf(const QuadCase& quad) {
 }
 
 // Pictures shrunk, to less than half their size too, and enlarged, tinted grey, in colour and adding light, repeating,
-// turned over, clamped at their edges beyond a part that reaches them, a picture a texel wide, opaque and untinted,
-// masked, and with adjust_color's channels brightened past a byte, darkened below nothing and adding light.
+// turned over, shrunk and turned over, clamped at their edges beyond a part that reaches them, a picture a texel wide,
+// opaque and untinted, masked, and with adjust_color's channels brightened past a byte, darkened below nothing and
+// adding light.
 const QuadCase kQuadCases[] = {
     {.name = "shrunk", .pictureSize = {70, 57}, .place = {3.3, 5.6}, .extent = {41.2, 33.7}},
     {.name = "shrunk_almost_twice",
@@ -104,6 +105,13 @@ const QuadCase kQuadCases[] = {
      .region = {0.2f, 0.1f, 0.9f, 1.f},
      .flipped = true,
      .tint = {0.3f, 0.4f, 0.5f, 0.5f}},
+    {.name = "turned_over_shrunk",
+     .pictureSize = {83, 66},
+     .place = {6.7, 4.1},
+     .extent = {71.3, 45.2},
+     .region = {0.1f, 0.f, 1.f, 0.95f},
+     .flipped = true,
+     .tint = {0.7f, 0.7f, 0.7f, 0.7f}},
     {.name = "beyond_the_edges", .pictureSize = {30, 20}, .place = {-12.6, -7.3}, .extent = {120, 95}},
     {.name = "a_texel_wide", .pictureSize = {1, 16}, .place = {40.5, 3.5}, .extent = {11, 70}},
     {.name = "opaque_shrunk", .pictureSize = {70, 57}, .place = {3.3, 5.6}, .extent = {61.2, 43.7}, .opaque = true},

@@ -67,6 +67,10 @@ constexpr double kUprightTolerance = 1.0 / 1024;
 constexpr int kRowsAhead = 2;
 constexpr int kPixelsAhead = 512;
 constexpr int kMostRowsAhead = 8;
+/// The least step up the picture from one row of pixels to the next, in texels with `kFraction` bits, at which a
+/// row's two rows of texels are filtered across as it is blended rather than into rows kept for the rows beside: from
+/// an eighth over a texel a pixel, where at most seven rows of texels in eight are read by two rows of pixels.
+constexpr std::int64_t kFusedStep = (1 << kFraction) * 9 / 8;
 /// Bytes that memory comes in.
 constexpr std::uintptr_t kCacheLine = 64;
 /// The most cache lines of texels that a call asks for all at once before its set-up, where the rows that it reads
@@ -486,20 +490,95 @@ bool LayOutSixteen(const Column* columns, int count, int extent, std::vector<Six
         8);
 }
 
+/// One sixteen of a row of texels filtered across, packed in order as `FilterAcross` leaves them.
+[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i FilteredSixteen(
+    const SixteenColumns& sixteen, const Pixel* texels) {
+    const Pixel* window = texels + sixteen.window;
+    const __m512i low = _mm512_maskz_loadu_epi32(sixteen.loads[0], window);
+    const __m512i high = _mm512_maskz_loadu_epi32(sixteen.loads[1], window + 16);
+    return _mm512_packus_epi16(WeighedAcross(sixteen, 0, low, high), WeighedAcross(sixteen, 1, low, high));
+}
+
+/// One sixteen of a row of texels filtered across, its two halves' channels in sixteen bits as `WeighedAcross` leaves
+/// them, before they are packed.
+struct FilteredHalves {
+    __m512i firsts;
+    __m512i seconds;
+};
+
+[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline FilteredHalves FilteredHalvesOf(
+    const SixteenColumns& sixteen, const Pixel* texels) {
+    const Pixel* window = texels + sixteen.window;
+    const __m512i low = _mm512_maskz_loadu_epi32(sixteen.loads[0], window);
+    const __m512i high = _mm512_maskz_loadu_epi32(sixteen.loads[1], window + 16);
+    return {WeighedAcross(sixteen, 0, low, high), WeighedAcross(sixteen, 1, low, high)};
+}
+
 /// `FilterAcross` of texels that lie side by side, `count` sixteens of columns laid out by `LayOutSixteen`, each
 /// sixteen's texels picked out of its window by a byte permute.
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] void FilterAcrossSixteen(const Pixel* texels,
                                                                         const SixteenColumns* sixteens, Pixel* into,
                                                                         int count) {
-    for (int group = 0; group < count; group++) {
-        const SixteenColumns& sixteen = sixteens[group];
-        const Pixel* window = texels + sixteen.window;
-        const __m512i low = _mm512_maskz_loadu_epi32(sixteen.loads[0], window);
-        const __m512i high = _mm512_maskz_loadu_epi32(sixteen.loads[1], window + 16);
-        _mm512_storeu_si512(into + 16 * group, _mm512_packus_epi16(WeighedAcross(sixteen, 0, low, high),
-                                                                   WeighedAcross(sixteen, 1, low, high)));
+    for (int group = 0; group < count; group++)
+        _mm512_storeu_si512(into + 16 * group, FilteredSixteen(sixteens[group], texels));
+}
+
+/// The two rows of texels that a row of pixels reads, from the lower, and the sixteens of columns laid out to filter
+/// them across.
+struct SixteenRows {
+    const SixteenColumns* sixteens;
+    const Pixel* texels[2];
+};
+
+/// A row of pixels from `begin` to `end`, counted from the box's first column, its two rows of texels filtered across
+/// in registers and blended up and over it in one loop, sixteen pixels at a time, for pictures under no grid mask:
+/// what `FilterAcrossSixteen` and `BlendUpSixteen` do, without the filtered rows' trip through memory between them.
+/// The sixteens go from the box's first column, as the columns are laid out, and each pixel comes out of the same sums:
+/// the pixels beyond a row's ink read clear texels alone, which filter to nothing, as a filtered row holds them.
+template <bool kAdjusts, bool kTinted>
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void FilterAndBlendSixteen(const SixteenRows& rows,
+                                                                          const RowWeights& rowWeights, Pixel* row,
+                                                                          int begin, int end) {
+    const __m512i zero = _mm512_setzero_si512();
+    const SixteenWeights weights = SixteenOf(rowWeights);
+    const __m512i shares = _mm512_set1_epi16(256);
+    for (int group = begin / 16; 16 * group < end; group++) {
+        const int first = std::max(begin - 16 * group, 0);
+        const int past = std::min(end - 16 * group, 16);
+        const auto pixels = static_cast<__mmask16>((0xffffu >> (16 - (past - first))) << first);
+        // Each row's two halves, their channels in sixteen bits, laid out as unpacking the packed row would lay them
+        // out (each is at most 255): pixels 0, 1, 4, 5, 8, 9, 12 and 13 in the first, the others in the second.
+        const SixteenColumns& sixteen = rows.sixteens[group];
+        const auto [lowFirsts, lowSeconds] = FilteredHalvesOf(sixteen, rows.texels[0]);
+        const auto [upFirsts, upSeconds] = FilteredHalvesOf(sixteen, rows.texels[1]);
+        // Pixels of clear texels in both rows leave what lies beneath as it is, so that those beyond the drawn ones
+        // may count here too.
+        const __m512i either =
+            _mm512_or_si512(_mm512_or_si512(lowFirsts, lowSeconds), _mm512_or_si512(upFirsts, upSeconds));
+        if (_mm512_test_epi64_mask(either, either) == 0) continue;
+        Pixel* at = row + 16 * group;
+        if constexpr (!kAdjusts && !kTinted) {
+            // As `BlendUpEight` stores pixels opaque in both rows, where the whole sixteen is drawn.
+            const __m512i all =
+                _mm512_and_si512(_mm512_and_si512(lowFirsts, lowSeconds), _mm512_and_si512(upFirsts, upSeconds));
+            const __mmask32 alphas = 0x88888888u;
+            if (pixels == 0xffff && (_mm512_cmpeq_epi16_mask(all, _mm512_set1_epi16(255)) & alphas) == alphas) {
+                _mm512_storeu_si512(
+                    at, _mm512_packus_epi16(wide::WeighedUp(lowFirsts, upFirsts, weights.lower, weights.upper),
+                                            wide::WeighedUp(lowSeconds, upSeconds, weights.lower, weights.upper)));
+                continue;
+            }
+        }
+        const __m512i beneath = _mm512_maskz_loadu_epi32(pixels, at);
+        const __m512i firsts = BlendPairsInQuarters<false, kAdjusts, kTinted>(
+            lowFirsts, upFirsts, _mm512_unpacklo_epi8(beneath, zero), weights, shares);
+        const __m512i seconds = BlendPairsInQuarters<false, kAdjusts, kTinted>(
+            lowSeconds, upSeconds, _mm512_unpackhi_epi8(beneath, zero), weights, shares);
+        _mm512_mask_storeu_epi32(at, pixels, _mm512_packus_epi16(firsts, seconds));
     }
 }
+
+using FusedRow = void (*)(const SixteenRows&, const RowWeights&, Pixel*, int, int);
 
 #pragma GCC diagnostic pop
 
@@ -723,6 +802,14 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
                                : factor == glm::uvec4(256) ? BlenderOf<false, false, false>(lanes)
                                                            : BlenderOf<false, false>(lanes);
     const bool singleMask = mask.image && mask.image->Size() == glm::ivec2(1, 1);
+    // Sixteen at a time and under no grid mask, where each row of pixels steps far enough up the picture that the
+    // rows beside it seldom read the same row of texels, the two rows that it reads are filtered across in registers as
+    // they are blended; drawn larger, or near a texel to a pixel, each row of texels is filtered once into a row of its
+    // own for all the rows of pixels that read it, which costs less than filtering it again for each.
+    const FusedRow fusedRow = !bySixteen || mask.image || std::abs(stepY) < kFusedStep ? nullptr
+                              : adjustment                ? &FilterAndBlendSixteen<true, true>
+                              : factor == glm::uvec4(256) ? &FilterAndBlendSixteen<false, false>
+                                                          : &FilterAndBlendSixteen<false, true>;
     // How many of the pixels read only texels before each column of texels, from the side where the pixels begin:
     // the pixels that read a span of columns lie from the count at its first column's neighbour before it to the count
     // at its end. Taken from the pixels' columns in one pass, over the columns of texels that they read: before those
@@ -915,51 +1002,69 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     };
     const int rowsAhead = std::clamp((kPixelsAhead + width - 1) / width, kRowsAhead, kMostRowsAhead);
     for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + rowsAhead, drawn.high.y); y++) askForRowsOf(y);
-    for (int y = drawn.low.y; y < drawn.high.y; y++) {
-        if (y + rowsAhead < drawn.high.y) askForRowsOf(y + rowsAhead);
-        const RowPlan& plan = planOf[y];
-        if (plan.begin >= plan.end) continue;
-        const Tap rows = plan.rows;
-        const RowWeights weights{
-            .lower = _mm_set1_epi16(static_cast<short>(256 - rows.weight)),
-            .upper = _mm_set1_epi16(static_cast<short>(rows.weight)),
-            .tint = tint,
-            .adjustment = adjustment ? adjustment->lanes : _mm_setzero_si128(),
-        };
-        const Pixel* lower = filteredRow(rows.first, rows.second, y);
-        const Pixel* upper = filteredRow(rows.second, rows.first, y);
-        Pixel* row = target.Row(y) + drawn.low.x;
-        const MaskRow under{
-            .pixels = !mask.image  ? nullptr
-                      : singleMask ? mask.image->Row(0)
-                                   : mask.image->Row(y - mask.origin.y) + drawn.low.x - mask.origin.x,
-            .single = singleMask,
-            .shares = mask.shares,
-        };
-        const auto blendSpan = [&](int from, int to) {
-            const int begin = std::max(from, plan.begin);
-            const int end = std::min(to, plan.end);
-            if (begin < end)
-                blendUp(lower + begin, upper + begin, weights, row + begin, end - begin, under.From(begin));
-        };
-        if (!apart) {
-            blendSpan(0, width);
-            continue;
-        }
-        // The parts on this row, left to right, those that touch drawn as one span.
-        int spanBegin = 0;
-        int spanEnd = 0;
-        for (const PixelRect& part : parts) {
-            if (y < part.low.y || y >= part.high.y) continue;
-            const int begin = part.low.x - drawn.low.x;
-            const int end = part.high.x - drawn.low.x;
-            if (begin != spanEnd) {
-                blendSpan(spanBegin, spanEnd);
-                spanBegin = begin;
+    // The rows drawn in a loop of their own for each way of filtering, so that the filtered rows' bookkeeping stays
+    // out of the rows filtered in registers, and theirs out of the others.
+    const auto drawRows = [&]<bool kFused>() {
+        for (int y = drawn.low.y; y < drawn.high.y; y++) {
+            if (y + rowsAhead < drawn.high.y) askForRowsOf(y + rowsAhead);
+            const RowPlan& plan = planOf[y];
+            if (plan.begin >= plan.end) continue;
+            const Tap rows = plan.rows;
+            const RowWeights weights{
+                .lower = _mm_set1_epi16(static_cast<short>(256 - rows.weight)),
+                .upper = _mm_set1_epi16(static_cast<short>(rows.weight)),
+                .tint = tint,
+                .adjustment = adjustment ? adjustment->lanes : _mm_setzero_si128(),
+            };
+            Pixel* row = target.Row(y) + drawn.low.x;
+            const Pixel* lower = nullptr;
+            const Pixel* upper = nullptr;
+            const SixteenRows both{sixteens.data(), {texture.image.Row(rows.first), texture.image.Row(rows.second)}};
+            if constexpr (!kFused) {
+                lower = filteredRow(rows.first, rows.second, y);
+                upper = filteredRow(rows.second, rows.first, y);
             }
-            spanEnd = end;
+            const MaskRow under{
+                .pixels = !mask.image  ? nullptr
+                          : singleMask ? mask.image->Row(0)
+                                       : mask.image->Row(y - mask.origin.y) + drawn.low.x - mask.origin.x,
+                .single = singleMask,
+                .shares = mask.shares,
+            };
+            const auto blendSpan = [&](int from, int to) {
+                const int begin = std::max(from, plan.begin);
+                const int end = std::min(to, plan.end);
+                if (begin >= end) return;
+                if constexpr (kFused) {
+                    fusedRow(both, weights, row, begin, end);
+                } else {
+                    blendUp(lower + begin, upper + begin, weights, row + begin, end - begin, under.From(begin));
+                }
+            };
+            if (!apart) {
+                blendSpan(0, width);
+                continue;
+            }
+            // The parts on this row, left to right, those that touch drawn as one span.
+            int spanBegin = 0;
+            int spanEnd = 0;
+            for (const PixelRect& part : parts) {
+                if (y < part.low.y || y >= part.high.y) continue;
+                const int begin = part.low.x - drawn.low.x;
+                const int end = part.high.x - drawn.low.x;
+                if (begin != spanEnd) {
+                    blendSpan(spanBegin, spanEnd);
+                    spanBegin = begin;
+                }
+                spanEnd = end;
+            }
+            blendSpan(spanBegin, spanEnd);
         }
-        blendSpan(spanBegin, spanEnd);
+    };
+    if (fusedRow) {
+        drawRows.template operator()<true>();
+    } else {
+        drawRows.template operator()<false>();
     }
     return true;
 }
