@@ -430,9 +430,9 @@ struct alignas(64) SixteenColumns {
     std::uint16_t loads[2];
 };
 
-/// `columns`, `count` of them, laid out sixteen at a time into the first of `into`, the last sixteen made up with the
-/// last column: false where some sixteen read further apart than a window holds, as in a picture drawn at under half
-/// its size.
+/// `columns`, `count` of them, of a picture held at its edges, laid out sixteen at a time into the first of `into`, the
+/// last sixteen made up with the last column: false where some sixteen read further apart than a window holds, as in a
+/// picture drawn at under half its size.
 bool LayOutSixteen(const Column* columns, int count, int extent, std::vector<SixteenColumns>& into) {
     const auto groups = static_cast<size_t>((count + 15) / 16);
     SixteenColumns* laidOut = AtLeast(into, groups);
@@ -441,12 +441,10 @@ bool LayOutSixteen(const Column* columns, int count, int extent, std::vector<Six
         const auto column = [&](int k) -> const Column& {
             return columns[std::min(static_cast<int>(group) * 16 + k, count - 1)];
         };
-        int low = column(0).tap.first;
-        int high = low;
-        for (int k = 1; k < 16; k++) {
-            low = std::min(low, column(k).tap.first);
-            high = std::max(high, column(k).tap.first);
-        }
+        // Held at its edges, a picture's columns are read in order, one way or the other, so a sixteen's texels lie
+        // between its ends' taps.
+        const int low = std::min(column(0).tap.first, column(15).tap.first);
+        const int high = std::max(column(0).tap.first, column(15).tap.first);
         if (high + 1 - low >= SixteenColumns::kWindow) return false;
         sixteen.window = low;
         const int texels = extent - low;
@@ -835,12 +833,6 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         }
         counts[pastKeys] = width;
     }
-    const auto pixelsAt = [&](int column) { return pixelsBefore[std::clamp(column, firstKey, pastKeys) - firstKey]; };
-    const auto pixelsReading = [&](RowInk::Span span) -> std::pair<int, int> {
-        const int from = rightward ? std::max(span.begin - 1, 0) : size.x - span.end;
-        const int to = rightward ? span.end : size.x - std::max(span.begin - 1, 0);
-        return {pixelsAt(from), pixelsAt(to)};
-    };
     // Where each row of pixels meets the parts, from the first that it draws to the end of the last, counted from the
     // box's first column.
     const int height = drawn.high.y - drawn.low.y;
@@ -873,43 +865,53 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     thread_local std::vector<std::pair<int, int>> inkOfRows;
     std::pair<int, int>* const inkOfRow =
         ink ? AtLeast(inkOfRows, static_cast<size_t>(highestRow - lowestRow + 1)) - lowestRow : nullptr;
-    // Each way of sampling in a loop of its own, which keeps each tap in registers.
+    // Each way of sampling in a loop of its own, which keeps each tap in registers, the row's columns worked out as
+    // its taps are. Each of its two rows of texels' ink is turned into pixels as the row reads it, again where the row
+    // before read it too: that gives what it gave then, and costs less than the branch that would tell the two apart,
+    // which a picture drawn smaller than its size takes by no pattern that can be learnt. What the loop reads is held
+    // in locals, which its stores into the tables cannot change.
     const auto planRows = [&]<bool kRepeats>() {
-        Tap before{-1, -1};
+        const RowInk::Span* const inkOfTexels = ink ? ink->rows.data() : nullptr;
+        const int columnsOfTexels = size.x;
+        const int rows = size.y;
+        const int boxWidth = width;
+        const int lowKey = firstKey;
+        const int highKey = pastKeys;
+        const int* const before = pixelsBefore;
+        const bool forward = rightward;
+        const auto pixelsOf = [=](int row) -> std::pair<int, int> {
+            const RowInk::Span span = inkOfTexels[row];
+            if (span.IsEmpty()) return {boxWidth, 0};
+            const int from = forward ? std::max(span.begin - 1, 0) : columnsOfTexels - span.end;
+            const int to = forward ? span.end : columnsOfTexels - std::max(span.begin - 1, 0);
+            return {before[std::clamp(from, lowKey, highKey) - lowKey],
+                    before[std::clamp(to, lowKey, highKey) - lowKey]};
+        };
         for (int y = drawn.low.y; y < drawn.high.y; y++) {
-            const Tap rows = TapAt<kRepeats>(bottom + stepY * (y - quad.pixels.low.y), size.y);
-            Tap& into = planOf[y].rows;
-            into.first = rows.first;
-            into.second = rows.second;
-            into.weight = rows.weight;
+            const Tap taps = TapAt<kRepeats>(bottom + stepY * (y - quad.pixels.low.y), rows);
+            RowPlan& plan = planOf[y];
+            plan.rows.first = taps.first;
+            plan.rows.second = taps.second;
+            plan.rows.weight = taps.weight;
+            auto [begin, end] = extentAt(y);
             if constexpr (!kRepeats) {
-                // The rows come in order, so that a row read before was read by the row of pixels before.
-                if (!inkOfRow) continue;
-                for (const int row : {rows.first, rows.second}) {
-                    if (row == before.first || row == before.second) continue;
-                    const RowInk::Span span = ink->rows[static_cast<size_t>(row)];
-                    inkOfRow[row] = span.IsEmpty() ? std::pair(width, 0) : pixelsReading(span);
+                if (inkOfRow) {
+                    const std::pair<int, int> lower = pixelsOf(taps.first);
+                    const std::pair<int, int> upper = pixelsOf(taps.second);
+                    inkOfRow[taps.first] = lower;
+                    inkOfRow[taps.second] = upper;
+                    begin = std::max(begin, std::min(lower.first, upper.first));
+                    end = std::min(end, std::max(lower.second, upper.second));
                 }
-                before = rows;
             }
+            plan.begin = begin;
+            plan.end = end;
         }
     };
     if (texture.repeats) {
         planRows.template operator()<true>();
     } else {
         planRows.template operator()<false>();
-    }
-    for (int y = drawn.low.y; y < drawn.high.y; y++) {
-        RowPlan& plan = planOf[y];
-        const auto [extentBegin, extentEnd] = extentAt(y);
-        plan.begin = extentBegin;
-        plan.end = extentEnd;
-        if (inkOfRow) {
-            const std::pair<int, int> lower = inkOfRow[plan.rows.first];
-            const std::pair<int, int> upper = inkOfRow[plan.rows.second];
-            plan.begin = std::max(plan.begin, std::min(lower.first, upper.first));
-            plan.end = std::min(plan.end, std::max(lower.second, upper.second));
-        }
     }
     // The columns that the rows of pixels from `y` on draw while they read the picture's row `row`: those that read a
     // row lie together.
