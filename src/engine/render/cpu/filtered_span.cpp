@@ -33,6 +33,12 @@ constexpr int kPlaceFraction = 16;
     return maskRow ? rows.shares[AlphaOf(maskRow[rows.singleMask ? 0 : x])] : 256u;
 }
 
+/// The address `pixels` on from `from`, worked out as a number, for a hint that may name a place outside any image.
+[[gnu::always_inline]] inline const char* PlaceOf(const Pixel* from, std::ptrdiff_t pixels) {
+    return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(from) +
+                                         static_cast<std::uintptr_t>(pixels * std::ptrdiff_t{sizeof(Pixel)}));
+}
+
 /// One pixel anywhere in the picture, its texels wrapped or held at the edges.
 template <bool kRepeats, bool kAdjusts>
 [[gnu::always_inline]] inline void DrawOne(const FilteredRows& rows, Pixel* row, const Pixel* maskRow, int x,
@@ -109,20 +115,22 @@ void DrawSpanInPairs(const FilteredRows& rows, Pixel* row, const Pixel* maskRow,
 // What is left over goes as it does in SSE2, inlined so as never to call code in SSE2's own encoding while the upper
 // halves of the registers are in use.
 
-/// Asks for what the rows above will read while this one is drawn: the texels, both rows of them, of the pixel two
-/// rows above the one at `at`, and the target's pixels above `to`. A turned row mostly reads texels that the row below
-/// it did not, and a frame's rows find them out of the cache. Only hints, which never fault, so the places may lie
-/// anywhere.
-[[gnu::always_inline]] inline void AskForTheRowsAbove(const FilteredRows& rows, glm::i64vec2 at, const Pixel* to) {
-    const auto address = [](const Pixel* from, std::ptrdiff_t pixels) {
-        return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(from) +
-                                             static_cast<std::uintptr_t>(pixels * std::ptrdiff_t{sizeof(Pixel)}));
-    };
+/// Asks for the texels, both rows of them, that the pixel two rows above the one at `at` reads, from `beyond` texels
+/// past its lower left one. Only hints, which never fault, so the places may lie anywhere.
+[[gnu::always_inline]] inline void AskForTheTexelsAbove(const FilteredRows& rows, glm::i64vec2 at,
+                                                        std::ptrdiff_t beyond = 0) {
     const glm::i64vec2 ahead = at + rows.twoRowsUp;
-    const std::ptrdiff_t texel = (ahead.y >> kPlaceFraction) * rows.up + (ahead.x >> kPlaceFraction);
-    _mm_prefetch(address(rows.bottom, texel), _MM_HINT_T0);
-    _mm_prefetch(address(rows.bottom, texel + rows.up), _MM_HINT_T0);
-    _mm_prefetch(address(to, rows.targetUp), _MM_HINT_T0);
+    const std::ptrdiff_t texel = (ahead.y >> kPlaceFraction) * rows.up + (ahead.x >> kPlaceFraction) + beyond;
+    _mm_prefetch(PlaceOf(rows.bottom, texel), _MM_HINT_T0);
+    _mm_prefetch(PlaceOf(rows.bottom, texel + rows.up), _MM_HINT_T0);
+}
+
+/// Asks for what the rows above will read while this one is drawn: the texels of the pixel two rows above the one at
+/// `at`, and the target's pixels above `to`. A turned row mostly reads texels that the row below it did not, and a
+/// frame's rows find them out of the cache.
+[[gnu::always_inline]] inline void AskForTheRowsAbove(const FilteredRows& rows, glm::i64vec2 at, const Pixel* to) {
+    AskForTheTexelsAbove(rows, at);
+    _mm_prefetch(PlaceOf(to, rows.targetUp), _MM_HINT_T0);
 }
 
 /// Four places in the picture a pixel apart, their columns and their rows, each in 64 bits.
@@ -375,6 +383,8 @@ template <bool kRepeats>
             do {
                 AskForTheRowsAbove(rows, at, row + x);
                 AskForTheRowsAbove(rows, at + lanes.four, row + x + 4);
+                // Eight pixels' texels may reach a line past the fifth pixel's: the last one's right texel.
+                AskForTheTexelsAbove(rows, at + lastOfEight, 1);
                 const __m512i texels =
                     _mm512_add_epi64(_mm512_mul_epi32(_mm512_srli_epi64(placesY, kPlaceFraction), up),
                                      _mm512_srli_epi64(placesX, kPlaceFraction));
