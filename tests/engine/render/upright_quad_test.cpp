@@ -69,6 +69,20 @@ std::array<FrameVertex, 6> CornersOf(const QuadCase& quad) {
     return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0), corner(1, 1), corner(0, 1)};
 }
 
+/// A part of a picture shown turned over and tinted, `extent` pixels from `place` on the target: near a texel to a
+/// pixel up the picture (41.1 pixels for 43.2 texels), its rows of texels are kept for the rows of pixels beside;
+/// shrunk further (30.2 pixels), each row of pixels filters its two in registers as it blends them, its columns read
+/// from right to left.
+QuadCase TurnedOverPart(const char* name, glm::dvec2 place, glm::dvec2 extent) {
+    return {.name = name,
+            .pictureSize = {64, 48},
+            .place = place,
+            .extent = extent,
+            .region = {0.2f, 0.1f, 0.9f, 1.f},
+            .flipped = true,
+            .tint = {0.3f, 0.4f, 0.5f, 0.5f}};
+}
+
 // Pictures shrunk, to less than half their size too, and enlarged, tinted grey, in colour and adding light, repeating,
 // turned over, shrunk and turned over, clamped at their edges beyond a part that reaches them, a picture a texel wide,
 // opaque and untinted, masked, and with adjust_color's channels brightened past a byte, darkened below nothing and
@@ -98,20 +112,8 @@ const QuadCase kQuadCases[] = {
      .extent = {96, 80},
      .region = {0, 0, 3.5f, 2.5f},
      .repeats = true},
-    {.name = "turned_over_part",
-     .pictureSize = {64, 48},
-     .place = {30.4, 20.9},
-     .extent = {37.3, 41.1},
-     .region = {0.2f, 0.1f, 0.9f, 1.f},
-     .flipped = true,
-     .tint = {0.3f, 0.4f, 0.5f, 0.5f}},
-    {.name = "turned_over_shrunk",
-     .pictureSize = {83, 66},
-     .place = {6.7, 4.1},
-     .extent = {71.3, 45.2},
-     .region = {0.1f, 0.f, 1.f, 0.95f},
-     .flipped = true,
-     .tint = {0.7f, 0.7f, 0.7f, 0.7f}},
+    TurnedOverPart("turned_over_part", {30.4, 20.9}, {37.3, 41.1}),
+    TurnedOverPart("turned_over_shrunk", {30.4, 8.9}, {37.3, 30.2}),
     {.name = "beyond_the_edges", .pictureSize = {30, 20}, .place = {-12.6, -7.3}, .extent = {120, 95}},
     {.name = "a_texel_wide", .pictureSize = {1, 16}, .place = {40.5, 3.5}, .extent = {11, 70}},
     {.name = "opaque_shrunk", .pictureSize = {70, 57}, .place = {3.3, 5.6}, .extent = {61.2, 43.7}, .opaque = true},
