@@ -371,6 +371,13 @@ TEST_F(TeamScreensTest, LifeRequestRowsShowProgressAndRefuseWhatCannotBeGiven) {
     EXPECT_EQ(Text(row->GetNode(), "card/bar/count"), "0/0");
     EXPECT_EQ(progress(row), 0.0f);
 
+    // A full request takes no more lives: its button is grey, and a tap sends nothing and says nothing.
+    row->OtherAskLivesItem(Message(4, "bea", "Bea", {{"sumProgress", 2}, {"curProgress", {"x", "y"}}}));
+    EXPECT_FALSE(row->IsBtn());
+    Tap(row->GetNode()->Find("card/help"));
+    EXPECT_FALSE(IsShown("ErrorPromptUIForm"));
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0) << "nothing sent";
+
     // Helped already: the button is grey and says so while the player has a help token.
     row->OtherAskLivesItem(Message(4, "bea", "Bea", {{"sumProgress", 5}, {"curProgress", {me}}}));
     EXPECT_FALSE(row->IsBtn());
