@@ -384,16 +384,23 @@ TEST_F(TeamScreensTest, LifeRequestRowsShowProgressAndRefuseWhatCannotBeGiven) {
     Tap(row->GetNode()->Find("card/help"));
     EXPECT_EQ(ToastId(), AskLivesItem::kAlreadyHelpedText);
 
-    // Without a token the wait comes first, in whole minutes.
-    CloseToast();
-    auto data = Team().GetTeam();
-    data.Help = 0;
-    data.HelpTime = app::TimeMgr::GetInstance()->GetDateTime().AddSeconds(-2100);
-    app::DataMgr::SaveObjectData(TeamServices::kSaveKey, data);
-    app::ServiceCatalogue::Run("TeamServices.Init");
-    Tap(row->GetNode()->Find("card/help"));
-    EXPECT_EQ(ToastId(), AskLivesItem::kNoHelpTokenText);
-    EXPECT_THAT(ToastText(), testing::HasSubstr("25"));
+    // Without a token the wait comes first, in whole minutes begun: the last seconds still read as a minute.
+    const struct {
+        int sinceLastToken;
+        const char* minutes;
+    } kWaits[] = {{2100, "in 25 min"}, {3570, "in 1 min"}};
+    for (const auto& wait : kWaits) {
+        SCOPED_TRACE(wait.sinceLastToken);
+        CloseToast();
+        auto data = Team().GetTeam();
+        data.Help = 0;
+        data.HelpTime = app::TimeMgr::GetInstance()->GetDateTime().AddSeconds(-wait.sinceLastToken);
+        app::DataMgr::SaveObjectData(TeamServices::kSaveKey, data);
+        app::ServiceCatalogue::Run("TeamServices.Init");
+        Tap(row->GetNode()->Find("card/help"));
+        EXPECT_EQ(ToastId(), AskLivesItem::kNoHelpTokenText);
+        EXPECT_THAT(ToastText(), testing::HasSubstr(wait.minutes));
+    }
     EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0) << "nothing sent";
 
     // The player's own request follows its givers but never gets a help button.

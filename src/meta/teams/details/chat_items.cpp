@@ -148,7 +148,9 @@ void AskLivesItem::OnButton() {
     const std::optional<std::string> me = TeamMemberKey();
     if (IsFull(content) && !(me && HasHelped(content, *me))) return;
     const int wait = team->IsHelp();
-    if (wait >= 1) return details::Toast(kNoHelpTokenText, std::to_string(wait / kSecondsPerMinute));
+    // The minutes begun, so that the last seconds of a wait never read as "in 0 min".
+    if (wait >= 1)
+        return details::Toast(kNoHelpTokenText, std::to_string((wait + kSecondsPerMinute - 1) / kSecondsPerMinute));
     if (!_IsBtn) return details::Toast(kAlreadyHelpedText);
     details::Hold();
     const engine::Ref<AskLivesItem> self(this);
