@@ -440,8 +440,12 @@ TEST_F(MainScreen, TheTeamBadgeCountsUnreadMessagesOnlyOnceTeamsAreOpenAndClears
     app::MessageCenter::SendMessage(meta::home::kMapTeamMessage);
     EXPECT_FALSE(badge->ActiveSelf()) << "the team page reads them";
     EXPECT_EQ(cleared, 1);
+    app::MessageCenter::SendMessage(meta::home::kTeamRedDotMessage, 2);
+    EXPECT_FALSE(badge->ActiveSelf()) << "requests that come in while the team page is read show no count over it";
     app::MessageCenter::SendMessage(meta::home::kMapShopMessage);
     EXPECT_EQ(cleared, 2) << "leaving the team page clears the count again";
+    app::MessageCenter::SendMessage(meta::home::kTeamRedDotMessage, 1);
+    EXPECT_TRUE(badge->ActiveSelf()) << "away from the team page a new request shows again";
     EXPECT_EQ(analytics.Names().size(), 2u);
 }
 

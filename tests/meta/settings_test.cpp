@@ -16,8 +16,10 @@
 #include "engine/ui/pointer.h"
 #include "home_host.h"
 #include "level_flow_session.h"
+#include "meta/home/home_messages.h"
 #include "meta/home/language_ui_form.h"
 #include "meta/home/level_map.h"
+#include "meta/home/main_ui_form.h"
 #include "meta/home/privacy_policy_ui_form.h"
 #include "meta/home/settings_ui_form.h"
 #include "meta/levelflow/neighbour_hooks.h"
@@ -190,6 +192,19 @@ TEST_F(SettingsSession, ALanguageSwitchesEveryTextAtOnceAndTheFormStaysOpen) {
     meta::levelflow::Neighbours().userNickName = [] { return std::string("Bea"); };
     Tap(*german->GetNode());
     EXPECT_EQ(TextOf(namePlaceholder), "Bea");
+}
+
+TEST_F(SettingsSession, ANameChosenElsewhereShowsOnceTheSettingsTabIsSelected) {
+    std::string nickname = "Bea";
+    meta::levelflow::Neighbours().userNickName = [&nickname] { return nickname; };
+    const auto page = OpenPage();
+    const auto placeholder = Part(page, "panel/profile/name/placeholder");
+    EXPECT_EQ(TextOf(placeholder), "Bea");
+    nickname = "Cleo";  // as joining a team asks for a name
+    app::MessageCenter::SendMessage(meta::home::kEndDragSelectedMessage, meta::home::MainUIForm::kTeamTab);
+    EXPECT_EQ(TextOf(placeholder), "Bea");
+    app::MessageCenter::SendMessage(meta::home::kEndDragSelectedMessage, meta::home::MainUIForm::kSettingsTab);
+    EXPECT_EQ(TextOf(placeholder), "Cleo");
 }
 
 TEST_F(SettingsSession, BeforeAnyChoiceTheFormMarksTheLanguageThatTheGameSpeaks) {

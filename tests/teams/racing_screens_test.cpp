@@ -49,6 +49,23 @@ TEST_F(RaceChest, TheStartFormSoundsOnceAsItOpensAndAsItClosesByItsButton) {
     app::ui_links::SetUISoundListener(nullptr);
 }
 
+TEST_F(RaceChest, TheBackKeyLeavesTheStartFormAsItsCloseButtonDoesAndTheNextPopupComesOnce) {
+    PlayRace("iko", false);
+    Racing().OpenActivity();
+    int next = 0;
+    const auto start = RacingStartUIForm::Open([&next] { ++next; });
+    ASSERT_TRUE(start);
+    Frames(2);
+    app::UIMgr::GetInstance()->ReturnKeyCloseUIForm();
+    Frames(2);
+    EXPECT_NE(app::UIMgr::GetInstance()->CurrentShowUIFormsTopName(), "RacingStartUIForm");
+    EXPECT_TRUE(!start || !start->GetNode()->ActiveSelf());
+    EXPECT_EQ(next, 1);
+    app::UIMgr::GetInstance()->ReturnKeyCloseUIForm();
+    Frames(2);
+    EXPECT_EQ(next, 1);
+}
+
 TEST_F(RaceChest, TheChestOpensOnATapAndItsItemsComeInTheirSlotsOrder) {
     PlayRace("ida");
     const auto chest = app::UIMgr::GetInstance()->ShowUIForms<RewardRacingChestUIForm>();

@@ -371,22 +371,36 @@ TEST_F(TeamScreensTest, LifeRequestRowsShowProgressAndRefuseWhatCannotBeGiven) {
     EXPECT_EQ(Text(row->GetNode(), "card/bar/count"), "0/0");
     EXPECT_EQ(progress(row), 0.0f);
 
+    // A full request takes no more lives: its button is grey, and a tap sends nothing and says nothing.
+    row->OtherAskLivesItem(Message(4, "bea", "Bea", {{"sumProgress", 2}, {"curProgress", {"x", "y"}}}));
+    EXPECT_FALSE(row->IsBtn());
+    Tap(row->GetNode()->Find("card/help"));
+    EXPECT_FALSE(IsShown("ErrorPromptUIForm"));
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0) << "nothing sent";
+
     // Helped already: the button is grey and says so while the player has a help token.
     row->OtherAskLivesItem(Message(4, "bea", "Bea", {{"sumProgress", 5}, {"curProgress", {me}}}));
     EXPECT_FALSE(row->IsBtn());
     Tap(row->GetNode()->Find("card/help"));
     EXPECT_EQ(ToastId(), AskLivesItem::kAlreadyHelpedText);
 
-    // Without a token the wait comes first, in whole minutes.
-    CloseToast();
-    auto data = Team().GetTeam();
-    data.Help = 0;
-    data.HelpTime = app::TimeMgr::GetInstance()->GetDateTime().AddSeconds(-2100);
-    app::DataMgr::SaveObjectData(TeamServices::kSaveKey, data);
-    app::ServiceCatalogue::Run("TeamServices.Init");
-    Tap(row->GetNode()->Find("card/help"));
-    EXPECT_EQ(ToastId(), AskLivesItem::kNoHelpTokenText);
-    EXPECT_THAT(ToastText(), testing::HasSubstr("25"));
+    // Without a token the wait comes first, in whole minutes begun: the last seconds still read as a minute.
+    const struct {
+        int sinceLastToken;
+        const char* minutes;
+    } kWaits[] = {{2100, "in 25 min"}, {3570, "in 1 min"}};
+    for (const auto& wait : kWaits) {
+        SCOPED_TRACE(wait.sinceLastToken);
+        CloseToast();
+        auto data = Team().GetTeam();
+        data.Help = 0;
+        data.HelpTime = app::TimeMgr::GetInstance()->GetDateTime().AddSeconds(-wait.sinceLastToken);
+        app::DataMgr::SaveObjectData(TeamServices::kSaveKey, data);
+        app::ServiceCatalogue::Run("TeamServices.Init");
+        Tap(row->GetNode()->Find("card/help"));
+        EXPECT_EQ(ToastId(), AskLivesItem::kNoHelpTokenText);
+        EXPECT_THAT(ToastText(), testing::HasSubstr(wait.minutes));
+    }
     EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0) << "nothing sent";
 
     // The player's own request follows its givers but never gets a help button.

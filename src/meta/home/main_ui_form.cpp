@@ -442,7 +442,8 @@ void MainUIForm::Update() {
 void MainUIForm::TeamRedDot(const app::Payload& payload) {
     const int* unread = std::any_cast<int>(&payload);
     if (!unread) return;
-    const bool shown = *unread > 0 && levelflow::Neighbours().TeamUnlocked();
+    // The team page on screen is where the requests are read, so its own tab shows no count over it.
+    const bool shown = *unread > 0 && levelflow::Neighbours().TeamUnlocked() && _record != kTeamTab;
     app::SetShown(_TeamRedDot, shown);
     if (shown && _TeamRedDotText) _TeamRedDotText->text = std::to_string(*unread);
 }

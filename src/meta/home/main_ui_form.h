@@ -124,6 +124,7 @@ public:
     static constexpr int kFirstPage = 1;
     static constexpr int kLastPage = 5;
     static constexpr int kTeamTab = 3;
+    static constexpr int kSettingsTab = 4;
 
     void Display() override;
     /// The back key on the main screen: the quit dialog.

@@ -1,5 +1,6 @@
 #include "meta/home/settings_ui_form.h"
 
+#include <any>
 
 #include <fmt/format.h>
 
@@ -16,6 +17,8 @@
 #include "app/ui/ui_mgr.h"
 #include "engine/host/log.h"
 #include "engine/host/native.h"
+#include "meta/home/home_messages.h"
+#include "meta/home/main_ui_form.h"
 #include "meta/home/member_key.h"
 #include "meta/levelflow/neighbour_hooks.h"
 
@@ -165,6 +168,11 @@ void SettingsUIForm::Listen() {
                        Sound();
                    }));
     ReceiveMessage(kUserIdMessage, app::Listen(this, &SettingsUIForm::ShowPlayerId));
+    // The name may have been chosen elsewhere meanwhile, as the team page asks for one on joining.
+    ReceiveMessage(kEndDragSelectedMessage, app::ListenAs(this, "Tab", [this](const app::Payload& payload) {
+                       const int* tab = std::any_cast<int>(&payload);
+                       if (tab && *tab == MainUIForm::kSettingsTab) ShowNickname();
+                   }));
 }
 
 // -- what the page shows --
