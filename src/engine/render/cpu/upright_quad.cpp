@@ -764,20 +764,27 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
                 __builtin_prefetch(at);
         }
     }
-    const auto tapColumns = [&]<bool kRepeats>() {
+    // Sixteen at a time, a picture held at its edges is filtered across from the sixteens' lay-out, which reads the
+    // columns' taps alone: their weights for the filters of four and eight are made only where one of those runs.
+    const int lanes = LanesInUse();
+    const bool eight = lanes >= 8;
+    const bool maySixteen = lanes == 16 && !texture.repeats && size.x >= 2;
+    const auto tapColumns = [&]<bool kRepeats, bool kWeighs>() {
         for (int k = 0; k < width; k++) {
             const Tap tap = TapAt<kRepeats>(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
             Column& column = columns[k];
             column.tap.first = tap.first;
             column.tap.second = tap.second;
             column.tap.weight = tap.weight;
-            column.across = wide::PairWeights(tap.weight);
+            if constexpr (kWeighs) column.across = wide::PairWeights(tap.weight);
         }
     };
     if (texture.repeats) {
-        tapColumns.template operator()<true>();
+        tapColumns.template operator()<true, true>();
+    } else if (maySixteen) {
+        tapColumns.template operator()<false, false>();
     } else {
-        tapColumns.template operator()<false>();
+        tapColumns.template operator()<false, true>();
     }
 
     // Tints out of 256; light that adds keeps no alpha, so that it leaves all that lies beneath.
@@ -785,16 +792,17 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const auto lane = [](std::uint32_t value) { return static_cast<short>(value); };
     const __m128i tint = _mm_set_epi16(lane(factor.a), lane(factor.r), lane(factor.g), lane(factor.b), lane(factor.a),
                                        lane(factor.r), lane(factor.g), lane(factor.b));
-    const int lanes = LanesInUse();
-    const bool eight = lanes >= 8;
     const RowFilter filterAcross = texture.repeats || size.x < 2 ? &FilterAcross<false>
                                    : eight                       ? &FilterAcrossEight
                                                                  : &FilterAcross<true>;
     // Sixteen columns at a time where each sixteen's texels lie within a window, as they do where the picture is
     // drawn at half its size or larger; else eight.
     thread_local std::vector<SixteenColumns> sixteens;
-    const bool bySixteen =
-        lanes == 16 && !texture.repeats && size.x >= 2 && LayOutSixteen(columns, width, size.x, sixteens);
+    const bool bySixteen = maySixteen && LayOutSixteen(columns, width, size.x, sixteens);
+    // A picture drawn at under half its size is filtered eight at a time after all.
+    if (maySixteen && !bySixteen) {
+        for (int k = 0; k < width; k++) columns[k].across = wide::PairWeights(columns[k].tap.weight);
+    }
     const RowBlender blendUp = mask.image ? (adjustment ? BlenderOf<true, true>(lanes) : BlenderOf<true, false>(lanes))
                                : adjustment                ? BlenderOf<false, true>(lanes)
                                : factor == glm::uvec4(256) ? BlenderOf<false, false, false>(lanes)
@@ -861,16 +869,19 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     RowPlan* const planOf = AtLeast(plans, static_cast<size_t>(height)) - drawn.low.y;
     // The pixels that read each of the rows of texels that the rows of pixels read, by row from the lowest: none,
     // where a row has no ink, so that joined with the other row's it leaves that as it is. Only the rows that are read
-    // are worked out: a picture drawn smaller than its size has rows between them that no row of pixels reads.
+    // are worked out: a picture drawn smaller than its size has rows between them that no row of pixels reads. Kept
+    // only where the rows of texels are filtered into rows of their own, whose filter alone reads it again: filtered in
+    // registers as they are blended, the rows read their texels straight, over the columns that the plans give.
     thread_local std::vector<std::pair<int, int>> inkOfRows;
     std::pair<int, int>* const inkOfRow =
-        ink ? AtLeast(inkOfRows, static_cast<size_t>(highestRow - lowestRow + 1)) - lowestRow : nullptr;
+        ink && !fusedRow ? AtLeast(inkOfRows, static_cast<size_t>(highestRow - lowestRow + 1)) - lowestRow : nullptr;
     // Each way of sampling in a loop of its own, which keeps each tap in registers, the row's columns worked out as
-    // its taps are. Each of its two rows of texels' ink is turned into pixels as the row reads it, again where the row
+    // its taps are, and the table of each row of texels' pixels written only where the kept rows' filter reads it
+    // (`kKeeps`). Each of its two rows of texels' ink is turned into pixels as the row reads it, again where the row
     // before read it too: that gives what it gave then, and costs less than the branch that would tell the two apart,
     // which a picture drawn smaller than its size takes by no pattern that can be learnt. What the loop reads is held
     // in locals, which its stores into the tables cannot change.
-    const auto planRows = [&]<bool kRepeats>() {
+    const auto planRows = [&]<bool kRepeats, bool kKeeps>() {
         const RowInk::Span* const inkOfTexels = ink ? ink->rows.data() : nullptr;
         const int columnsOfTexels = size.x;
         const int rows = size.y;
@@ -895,11 +906,13 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             plan.rows.weight = taps.weight;
             auto [begin, end] = extentAt(y);
             if constexpr (!kRepeats) {
-                if (inkOfRow) {
+                if (inkOfTexels) {
                     const std::pair<int, int> lower = pixelsOf(taps.first);
                     const std::pair<int, int> upper = pixelsOf(taps.second);
-                    inkOfRow[taps.first] = lower;
-                    inkOfRow[taps.second] = upper;
+                    if constexpr (kKeeps) {
+                        inkOfRow[taps.first] = lower;
+                        inkOfRow[taps.second] = upper;
+                    }
                     begin = std::max(begin, std::min(lower.first, upper.first));
                     end = std::min(end, std::max(lower.second, upper.second));
                 }
@@ -909,9 +922,11 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         }
     };
     if (texture.repeats) {
-        planRows.template operator()<true>();
+        planRows.template operator()<true, false>();
+    } else if (fusedRow) {
+        planRows.template operator()<false, false>();
     } else {
-        planRows.template operator()<false>();
+        planRows.template operator()<false, true>();
     }
     // The columns that the rows of pixels from `y` on draw while they read the picture's row `row`: those that read a
     // row lie together.
@@ -927,13 +942,14 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         return reach;
     };
     // The rows of the picture filtered across, the two last asked for, by the row that they filter, each over the
-    // columns that it was filtered for. Sixteen at a time, the rows are filtered in whole sixteens of columns, the last
-    // past the box's width.
+    // columns that it was filtered for, made only where the rows are filtered so. Sixteen at a time, the rows are
+    // filtered in whole sixteens of columns, the last past the box's width.
     thread_local std::vector<Pixel> filtered[2];
     int filters[2] = {-1, -1};
     std::pair<int, int> covered[2];
     const auto filteredWidth = static_cast<size_t>(bySixteen ? (width + 15) / 16 * 16 : width);
-    Pixel* const filteredRows[2] = {AtLeast(filtered[0], filteredWidth), AtLeast(filtered[1], filteredWidth)};
+    Pixel* const filteredRows[2] = {fusedRow ? nullptr : AtLeast(filtered[0], filteredWidth),
+                                    fusedRow ? nullptr : AtLeast(filtered[1], filteredWidth)};
     const auto filteredRow = [&](int row, int keeping, int y) -> const Pixel* {
         const auto [need, needEnd] = extentAt(y);
         int slot = -1;
