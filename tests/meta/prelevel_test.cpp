@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "app/ui/dialogs/holds.h"
+#include "engine/assets/picture.h"
 #include "engine/ui/image.h"
 #include "meta/levelflow/screens/prelevel_rules.h"
 #include "prelevel_session.h"
@@ -154,6 +155,24 @@ TEST_F(PreLevelSession, ACardShowsItsStateAndATapChoosesItOrOpensThePurchase) {
 
     Tap(cards[1]->GetNode());
     EXPECT_TRUE(Shown("LevelArrowUIForm")) << "an empty card sells the booster";
+}
+
+/// What a picture draws, at a small size: two names for one drawing draw alike.
+std::vector<std::uint8_t> Drawn(const engine::Sprite& sprite) {
+    return sprite.Source().Rasterise(48, 48).bytes;
+}
+
+TEST_F(PreLevelSession, EachCardShowsThePieceThatItPlaces) {
+    app::DataMgr::SaveObjectData(meta::levelflow::LevelFrontProp::kUnlockKey, true);
+    const auto form = OpenPreLevel(kNormalLevel);
+    const auto& cards = form->Props();
+    ASSERT_EQ(cards.size(), 3u);
+    const char* pieces[] = {"pieces/bomb", "pieces/exchange", "pieces/missle"};
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(pieces[i]);
+        const auto picture = cards[i]->GetNode()->Find("picture")->GetComponent<engine::Image>();
+        EXPECT_EQ(Drawn(picture->sprite.Get()), Drawn(engine::Sprite::Load(pieces[i])));
+    }
 }
 
 /// The pictures that the goals' copies laid over the goals' plate, by name.

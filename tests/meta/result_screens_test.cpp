@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/format_text.h"
+#include "engine/assets/picture.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/neighbour_hooks.h"
@@ -388,6 +390,18 @@ TEST_F(Retry, EachBoosterSlotShowsWhatTheStockAllows) {
     }
     EXPECT_EQ(TextAt(*popup, "window/content/boosters/bomb/count/label"), "2");
     EXPECT_EQ(Shown(), std::vector<std::string>{"LevelRestartUIForm"}) << "the empty slot was not tapped";
+}
+
+TEST_F(Retry, EachBoosterSlotShowsThePieceThatItPlaces) {
+    for (const auto& [slot, piece] :
+         {std::pair{"bomb", "pieces/bomb"}, {"colour", "pieces/exchange"}, {"missile", "pieces/missle"}}) {
+        SCOPED_TRACE(slot);
+        const auto picture =
+            At(*popup, std::string("window/content/boosters/") + slot + "/picture")->GetComponent<engine::Image>();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->sprite->Source().Rasterise(48, 48).bytes,
+                  engine::Sprite::Load(piece).Source().Rasterise(48, 48).bytes);
+    }
 }
 
 TEST_F(Retry, EachKindOfLevelIsRetriedAtItsDifficulty) {
