@@ -105,6 +105,32 @@ TEST_F(DesktopTest, OnlineParametersComeFromAFileThatMayBeMissingOrBroken) {
     EXPECT_TRUE(log.errors.empty());
 }
 
+/// The stand-ins' records are files that anyone may edit: a member of the wrong type counts as missing, so that one
+/// bad field neither fails every later call nor keeps a profile from signing in.
+TEST_F(DesktopTest, MembersOfTheWrongTypeInTheRecordsCountAsMissing) {
+    Relaunch();
+    const fs::path social = folder.parent_path() / "zodoz-ivid-social";
+    fs::create_directories(social);
+    fs::create_directories(folder);
+    std::ofstream(social / "social_accounts.json")
+        << R"({"profiles": [{"id": 5, "name": "Odd"}, {"id": "local-1", "name": ["Ada"], "pictureUri": 7},
+                            {"id": "local-2", "name": "Mira", "pictureUri": "head2"}]})";
+    std::ofstream(folder / std::string(platform::files::SocialSession)) << R"({"signedIn": 5})";
+    std::ofstream(folder / std::string(platform::files::Utility)) << R"({"reviewRequests": "many"})";
+    LogCapture log;
+    EXPECT_EQ(Call("FacebookSignIn", "isLogin"), "False");
+    EXPECT_EQ(Call("FacebookSignIn", "getProfileJson"), "");
+    EXPECT_EQ(Call("UtilityPlugin", "rateUs"), "");
+    Call(platform::classes::Script, "social", {"Mira"});
+    Call("FacebookSignIn", "login");
+    EXPECT_EQ(Call("FacebookSignIn", "isLogin"), "True");
+    EXPECT_EQ(Json::parse(*Call("FacebookSignIn", "getProfileJson"))["id"], "local-2");
+    std::ofstream(folder / std::string(platform::files::SocialSession)) << R"({"signedIn": "local-1"})";
+    EXPECT_EQ(Json::parse(*Call("FacebookSignIn", "getProfileJson"))["name"], "");
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    fs::remove_all(social);
+}
+
 TEST_F(DesktopTest, EscapeIsTheBackKeyOnceThePluginHasStarted) {
     Relaunch();
     engine::World::Step();
