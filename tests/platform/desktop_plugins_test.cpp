@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -165,6 +166,23 @@ TEST_F(DesktopTest, EveryTrackerWritesOneLineAnEventInItsOwnFile) {
     EXPECT_EQ(data[1]["properties"]["user_category"], "B");
     EXPECT_EQ(data[101]["params"], "n=99") << "lines keep their order";
     EXPECT_EQ(Lines(platform::files::Analytics).at(0)["params"]["value"], 0.5);
+}
+
+TEST_F(DesktopTest, ATrackersFileThatCannotBeWrittenIsSaidOnceAndWrittenAgainOnceItCanBe) {
+    Relaunch();
+    const fs::path file = folder / std::string(platform::files::DataAgent);
+    fs::create_directories(file);
+    const LogCapture log;
+    for (int i = 0; i < 50; ++i) Call("DataAgent", "trackEvent", {"use_steps", "n=" + std::to_string(i)});
+    Call(platform::classes::Script, "flush");
+    EXPECT_EQ(std::ranges::count_if(
+                  log.lines, [](const std::string& line) { return line.find("cannot write") != std::string::npos; }),
+              1);
+    fs::remove_all(file);
+    Call("DataAgent", "trackEvent", {"use_steps", "n=50"});
+    const auto lines = Lines(platform::files::DataAgent);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["params"], "n=50");
 }
 
 TEST_F(DesktopTest, TheBridgeRefusesUnknownCallsAndSurvivesAFaultyPlugin) {
