@@ -147,7 +147,9 @@ void DefineUtility() {
     });
     Define(cls, "rateUs", [](const Arguments&) {
         Json state = TheDesktop().UtilityState();
-        state["reviewRequests"] = state.value("reviewRequests", 0) + 1;
+        const auto asked = state.find("reviewRequests");
+        const bool counted = asked != state.end() && asked->is_number_unsigned();
+        state["reviewRequests"] = (counted ? asked->get<std::uint64_t>() : 0) + 1;
         TheDesktop().SaveUtilityState(state);
         engine::Log::Info("desktop: the store's review would open now");
         return std::string();

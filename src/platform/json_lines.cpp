@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "engine/host/log.h"
 
@@ -33,6 +34,9 @@ void JsonLineWriter::Flush() {
 
 void JsonLineWriter::Run() {
     std::map<std::filesystem::path, std::ofstream> open;
+    // The files whose last line failed, said once until one is written again: a full disk or a file that may not be
+    // written fails every event alike.
+    std::set<std::filesystem::path> failing;
     std::unique_lock lock(mutex);
     for (;;) {
         wake.wait(lock, [this] { return stopping || !pending.empty(); });
@@ -49,8 +53,12 @@ void JsonLineWriter::Run() {
                 stream.open(entry.file, std::ios::app | std::ios::binary);
             }
             if (!(stream << entry.line << '\n' << std::flush)) {
-                engine::Log::Warning("events: cannot write {}", entry.file.string());
+                if (failing.insert(entry.file).second)
+                    engine::Log::Warning("events: cannot write {}; its events are left out until it can be",
+                                         entry.file.string());
                 stream = std::ofstream();
+            } else if (failing.erase(entry.file) > 0) {
+                engine::Log::Info("events: {} is written again", entry.file.string());
             }
         }
         lock.lock();

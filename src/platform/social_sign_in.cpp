@@ -45,6 +45,12 @@ SocialState& State() {
     return engine::World::Shared<SocialState>();
 }
 
+/// A text member of a record read from a file, or the empty text where it is missing or no text.
+std::string TextOf(const Json& record, std::string_view member) {
+    const auto found = record.find(member);
+    return found != record.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 /// Every profile of this machine's social network, shared by the games of all data folders beside one another.
 fs::path AccountsFile() {
     return State().socialFolder / std::string(files::SocialAccounts);
@@ -58,14 +64,19 @@ std::vector<Json> Profiles() {
     if (State().socialFolder.empty()) return profiles;
     const Json accounts = detail::ReadJsonFile(AccountsFile());
     if (const auto list = accounts.find("profiles"); list != accounts.end() && list->is_array())
-        for (const Json& profile : *list)
-            if (profile.is_object() && profile.value("id", "").size() > 0) profiles.push_back(profile);
+        for (Json profile : *list) {
+            if (!profile.is_object() || TextOf(profile, "id").empty()) continue;
+            // The file is the user's to edit: a member that is no text counts as missing, as the readers take it.
+            for (const char* member : {"name", "pictureUri"})
+                if (profile.contains(member) && !profile[member].is_string()) profile.erase(member);
+            profiles.push_back(std::move(profile));
+        }
     return profiles;
 }
 
 std::string SignedInId() {
     if (State().dataFolder.empty()) return {};
-    return detail::ReadJsonFile(SessionFile()).value("signedIn", "");
+    return TextOf(detail::ReadJsonFile(SessionFile()), "signedIn");
 }
 
 std::optional<Json> Profile(std::string_view id) {

@@ -1,6 +1,8 @@
 #include "server/users.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -28,7 +30,13 @@ std::string Hex(std::span<const unsigned char> bytes) {
 
 std::int64_t NumberOf(const Json& value) {
     if (value.is_number_integer()) return value.get<std::int64_t>();
-    if (value.is_number_float()) return static_cast<std::int64_t>(value.get<double>());
+    if (value.is_number_float()) {
+        // A client may write any number here: one beyond the integers is the nearest of them.
+        const double number = value.get<double>();
+        if (!(number > -0x1p63)) return number < 0 ? std::numeric_limits<std::int64_t>::min() : 0;
+        if (number >= 0x1p63) return std::numeric_limits<std::int64_t>::max();
+        return static_cast<std::int64_t>(number);
+    }
     if (value.is_string()) {
         std::int64_t number = 0;
         const std::string& text = value.get_ref<const std::string&>();
@@ -36,6 +44,19 @@ std::int64_t NumberOf(const Json& value) {
         return number;
     }
     return 0;
+}
+
+std::int64_t SaturatedSum(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+}
+
+/// A count as a column that is summed over a team or a ranking holds it: within 32 bits, as the replies carry it, so
+/// that no sum over the players can overflow whatever their saves claim.
+std::int64_t SummedColumn(std::int64_t value) {
+    return std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max());
 }
 
 Json ParseObject(std::string_view text, int deepest = engine::kDeepestJson) {
@@ -111,8 +132,8 @@ void StoreUser(Database& db, const UserRow& user) {
     const std::string text = RecordText(user.record);
     const std::string country = user.record.value("country", std::string());
     db.Run("UPDATE users SET record = ?, version = ?, writer = ?, stars = ?, level = ?, country = ? WHERE id = ?",
-           {text, user.version, user.writer, UserDataNumber(user, "PlayerStars"), UserDataNumber(user, "PlayerLevel"),
-            country, user.id});
+           {text, user.version, user.writer, SummedColumn(UserDataNumber(user, "PlayerStars")),
+            SummedColumn(UserDataNumber(user, "PlayerLevel")), country, user.id});
 }
 
 void PackUserInfo(Packer& pack, const UserRow& user) {
@@ -138,7 +159,7 @@ Deltas MergeWrite(Json& record, std::string_view write, bool override) {
         for (const auto& [name, member] : data.items()) {
             if (std::ranges::find(kDeltaMembers, name) != std::end(kDeltaMembers)) {
                 const std::int64_t added = NumberOf(member);
-                stored[name] = NumberOf(stored.value(name, Json(0))) + added;
+                stored[name] = SaturatedSum(NumberOf(stored.value(name, Json(0))), added);
                 deltas.emplace_back(name, added);
             } else {
                 stored[name] = member;

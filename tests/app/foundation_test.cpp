@@ -64,6 +64,21 @@ TEST(JsonRecordTest, DatesAreMirroredIntoTicksWhichWinWhenRead) {
     json["tiemTicks"] = 0;  // no ticks: the text holds
     app::json::Read(json, read);
     EXPECT_EQ(read.tiem, DateTime::FromParts(2000, 1, 1));
+    // Nor do ticks outside the calendar, which a damaged or edited save may hold.
+    json["days"] = {"2001-01-01T00:00:00"};
+    json["byName"] = {{"a", "2002-01-01T00:00:00"}};
+    for (const app::json::Json& beyond :
+         {app::json::Json(-1), app::json::Json(std::numeric_limits<std::int64_t>::min()),
+          app::json::Json(DateTime::kMaxTicks + 1), app::json::Json(std::numeric_limits<std::uint64_t>::max())}) {
+        json["tiemTicks"] = beyond;
+        json["daysTicks"] = {beyond};
+        json["byNameTicks"] = {{"a", beyond}};
+        Stamp beyondRead;
+        app::json::Read(json, beyondRead);
+        EXPECT_EQ(beyondRead.tiem, DateTime::FromParts(2000, 1, 1)) << beyond;
+        EXPECT_EQ(beyondRead.days, std::vector{DateTime::FromParts(2001, 1, 1)}) << beyond;
+        EXPECT_EQ(beyondRead.byName.at("a"), DateTime::FromParts(2002, 1, 1)) << beyond;
+    }
     EXPECT_THROW(app::json::Parse<Stamp>(R"({"num": "three"})"), app::json::ReadError);
     EXPECT_THROW(app::json::Parse<Stamp>("not json"), app::json::ReadError);
 }

@@ -152,6 +152,21 @@ TEST_F(StartupAnalyticsTest, AStoreFromBeforeKeptTheLastLaunchUnderTheFirstLaunc
     EXPECT_NE(GameTrackData::FirstLaunchDate.Get(), 7);
 }
 
+TEST_F(StartupAnalyticsTest, LaunchDatesOutsideTheCalendarCountAsNone) {
+    const std::vector rows{Always("star_game_act", "install"), Always("user_active", "active")};
+    for (const std::int64_t ticks : {std::numeric_limits<std::int64_t>::min(), std::int64_t{-1},
+                                     app::DateTime::kMaxTicks + 1, std::numeric_limits<std::int64_t>::max()}) {
+        Launch(kMonday);
+        GameTrackData::FirstLaunchDate.Set(ticks);
+        GameTrackData::SetLastLaunchDate(ticks);
+        EXPECT_EQ(GameTrackData::LastLaunchDate(), 0) << ticks;
+        EXPECT_FALSE(GameTrackData::InstallWithin24Hours()) << ticks;
+        Boot(kMonday + kHour, rows);
+        EXPECT_EQ(GameTrackData::FirstLaunchDate.Get(), app::analytics::LocalNow().Ticks()) << ticks;
+        EXPECT_EQ(GameTrackData::InstallDays(), 0) << ticks;
+    }
+}
+
 TEST_F(StartupAnalyticsTest, SpendingCoinsOutsideALevel) {
     Boot(kMonday, {WithDetail("cost_coin_value_daily", "30"), WithDetail("cost_coin_value_day", "30"),
                    Always("cost_coins_day0", "day0"), Always("dungeon_expend_coin", "in level")});

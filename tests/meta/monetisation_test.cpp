@@ -304,6 +304,9 @@ TEST_F(AdvertSession, TodaysCountsGoBackToZeroAtTheFirstStartOfALaterDay) {
     Script("advert", "watch");
     Watch("spin");
     EXPECT_EQ(shownToday(-1), 1) << "the device clock moved back a day";
+    app::DataMgr::SaveObjectData(meta::monetisation::DefaultAdStrategy::kLaunchDateKey,
+                                 std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(shownToday(0), 0) << "a start date that a damaged save holds";
 }
 
 TEST(AdvertRules, ACoolDownTextThatCannotBeReadIsASingleZero) {

@@ -1,4 +1,6 @@
 #include <atomic>
+#include <fstream>
+#include <functional>
 #include <mutex>
 
 #include <gmock/gmock.h>
@@ -94,15 +96,31 @@ TEST_F(LevelPacks, ANewLevelTwelveArrivesOncePlaysFromTheDataFolderAndRaisesTheL
 }
 
 TEST_F(LevelPacks, ALevelFileThatCannotBeReadLeavesTheShippedLevel) {
-    std::filesystem::create_directories(LevelFolder() / "main" / "13.txt");
+    const std::filesystem::path file = LevelFolder() / "main" / "13.txt";
+    const std::string sound = ShippedLevel(14);
+    std::string flipped = sound;
+    for (std::size_t i = 0; i < flipped.size(); i += 5) flipped[i] = static_cast<char>(flipped[i] ^ 0x5a);
+    const std::pair<const char*, std::function<void()>> damages[] = {
+        {"a folder", [&] { std::filesystem::create_directories(file); }},
+        {"emptied", [&] { std::ofstream(file, std::ios::binary | std::ios::trunc); }},
+        {"cut short", [&] { std::ofstream(file, std::ios::binary) << sound.substr(0, sound.size() / 3); }},
+        {"bytes flipped", [&] { std::ofstream(file, std::ios::binary) << flipped; }},
+    };
     EliminateLevelLoader::Initialize(folder.string());
-    const LogCapture log;
-    EXPECT_EQ(EliminateLevelLoader::Load("Level/main/13.txt"), "");
-    EXPECT_THAT(log.errors, ElementsAre(HasSubstr("加载云更关卡失败")));
     const auto core = engine::Node::Create("core")->AddComponent<core::EliminateResource>();
     const int shippedMoves = core->LoadLevelData(13, 1, core::PlayerType::None).value().data->countDown;
     core->SetLoadLevelABData(&EliminateLevelLoader::Load);
-    EXPECT_EQ(core->LoadLevelData(13, 1, core::PlayerType::None).value().data->countDown, shippedMoves);
+    for (const auto& [what, damage] : damages) {
+        std::filesystem::remove_all(file);
+        std::filesystem::create_directories(file.parent_path());
+        damage();
+        const LogCapture log;
+        EXPECT_EQ(EliminateLevelLoader::Load("Level/main/13.txt"), "") << what;
+        if (std::string_view(what) != "emptied") {
+            EXPECT_THAT(log.errors, ElementsAre(HasSubstr("加载云更关卡失败"))) << what;
+        }
+        EXPECT_EQ(core->LoadLevelData(13, 1, core::PlayerType::None).value().data->countDown, shippedMoves) << what;
+    }
 }
 
 TEST_F(LevelPacks, APackThatCannotBeAppliedIsAnErrorTheLoadingGoesOnAndNothingLeavesTheLevelFolder) {

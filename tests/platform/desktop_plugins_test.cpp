@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -105,6 +106,32 @@ TEST_F(DesktopTest, OnlineParametersComeFromAFileThatMayBeMissingOrBroken) {
     EXPECT_TRUE(log.errors.empty());
 }
 
+/// The stand-ins' records are files that anyone may edit: a member of the wrong type counts as missing, so that one
+/// bad field neither fails every later call nor keeps a profile from signing in.
+TEST_F(DesktopTest, MembersOfTheWrongTypeInTheRecordsCountAsMissing) {
+    Relaunch();
+    const fs::path social = folder.parent_path() / "zodoz-ivid-social";
+    fs::create_directories(social);
+    fs::create_directories(folder);
+    std::ofstream(social / "social_accounts.json")
+        << R"({"profiles": [{"id": 5, "name": "Odd"}, {"id": "local-1", "name": ["Ada"], "pictureUri": 7},
+                            {"id": "local-2", "name": "Mira", "pictureUri": "head2"}]})";
+    std::ofstream(folder / std::string(platform::files::SocialSession)) << R"({"signedIn": 5})";
+    std::ofstream(folder / std::string(platform::files::Utility)) << R"({"reviewRequests": "many"})";
+    LogCapture log;
+    EXPECT_EQ(Call("FacebookSignIn", "isLogin"), "False");
+    EXPECT_EQ(Call("FacebookSignIn", "getProfileJson"), "");
+    EXPECT_EQ(Call("UtilityPlugin", "rateUs"), "");
+    Call(platform::classes::Script, "social", {"Mira"});
+    Call("FacebookSignIn", "login");
+    EXPECT_EQ(Call("FacebookSignIn", "isLogin"), "True");
+    EXPECT_EQ(Json::parse(*Call("FacebookSignIn", "getProfileJson"))["id"], "local-2");
+    std::ofstream(folder / std::string(platform::files::SocialSession)) << R"({"signedIn": "local-1"})";
+    EXPECT_EQ(Json::parse(*Call("FacebookSignIn", "getProfileJson"))["name"], "");
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    fs::remove_all(social);
+}
+
 TEST_F(DesktopTest, EscapeIsTheBackKeyOnceThePluginHasStarted) {
     Relaunch();
     engine::World::Step();
@@ -139,6 +166,23 @@ TEST_F(DesktopTest, EveryTrackerWritesOneLineAnEventInItsOwnFile) {
     EXPECT_EQ(data[1]["properties"]["user_category"], "B");
     EXPECT_EQ(data[101]["params"], "n=99") << "lines keep their order";
     EXPECT_EQ(Lines(platform::files::Analytics).at(0)["params"]["value"], 0.5);
+}
+
+TEST_F(DesktopTest, ATrackersFileThatCannotBeWrittenIsSaidOnceAndWrittenAgainOnceItCanBe) {
+    Relaunch();
+    const fs::path file = folder / std::string(platform::files::DataAgent);
+    fs::create_directories(file);
+    const LogCapture log;
+    for (int i = 0; i < 50; ++i) Call("DataAgent", "trackEvent", {"use_steps", "n=" + std::to_string(i)});
+    Call(platform::classes::Script, "flush");
+    EXPECT_EQ(std::ranges::count_if(
+                  log.lines, [](const std::string& line) { return line.find("cannot write") != std::string::npos; }),
+              1);
+    fs::remove_all(file);
+    Call("DataAgent", "trackEvent", {"use_steps", "n=50"});
+    const auto lines = Lines(platform::files::DataAgent);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["params"], "n=50");
 }
 
 TEST_F(DesktopTest, TheBridgeRefusesUnknownCallsAndSurvivesAFaultyPlugin) {

@@ -147,7 +147,8 @@ T DataMgr::GetObjectData(std::string_view key, const T& defaultValue, std::strin
         const std::string ticksKey = std::string(key) + "Ticks";
         if (const auto ticks = ReadStoredJson(ticksKey, userId)) {
             std::int64_t count = 0;
-            if (ReadInto(ticksKey, *ticks, count)) value = DateTime(count);
+            if (ReadInto(ticksKey, *ticks, count) && count >= 0 && count <= DateTime::kMaxTicks)
+                value = DateTime(count);
             return value;
         }
     }

@@ -27,8 +27,9 @@
 //     };
 //
 // and `json::Write` / `json::Read` turn them into JSON and back, in field order. A date field X is written as its ISO
-// text and mirrored into "XTicks", 64-bit ticks that win over the text when read back (at least 1); so are lists of
-// dates and dictionaries of dates. Records held as dictionary values keep only the ISO text of their dates.
+// text and mirrored into "XTicks", 64-bit ticks that win over the text when read back (at least 1, and within the
+// calendar); so are lists of dates and dictionaries of dates. Records held as dictionary values keep only the ISO text
+// of their dates.
 //
 // Field types: bool, integers, float, double, std::string, enums (as numbers), DateTime, records, std::vector,
 // engine::List, std::map and engine::OrderedMap keyed by integers or strings (insertion order kept), std::optional
@@ -152,6 +153,17 @@ struct FieldWriter {
     }
 };
 
+/// Whether mirrored ticks name a moment of the calendar, `least` or later. Ticks beyond it, as a record edited or
+/// damaged on the disk may hold, give way to the ISO text: no date of the game comes near either end.
+inline bool OnTheCalendar(const Json& ticks, std::int64_t least) {
+    if (ticks.is_number_unsigned())
+        return ticks.get<std::uint64_t>() >= static_cast<std::uint64_t>(least) &&
+               ticks.get<std::uint64_t>() <= static_cast<std::uint64_t>(DateTime::kMaxTicks);
+    if (!ticks.is_number_integer()) return false;
+    const std::int64_t count = ticks.get<std::int64_t>();
+    return count >= least && count <= DateTime::kMaxTicks;
+}
+
 /// Reads a record's fields from an object; absent members keep their values.
 struct FieldReader {
     const Json& object;
@@ -163,14 +175,14 @@ struct FieldReader {
         const auto ticks = object.find(TicksKey(name));
         if (ticks == object.end()) return;
         if constexpr (std::is_same_v<T, DateTime>) {
-            if (ticks->is_number_integer() && ticks->template get<std::int64_t>() >= 1)
-                value = DateTime(ticks->template get<std::int64_t>(), value.GetKind());
+            if (OnTheCalendar(*ticks, 1)) value = DateTime(ticks->template get<std::int64_t>(), value.GetKind());
         } else if constexpr (IsVector<T>::value) {
             if constexpr (std::is_same_v<typename IsVector<T>::Item, DateTime>) {
                 if (ticks->is_array() && !ticks->empty()) {
                     T dates;
                     for (const Json& tick : *ticks) {
                         if (!tick.is_number_integer()) Mismatch("ticks", tick);
+                        if (!OnTheCalendar(tick, 0)) return;
                         dates.push_back(DateTime(tick.get<std::int64_t>()));
                     }
                     value = std::move(dates);
@@ -182,6 +194,7 @@ struct FieldReader {
                     T dates;
                     for (const auto& [key, tick] : ticks->items()) {
                         if (!tick.is_number_integer()) Mismatch("ticks", tick);
+                        if (!OnTheCalendar(tick, 0)) return;
                         dates[KeyFrom<typename IsMap<T>::Key>(key)] = DateTime(tick.template get<std::int64_t>());
                     }
                     value = std::move(dates);

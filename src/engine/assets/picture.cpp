@@ -1,7 +1,9 @@
 #include "engine/assets/picture.h"
 
 #include <cairo.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +38,7 @@ namespace cache {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kMagic = 0x5a504943;  // The layout of the files below; another value is another layout.
+constexpr std::uint32_t kMagic = 0x5a504944;  // The layout of the files below; another value is another layout.
 
 fs::path Folder() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
@@ -63,7 +65,19 @@ struct Header {
     std::uint32_t magic = kMagic;
     std::int32_t width = 0;
     std::int32_t height = 0;
+    /// The CRC-32 of the pixels, so that a file damaged on the disk is painted again rather than shown.
+    std::uint32_t crc = 0;
 };
+
+std::uint32_t CrcOf(const std::vector<std::uint8_t>& bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const auto chunk = static_cast<uInt>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        crc = crc32(crc, bytes.data() + done, chunk);
+        done += chunk;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
 
 std::optional<Bitmap> Read(const fs::path& file, int width, int height) {
     std::ifstream stream(file, std::ios::binary);
@@ -73,7 +87,8 @@ std::optional<Bitmap> Read(const fs::path& file, int width, int height) {
         return std::nullopt;
     }
     Bitmap bitmap{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 4)};
-    if (!stream.read(reinterpret_cast<char*>(bitmap.bytes.data()), static_cast<std::streamsize>(bitmap.bytes.size())))
+    if (!stream.read(reinterpret_cast<char*>(bitmap.bytes.data()), static_cast<std::streamsize>(bitmap.bytes.size())) ||
+        CrcOf(bitmap.bytes) != header.crc)
         return std::nullopt;
     return bitmap;
 }
@@ -87,7 +102,7 @@ void Write(const fs::path& file, const Bitmap& bitmap) {
         fmt::format(".{}.{}", getpid(), std::hash<std::thread::id>()(std::this_thread::get_id())));
     {
         std::ofstream stream(part, std::ios::binary);
-        const Header header{kMagic, bitmap.width, bitmap.height};
+        const Header header{kMagic, bitmap.width, bitmap.height, CrcOf(bitmap.bytes)};
         stream.write(reinterpret_cast<const char*>(&header), sizeof header);
         stream.write(reinterpret_cast<const char*>(bitmap.bytes.data()), static_cast<std::streamsize>(bitmap.bytes.size()));
         if (!stream) return fs::remove(part, ignored), void();

@@ -184,7 +184,8 @@ void DefaultAdStrategy::OnAdCompleted(const AdSdkData* adSdkData) {
 void DefaultAdStrategy::ResetDaily() {
     const std::int64_t today = app::DeviceLocalNow().Date().Ticks();
     const std::int64_t lastStart = app::DataMgr::GetObjectData<std::int64_t>(kLaunchDateKey, 0);
-    if (today - lastStart >= app::TimeSpan::kTicksPerDay) {
+    // Compared without a difference, which a damaged save's ticks would overflow.
+    if (lastStart <= today - app::TimeSpan::kTicksPerDay) {
         for (auto& [page, counters] : adStatisticsDatas) {
             counters.ShowTimesToday = 0;
             SaveStatistics(page);

@@ -6,6 +6,7 @@
 
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/tables/excel_mgr.h"
+#include "core/board/level_data.h"
 #include "engine/host/log.h"
 
 namespace meta::online {
@@ -37,6 +38,16 @@ std::string EliminateLevelLoader::Load(const std::string& path) {
     }
     if (!read) {
         engine::Log::Error("加载云更关卡失败{}", full);
+        return {};
+    }
+    // A file damaged on the disk would keep its level from ever being played, as the pack that brought it counts as
+    // applied: the level that the game ships is played in its place.
+    try {
+        const std::optional<core::EliminateLevelCoverData> level = core::EliminateLevelCoverData::ToCoverData(text);
+        if (!level) throw core::LevelDataError("the text is too short to be a level");
+        level->Validate();
+    } catch (const core::LevelDataError& error) {
+        engine::Log::Error("加载云更关卡失败{}: {}", full, error.what());
         return {};
     }
     engine::Log::Info("加载云更关卡成功{}", full);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "server/codes.h"
 #include "server/operations/operations.h"
@@ -25,6 +26,9 @@ constexpr std::int64_t kTreasureMilliseconds = (6 * 24 + 20) * 60 * 60 * 1000LL;
 constexpr std::int64_t kMembersPerTreasureLevel = 6;
 constexpr std::int64_t kLastTreasureLevel = 5;
 constexpr int kTeamsShown = 50;
+/// A member's medals of a week, at most: what a reply carries, far beyond any week's play, and small enough that no
+/// sum over a team's members can overflow whatever their saves claim.
+constexpr std::int64_t kMostPoints = std::numeric_limits<std::int32_t>::max();
 
 enum Competition : std::int64_t { kBattle = 1, kTreasure = 2 };
 
@@ -248,9 +252,9 @@ void AddCompetitionPoints(Context& context, const UserRow& user, const Deltas& d
         if (const std::optional<Competition> kind = CompetitionOf(member);
             kind && added > 0 && (*kind != kTreasure || treasureOpen))
             context.db.Run(
-                "INSERT INTO competition_points(kind, period, team_id, user_id, points) VALUES(?, ?, ?, ?, ?)"
-                " ON CONFLICT(kind, period, team_id, user_id) DO UPDATE SET points = points + excluded.points",
-                {std::int64_t{*kind}, period, *team, user.id, added});
+                "INSERT INTO competition_points(kind, period, team_id, user_id, points) VALUES(?1, ?2, ?3, ?4, ?5)"
+                " ON CONFLICT(kind, period, team_id, user_id) DO UPDATE SET points = MIN(points + excluded.points, ?6)",
+                {std::int64_t{*kind}, period, *team, user.id, std::min(added, kMostPoints), kMostPoints});
 }
 
 void AddCompetitionOperations(OperationTable& table) {

@@ -77,7 +77,21 @@ TEST(PictureCache, KeepsRasterisedPicturesAndRasterisesAgainPastABrokenFile) {
     // What the cache holds is what is shown, so a file cut short must not be.
     fs::resize_file(files[0], fs::file_size(files[0]) / 2);
     EXPECT_EQ(picture.Rasterise(40, 30).bytes, drawn.bytes);
-    EXPECT_EQ(fs::file_size(files[0]), 12 + drawn.bytes.size()) << "the broken file is written again";
+    EXPECT_EQ(fs::file_size(files[0]), 16 + drawn.bytes.size()) << "the broken file is written again";
+    // Nor a file whose pixels were damaged on the disk, which reads to its end as a sound one does.
+    const auto contents = [&] {
+        std::ifstream file(files[0], std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string sound = contents();
+    {
+        std::fstream file(files[0], std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(16 + 40 * 15 * 4 + 1);
+        file.put('\x5a').put('\xa5');
+    }
+    ASSERT_NE(contents(), sound);
+    EXPECT_EQ(picture.Rasterise(40, 30).bytes, drawn.bytes);
+    EXPECT_EQ(contents(), sound) << "the damaged file is written again";
     EXPECT_NE(picture.Rasterise(30, 40).bytes, drawn.bytes);
 
     restore.empty() ? unsetenv("XDG_CACHE_HOME") : setenv("XDG_CACHE_HOME", restore.c_str(), 1);

@@ -38,11 +38,20 @@ void SaveAdjustMarks() {
     DataMgr::SaveObjectData(GameTrackData::kAdjustTrackFlagKey, State().adjustEventDatas);
 }
 
+std::int64_t OnTheCalendar(std::int64_t ticks) {
+    return ticks >= 0 && ticks <= DateTime::kMaxTicks ? ticks : 0;
+}
+
 }  // namespace
 
 std::int64_t GameTrackData::LastLaunchDate() {
-    if (DataMgr::ContainsKey(kLastLaunchDateKey)) return DataMgr::GetObjectData<std::int64_t>(kLastLaunchDateKey);
-    return FirstLaunchDate.Get();
+    if (DataMgr::ContainsKey(kLastLaunchDateKey))
+        return OnTheCalendar(DataMgr::GetObjectData<std::int64_t>(kLastLaunchDateKey));
+    return FirstLaunchTicks();
+}
+
+std::int64_t GameTrackData::FirstLaunchTicks() {
+    return OnTheCalendar(FirstLaunchDate.Get());
 }
 
 void GameTrackData::SetLastLaunchDate(std::int64_t ticks) {
@@ -68,17 +77,17 @@ void GameTrackData::MarkAdjustTrack(std::string_view adjustID) {
 }
 
 bool GameTrackData::InstallWithin24Hours() {
-    const std::int64_t first = FirstLaunchDate.Get();
+    const std::int64_t first = FirstLaunchTicks();
     const std::int64_t now = analytics::LocalNow().Ticks();
     return first < now && now - first < kInstallWindowHours * kTicksPerHour;
 }
 
 bool GameTrackData::InstallFirstDay() {
-    return DateTime(FirstLaunchDate.Get()).Date() == analytics::LocalNow().Date();
+    return DateTime(FirstLaunchTicks()).Date() == analytics::LocalNow().Date();
 }
 
 int GameTrackData::InstallDays() {
-    return static_cast<int>((analytics::LocalNow().Ticks() - FirstLaunchDate.Get()) / TimeSpan::kTicksPerDay);
+    return static_cast<int>((analytics::LocalNow().Ticks() - FirstLaunchTicks()) / TimeSpan::kTicksPerDay);
 }
 
 std::optional<AdTrackEventName> GameTrackData::GetAdTrackEventName(std::string_view name) {

@@ -94,6 +94,9 @@ struct GameTrackData {
     /// Local date-time ticks of the launch before this one, 0 before the first. Stores from before it had a key of
     /// its own kept it under the first launch's key, which is read while its own is absent.
     static std::int64_t LastLaunchDate();
+    /// Local date-time ticks of the first launch, 0 before it. Ticks that lie outside the calendar, as a save edited or
+    /// damaged on the disk may hold, count as none, here and in `LastLaunchDate`.
+    static std::int64_t FirstLaunchTicks();
     static void SetLastLaunchDate(std::int64_t ticks);
 
     /// A price in whole cents, as sums of money are kept and compared.

@@ -119,7 +119,7 @@ void StartupAnalytics::InitTrack() {
     GameTrackData::Initialize();
     Track().Initialize();
     AddAppLaunchTimes();
-    const std::int64_t first = GameTrackData::FirstLaunchDate.Get();
+    const std::int64_t first = GameTrackData::FirstLaunchTicks();
     const std::int64_t now = analytics::LocalNow().Ticks();
     if (first == 0) {
         GameTrackData::FirstLaunchDate.Set(now);
