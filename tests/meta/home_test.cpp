@@ -441,7 +441,7 @@ TEST_F(MainScreen, TheTeamBadgeCountsUnreadMessagesOnlyOnceTeamsAreOpenAndClears
     EXPECT_FALSE(badge->ActiveSelf()) << "the team page reads them";
     EXPECT_EQ(cleared, 1);
     app::MessageCenter::SendMessage(meta::home::kTeamRedDotMessage, 2);
-    EXPECT_FALSE(badge->ActiveSelf()) << "requests that come in while the team page is read show no count over it";
+    EXPECT_TRUE(badge->ActiveSelf()) << "requests that come in meanwhile count until the page is left";
     app::MessageCenter::SendMessage(meta::home::kMapShopMessage);
     EXPECT_EQ(cleared, 2) << "leaving the team page clears the count again";
     app::MessageCenter::SendMessage(meta::home::kTeamRedDotMessage, 1);

@@ -5,6 +5,7 @@
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/item_show.h"
 #include "app/ui/screen_utils.h"
+#include "app/ui/ui_mask_mgr.h"
 #include "engine/ui/image.h"
 #include "support/form_look.h"
 #include "racing_session.h"
@@ -49,17 +50,26 @@ TEST_F(RaceChest, TheStartFormSoundsOnceAsItOpensAndAsItClosesByItsButton) {
     app::ui_links::SetUISoundListener(nullptr);
 }
 
-TEST_F(RaceChest, TheBackKeyLeavesTheStartFormAsItsCloseButtonDoesAndTheNextPopupComesOnce) {
+TEST_F(RaceChest, OnlyTheCloseButtonLeavesTheStartFormAndTheNextPopupComesOnce) {
     PlayRace("iko", false);
     Racing().OpenActivity();
     int next = 0;
     const auto start = RacingStartUIForm::Open([&next] { ++next; });
     ASSERT_TRUE(start);
     Frames(2);
+    // The announcement waits for an answer: the back key and a tap on the mask leave it up and run nothing.
     app::UIMgr::GetInstance()->ReturnKeyCloseUIForm();
+    ASSERT_TRUE(app::UIMaskMgr::GetInstance()->MaskPanel()->ActiveInHierarchy());
+    const engine::Vec2 beside{20, 20};  // the mask, outside the announcement's window
+    engine::Input::Press(beside);
+    Frames(1);
+    engine::Input::Release(beside);
+    Frames(2);
+    EXPECT_EQ(app::UIMgr::GetInstance()->CurrentShowUIFormsTopName(), "RacingStartUIForm");
+    EXPECT_EQ(next, 0);
+    Tap(start->_Close);
     Frames(2);
     EXPECT_NE(app::UIMgr::GetInstance()->CurrentShowUIFormsTopName(), "RacingStartUIForm");
-    EXPECT_TRUE(!start || !start->GetNode()->ActiveSelf());
     EXPECT_EQ(next, 1);
     app::UIMgr::GetInstance()->ReturnKeyCloseUIForm();
     Frames(2);

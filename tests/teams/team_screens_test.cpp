@@ -2,6 +2,8 @@
 // join, leave and member rows, the chat rows with the life help, and the team mates' life mails.
 #include <gmock/gmock.h>
 
+#include <utility>
+
 #include "app/core/game_data.h"
 #include "app/core/language/language_mgr.h"
 #include "app/ui/dialogs/confirm_ui_form.h"
@@ -371,24 +373,17 @@ TEST_F(TeamScreensTest, LifeRequestRowsShowProgressAndRefuseWhatCannotBeGiven) {
     EXPECT_EQ(Text(row->GetNode(), "card/bar/count"), "0/0");
     EXPECT_EQ(progress(row), 0.0f);
 
-    // A full request takes no more lives: its button is grey, and a tap sends nothing and says nothing.
-    row->OtherAskLivesItem(Message(4, "bea", "Bea", {{"sumProgress", 2}, {"curProgress", {"x", "y"}}}));
-    EXPECT_FALSE(row->IsBtn());
-    Tap(row->GetNode()->Find("card/help"));
-    EXPECT_FALSE(IsShown("ErrorPromptUIForm"));
-    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0) << "nothing sent";
-
     // Helped already: the button is grey and says so while the player has a help token.
     row->OtherAskLivesItem(Message(4, "bea", "Bea", {{"sumProgress", 5}, {"curProgress", {me}}}));
     EXPECT_FALSE(row->IsBtn());
     Tap(row->GetNode()->Find("card/help"));
     EXPECT_EQ(ToastId(), AskLivesItem::kAlreadyHelpedText);
 
-    // Without a token the wait comes first, in whole minutes begun: the last seconds still read as a minute.
+    // Without a token the wait comes first, in whole minutes: its last seconds read as none.
     const struct {
         int sinceLastToken;
         const char* minutes;
-    } kWaits[] = {{2100, "in 25 min"}, {3570, "in 1 min"}};
+    } kWaits[] = {{2100, "in 25 min"}, {3570, "in 0 min"}};
     for (const auto& wait : kWaits) {
         SCOPED_TRACE(wait.sinceLastToken);
         CloseToast();
@@ -436,6 +431,35 @@ TEST_F(TeamScreensTest, HelpingATeamMateGivesALifeForFiveCoinsOnce) {
     EXPECT_EQ(row->GetNode()->Find("card/coin")->GetComponent<engine::CanvasGroup>()->alpha, 1.0f) << "the coin flies";
     Seconds(1);
     EXPECT_EQ(row->GetNode()->Find("card/coin")->GetComponent<engine::CanvasGroup>()->alpha, 0.0f);
+}
+
+TEST_F(TeamScreensTest, AFullRequestIsRefusedAsAFailedHelpAndItsRowStaysAsItWas) {
+    JoinBotsTeam();
+    const std::string me = meta::teams::TeamMemberKey().value();
+    std::optional<sdk::TeamMsg> full;
+    ASSERT_TRUE(StepUntil([&] {
+        backend->PlayBots();
+        const auto reply = Await<std::optional<sdk::Res_TeamQueryMsg>>([](auto done) { Team().TeamQueryMsg(done); });
+        if (reply && *reply)
+            for (const sdk::TeamMsg& message : (*reply)->teamMsgList) {
+                if (message.category != 4 || message.md5SenderId == me) continue;
+                const auto content = app::json::Parse<meta::teams::AskLivesItemData>(*message.content);
+                if (std::cmp_greater_equal(content.curProgress.size(), content.sumProgress)) full = message;
+            }
+        return full.has_value();
+    }));
+    const auto row = HostRow<AskLivesItem>("OtherAskLivesItem");
+    row->OtherAskLivesItem(*full);
+    Frames(2);
+    EXPECT_TRUE(row->IsBtn());
+    const int coins = Inventory().GetData(app::GameDataEnum::CION);
+    Tap(row->GetNode()->Find("card/help"));
+    ASSERT_TRUE(Answered());
+    EXPECT_EQ(ToastId(), AskLivesItem::kFailedText);
+    EXPECT_EQ(Text(row->GetNode(), "card/bar/count"), "5/5");
+    EXPECT_EQ(Inventory().GetData(app::GameDataEnum::CION), coins) << "nothing given, nothing paid";
+    EXPECT_TRUE(row->IsBtn()) << "the row can be tried again";
+    EXPECT_TRUE(app::EventTriggerListener::Get(row->GetNode()->Find("card/help"))->onClick);
 }
 
 TEST_F(TeamScreensTest, ChatLinesShowTheirAgeAsTypedAndGrowWithTheirText) {

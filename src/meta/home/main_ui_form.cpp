@@ -442,8 +442,7 @@ void MainUIForm::Update() {
 void MainUIForm::TeamRedDot(const app::Payload& payload) {
     const int* unread = std::any_cast<int>(&payload);
     if (!unread) return;
-    // The team page on screen is where the requests are read, so its own tab shows no count over it.
-    const bool shown = *unread > 0 && levelflow::Neighbours().TeamUnlocked() && _record != kTeamTab;
+    const bool shown = *unread > 0 && levelflow::Neighbours().TeamUnlocked();
     app::SetShown(_TeamRedDot, shown);
     if (shown && _TeamRedDotText) _TeamRedDotText->text = std::to_string(*unread);
 }

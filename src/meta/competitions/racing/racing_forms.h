@@ -119,9 +119,6 @@ public:
     engine::Ref<engine::Node> _play, _Close, _Finished;
     engine::Ref<engine::Text> _playText, _Time;
 
-    /// The back key and a tap on the mask leave it as its close button does.
-    void OnClose() override { Close(); }
-
 private:
     void Close();
     void Play();

@@ -42,11 +42,6 @@ bool HasHelped(const AskLivesItemData& content, const std::string& memberKey) {
     return std::ranges::find(content.curProgress, memberKey) != content.curProgress.end();
 }
 
-/// A request that has all the lives it asked for takes no more: the backend refuses another.
-bool IsFull(const AskLivesItemData& content) {
-    return std::cmp_greater_equal(content.curProgress.size(), content.sumProgress);
-}
-
 }  // namespace
 
 // ---- membership lines ----
@@ -133,7 +128,7 @@ void AskLivesItem::BindHelp(const AskLivesItemData& content) {
     if (!me) return;
     app::PutGrey::SetImagesToNormal(_Button, true);
     RigisterButtonObjectEvent(_Button, app::Handle(this, &AskLivesItem::OnButton));
-    if (HasHelped(content, *me) || IsFull(content)) {
+    if (HasHelped(content, *me)) {
         app::PutGrey::SetImagesToGray(app::PutGrey::kButtonStrength, _Button, true);
         _IsBtn = false;
     }
@@ -144,13 +139,8 @@ void AskLivesItem::OnButton() {
     const std::size_t count = content.curProgress.size();
     TeamServices* team = details::Team();
     if (!team) return;
-    // A full request that the player had no part in is only grey: there is nothing to send or to say.
-    const std::optional<std::string> me = TeamMemberKey();
-    if (IsFull(content) && !(me && HasHelped(content, *me))) return;
     const int wait = team->IsHelp();
-    // The minutes begun, so that the last seconds of a wait never read as "in 0 min".
-    if (wait >= 1)
-        return details::Toast(kNoHelpTokenText, std::to_string((wait + kSecondsPerMinute - 1) / kSecondsPerMinute));
+    if (wait >= 1) return details::Toast(kNoHelpTokenText, std::to_string(wait / kSecondsPerMinute));
     if (!_IsBtn) return details::Toast(kAlreadyHelpedText);
     details::Hold();
     const engine::Ref<AskLivesItem> self(this);
