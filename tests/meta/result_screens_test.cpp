@@ -167,6 +167,20 @@ TEST_F(ResultScreens, AGoldLevelPaysItsCoinsAsTheScreenOpens) {
     EXPECT_FALSE(IsShown("LevelCoinWinUIForm"));
 }
 
+TEST_F(ResultScreens, AGoldLevelWonWithoutCoinsLeavesNoFlightOverTheHomeScreen) {
+    ReachLevel(17);
+    PlayLevel(16, app::LevelBtnEnum::GoldLevels);
+    const int before = Coins();
+    const auto win = Popup<LevelCoinWinUIForm>("LevelCoinWinUIForm");
+    win->Init(3, 0, 0);
+    Tap(At(*win, "window/content/collect"));
+    Play(5);
+    EXPECT_EQ(Coins(), before);
+    // The flights' form lies over the whole screen and takes every touch until its last coin lands.
+    EXPECT_FALSE(IsShown("RewardAnimationUIForm")) << "no coin flies, so nothing would ever close it";
+    EXPECT_TRUE(IsShown("MainUIForm"));
+}
+
 // ---- quitting ----
 
 TEST_F(ResultScreens, TheQuitScreenShowsWhatALifeCosts) {
