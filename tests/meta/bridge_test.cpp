@@ -32,7 +32,7 @@ constexpr const char* kFinish = "MESSAGE_FINISH_ELIMINATE_GAME";
 /// Past the levels that the game enters by itself, where lives count, and with no tutorial to follow.
 constexpr int kPlayedLevel = 52;
 /// A coin level of the shipped table.
-constexpr int kGoldLevel = 12;
+constexpr int kGoldLevel = 16;
 
 using BridgeEntering = BridgeSession;
 

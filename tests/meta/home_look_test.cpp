@@ -20,6 +20,7 @@
 #include "engine/assets/templates.h"
 #include "engine/render/display.h"
 #include "engine/scene/world.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/text.h"
 #include "home_host.h"
@@ -61,6 +62,11 @@ LookMap:
   HomeHostForm: {uiType: {UIForms_Type: Normal}}
   children:
     list: {RectTransform: {size: [720, 1280]}}
+LookHome:
+  extends: _ui_form
+  HomeHostForm: {uiType: {UIForms_Type: Normal}}
+  children:
+    page: {extends: _home_page}
 )";
 
 struct LookCase {
@@ -170,6 +176,58 @@ TEST_P(HomeLook, EveryScreenFitsThePhoneAndItsTexts) {
         }
         std::filesystem::remove_all(folder);
     }
+}
+
+// Every icon of the home page's side columns at once, as many events as can run together: no label or time of one
+// lies over the button of another.
+TEST_P(HomeLook, TheSideColumnsIconsKeepTheirWordsOffOneAnother) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("zodoz-home-icons-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        const engine::World world({.screenSize = GetParam().screen});
+        app::Settings().dataFolder = folder;
+        app::DataMgr::Init();
+        app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
+        app::PlexiScreen::GetInstance();
+        engine::Templates::Define(kLookHosts, "look_hosts.yaml");
+        for (const char* name : {"AllLevelData", "LifeServices", "GiftConfigureData"}) {
+            app::ServiceCatalogue::Create(name);
+            app::ServiceCatalogue::Run(std::string(name) + ".Init");
+        }
+        const auto manager = app::UIMgr::GetInstance();
+        manager->AddFormPath("MainUIForm", "LookHome");
+        const auto paths = app::ui_links::FormPaths();
+        manager->InitUIFormsPathData(&paths);
+        const auto host = manager->ShowForm("MainUIForm");
+        ASSERT_TRUE(host);
+        home_session::Step(2);
+        for (const char* column : {"page/left/icons", "page/right/icons"}) {
+            SCOPED_TRACE(column);
+            const auto icons = host->GetNode()->Find(column);
+            ASSERT_TRUE(icons);
+            for (const auto& icon : icons->Children()) icon->SetActive(true);
+            home_session::Step(2);
+            for (const auto& icon : icons->Children()) {
+                for (const auto& text : icon->GetComponentsInChildren<engine::Text>()) {
+                    // A count that waits see-through for its icon's next flight is no word on the screen.
+                    if (text->text->empty() || text->color->a == 0) continue;
+                    const engine::Rect words = engine::Pointer::ScreenRect(*text->GetNode());
+                    for (const auto& other : icons->Children()) {
+                        if (other == icon) continue;
+                        for (const auto& button : other->GetComponentsInChildren<engine::Button>()) {
+                            const engine::Rect box = engine::Pointer::ScreenRect(*button->GetNode());
+                            const bool apart = words.max.x <= box.min.x || box.max.x <= words.min.x ||
+                                               words.max.y <= box.min.y || box.max.y <= words.min.y;
+                            EXPECT_TRUE(apart)
+                                << icon->Name() << "'s \"" << text->text.Get() << "\" lies over " << other->Name();
+                        }
+                    }
+                }
+            }
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,7 +18,7 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 constexpr int kNormalLevel = 10;
-constexpr int kGoldLevel = 12;
+constexpr int kGoldLevel = 16;
 constexpr int kHardLevel = 15;
 
 int Count(GameDataEnum kind) {

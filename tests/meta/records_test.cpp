@@ -99,22 +99,22 @@ TEST_F(RecordsSession, AnUnreadableSaveIsKeptAsideBeforeTheFreshStart) {
 }
 
 TEST_F(RecordsSession, StoredMovesAreSetOnceAndStarsLeaveGoldLevelsOut) {
-    ReachLevel(13);
-    Levels().SetSteps(13, -4);
-    Levels().SetSteps(13, -2);
-    Levels().SetSteps(14, -2);
-    EXPECT_EQ(Levels().GetSteps(13), -4);
-    EXPECT_EQ(Levels().GetSteps(14), 0) << "no record";
-    EXPECT_FALSE(Levels().GetLevelDic(14));
+    ReachLevel(17);
+    Levels().SetSteps(17, -4);
+    Levels().SetSteps(17, -2);
+    Levels().SetSteps(18, -2);
+    EXPECT_EQ(Levels().GetSteps(17), -4);
+    EXPECT_EQ(Levels().GetSteps(18), 0) << "no record";
+    EXPECT_FALSE(Levels().GetLevelDic(18));
     RestartGame();
-    EXPECT_EQ(Levels().GetSteps(13), -4);
+    EXPECT_EQ(Levels().GetSteps(17), -4);
 
-    // Levels 1..12 hold three stars each; 12 is a gold level.
-    EXPECT_EQ(Levels().GetTotalStars(), 11 * 3);
+    // Levels 1..16 hold three stars each; 16 is a gold level.
+    EXPECT_EQ(Levels().GetTotalStars(), 15 * 3);
     Levels().SetLevel(500, LevelData{.Star = 3, .Type = LevelBtnType::Pass});
-    EXPECT_EQ(Levels().GetTotalStars(), 11 * 3) << "a level beyond the table counts no stars";
+    EXPECT_EQ(Levels().GetTotalStars(), 15 * 3) << "a level beyond the table counts no stars";
     Levels().RmoveLevel(500);
-    EXPECT_EQ(Levels().CurrentMaxLevel(), 13);
+    EXPECT_EQ(Levels().CurrentMaxLevel(), 17);
 }
 
 TEST_F(RecordsSession, MergingRecordsAnnouncesEveryMergedLevelToItsButton) {

@@ -150,13 +150,13 @@ TEST_F(ResultScreens, TheAdvertRewardIsOfferedOnAFirstWinOnly) {
 }
 
 TEST_F(ResultScreens, AGoldLevelPaysItsCoinsAsTheScreenOpens) {
-    ReachLevel(13);
-    PlayLevel(12, app::LevelBtnEnum::GoldLevels);
+    ReachLevel(17);
+    PlayLevel(16, app::LevelBtnEnum::GoldLevels);
     const int before = Coins();
     const auto win = Popup<LevelCoinWinUIForm>("LevelCoinWinUIForm");
     win->Init(3, 0, 365);
     EXPECT_EQ(Coins(), before + 365);
-    EXPECT_EQ(TextAt(*win, "window/ribbon/title"), "Level 12");
+    EXPECT_EQ(TextAt(*win, "window/ribbon/title"), "Level 16");
     Play(1.5);
     EXPECT_EQ(TextAt(*win, "window/content/amount"), "365");
 
@@ -165,6 +165,20 @@ TEST_F(ResultScreens, AGoldLevelPaysItsCoinsAsTheScreenOpens) {
     const auto shown = Shown();
     EXPECT_TRUE(std::ranges::count(shown, "MainUIForm") && std::ranges::count(shown, "RewardAnimationUIForm"));
     EXPECT_FALSE(IsShown("LevelCoinWinUIForm"));
+}
+
+TEST_F(ResultScreens, AGoldLevelWonWithoutCoinsLeavesNoFlightOverTheHomeScreen) {
+    ReachLevel(17);
+    PlayLevel(16, app::LevelBtnEnum::GoldLevels);
+    const int before = Coins();
+    const auto win = Popup<LevelCoinWinUIForm>("LevelCoinWinUIForm");
+    win->Init(3, 0, 0);
+    Tap(At(*win, "window/content/collect"));
+    Play(5);
+    EXPECT_EQ(Coins(), before);
+    // The flights' form lies over the whole screen and takes every touch until its last coin lands.
+    EXPECT_FALSE(IsShown("RewardAnimationUIForm")) << "no coin flies, so nothing would ever close it";
+    EXPECT_TRUE(IsShown("MainUIForm"));
 }
 
 // ---- quitting ----
@@ -421,7 +435,7 @@ TEST_F(Retry, EachKindOfLevelIsRetriedAtItsDifficulty) {
         EXPECT_EQ(popup->LevelDifficulty(), test.difficulty) << static_cast<int>(test.kind);
         EXPECT_EQ(TextAt(*popup, "window/ribbon/title"), test.title);
     }
-    popup->Init(12, app::LevelBtnEnum::GoldLevels);
+    popup->Init(16, app::LevelBtnEnum::GoldLevels);
     EXPECT_EQ(TextAt(*popup, "window/ribbon/title"), "Gold Level");
     AdvertsReady();
     popup->Display();

@@ -400,7 +400,7 @@ TEST(LevelMapPictures, PagesTakeTheirTemplatesInTurnAndStarsPastThreeTurnRainbow
 }
 
 TEST_F(SettingsSession, AMapPageSetsItsButtonsUpFromTheRecordsAndHidesLevelsPastTheLast) {
-    ReachLevel(14);  // level 12 a coin level, passed; 14 the newest; 15 hard and locked
+    ReachLevel(18);  // level 16 a coin level, passed; 18 the newest; 20 hard and locked
     const auto host = app::UIMgr::GetInstance()->ShowUIForms<HomeHostForm>();
     Step();
     const auto list = engine::Node::Create("list", host->GetNode());
@@ -423,10 +423,10 @@ TEST_F(SettingsSession, AMapPageSetsItsButtonsUpFromTheRecordsAndHidesLevelsPast
         return static_cast<bool>(relay->onClick);
     };
     EXPECT_TRUE(number(11) && stars(11) && clickable(11));                 // passed
-    EXPECT_TRUE(!number(12) && !stars(12) && clickable(12));               // a passed coin level
-    EXPECT_FALSE(button(12)->Find("button/coin")->ActiveSelf());
-    EXPECT_TRUE(number(14) && !stars(14) && clickable(14));                // the newest
-    EXPECT_TRUE(!number(15) && !stars(15) && !clickable(15));              // hard, locked
+    EXPECT_TRUE(!number(16) && !stars(16) && clickable(16));               // a passed coin level
+    EXPECT_FALSE(button(16)->Find("button/coin")->ActiveSelf());
+    EXPECT_TRUE(number(18) && !stars(18) && clickable(18));    // the newest
+    EXPECT_TRUE(!number(20) && !stars(20) && !clickable(20));  // hard, locked
 
     page->Init(app::ExcelMgr::GetInstance().GetCount<app::tables::Level::Sheet1>() - 4, 9, 3);
     EXPECT_TRUE(page->GetChildObj(4)->ActiveSelf());

@@ -116,4 +116,20 @@ tutorial:
               }));
 }
 
+TEST_F(TableCheckTest, ACoinLevelNeedsACoinGoalAndACoinGoalNeedsACoinLevel) {
+    const auto coins = tools::ReadSketch("moves: 5\ngoals: {Coin: 1}\nboard: [$$$, rgb, gbr, brg]\n");
+    const auto grass = tools::ReadSketch("moves: 5\ngoals: {Grass: 9}\nboard: [www, rgb, gbr, brg]\n");
+    // The shipped table: level 16 pays its coins, 13 is a level like any other.
+    EXPECT_TRUE(tools::CheckCoinLevel(coins, 16, "levels/main/16.yaml").empty());
+    EXPECT_TRUE(tools::CheckCoinLevel(grass, 13, "levels/main/13.yaml").empty());
+    EXPECT_EQ(
+        tools::CheckCoinLevel(grass, 16, "levels/main/16.yaml"),
+        (engine::List<std::string>{
+            "levels/main/16.yaml: tables/Level/Sheet1.csv makes level 16 a coin level, but it has no coin goal"}));
+    EXPECT_EQ(tools::CheckCoinLevel(coins, 13, "levels/main/13.yaml"),
+              (engine::List<std::string>{
+                  "levels/main/13.yaml: level 13 has a coin goal, but tables/Level/Sheet1.csv does not make it a coin "
+                  "level"}));
+}
+
 }  // namespace

@@ -1,5 +1,9 @@
 #include "tools/check/level_check.h"
 
+#include <filesystem>
+
+#include "app/core/tables/excel_mgr.h"
+#include "app/core/temporary_data.h"
 #include "engine/assets/content.h"
 #include "engine/assets/templates.h"
 #include "tools/level/sketch.h"
@@ -22,7 +26,30 @@ engine::List<std::string> CheckGoalIcons(const core::EliminateLevelCoverData& le
     return faults;
 }
 
+/// The number of a main level's sketch ("main/12.yaml", shipped or in a pack); none for any other.
+std::optional<int> MainLevelNumber(std::string_view file) {
+    const std::filesystem::path path(file);
+    if (path.parent_path().filename() != "main") return std::nullopt;
+    return ParseInteger(path.stem().string());
+}
+
 }  // namespace
+
+engine::List<std::string> CheckCoinLevel(const core::EliminateLevelCoverData& level, int number,
+                                         std::string_view file) {
+    const auto* row = app::ExcelMgr::GetInstance().Get<app::tables::Level::Sheet1>(number);
+    if (!row) return {};
+    bool coinGoal = false;
+    for (const auto& variant : level.subLevels)
+        for (const core::EliminateTargetData& goal : variant.targets)
+            coinGoal |= goal.targetType == core::ItemType::Coin;
+    const bool coinLevel = row->Type == static_cast<int>(app::LevelBtnEnum::GoldLevels);
+    if (coinLevel == coinGoal) return {};
+    const std::string table = app::tables::Level::Sheet1::kTable.File();
+    return {coinLevel ? fmt::format("{}: {} makes level {} a coin level, but it has no coin goal", file, table, number)
+                      : fmt::format("{}: level {} has a coin goal, but {} does not make it a coin level", file, number,
+                                    table)};
+}
 
 engine::List<std::string> CheckTutorialTexts(const core::EliminateLevelCoverData& level, std::string_view file,
                                              const std::vector<LanguageFile>& languages) {
@@ -58,6 +85,8 @@ engine::List<std::string> CheckLevels(const std::vector<LanguageFile>& languages
                 const core::EliminateLevelCoverData level = ReadSketch(engine::Content::Read(file).value(), file);
                 faults.Append(CheckGoalIcons(level, file));
                 faults.Append(CheckTutorialTexts(level, file, languages));
+                if (const std::optional<int> number = MainLevelNumber(file))
+                    faults.Append(CheckCoinLevel(level, *number, file));
             } catch (const engine::ContentError& error) {
                 faults.push_back(error.what());
             }

@@ -308,6 +308,19 @@ TEST_F(CollectPanelSession, ARewardClosedByTheBackKeyStillLetsTheWayHomeGoOn) {
     EXPECT_FALSE(IsShown("CollectRewardUIForm"));
 }
 
+TEST_F(CollectPanelSession, ARewardClosedByTheBackKeyBeforeItFliesStillTellsItsCounters) {
+    const auto reward = app::UIMgr::GetInstance()->ShowUIForms<meta::events::CollectRewardUIForm>();
+    ASSERT_TRUE(reward);
+    reward->Init(nullptr, {}, std::vector<int>{501}, [] {});
+    Play(0.5);
+    // The coins were granted without a word, for the counter to count them up as they land.
+    Heard heard{"Message_Updata_Data_Gold"};
+    reward->OnClose();
+    Play(0.5);
+    ASSERT_EQ(heard.Names().size(), 1u) << "nothing flies, so the coin counter would keep the old amount";
+    EXPECT_EQ(heard.Payload<int>(0), Count(app::GameDataEnum::CION));
+}
+
 }  // namespace
 
 namespace {

@@ -251,8 +251,13 @@ void CollectRewardUIForm::FlyCoin(engine::Ref<engine::Node> pos, const app::Gift
 void CollectRewardUIForm::OnClose() {
     CloseUIForm(nullptr);
     // Closed by the back key before everything landed: the panel still hears that the reward is done, or the way
-    // home would wait for it for ever.
-    if (Completion pending = std::exchange(completion, nullptr)) pending();
+    // home would wait for it for ever, and the counters that the items were to fly to hear their amounts, or they would
+    // show the old ones until the next change.
+    if (Completion pending = std::exchange(completion, nullptr)) {
+        for (const auto& [item, view] : _GiftItemTypeList)
+            app::GameData::GetInstance()->UpdatMessage(static_cast<app::GameDataEnum>(item.typeID));
+        pending();
+    }
     for (const auto& view : ObjectPoolList)
         if (view) app::ObjectPoolMgr::GetInstance()->SavePrefab(collect_looks::kRewardPool, view);
     ObjectPoolList.clear();

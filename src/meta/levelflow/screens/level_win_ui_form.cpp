@@ -221,7 +221,9 @@ void LevelCoinWinUIForm::Close(int coinNum) {
     CloseUIForm(nullptr);
     const auto manager = app::UIMgr::GetInstance();
     manager->ShowForm(kMainForm);
-    manager->ShowForm(kRewardFlightsForm);
+    // The flights close themselves when their last coin lands; with no coin to fly they would lie over the home screen
+    // for good, taking every touch.
+    if (coinNum > 0) manager->ShowForm(kRewardFlightsForm);
     if (auto* process = HomeProcess()) process->StartProcess(app::TemporaryData::Instance().InNewLevel, coinNum, false);
 }
 
