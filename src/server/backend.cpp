@@ -213,6 +213,7 @@ void Backend::Write() {
 
 void Backend::RunBatch(std::int64_t number, const std::vector<Pending*>& batch) {
     const std::int64_t now = Now();
+    const std::int64_t changesBefore = db.TotalChanges();
     try {
         db.Begin();
         for (Pending* pending : batch) {
@@ -230,12 +231,15 @@ void Backend::RunBatch(std::int64_t number, const std::vector<Pending*>& batch) 
         // From here a reader may see the batch, so a reader from here on waits for the batch's sync.
         commitsBegun = number;
         db.Commit();
-        if (std::exchange(commitsFailing, false)) engine::Log::Info("the backend commits again");
+        // A batch that wrote nothing commits on a full disk too.
+        if (db.TotalChanges() != changesBefore && std::exchange(commitsFailing, false))
+            engine::Log::Info("the backend commits again");
     } catch (const std::exception& error) {
         // Nothing of the batch is kept, so nothing of it may be answered as done.
         db.Rollback();
         for (Pending* pending : batch) pending->failed = true;
-        // A full disk fails every batch alike, the bots' every few seconds among them: said once until one commits.
+        // A full disk fails every batch that writes alike, the bots' every few seconds among them: said once until one
+        // commits.
         if (!std::exchange(commitsFailing, true))
             engine::Log::Warning(
                 "the backend could not commit: {}; what fails so is not said again until a batch commits",

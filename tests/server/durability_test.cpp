@@ -160,7 +160,11 @@ TEST_F(BackendTest, BatchesThatFailToCommitAreSaidOnceUntilABatchCommitsAgain) {
     };
     failToCommit();
     failToCommit();
+    // A batch that writes nothing commits whatever the disk holds.
+    server->GetBackend().Transact([](Context&) {});
+    failToCommit();
     EXPECT_EQ(said("could not commit"), 1);
+    EXPECT_EQ(said("commits again"), 0);
     ASSERT_EQ(player.SaveUserData({{"PlayerLevel", 4}})->code, 200);
     EXPECT_EQ(said("commits again"), 1);
     failToCommit();
