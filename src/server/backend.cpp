@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "engine/host/log.h"
 #include "server/codes.h"
@@ -212,6 +213,7 @@ void Backend::Write() {
 
 void Backend::RunBatch(std::int64_t number, const std::vector<Pending*>& batch) {
     const std::int64_t now = Now();
+    const std::int64_t changesBefore = db.TotalChanges();
     try {
         db.Begin();
         for (Pending* pending : batch) {
@@ -229,11 +231,19 @@ void Backend::RunBatch(std::int64_t number, const std::vector<Pending*>& batch) 
         // From here a reader may see the batch, so a reader from here on waits for the batch's sync.
         commitsBegun = number;
         db.Commit();
+        // A batch that wrote nothing commits on a full disk too.
+        if (db.TotalChanges() != changesBefore && std::exchange(commitsFailing, false))
+            engine::Log::Info("the backend commits again");
     } catch (const std::exception& error) {
         // Nothing of the batch is kept, so nothing of it may be answered as done.
         db.Rollback();
         for (Pending* pending : batch) pending->failed = true;
-        engine::Log::Warning("the backend could not commit: {}", error.what());
+        // A full disk fails every batch that writes alike, the bots' every few seconds among them: said once until one
+        // commits.
+        if (!std::exchange(commitsFailing, true))
+            engine::Log::Warning(
+                "the backend could not commit: {}; what fails so is not said again until a batch commits",
+                error.what());
     }
 }
 

@@ -146,6 +146,8 @@ private:
     /// The last batch that began to commit, from which on a reader may see it.
     std::atomic<std::int64_t> commitsBegun = 0;
     int checkpointedAt = 0;  ///< The log's length at the last checkpoint asked for; the writer's alone.
+    /// Whether the last batch failed to commit, so that a disk that stays full is said once; the writer's alone.
+    bool commitsFailing = false;
 
     /// What the waiting requests wait on, apart from the hand-over so that the syncers and writer never wait for them.
     std::mutex answerMutex;

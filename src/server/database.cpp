@@ -207,4 +207,8 @@ std::int64_t Database::LastInsertId() const {
     return sqlite3_last_insert_rowid(connection);
 }
 
+std::int64_t Database::TotalChanges() const {
+    return sqlite3_total_changes64(connection);
+}
+
 }  // namespace server

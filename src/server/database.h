@@ -73,6 +73,8 @@ public:
     std::optional<std::int64_t> Int(std::string_view sql, std::initializer_list<SqlValue> values = {});
     std::optional<std::string> Text(std::string_view sql, std::initializer_list<SqlValue> values = {});
     std::int64_t LastInsertId() const;
+    /// The rows that statements on this connection have changed since it opened, kept or undone.
+    std::int64_t TotalChanges() const;
 
     void Begin() { Run("BEGIN IMMEDIATE"); }
     void Commit() { Run("COMMIT"); }

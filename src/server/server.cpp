@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <httplib.h>
 
@@ -50,13 +51,17 @@ Settings WithPortInRange(Settings settings) {
 struct Server::Rivals {
     Rivals(Backend& backend, const Settings& settings) : bots(backend, settings.bots, settings.botSeed) {
         playing = std::thread([this] {
+            // A backend that cannot commit fails every round alike: said once until a round is played again.
+            bool failing = false;
             std::unique_lock lock(mutex);
             while (!stopping.wait_for(lock, kBotRound, [this] { return stop; })) {
                 lock.unlock();
                 try {
                     bots.Play();
+                    failing = false;
                 } catch (const std::exception& error) {
-                    engine::Log::Warning("the bots could not play: {}", error.what());
+                    if (!std::exchange(failing, true))
+                        engine::Log::Warning("the bots could not play: {}", error.what());
                 }
                 lock.lock();
             }

@@ -133,6 +133,25 @@ TEST_F(DialogSession, ConfirmButtonsRunTheirCallbackThenTheCloseCallbacksAndMove
     EXPECT_EQ(Calls().nextPopUps, 2);
 }
 
+TEST_F(DialogSession, AConfirmClosedUnansweredWithEveryFormLeavesNoCallbackToTheNextOpening) {
+    std::vector<std::string> ran;
+    auto confirm = Manager()->ShowUIForms<app::ConfirmUIForm>();
+    confirm->SetInfo(
+        234, 235, true, [&] { ran.push_back("first"); }, "");
+    confirm->SetBlueButton(223, nullptr);
+    Step(30);
+    Manager()->CloseALLUIForms(false);
+    EXPECT_FALSE(IsShown("ConfirmUIForm"));
+
+    confirm = Manager()->ShowUIForms<app::ConfirmUIForm>();
+    confirm->SetInfo(
+        221, 222, true, [&] { ran.push_back("second"); }, "");
+    confirm->SetBlueButton(223, nullptr);
+    Step(30);
+    Tap(*confirm->GetNode()->Find("window/content/buttons/blue"));
+    EXPECT_EQ(ran, std::vector<std::string>{"second"});
+}
+
 TEST_F(DialogSession, AConfirmThatTheMaskMustNotCloseStaysUntilAButtonIsPressed) {
     int restarts = 0, closes = 0;
     const auto confirm = Manager()->ShowUIForms<app::ConfirmUIForm>();

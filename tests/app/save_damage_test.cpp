@@ -220,6 +220,41 @@ TEST_F(SaveDamageTest, AFullDiskKeepsEverySaveInMemoryAndWritesThemOnceItCan) {
     EXPECT_EQ(again.IntegrityCheck(), "ok");
 }
 
+TEST_F(SaveDamageTest, AFullDiskKeepsAndWritesBackTheSavesOfAFileOfAnyPageSize) {
+    for (const int pageSize : {1024, 8192, 65536}) {
+        // Met in play, or from the start, by a file without a log beside it that cannot be given one.
+        for (const bool fromTheStart : {false, true}) {
+            SCOPED_TRACE(
+                fmt::format("pages of {} bytes, full {}", pageSize, fromTheStart ? "from the start" : "in play"));
+            // As an older SQLite, or another program, may have made the file.
+            sqlite3* file = nullptr;
+            ASSERT_EQ(sqlite3_open(File().c_str(), &file), SQLITE_OK);
+            const std::string resize =
+                fmt::format("PRAGMA journal_mode=DELETE; PRAGMA page_size={}; VACUUM; PRAGMA journal_mode={}", pageSize,
+                            fromTheStart ? "DELETE" : "WAL");
+            ASSERT_EQ(sqlite3_exec(file, resize.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(file);
+            const std::string coins = fmt::format("{}{}", pageSize, fromTheStart);
+            const LogCapture log;
+            {
+                if (fromTheStart) SaveDatabase::LimitDisk(0);
+                SaveDatabase database(folder);
+                SaveDatabase::LimitDisk(0);
+                database.Put("u", "coins", coins);
+                ASSERT_TRUE(database.HoldsInMemory());
+                EXPECT_EQ(database.Get("__local__", fmt::format("key{}", kRows)), Value(kRows))
+                    << "the file's saves came along";
+                SaveDatabase::LimitDisk(std::nullopt);
+                EXPECT_TRUE(database.WriteBack());
+            }
+            SaveDatabase again(folder);
+            EXPECT_EQ(again.Get("u", "coins"), coins);
+            EXPECT_EQ(again.Keys("__local__").size(), std::size_t(kRows));
+            EXPECT_EQ(again.IntegrityCheck(), "ok");
+        }
+    }
+}
+
 TEST_F(SaveDamageTest, ATransactionThatMeetsAFullDiskGoesOnInMemoryAsItStood) {
     const LogCapture log;
     SaveDatabase database(folder);

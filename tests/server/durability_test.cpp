@@ -9,6 +9,7 @@
 #include "server/database.h"
 #include "server/users.h"
 #include "server_program.h"
+#include "support/log_capture.h"
 
 namespace server {
 namespace {
@@ -140,6 +141,34 @@ TEST_F(BackendTest, ABatchThatFailsWhileItsFailureIsAnsweredIsUndoneAndTheBacken
     EXPECT_EQ(data["PlayerLevel"], 4);
     data.erase("PlayerLevel");
     EXPECT_EQ(data.dump(), nlohmann::ordered_json::parse(before).dump()) << "the failed batch's write is undone";
+}
+
+TEST_F(BackendTest, BatchesThatFailToCommitAreSaidOnceUntilABatchCommitsAgain) {
+    Player player = NewPlayer();
+    const LogCapture log;
+    // A member of a team that does not exist passes its statement with the checks put off, and fails the commit, as
+    // every batch does on a full disk.
+    const auto failToCommit = [&] {
+        EXPECT_THROW(server->GetBackend().Transact([&](Context& context) {
+            context.db.Run("PRAGMA defer_foreign_keys = ON");
+            context.db.Run("INSERT INTO members(user_id, team_id, joined) VALUES(?, 'none', 0)", {player.userId});
+        }),
+                     DatabaseError);
+    };
+    const auto said = [&](std::string_view what) {
+        return std::ranges::count_if(log.lines, [&](const std::string& line) { return line.find(what) != line.npos; });
+    };
+    failToCommit();
+    failToCommit();
+    // A batch that writes nothing commits whatever the disk holds.
+    server->GetBackend().Transact([](Context&) {});
+    failToCommit();
+    EXPECT_EQ(said("could not commit"), 1);
+    EXPECT_EQ(said("commits again"), 0);
+    ASSERT_EQ(player.SaveUserData({{"PlayerLevel", 4}})->code, 200);
+    EXPECT_EQ(said("commits again"), 1);
+    failToCommit();
+    EXPECT_EQ(said("could not commit"), 2);
 }
 
 TEST_F(BackendTest, AReadIsAnsweredWhileABatchOfWritesRunsAndSeesOnlyWhatWasCommitted) {

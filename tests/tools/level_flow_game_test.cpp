@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/core/language/language_mgr.h"
+#include "app/core/store/save_database.h"
 #include "app/ui/ui_mgr.h"
 #include "drive_steps.h"
 #include "meta/levelflow/all_level_data.h"
@@ -36,6 +38,8 @@ constexpr int kFirstCoins = 1000;
 /// The first coin continue's price, and the second's.
 constexpr int kFirstContinue = 900;
 constexpr int kSecondContinue = 1300;
+/// The title of the notice that the game cannot save.
+constexpr int kCannotSaveTitle = 234;
 
 class FirstSession {
 public:
@@ -218,6 +222,50 @@ TEST(LevelFlowGame, ANewPlayerWinsLosesContinuesRetriesAndQuitsAndTheStoreKeepsE
     game.Do("step 120");
     expectStore();
     EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());
+}
+
+TEST(LevelFlowGame, AFullDiskMetAsALevelIsEnteredIsToldWhenTheLevelEndsAndUntilThePlayerAnswers) {
+    LogCapture log;
+    FirstSession game;
+    // Every write to the save file fails from here, for the rest of this process's tests too unless put back.
+    struct FreeDisk {
+        ~FreeDisk() { app::store::SaveDatabase::LimitDisk(std::nullopt); }
+    } freeDisk;
+    const int mandatory = meta::levelflow::prelevel::MandatoryLevels();
+    for (int level = 1; level <= mandatory; ++level) {
+        ASSERT_TRUE(game.WaitForEntry(level, 1));
+        game.Tester("win");
+        ASSERT_TRUE(game.WaitFor("LevelWinUIForm"));
+        game.Do(level < mandatory ? "click LevelWinUIForm/window/content/buttons/next" : "back");
+    }
+    ASSERT_TRUE(game.WaitFor("MainUIForm"));
+
+    // The life that the level takes is the first write that fails, as the level's loading screen comes up: the first
+    // level of a start loads its pictures over some frames.
+    game.Do("restart");
+    ASSERT_TRUE(StepUntil(game.driver, [&] { return game.Shown("MainUIForm") && !game.Shown("LoagingUIForm"); }));
+    const int played = mandatory + 1;
+    ASSERT_TRUE(game.OpenLevelFromHome());
+    game.Do("disk full");
+    game.Do("click LevelFrontUIForm/window/content/play/button");
+    ASSERT_TRUE(game.WaitForEntry(played, 1));
+    EXPECT_TRUE(game.Do("disk full")["inMemory"].get<bool>());
+    EXPECT_EQ(game.Lives(), kFullLives - 1) << "the save goes on in memory";
+    EXPECT_FALSE(game.Shown("ConfirmUIForm")) << "the level in play is not interrupted";
+
+    game.Tester("win");
+    ASSERT_TRUE(game.WaitFor("ConfirmUIForm")) << game.Do("forms").dump();
+    const Json title = game.Do("tree ConfirmUIForm/window/ribbon/title")["nodes"];
+    ASSERT_FALSE(title.empty());
+    EXPECT_EQ(title[0]["text"], app::LanguageMgr::GetInstance().GetLanguageStr(kCannotSaveTitle));
+    // Closed unanswered with every other form, as the next level's start would, it comes back.
+    app::UIMgr::GetInstance()->CloseALLUIForms(false);
+    ASSERT_FALSE(game.Shown("ConfirmUIForm"));
+    ASSERT_TRUE(game.WaitFor("ConfirmUIForm"));
+    game.Do("click ConfirmUIForm/window/content/buttons/blue");
+    game.Do("step 120");
+    EXPECT_FALSE(game.Shown("ConfirmUIForm")) << "answered, it is said once";
+    EXPECT_EQ(game.Record(played).WinNum, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -309,14 +310,41 @@ void CopyRows(sqlite3* connection, const std::vector<SaveDatabase::Row>& rows) {
     if (result != SQLITE_OK) FailSaving(connection, result, "carrying the saves over");
 }
 
-sqlite3* OpenMemory() {
+/// The saves in memory, in pages of `pageSize` bytes (SQLite's own size for 0). A copy between memory and the file
+/// needs the file's size: SQLite copies only between pages of one size, where the file keeps a log beside it.
+sqlite3* OpenMemory(int pageSize = 0) {
     sqlite3* memory = nullptr;
     if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close(memory);
         throw SaveError("save store: no memory for the saves");
     }
+    if (pageSize > 0) RunSql(memory, fmt::format("PRAGMA page_size={}", pageSize));
     RunSql(memory, kSchema);
     return memory;
+}
+
+/// The size of a database's pages; 0 when it cannot be asked.
+int PageSize(sqlite3* connection) {
+    int size = 0;
+    sqlite3_exec(
+        connection, "PRAGMA page_size",
+        [](void* into, int, char** values, char**) {
+            if (values[0]) *static_cast<int*>(into) = std::atoi(values[0]);
+            return 0;
+        },
+        &size, nullptr);
+    return size;
+}
+
+/// The size of a save file's pages, as its header gives it; 0 for a file that cannot be read as a database.
+int PageSizeOfFile(const fs::path& file) {
+    unsigned char header[100] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
+        return 0;
+    const int size = header[16] << 8 | header[17];
+    if (size == 1) return 65536;
+    return size >= 512 && (size & (size - 1)) == 0 ? size : 0;
 }
 
 }  // namespace
@@ -446,7 +474,7 @@ void SaveDatabase::Replace(std::vector<Row> rows, const fs::path& aside, std::st
 }
 
 void SaveDatabase::HoldInMemory(const std::vector<Row>& rows, std::string_view why) {
-    connection = OpenMemory();
+    connection = OpenMemory(file.empty() ? 0 : PageSizeOfFile(file));
     CopyRows(connection, rows);
     inMemory = true;
     nextWriteBack = std::chrono::steady_clock::now() + kWriteBackPause;
@@ -479,7 +507,9 @@ bool SaveDatabase::WriteBack() {
                    sqlite3_db_readonly(target, "main") == 0;
     if (written) {
         sqlite3_busy_timeout(target, kBusyMilliseconds);
-        written = RunSql(target, "PRAGMA journal_mode=WAL", &why) && RunSql(target, "PRAGMA synchronous=FULL", &why);
+        // A file made new here takes the pages of memory, which a file of its own keeps already.
+        written = RunSql(target, fmt::format("PRAGMA page_size={}", PageSize(connection)), &why) &&
+                  RunSql(target, "PRAGMA journal_mode=WAL", &why) && RunSql(target, "PRAGMA synchronous=FULL", &why);
     }
     if (written) {
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", connection, "main");
@@ -508,7 +538,7 @@ void SaveDatabase::LimitDisk(std::optional<std::int64_t> bytes) {
 
 void SaveDatabase::GoToMemory(std::string_view why) {
     if (!sqlite3_get_autocommit(connection)) RunSql(connection, "ROLLBACK");
-    sqlite3* memory = OpenMemory();
+    sqlite3* memory = OpenMemory(PageSize(connection));
     sqlite3_backup* backup = sqlite3_backup_init(memory, "main", connection, "main");
     const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
     if (sqlite3_backup_finish(backup) != SQLITE_OK || !copied)

@@ -25,6 +25,9 @@ void Resize(engine::Node& button, engine::Vec2 size) {
 
 void ConfirmUIForm::Display() {
     BaseUIForm::Display();
+    // A dialog closed unanswered, with every other form, leaves its close callbacks behind: they are not this
+    // opening's.
+    onCloseCallback.clear();
     for (const auto& button : {_GreenButton, _RedButton, _BlueButton})
         if (button) button->SetActive(false);
 }

@@ -1,5 +1,6 @@
 // What the player is told about the save: that some progress could not be read from a damaged save, or that the game
-// cannot save now. Each is said once in a run, in the common dialog, when no level is being played.
+// cannot save now. Each is said once in a run, in the common dialog, when no level is being played; it counts as said
+// once the player has answered it.
 
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/boot/start_game.h"
@@ -26,6 +27,19 @@ void ShowSaveNoticeLater() {
     if (const auto queue = engine::World::MainThread()) queue->Post([] { ShowSaveNotice(); });
 }
 
+/// Follows the dialog of a notice while it is up: one closed unanswered, with every other form as a level starts or
+/// the game restarts softly, leaves the notice due, and it is shown again.
+void WatchSaveNotice(store::SaveNotice notice) {
+    const auto queue = engine::World::MainThread();
+    if (!queue) return;
+    queue->Post([notice] {
+        const std::optional<store::DueSaveNotice> due = store::DueNotice();
+        if (!due || due->notice != notice) return;
+        if (UIMgr::GetInstance()->GetCurrentShowUIForm("ConfirmUIForm")) return WatchSaveNotice(notice);
+        ShowSaveNotice();
+    });
+}
+
 void ShowSaveNotice() {
     const std::optional<store::DueSaveNotice> due = store::DueNotice();
     // Only the game tells the player; a store used without it keeps its notices.
@@ -33,20 +47,26 @@ void ShowSaveNotice() {
     // What the start found is said at once, over the first level too; a level in play is not interrupted, and the
     // player hears the rest on the next screen outside one.
     if (!due->atOpening && TemporaryData::Instance().IsInLevel) return ShowSaveNoticeLater();
-    // The loading screen drives the start and is not covered. The common dialog is one form: one that is open
-    // already is answered first.
+    // The loading screens drive the start and a level's entry, and are not covered. The common dialog is one form: one
+    // that is open already is answered first.
     const engine::Ref<UIMgr> forms = UIMgr::GetInstance();
-    if (forms->GetCurrentShowUIForm("LoagingUIForm") || forms->GetCurrentShowUIForm("ConfirmUIForm"))
+    if (forms->GetCurrentShowUIForm("LoagingUIForm") || forms->GetCurrentShowUIForm("LevelLoagingUIForm") ||
+        forms->GetCurrentShowUIForm("ConfirmUIForm"))
         return ShowSaveNoticeLater();
     const engine::Ref<ConfirmUIForm> confirm = forms->ShowUIForms<ConfirmUIForm>("ConfirmUIForm");
     if (!confirm) return ShowSaveNoticeLater();
-    store::NoticeShown(due->notice);
-    const bool unreadable = due->notice == store::SaveNotice::SomeProgressUnreadable;
-    // The next notice, if one is due too, follows this one.
+    const store::SaveNotice notice = due->notice;
+    const bool unreadable = notice == store::SaveNotice::SomeProgressUnreadable;
+    // Answered, it is said; the next notice, if one is due too, follows it.
     confirm->SetInfo(
         unreadable ? kUnreadableTitle : kCannotSaveTitle, unreadable ? kUnreadableText : kCannotSaveText, true,
-        [] { ShowSaveNoticeLater(); }, "");
+        [notice] {
+            store::NoticeShown(notice);
+            ShowSaveNoticeLater();
+        },
+        "");
     confirm->SetBlueButton(kOkButton, nullptr);
+    WatchSaveNotice(notice);
 }
 
 }  // namespace
