@@ -83,6 +83,37 @@ TEST(JsonRecordTest, DatesAreMirroredIntoTicksWhichWinWhenRead) {
     EXPECT_THROW(app::json::Parse<Stamp>("not json"), app::json::ReadError);
 }
 
+// A number written with a point reads as an integer only where it is a whole one that the field holds: a peer's 1e300
+// or 2.5 is refused rather than converted.
+TEST(JsonRecordTest, NumbersWithAPointReadAsIntegersOnlyWhereTheyAreWholeAndInRange) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"3.0", 3},
+        {"-7.0", -7},
+        {"2147483647.0", 2147483647},
+        {"-2147483648.0", -2147483647 - 1},
+        {"2.5", std::nullopt},
+        {"2147483648.0", std::nullopt},
+        {"-2147483649.0", std::nullopt},
+        {"1e300", std::nullopt},
+        {"-1e300", std::nullopt},
+    };
+    for (const auto& [number, read] : cases) {
+        const std::string text = fmt::format(R"({{"num": {}}})", number);
+        if (read) {
+            EXPECT_EQ(app::json::Parse<Stamp>(text).num, *read) << number;
+        } else {
+            EXPECT_THROW(app::json::Parse<Stamp>(text), app::json::ReadError) << number;
+        }
+    }
+    std::uint16_t small = 0;
+    app::json::Read(app::json::Json(65535.0), small);
+    EXPECT_EQ(small, 65535);
+    EXPECT_THROW(app::json::Read(app::json::Json(65536.0), small), app::json::ReadError);
+    EXPECT_THROW(app::json::Read(app::json::Json(-1.0), small), app::json::ReadError);
+    std::int64_t wide = 0;
+    EXPECT_THROW(app::json::Read(app::json::Json(9223372036854775808.0), wide), app::json::ReadError);
+}
+
 class MessageBusTest : public WorldTest {
 protected:
     struct Counter {

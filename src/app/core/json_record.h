@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <map>
@@ -101,6 +102,15 @@ K KeyFrom(const std::string& text) {
 
 [[noreturn]] inline void Mismatch(std::string_view expected, const Json& json) {
     throw ReadError(std::string("expected ") + std::string(expected) + ", got " + json.dump());
+}
+
+/// Whether `value` is a whole number that `T` holds. Asked before the conversion, which leaves a number beyond `T`'s
+/// range undefined.
+template <std::integral T>
+bool IsWholeIn(double value) {
+    constexpr double kPast = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2;
+    constexpr double kLeast = static_cast<double>(std::numeric_limits<T>::min());
+    return std::isfinite(value) && std::trunc(value) == value && value >= kLeast && value < kPast;
 }
 
 }  // namespace detail
@@ -279,7 +289,7 @@ void Read(const Json& json, T& out) {
             } else {
                 out = json.get<T>();
             }
-        } else if (json.is_number_float() && json.get<double>() == static_cast<double>(static_cast<T>(json.get<double>()))) {
+        } else if (json.is_number_float() && detail::IsWholeIn<T>(json.get<double>())) {
             out = static_cast<T>(json.get<double>());
         } else {
             Mismatch("an integer", json);
