@@ -201,6 +201,29 @@ TEST_F(SceneTest, WorkFromAnotherThreadRunsInTheNextFrame) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+/// Work posted from posted work, as the backend takes the calendar in every frame, runs in the frame after; work
+/// that runs the queue from within runs what was posted before it there.
+TEST_F(SceneTest, WorkPostedByPostedWorkRunsOnceInTheFrameAfter) {
+    std::vector<std::string> ran;
+    const std::shared_ptr<MainThreadQueue> queue = World::MainThread();
+    std::function<void(int)> again = [&](int left) {
+        ran.push_back("again " + std::to_string(left));
+        if (left > 0) queue->Post([&again, left] { again(left - 1); });
+    };
+    queue->Post([&] { again(2); });
+    queue->Post([&] {
+        queue->Post([&] { ran.push_back("inner"); });
+        queue->RunPending();
+        ran.push_back("outer");
+    });
+    for (const char* frame : {"first", "second", "third", "fourth"}) {
+        queue->RunPending();
+        ran.push_back(frame);
+    }
+    EXPECT_THAT(ran,
+                ElementsAre("again 2", "again 1", "inner", "outer", "first", "again 0", "second", "third", "fourth"));
+}
+
 TEST(ClockTest, TheCalendarMovesBothWaysAndAPauseMovesRealTimeAndTheCalendarButNotGameTime) {
     const World world({.unixMilliseconds = 1'000'000, .localOffsetSeconds = 8 * 3600});
     EXPECT_EQ(Time::LocalOffsetSeconds(), 8 * 3600);

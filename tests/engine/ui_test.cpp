@@ -147,6 +147,40 @@ TEST(MemoryWatchTest, WarnsOnceAsMemoryRunsShortAndAgainOnlyAfterItRecovered) {
     EXPECT_FALSE(MemoryWatch().IsNoticeDue(1, 0));
 }
 
+/// What a node's outermost canvas is, asked again in every frame as the scene above it changes.
+TEST(CanvasTest, TheOutermostCanvasFollowsTheSceneAboveANode) {
+    const World world;
+    Templates::Define(R"(
+subject:
+  children:
+    outer: {children: {inner: {Canvas: {}, children: {leaf: {}}}}}
+    elsewhere: {Canvas: {}}
+)",
+                      "test.yaml");
+    const Ref<Node> screen = Instantiate(Templates::Require("subject"));
+    const Ref<Node> outer = screen->Find("outer");
+    const Ref<Node> leaf = screen->Find("outer/inner/leaf");
+    const Ref<Canvas> inner = screen->Find("outer/inner")->GetComponent<Canvas>();
+    const Ref<Canvas> elsewhere = screen->Find("elsewhere")->GetComponent<Canvas>();
+    const auto rootOfLeaf = [&] {
+        const Ref<Canvas> once = Canvas::RootOf(*leaf);
+        EXPECT_EQ(once, Canvas::RootOf(*leaf)) << "asked twice";
+        return once;
+    };
+
+    EXPECT_EQ(rootOfLeaf(), inner);
+    const Ref<Canvas> added = outer->AddComponent<Canvas>();
+    EXPECT_EQ(rootOfLeaf(), added) << "a canvas added above";
+    added->DestroyComponent();
+    World::Step();
+    EXPECT_EQ(rootOfLeaf(), inner) << "and destroyed";
+    leaf->SetParent(screen->Find("elsewhere"));
+    EXPECT_EQ(rootOfLeaf(), elsewhere) << "moved under another";
+    leaf->SetParent(screen);
+    EXPECT_EQ(rootOfLeaf(), nullptr) << "moved where none is above";
+    EXPECT_EQ(Canvas::RootOf(*screen->Find("outer/inner")), inner) << "the node's own";
+}
+
 }  // namespace
 }  // namespace engine
 

@@ -10,6 +10,7 @@
 #include "engine/host/device.h"
 #include "engine/host/input.h"
 #include "engine/host/x11/covering.h"
+#include "engine/host/x11/events_waiting.h"
 #include "engine/render/display.h"
 #include "engine/scene/world.h"
 
@@ -47,6 +48,11 @@ constexpr double kSecondsBetweenMemoryChecks = 1;
 /// How soon a game controller plugged in is heard of while none is open. Looking for one polls the system's device
 /// monitors, which SDL's event pump would otherwise do in every frame: two fifths of the pump's time at rest.
 constexpr double kSecondsBetweenControllerChecks = 0.25;
+/// How often SDL's event pump runs while nothing arrives from the desktop, for what it does on its own clock: the quit
+/// that a signal asks for, the screen saver held off, a change of focus that it holds back for a moment.
+constexpr double kSecondsBetweenQuietPumps = 0.25;
+/// How long the pump runs in every frame after it found an event, for what SDL does a little after an event.
+constexpr double kSecondsPumpedAfterAnEvent = 1;
 
 /// What /proc/meminfo says of available and total memory, in bytes; zeros when it cannot be read.
 std::pair<double, double> ReadMemory() {
@@ -97,6 +103,7 @@ struct Window::Desktop : Object {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_StopTextInput();
         x11::WatchCovering(display.Window());
+        waiting = x11::EventsWaiting::For(display.Window());
         Device::Vibrated().Add(Bind([this](int milliseconds) {
             if (pad) SDL_GameControllerRumble(pad, 0x6000, 0x6000, static_cast<Uint32>(milliseconds));
         }));
@@ -110,7 +117,10 @@ struct Window::Desktop : Object {
     void Poll(double now) {
         FollowTextInput();
         FollowControllers(now);
+        if (!IsPumpDue(now)) return;
+        nextPump = now + kSecondsBetweenQuietPumps;
         for (SDL_Event event; SDL_PollEvent(&event);) {
+            pumpUntil = now + kSecondsPumpedAfterAnEvent;
             switch (event.type) {
                 case SDL_QUIT: closed = true; break;
                 case SDL_APP_LOWMEMORY: Device::LowMemory().Emit(); break;
@@ -140,6 +150,15 @@ struct Window::Desktop : Object {
                     break;
             }
         }
+    }
+
+    /// Whether SDL's event pump has anything to do. At rest a pump reads the display's connection four times to find it
+    /// empty; so unless something came lately, or the connection or SDL's own queue holds something, it runs only a
+    /// few times a second. Typed text may come from an input method over another connection, so it runs in every
+    /// frame while a field is edited; a controller's events go into SDL's queue.
+    bool IsPumpDue(double now) const {
+        return !waiting || typing || now < pumpUntil || now >= nextPump ||
+               SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || waiting->Any();
     }
 
     /// An open controller is updated in every frame, so that its rumble stops on time; otherwise the devices are looked
@@ -204,6 +223,11 @@ struct Window::Desktop : Object {
     }
 
     Display& display;
+    /// What tells whether the X server has sent anything; null where the window is not an X11 one, so that the events
+    /// are pumped in every frame.
+    std::unique_ptr<x11::EventsWaiting> waiting;
+    double nextPump = 0;
+    double pumpUntil = 0;
     SDL_GameController* pad = nullptr;
     MemoryWatch memory;
     double nextMemoryCheck = 0;
@@ -247,8 +271,7 @@ void Window::Run(const std::function<void()>& onDrawn) {
         const int due = pacer.StepsDue(Now());
         Time::AddPausedTime(pacer.TakeForgottenSeconds());
         if (due > 0) Time::SetHostSeconds(Now());
-        for (int steps = due; steps > 0; --steps)
-            World::Step(steps == 1 && desktop->IsVisible() ? draw : nullptr);
+        for (int steps = due; steps > 0; --steps) World::Step(steps == 1 && desktop->IsVisible() ? draw : nullptr);
     }
 }
 

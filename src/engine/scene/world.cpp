@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/animation/tween.h"
 #include "engine/base/random.h"
@@ -201,6 +202,10 @@ Generator& Random::Looks() {
 struct MainThreadQueue::State {
     std::mutex mutex;
     std::vector<std::function<void()>> pending;
+    /// The work being run, whose list's memory the next frame's work takes over: work is posted in every frame, as
+    /// the backend's calendar is, and the two lists trade places instead of one being made anew.
+    std::vector<std::function<void()>> running;
+    bool runs = false;
 };
 
 MainThreadQueue::MainThreadQueue() : state(std::make_unique<State>()) {}
@@ -213,7 +218,10 @@ void MainThreadQueue::Post(std::function<void()> work) {
 }
 
 void MainThreadQueue::RunPending() {
-    std::vector<std::function<void()>> due;
+    // Work that runs the queue again from within takes a list of its own.
+    std::vector<std::function<void()>> nested;
+    const bool outermost = !std::exchange(state->runs, true);
+    std::vector<std::function<void()>>& due = outermost ? state->running : nested;
     {
         const std::lock_guard lock(state->mutex);
         due.swap(state->pending);
@@ -225,6 +233,8 @@ void MainThreadQueue::RunPending() {
             ReportFailure("work posted to the main thread", error);
         }
     }
+    due.clear();
+    if (outermost) state->runs = false;
 }
 
 }  // namespace engine

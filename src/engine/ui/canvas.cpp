@@ -1,7 +1,11 @@
 #include "engine/ui/canvas.h"
 
+#include <array>
+#include <cstdint>
+
 #include "engine/host/device.h"
 #include "engine/render/camera.h"
+#include "engine/scene/shape.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -14,9 +18,29 @@ float Canvas::ScaleFactor() {
     return std::min(Screen::Size().x / kReferenceWidth, Screen::Size().y / kReferenceHeight);
 }
 
-Ref<Canvas> Canvas::RootOf(const Node& node) {
-    const Ref<Canvas> outer = node.Parent() ? RootOf(*node.Parent()) : nullptr;
+namespace {
+
+Ref<Canvas> OutermostCanvasOf(const Node& node) {
+    const Ref<Canvas> outer = node.Parent() ? OutermostCanvasOf(*node.Parent()) : nullptr;
     return outer ? outer : node.GetComponent<Canvas>();
+}
+
+}  // namespace
+
+Ref<Canvas> Canvas::RootOf(const Node& node) {
+    // The same few nodes ask in every frame (a row placed over a list, a point turned into screen pixels), and the walk
+    // up to the outermost canvas reads every node above them, cold since the frame before. What it finds follows from
+    // the scene's shape alone, which nodes lie above and which components they have, so it is kept while that stays.
+    struct Found {
+        const Node* node = nullptr;
+        std::uint64_t shape = 0;
+        Ref<Canvas> canvas;
+    };
+    static thread_local std::array<Found, 16> found;
+    const std::uint64_t shape = SceneShapeChanges();
+    Found& slot = found[(reinterpret_cast<std::uintptr_t>(&node) * 0x9e3779b97f4a7c15ull) >> 60];
+    if (slot.node != &node || slot.shape != shape) slot = {&node, shape, OutermostCanvasOf(node)};
+    return slot.canvas;
 }
 
 Vec2 Canvas::WorldToScreen(Vec3 world) const {
