@@ -147,12 +147,19 @@ const T& Pick(engine::Generator& random, const std::array<T, N>& items) {
     return items[random.Range(0, static_cast<int>(N))];
 }
 
+}  // namespace
+
 std::string BotName(engine::Generator& random) {
     std::string name;
     for (int syllables = random.Range(2, 4); syllables > 0; --syllables) name += Pick(random, kSyllables);
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    // "no" and "ne" alone spell the word that a ranking shows where a name is missing; the last syllable gives way
+    // to another, without a draw, so that every other name comes out as before.
+    if (name == "None") name = "Nona";
     return name;
 }
+
+namespace {
 
 std::vector<std::string> BotIds(Database& db) {
     std::vector<std::string> ids;

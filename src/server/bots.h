@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/base/random.h"
 
@@ -29,6 +31,9 @@ private:
     int count;
     engine::Generator random;
 };
+
+/// A rival's name of two or three syllables, capitalised.
+std::string BotName(engine::Generator& random);
 
 /// Fills a new group with bots up to `size`, each with the member text that the group's competition reads.
 void AddBotsToGroup(Context& context, std::string_view groupId, int category, int size);

@@ -1,6 +1,7 @@
 #include "backend_test.h"
 #include "engine/assets/content.h"
 #include "engine/net/backend_settings.h"
+#include "server/bots.h"
 #include "server/users.h"
 
 namespace server {
@@ -169,6 +170,16 @@ TEST_F(BotsTest, TheSameSeedMakesTheSameRivalsAndARestartKeepsThem) {
     std::filesystem::remove_all(folder);
     Start();
     EXPECT_EQ(names(), first);
+}
+
+TEST(BotNames, NeverReadAsAMissingName) {
+    // "no" and "ne" come together in about one name of 800.
+    engine::Generator random(7);
+    for (int made = 0; made < 20'000; ++made) {
+        const std::string name = BotName(random);
+        ASSERT_NE(name, "None");
+        ASSERT_GE(name.size(), 4u);
+    }
 }
 
 }  // namespace
