@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -95,6 +97,18 @@ protected:
             }
         }
     }
+
+    /// The game's folders, texts, screen and look hosts for this case's phone and language, and `services` made and
+    /// started in order, as a world that the caller holds is opened.
+    void Prepare(const std::filesystem::path& folder, std::initializer_list<const char*> services) const {
+        app::Settings().dataFolder = folder;
+        app::DataMgr::Init();
+        app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
+        app::PlexiScreen::GetInstance();
+        engine::Templates::Define(kLookHosts, "look_hosts.yaml");
+        for (const char* name : services) app::ServiceCatalogue::Create(name);
+        for (const char* name : services) app::ServiceCatalogue::Run(std::string(name) + ".Init");
+    }
 };
 
 TEST_P(HomeLook, EveryScreenFitsThePhoneAndItsTexts) {
@@ -124,14 +138,7 @@ TEST_P(HomeLook, EveryScreenFitsThePhoneAndItsTexts) {
         std::filesystem::create_directories(folder);
         {
             const engine::World world({.screenSize = GetParam().screen});
-            app::Settings().dataFolder = folder;
-            app::DataMgr::Init();
-            app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
-            app::PlexiScreen::GetInstance();
-            engine::Templates::Define(kLookHosts, "look_hosts.yaml");
-            for (const char* name : {"AllLevelData", "GiftConfigureData", "GuideMrg"}) app::ServiceCatalogue::Create(name);
-            for (const char* step : {"AllLevelData.Init", "GiftConfigureData.Init", "GuideMrg.Init"})
-                app::ServiceCatalogue::Run(step);
+            Prepare(folder, {"AllLevelData", "GiftConfigureData", "GuideMrg"});
             const auto manager = app::UIMgr::GetInstance();
             const std::string_view name = picture.name;
             const bool guide = name.starts_with("guide");
@@ -186,15 +193,7 @@ TEST_P(HomeLook, TheSideColumnsIconsKeepTheirWordsOffOneAnother) {
     std::filesystem::create_directories(folder);
     {
         const engine::World world({.screenSize = GetParam().screen});
-        app::Settings().dataFolder = folder;
-        app::DataMgr::Init();
-        app::LanguageMgr::GetInstance().InitDicLauguageCache(GetParam().language);
-        app::PlexiScreen::GetInstance();
-        engine::Templates::Define(kLookHosts, "look_hosts.yaml");
-        for (const char* name : {"AllLevelData", "LifeServices", "GiftConfigureData"}) {
-            app::ServiceCatalogue::Create(name);
-            app::ServiceCatalogue::Run(std::string(name) + ".Init");
-        }
+        Prepare(folder, {"AllLevelData", "LifeServices", "GiftConfigureData"});
         const auto manager = app::UIMgr::GetInstance();
         manager->AddFormPath("MainUIForm", "LookHome");
         const auto paths = app::ui_links::FormPaths();

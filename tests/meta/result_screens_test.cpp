@@ -47,6 +47,12 @@ protected:
         ThisPlay().CoinResurrec = 1;
         ThisPlay().ADResurrec = 0;
     }
+    /// The coin level 16 won, its result screen opened over it; the coins not yet paid.
+    static engine::Ref<LevelCoinWinUIForm> WinTheCoinLevel() {
+        ReachLevel(17);
+        PlayLevel(16, app::LevelBtnEnum::GoldLevels);
+        return Popup<LevelCoinWinUIForm>("LevelCoinWinUIForm");
+    }
     static void BackKey() {
         app::UIMgr::GetInstance()->ReturnKeyCloseUIForm();
         Play(0.3);
@@ -150,10 +156,8 @@ TEST_F(ResultScreens, TheAdvertRewardIsOfferedOnAFirstWinOnly) {
 }
 
 TEST_F(ResultScreens, AGoldLevelPaysItsCoinsAsTheScreenOpens) {
-    ReachLevel(17);
-    PlayLevel(16, app::LevelBtnEnum::GoldLevels);
     const int before = Coins();
-    const auto win = Popup<LevelCoinWinUIForm>("LevelCoinWinUIForm");
+    const auto win = WinTheCoinLevel();
     win->Init(3, 0, 365);
     EXPECT_EQ(Coins(), before + 365);
     EXPECT_EQ(TextAt(*win, "window/ribbon/title"), "Level 16");
@@ -168,10 +172,8 @@ TEST_F(ResultScreens, AGoldLevelPaysItsCoinsAsTheScreenOpens) {
 }
 
 TEST_F(ResultScreens, AGoldLevelWonWithoutCoinsLeavesNoFlightOverTheHomeScreen) {
-    ReachLevel(17);
-    PlayLevel(16, app::LevelBtnEnum::GoldLevels);
     const int before = Coins();
-    const auto win = Popup<LevelCoinWinUIForm>("LevelCoinWinUIForm");
+    const auto win = WinTheCoinLevel();
     win->Init(3, 0, 0);
     Tap(At(*win, "window/content/collect"));
     Play(5);
