@@ -129,7 +129,7 @@ void LevelWinUIForm::ContinuePressed() {
 }
 
 void LevelWinUIForm::AdvertPressed() {
-    app::ui_links::TrackAdClickButton(kAdPlacement);
+    app::ui_links::PlayUISound("UI_Btn");
     const int gift = _AdGift;
     const engine::Ref<LevelWinUIForm> self = this;
     app::ui_links::ShowVideo(kAdPlacement, [self, gift] {
