@@ -55,7 +55,9 @@ TEST_P(PreLevelLook, EachKindOfLevelWearsItsSkinOnEveryPhone) {
     const auto widget = engine::Instantiate(engine::Templates::Require("_life_column"),
                                             app::UIMgr::GetInstance()->GetTraCanvasTransfrom());
     widget->SetLocalPosition({-150, 500, 0});
-    app::GameData::GetInstance()->AddData(app::GameDataEnum::LIFE, -2, "test", true);
+    // One at a time, as plays take them: the first from a full stock starts the refill clock, so the popup counts down.
+    for (int taken = 0; taken < 2; ++taken)
+        app::GameData::GetInstance()->AddData(app::GameDataEnum::LIFE, -1, "test", true);
     Play(0.5);
     const auto lives = app::UIMgr::GetInstance()->ShowUIForms<meta::levelflow::MoreLivesUIForm>();
     lives->Init(false, false);
@@ -80,8 +82,8 @@ TEST_P(PreLevelLook, EachKindOfLevelWearsItsSkinOnEveryPhone) {
     app::UIMgr::GetInstance()->CloseALLUIForms(false);
 
     // The longest writing, and a script of its own.
-    for (const auto& [language, name] : {std::pair{app::LanguageType::DE, "de"}, {app::LanguageType::RU, "ru"},
-                                         {app::LanguageType::JP, "ja"}}) {
+    for (const auto& [language, name] :
+         {std::pair{app::LanguageType::DE, "de"}, {app::LanguageType::RU, "ru"}, {app::LanguageType::JP, "ja"}}) {
         app::LanguageMgr::GetInstance().UpdateLauguageCache(language);
         const auto form = OpenPreLevel(FirstLevelOfKind(3));
         Shot(fmt::format("prelevel_{}_{}", name, size));

@@ -207,20 +207,22 @@ TEST_F(LevelLifeTest, AShuffleThatCannotBeMadeIsNotSpent) {
     EXPECT_EQ(Goal(ItemType::ObstacleOne), 3);
 }
 
-// The cannon, like the hammers, is paid for once its sweep is over: a host told of it at the tap would see a booster
-// spent on a column that has not yet gone.
-TEST_F(LevelLifeTest, TheCannonIsPaidForWhenItsSweepEnds) {
+// The cannon is paid for, and the host told, as the cell is tapped, once; its sweep down the column only frees the
+// buttons again.
+TEST_F(LevelLifeTest, TheCannonIsPaidForAtTheTapAndOnce) {
     Play(fmt::format("moves: 5\ngoals: {{red: 50}}\n{}board: [rgbyrg, gbyrgb, byrgby, yrgbyr, rgbyrg]", kStill));
     int used = 0;
     facade.AddUsedPropEvent(game.Bind([&](core::PropType type) { used += type == core::PropType::Vertical; }));
     const auto count = [&] { return ButtonCount("vertical"); };
     game.Choose(core::PropType::Vertical);
     game.Tap(Spot("c3"));
-    EXPECT_EQ(used, 0) << "the sweep has only begun";
-    EXPECT_EQ(count(), "99");
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(count(), "98");
+    EXPECT_TRUE(game.Manager()->gamingUI->IsPropReacting()) << "the sweep has only begun";
     Settle();
     EXPECT_EQ(used, 1);
     EXPECT_EQ(count(), "98");
+    EXPECT_FALSE(game.Manager()->gamingUI->IsPropReacting());
 }
 
 // The wind turns while the shuffle is on its way, and the pieces fall the length of their column.

@@ -89,25 +89,18 @@ void EliminateGamingUI::FinishStrike(PropType type) {
     ChangePropCountShow(type);
 }
 
-// The cannon is paid for, and reported as used, when its sweep down the column is over, as the hammers are.
+// The cannon is paid for as its cell is tapped; the sweep down the column only frees the buttons again.
 void EliminateGamingUI::UseVertical(Ref<EliminateGrid> grid) {
     PlaySoundAt(SoundType::UIProp3, grid->GetNode());
     isPropReacting = true;
-    manager->VerticalButtonEvent(grid, Bind([this] {
-        isPropReacting = false;
-        if (manager->ShouldTutoral()) {
-            manager->TutoralAfterStable();
-        } else {
-            SpendProp(PropType::Vertical);
-        }
-        ChangePropCountShow(PropType::Vertical);
-    }));
+    manager->VerticalButtonEvent(grid, Bind([this] { isPropReacting = false; }));
     manager->ShakeScreen(ScreenShakeArea::UI_Prop3, true, true);
     Start(UIPropVerticalHideAndShow());
     ClearFunctionButtonState();
     if (manager->ShouldTutoral()) {
-        coverUI->HideTutoral();
-        coverUI->HideHandAndArrow();
+        ContinueTutoralAtRest();
+    } else {
+        SpendProp(PropType::Vertical);
     }
     HandOverToBoard(PropType::Vertical, grid);
 }

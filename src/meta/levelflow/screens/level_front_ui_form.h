@@ -103,7 +103,8 @@ public:
     static constexpr float kBalloonLift = 100;
     static constexpr float kGoalSpacing = 172;
 
-    /// Prepares the form for level lv; action runs when the form is closed by its close button.
+    /// Prepares the form for level lv; action runs whenever the form is asked to close (its button, the back key, the
+    /// mask, the balloon panel).
     void Init(int lv, Action action);
     void Display() override;
     void OnClose() override;

@@ -129,7 +129,7 @@ void LevelWinUIForm::ContinuePressed() {
 }
 
 void LevelWinUIForm::AdvertPressed() {
-    app::ui_links::TrackAdClickButton(kAdPlacement);
+    app::ui_links::PlayUISound("UI_Btn");
     const int gift = _AdGift;
     const engine::Ref<LevelWinUIForm> self = this;
     app::ui_links::ShowVideo(kAdPlacement, [self, gift] {
@@ -185,7 +185,8 @@ void LevelWinUIForm::EnterNextLevel() {
     if (shown == core::LoadingState::OK) return;
     // The board could not be shown: the deposited life goes back and the player lands at home, not on an empty screen.
     engine::Log::Warning("关卡 {} 无法进入, 返回主界面", level);
-    if (Play().DepositLife > 0) app::GameData::GetInstance()->AddData(app::GameDataEnum::LIFE, 1, "LevelWinUIForm", true);
+    if (Play().DepositLife > 0)
+        app::GameData::GetInstance()->AddData(app::GameDataEnum::LIFE, 1, "LevelWinUIForm", true);
     Play().DepositLife = 0;
     app::UIMgr::GetInstance()->ShowForm(kMainForm);
 }
