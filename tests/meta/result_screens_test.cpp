@@ -480,7 +480,7 @@ TEST_F(ContinueWarning, NamesWhatWouldBeLost) {
     WarnOf({{8, 11201}});
     auto form = OpenWarning();
     EXPECT_EQ(TextAt(*form, "window/content/warnings/bubble/text"),
-              app::FormatText(levelflow::results::Text(26010), score));
+              app::FormatText(levelflow::results::Text(2601), score));
     const std::string panels = "window/content/warnings/panels/";
     EXPECT_TRUE(At(*form, panels + "stage")->ActiveSelf());
     EXPECT_FALSE(At(*form, panels + "stage/mark1")->ActiveSelf());
@@ -491,7 +491,7 @@ TEST_F(ContinueWarning, NamesWhatWouldBeLost) {
     form->Init();
     const std::vector<std::string> both{score, goOn};
     EXPECT_EQ(TextAt(*form, "window/content/warnings/bubble/text"),
-              app::FormatText(levelflow::results::Text(26020), both));
+              app::FormatText(levelflow::results::Text(2602), both));
     EXPECT_TRUE(At(*form, panels + "collect")->ActiveSelf());
     EXPECT_EQ(TextAt(*form, panels + "collect/amount"), "8");
     EXPECT_EQ(At(*form, panels + "collect")->LocalScale().x, 0.5f);
