@@ -442,7 +442,8 @@ TEST_F(Retry, EachKindOfLevelIsRetriedAtItsDifficulty) {
     AdvertsReady();
     popup->Display();
     Play(0.3);
-    EXPECT_TRUE(Button("advert")->ActiveSelf()) << "unlike the pre-level screen, a gold level's retry offers the advert";
+    EXPECT_TRUE(Button("advert")->ActiveSelf())
+        << "unlike the pre-level screen, a gold level's retry offers the advert";
 }
 
 TEST_F(ResultScreens, WithinTheFirstLevelsTheRetryPopupCannotBeLeft) {
