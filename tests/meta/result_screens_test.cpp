@@ -442,7 +442,8 @@ TEST_F(Retry, EachKindOfLevelIsRetriedAtItsDifficulty) {
     AdvertsReady();
     popup->Display();
     Play(0.3);
-    EXPECT_TRUE(Button("advert")->ActiveSelf()) << "unlike the pre-level screen, a gold level's retry offers the advert";
+    EXPECT_TRUE(Button("advert")->ActiveSelf())
+        << "unlike the pre-level screen, a gold level's retry offers the advert";
 }
 
 TEST_F(ResultScreens, WithinTheFirstLevelsTheRetryPopupCannotBeLeft) {
@@ -480,7 +481,7 @@ TEST_F(ContinueWarning, NamesWhatWouldBeLost) {
     WarnOf({{8, 11201}});
     auto form = OpenWarning();
     EXPECT_EQ(TextAt(*form, "window/content/warnings/bubble/text"),
-              app::FormatText(levelflow::results::Text(26010), score));
+              app::FormatText(levelflow::results::Text(2601), score));
     const std::string panels = "window/content/warnings/panels/";
     EXPECT_TRUE(At(*form, panels + "stage")->ActiveSelf());
     EXPECT_FALSE(At(*form, panels + "stage/mark1")->ActiveSelf());
@@ -491,7 +492,7 @@ TEST_F(ContinueWarning, NamesWhatWouldBeLost) {
     form->Init();
     const std::vector<std::string> both{score, goOn};
     EXPECT_EQ(TextAt(*form, "window/content/warnings/bubble/text"),
-              app::FormatText(levelflow::results::Text(26020), both));
+              app::FormatText(levelflow::results::Text(2602), both));
     EXPECT_TRUE(At(*form, panels + "collect")->ActiveSelf());
     EXPECT_EQ(TextAt(*form, panels + "collect/amount"), "8");
     EXPECT_EQ(At(*form, panels + "collect")->LocalScale().x, 0.5f);

@@ -129,8 +129,8 @@ struct EventWarningPanels {
     /// Shows the chosen warnings; `balloonPicture`: the quit form also shows the race stage's balloon.
     void Show(engine::Ref<app::BaseUIForm> owner, bool balloonPicture);
 
-    static constexpr int kOneWarningText = 26010;
-    static constexpr int kTwoWarningsText = 26020;
+    static constexpr int kOneWarningText = 2601;
+    static constexpr int kTwoWarningsText = 2602;
     static constexpr int kBalloonPriority = 10;
     static constexpr int kMagmaPriority = 9;
     static constexpr int kStreakPriority = 8;
