@@ -6,6 +6,7 @@
 #include "app/ui/head_item.h"
 #include "app/ui/name_item.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
@@ -127,7 +128,7 @@ void LeaderboardItem::ShowTeamName(const LeaderboardData& row) {
     if (!inTeam || !_TeamName) return;
     // Other players wrote it: shown as it stands, never read as mark-up.
     _TeamName->richText = false;
-    _TeamName->text = row.TeamName;
+    _TeamName->text = app::PeerName(row.TeamName);
 }
 
 void LeaderboardItem::UpdateDate() {
@@ -215,7 +216,7 @@ void LeaderboardTeamItem::UpdateDate(bool btn) {
     if (_Name) {
         // Team names are the players' own words: never mark-up.
         _Name->richText = false;
-        _Name->text = row->name;
+        _Name->text = app::PeerName(row->name);
     }
     BoardsWrite(_Num, fmt::format("{}/{}", row->curMemberCount, row->maxMemberCount));
     if (_ItemImg) {

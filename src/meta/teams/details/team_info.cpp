@@ -8,6 +8,7 @@
 #include "app/ui/animation.h"
 #include "app/ui/dialogs/confirm_ui_form.h"
 #include "app/ui/event_trigger_listener.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/shown.h"
 #include "engine/host/log.h"
 #include "engine/ui/graphic.h"
@@ -16,6 +17,7 @@
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/teams/details/chat_link_listener.h"
 #include "meta/teams/details/details_screen.h"
+#include "meta/teams/screens/team_look.h"
 #include "meta/teams/team_user.h"
 
 namespace meta::teams {
@@ -119,7 +121,7 @@ void TeamItem::Init(int id, int, int) {
     const TeamServices* team = details::Team();
     if (!team || id < 0 || id >= static_cast<int>(team->GetSearchList().size())) return;
     const sdk::TeamBaseInfo& entry = team->GetSearchList()[id];
-    SetLiteralText(_Name, entry.name.value_or(""));
+    SetLiteralText(_Name, app::PeerName(entry.name.value_or("")));
     if (_Num) _Num->text = std::to_string(entry.curMemberCount) + "/" + std::to_string(entry.maxMemberCount);
     if (_ItemImg) _ItemImg->sprite = TeamLogoSprite(entry.logo.value_or(""));
 }
@@ -293,8 +295,8 @@ void TeamInfoUIForm::UpdateContent(const app::Payload&) {
 void TeamInfoUIForm::ShowDetails() {
     const sdk::Team& team = shown->team;
     if (_Logo) _Logo->sprite = TeamLogoSprite(team.logo.value_or(""));
-    SetLiteralText(_TeamName, team.name.value_or(""));
-    SetLiteralText(_Description, team.description.value_or(""));
+    SetLiteralText(_TeamName, app::PeerName(team.name.value_or("")));
+    SetLiteralText(_Description, app::PeerText(team.description.value_or(""), team_look::kLongestDescription));
     SetNumber(_TeamScore, team.score);
     SetNumber(_WeeklyHelps, team.weekHelps);
     SetNumber(_RequiredLevel, team.minJoinLevel);
