@@ -359,6 +359,39 @@ TEST_F(BoardPage, ATeamNameIsShownAsItStandsNeverAsMarkUp) {
     EXPECT_FALSE(teams[0]->_Name->richText);
 }
 
+TEST_F(BoardPage, ARivalsRowShowsNoCountBelowNothingAndNoNamePastTheLongestThatThePlayersMayChoose) {
+    userId = "me";
+    const std::string longest(200, 'W');
+    const std::string cut = std::string(app::kLongestPeerName - 1, 'W') + "\u2026";
+    nlohmann::json record = {{"PlayerLevel", -3},
+                             {"PlayerStars", -99999},
+                             {"TeamId", "t"},
+                             {"TeamName", longest},
+                             {"UserNickName", meta::online::Base64Helper::Base64Encode(longest)}};
+    sdk::TopInfo row;
+    row.encryptUserId = "rival";
+    row.topData = record.dump();
+    Cache().SetLeaderboardService({{1, {row}}}, {{4, {{"t", longest, "Item3", -1, -30, -2}}}}, 60);
+    const auto page = OpenPage();
+    ASSERT_TRUE(page);
+    const auto* view = app::GetService<meta::online::LeaderboardServices>();
+    const auto rows = ShownRows<LeaderboardItem>(*page);
+    const auto rival = std::ranges::find_if(rows, [&](const Ref<LeaderboardItem>& shown) {
+        return view->GetTopInfo(shown->Id())->encryptUserId == "rival";
+    });
+    ASSERT_NE(rival, rows.end());
+    EXPECT_EQ((*rival)->_Star->text, "0");
+    EXPECT_EQ((*rival)->_LevelNum->text, "0");
+    EXPECT_EQ((*rival)->_TeamName->text, cut);
+    EXPECT_EQ((*rival)->_Name->GetNode()->GetComponent<engine::Text>()->text, cut);
+    Tap(*page->_Teams1);
+    const auto teams = ShownRows<LeaderboardTeamItem>(*page);
+    ASSERT_FALSE(teams.empty());
+    EXPECT_EQ(teams[0]->_Name->text, cut);
+    EXPECT_EQ(teams[0]->_Num->text, "0/0");
+    EXPECT_EQ(teams[0]->_LevelNum->text, "0");
+}
+
 /// The page on each phone and language, with the bots' rows in it: the players, the teams and the bubble.
 class BoardLook : public BoardPage, public testing::WithParamInterface<LookCase> {
 protected:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,12 @@ std::string PeerText(std::string_view text, int longest);
 /// Another player's name, or a team's, as the rows show it: `PeerText` within the longest name.
 inline std::string PeerName(std::string_view name) {
     return PeerText(name, kLongestPeerName);
+}
+
+/// A count that the backend or another player's record gives (stars, a level, medals, helps, members): never shown
+/// below nothing, which no count can be.
+inline std::string PeerCount(std::int64_t count) {
+    return std::to_string(std::max<std::int64_t>(count, 0));
 }
 
 }  // namespace app

@@ -494,7 +494,7 @@ void RacingItem::RefreshData() {
     if (medalled && _RankImg && payload->index < static_cast<int>(_Ranks.size())) _RankImg->sprite = _Ranks[payload->index];
     if (!medalled && _RankTxt) _RankTxt->text = std::to_string(payload->index + 1);
     if (_Text) {
-        _Text->text = std::to_string(member.RacingActivityDataNum);
+        _Text->text = app::PeerCount(member.RacingActivityDataNum);
         _Text->color = own ? kOwnCount : kOtherCount;
     }
     const auto* place = app::ExcelMgr::GetInstance().Get<app::tables::RacingActivity::reward>(payload->index + 1);

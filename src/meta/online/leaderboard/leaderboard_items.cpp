@@ -146,8 +146,8 @@ void LeaderboardItem::UpdateDate() {
         if (_HeadPortrait) _HeadPortrait->Init(std::string_view(row->HeadName), row->PassCheckVip);
         if (_Name) _Name->Init(Base64Helper::Base64Decode(row->UserNickName), row->PassCheckVip);
     }
-    BoardsWrite(_Star, std::to_string(row->PlayerStars));
-    BoardsWrite(_LevelNum, std::to_string(row->PlayerLevel));
+    BoardsWrite(_Star, app::PeerCount(row->PlayerStars));
+    BoardsWrite(_LevelNum, app::PeerCount(row->PlayerLevel));
     ShowTeamName(*row);
     OwnNode().SetActive(_id < kShownRows);
     BindPress();
@@ -184,8 +184,8 @@ void LeaderboardItem::SetSelf(int id, const LeaderboardRow& leaderboardData) {
     }
     if (_HeadPortrait) _HeadPortrait->Init(false);
     if (!leaderboardData) return;
-    BoardsWrite(_Star, std::to_string(leaderboardData->PlayerStars));
-    BoardsWrite(_LevelNum, std::to_string(leaderboardData->PlayerLevel));
+    BoardsWrite(_Star, app::PeerCount(leaderboardData->PlayerStars));
+    BoardsWrite(_LevelNum, app::PeerCount(leaderboardData->PlayerLevel));
     if (_Name) _Name->Init();
     ShowTeamName(*leaderboardData);
 }
@@ -218,12 +218,12 @@ void LeaderboardTeamItem::UpdateDate(bool btn) {
         _Name->richText = false;
         _Name->text = app::PeerName(row->name);
     }
-    BoardsWrite(_Num, fmt::format("{}/{}", row->curMemberCount, row->maxMemberCount));
+    BoardsWrite(_Num, app::PeerCount(row->curMemberCount) + "/" + app::PeerCount(row->maxMemberCount));
     if (_ItemImg) {
         engine::Sprite logo = app::ui_links::LoadSprite(std::string(kLogoFolder) + row->logo);
         _ItemImg->sprite = logo ? logo : app::ui_links::LoadSprite(kDefaultLogo);
     }
-    BoardsWrite(_LevelNum, std::to_string(row->score));
+    BoardsWrite(_LevelNum, app::PeerCount(row->score));
     if (_ReplaceImageAndText) _ReplaceImageAndText->SelfOrOther(view->GetSelfRank() == _id);
     ShowRank();
     if (!btn) return;

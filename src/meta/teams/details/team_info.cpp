@@ -54,7 +54,7 @@ void SetLiteralText(const engine::Ref<engine::Text>& text, std::string value) {
 }
 
 void SetNumber(const engine::Ref<engine::Text>& text, int value) {
-    if (text) text->text = std::to_string(value);
+    if (text) text->text = app::PeerCount(value);
 }
 
 void OpenDetailsForm(std::string_view name) {
@@ -122,7 +122,7 @@ void TeamItem::Init(int id, int, int) {
     if (!team || id < 0 || id >= static_cast<int>(team->GetSearchList().size())) return;
     const sdk::TeamBaseInfo& entry = team->GetSearchList()[id];
     SetLiteralText(_Name, app::PeerName(entry.name.value_or("")));
-    if (_Num) _Num->text = std::to_string(entry.curMemberCount) + "/" + std::to_string(entry.maxMemberCount);
+    if (_Num) _Num->text = app::PeerCount(entry.curMemberCount) + "/" + app::PeerCount(entry.maxMemberCount);
     if (_ItemImg) _ItemImg->sprite = TeamLogoSprite(entry.logo.value_or(""));
 }
 
@@ -301,7 +301,7 @@ void TeamInfoUIForm::ShowDetails() {
     SetNumber(_WeeklyHelps, team.weekHelps);
     SetNumber(_RequiredLevel, team.minJoinLevel);
     if (_TeamType) _TeamType->SetLauguageID(team.status == kOpenStatus ? kOpenText : kClosedText);
-    if (_Members) _Members->text = std::to_string(MemberCount(team)) + "/" + std::to_string(team.maxMemberCount);
+    if (_Members) _Members->text = std::to_string(MemberCount(team)) + "/" + app::PeerCount(team.maxMemberCount);
 
     members = SortedTeamMembers(team);
     if (!_Content) return;
