@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/base/utf8.h"
+
 namespace sdk {
 namespace {
 
@@ -148,7 +150,9 @@ void Reader::Read(std::string& text) {
     const int shortLength = FormOf(marker, kShortText, 32);
     const int form = FormOf(marker, kText8, 3);
     if (shortLength < 0 && form < 0) throw DecodeError("expected a text");
-    text = Take(form < 0 ? static_cast<std::uint64_t>(shortLength) : TakeNumber(1 << form));
+    // A text that is no UTF-8 could be neither shown nor kept: every JSON that holds it would fail to be written.
+    text = engine::ValidUtf8(
+        std::string(Take(form < 0 ? static_cast<std::uint64_t>(shortLength) : TakeNumber(1 << form))));
 }
 
 void Reader::Read(Text& text) {

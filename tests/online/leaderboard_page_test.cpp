@@ -5,22 +5,25 @@
 #include "app/core/language/language_mgr.h"
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/head_item.h"
+#include "app/ui/name_item.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
 #include "board_session.h"
 #include "engine/assets/templates.h"
 #include "engine/host/input.h"
+#include "engine/render/display.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
-#include "engine/render/display.h"
 #include "meta/home/main_ui_form.h"
 #include "meta/home/scroll_rect_base.h"
 #include "meta/levelflow/neighbour_hooks.h"
+#include "meta/online/account.h"
 #include "meta/online/leaderboard/leaderboard_ui_form.h"
 #include "meta/teams/team_services.h"
 #include "support/form_look.h"
@@ -335,8 +338,8 @@ TEST_F(BoardPage, ThePinnedRowShowsTheFirstMedalForFirstPlaceAndOneHundredPlusBe
 
 TEST_F(BoardPage, ATeamNameIsShownAsItStandsNeverAsMarkUp) {
     userId = "me";
-    nlohmann::json record = {{"PlayerLevel", 9}, {"TeamId", "t"}, {"TeamName", "<color=#ff0000>Red</color>"},
-                             {"UserNickName", "UGlh"}};
+    nlohmann::json record = {
+        {"PlayerLevel", 9}, {"TeamId", "t"}, {"TeamName", "<color=red>Red"}, {"UserNickName", "UGlh"}};
     sdk::TopInfo row;
     row.encryptUserId = "rival";
     row.topData = record.dump();
@@ -345,7 +348,7 @@ TEST_F(BoardPage, ATeamNameIsShownAsItStandsNeverAsMarkUp) {
     ASSERT_TRUE(page);
     const auto rows = ShownRows<LeaderboardItem>(*page);
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0]->_TeamName->text, "<color=#ff0000>Red</color>");
+    EXPECT_EQ(rows[0]->_TeamName->text, "<color=red>Red");
     EXPECT_FALSE(rows[0]->_TeamName->richText);
     // The guide to the teams finds the home's tab by the name "team": a row must not take it first.
     EXPECT_FALSE(page->GetNode()->FindDescendant("team"));
@@ -354,6 +357,39 @@ TEST_F(BoardPage, ATeamNameIsShownAsItStandsNeverAsMarkUp) {
     ASSERT_FALSE(teams.empty());
     EXPECT_EQ(teams[0]->_Name->text, "<b>Bold</b>");
     EXPECT_FALSE(teams[0]->_Name->richText);
+}
+
+TEST_F(BoardPage, ARivalsRowShowsNoCountBelowNothingAndNoNamePastTheLongestThatThePlayersMayChoose) {
+    userId = "me";
+    const std::string longest(200, 'W');
+    const std::string cut = std::string(app::kLongestPeerName - 1, 'W') + "\u2026";
+    nlohmann::json record = {{"PlayerLevel", -3},
+                             {"PlayerStars", -99999},
+                             {"TeamId", "t"},
+                             {"TeamName", longest},
+                             {"UserNickName", meta::online::Base64Helper::Base64Encode(longest)}};
+    sdk::TopInfo row;
+    row.encryptUserId = "rival";
+    row.topData = record.dump();
+    Cache().SetLeaderboardService({{1, {row}}}, {{4, {{"t", longest, "Item3", -1, -30, -2}}}}, 60);
+    const auto page = OpenPage();
+    ASSERT_TRUE(page);
+    const auto* view = app::GetService<meta::online::LeaderboardServices>();
+    const auto rows = ShownRows<LeaderboardItem>(*page);
+    const auto rival = std::ranges::find_if(rows, [&](const Ref<LeaderboardItem>& shown) {
+        return view->GetTopInfo(shown->Id())->encryptUserId == "rival";
+    });
+    ASSERT_NE(rival, rows.end());
+    EXPECT_EQ((*rival)->_Star->text, "0");
+    EXPECT_EQ((*rival)->_LevelNum->text, "0");
+    EXPECT_EQ((*rival)->_TeamName->text, cut);
+    EXPECT_EQ((*rival)->_Name->GetNode()->GetComponent<engine::Text>()->text, cut);
+    Tap(*page->_Teams1);
+    const auto teams = ShownRows<LeaderboardTeamItem>(*page);
+    ASSERT_FALSE(teams.empty());
+    EXPECT_EQ(teams[0]->_Name->text, cut);
+    EXPECT_EQ(teams[0]->_Num->text, "0/0");
+    EXPECT_EQ(teams[0]->_LevelNum->text, "0");
 }
 
 /// The page on each phone and language, with the bots' rows in it: the players, the teams and the bubble.

@@ -187,6 +187,19 @@ TEST_F(Leaderboards, ARivalWhoseRecordDoesNotReadIsLeftOutAndTheRestStay) {
     EXPECT_EQ(log.errors.size(), 2u);
 }
 
+TEST_F(Leaderboards, APlayerOrATeamThatAReplyRepeatsStandsInItsListOnce) {
+    userId = "me";
+    Cached(
+        {{1, {Rival("a", 60, 1), Rival("a", 60, 1), Rival("b", 50, 1), Rival("a", 40, 1)}}},
+        {{4, {{"t1", "Owls", "Item2", 3, 30, 99}, {"t1", "Owls", "Item2", 3, 30, 99}, {"t2", "Ants", "", 1, 30, 5}}}});
+    const auto rows = Boards().SetCategory(CategoryEnum::ordinary, LocalOrGlobalEnum::Global);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_THAT(Keys(*rows), ElementsAre("a", "b", SelfKey()));
+    const auto teams = Boards().GetTeamTopInfo(LocalOrGlobalEnum::Global);
+    ASSERT_EQ(teams.size(), 2u);
+    EXPECT_EQ(teams[1]->id, "t2");
+}
+
 TEST_F(Leaderboards, AReplyReplacesTheWholeCacheAndTheSavedCacheComesBackAtTheNextStart) {
     userId = "me";
     Cached({{1, {Rival(1, 1, 1)}}, {3, {Rival(3, 1, 1)}}}, {{4, {{"t1", "Owls", "Item2", 3, 30, 99}, {"t2", "Ants", "", 1, 30, 5}}}});

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include "bytes.h"
 #include "support/every_reply.h"
@@ -83,6 +84,14 @@ TEST(Replies, IrregularLayoutsAreReadInWireOrder) {
     EXPECT_EQ(Whole<Res_TopInfo>("94 ccc8 3c 80 07").curServerTime, 7);
     EXPECT_THAT(Whole<Res_FameInfo>("92 ccc8 81 03 91 82 'a '1 'b '2").fameInfosList,
                 ElementsAre(FieldsAre(3, ElementsAre(FieldsAre("b", "2")))));
+}
+
+TEST(Replies, TextsThatAreNoUtf8AreReadWithTheReplacementCharacter) {
+    // A team mate's name that no game could keep: each JSON that holds it, a save or an upload, would fail.
+    const Team team = Whole<Res_TeamCreate>("9c cd03ed 'id 'logo a4626164ff a2c3a9 1e 05 06 07 'lead 01 80").team;
+    EXPECT_EQ(team.name, "bad\uFFFD");
+    EXPECT_EQ(team.description, "\u00e9") << "UTF-8 is read as it came";
+    EXPECT_NO_THROW(nlohmann::json(*team.name).dump());
 }
 
 TEST(Replies, BadInputIsRefused) {

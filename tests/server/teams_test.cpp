@@ -161,6 +161,28 @@ TEST_F(TeamsTest, OnlyTheLeaderEditsAndKicksAndOnlyTeamMates) {
                      ->userEmailsList);
 }
 
+TEST_F(TeamsTest, TextsThatOtherPlayersSeeAreRefusedUnlessTheyAreUtf8) {
+    const std::string broken = "Owls\xff\xfe";
+    Player leader = Member(40, "TA==");
+    const auto create = [&](const std::string& name, const std::string& description) {
+        return leader.Call<sdk::Res_TeamCreate>("v1/createTeam", leader.projectId, leader.userId, "logo1", name,
+                                                description, 1, 0, "");
+    };
+    EXPECT_EQ(create(broken, "hi")->code, 1001);
+    EXPECT_EQ(create("Owls", broken)->code, 1001);
+    EXPECT_EQ(Poll(leader, "")->code, 1005) << "nothing was made";
+    const auto made = create("Owls \u00e9\U0001F989", "<b>hi</b> & \u202e");
+    ASSERT_EQ(made->code, 200);
+    EXPECT_EQ(
+        leader.Call<sdk::Res_TeamEdit>("v1/editTeam", leader.projectId, leader.userId, "logo1", broken, 1, 0)->code,
+        1001);
+    EXPECT_EQ(leader.Call<sdk::Res_TeamChat>("v1/chatInTeam", leader.projectId, leader.userId, broken)->code, 1001);
+    EXPECT_EQ(Poll(leader, "")->teamMsgList.size(), 1u) << "the founding only";
+    const auto shown = Info(leader, made->team.id);
+    EXPECT_EQ(shown->team.name, "Owls \u00e9\U0001F989");
+    EXPECT_EQ(shown->team.description, "<b>hi</b> & \u202e");
+}
+
 TEST_F(TeamsTest, ALeaderWhoLeavesPassesTheLeadAndTheLastOneClosesTheTeam) {
     Player first = Member(30, "MQ==");
     Player second = Member(30, "Mg==");

@@ -362,6 +362,44 @@ TEST_F(TeamPage, JoiningAFirstTeamAsksForTheNicknameFirstAndTheTeamShowsIt) {
     EXPECT_EQ(Team().GetTeam().name, "Jolly Jo");
 }
 
+TEST_F(TeamPage, ATeamsDetailsKeepWhatAnotherPlayerWroteWithinTheirBoxes) {
+    // Eve names herself and her team past anything that the game lets a player type, by the backend's own routes.
+    const std::string longest(200, 'W');
+    Play("eve");
+    ReachLevel(40);
+    const std::string named = app::json::Json{
+        {"userData",
+         app::json::Json{{"UserNickName", meta::online::Base64Helper::Base64Encode(std::string(10'000, 'W'))}}
+             .dump()}}.dump();
+    const auto saved = Await<std::optional<sdk::Res_UserSaveData>>([&](auto done) {
+        sdk::OssiluneSdk::UserSaveData(current->userId.value(), named,
+                                       sdk::Completion<sdk::Res_UserSaveData>::Unowned(done));
+    });
+    ASSERT_EQ((*saved)->code, 200);
+    const auto created = Await<std::optional<sdk::Res_TeamCreate>>(
+        [&](auto done) { Team().TeamCreate("Item7", longest, longest, 1, 0, "", done); });
+    ASSERT_EQ((*created)->code, 200);
+
+    OpenPage("ann");
+    ReachLevel(40);
+    Team().Unlocked();
+    const auto details = Await<std::optional<sdk::Res_TeamQueryInfo>>(
+        [&](auto done) { Team().TeamQueryInfo((*created)->team.id.value(), false, done); });
+    ASSERT_TRUE(details && *details);
+    const auto info = Forms()->ShowUIForms<meta::teams::TeamInfoUIForm>();
+    info->JoinInit(**details, {});
+    Frames(60);
+    int shown = 0;
+    for (const auto& text : info->GetNode()->GetComponentsInChildren<engine::Text>()) {
+        if (!text->text->starts_with("WWW")) continue;
+        ++shown;
+        EXPECT_TRUE(text->text->ends_with("\u2026")) << text->text.Get();
+        EXPECT_TRUE(text->bestFit);
+        EXPECT_GT(text->UsedFontSize(), text->minFontSize) << text->text.Get();
+    }
+    EXPECT_EQ(shown, 3) << "the team's name and description, and Eve's row";
+}
+
 TEST_F(TeamPage, TheLeadersEditKeepsAClosedTeamClosedAndTakesThePickedLogo) {
     Founder("ann", 120, 0);
     const auto created = Await<std::optional<sdk::Res_TeamCreate>>(

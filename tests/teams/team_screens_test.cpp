@@ -48,7 +48,7 @@ sdk::Res_TeamQueryInfo TeamFixture(std::vector<std::pair<std::string, std::strin
     sdk::Res_TeamQueryInfo reply;
     reply.code = 200;
     reply.team.id = "team-fixture";
-    reply.team.name = "Night <b>Owls</b>";
+    reply.team.name = "Owls <b>x</b>";
     reply.team.logo = "../../secret";
     reply.team.description = "we play late";
     reply.team.maxMemberCount = max;
@@ -262,7 +262,7 @@ TEST_F(TeamScreensTest, MembersRankByLevelHelpsAndNameAndOnlyTheLeaderMayRemoveO
     for (const auto& member : form->Members()) order.push_back(member.md5ID);
     EXPECT_THAT(order, ElementsAre("top", me, "low", "tieA", "tieB")) << "the broken entry is left out";
     EXPECT_EQ(Text(form->GetNode(), "window/content/members/count"), "6/30");
-    EXPECT_EQ(Text(form->GetNode(), "window/content/head/name"), "Night <b>Owls</b>") << "shown as the leader typed it";
+    EXPECT_EQ(Text(form->GetNode(), "window/content/head/name"), "Owls <b>x</b>") << "shown as the leader typed it";
     EXPECT_FALSE(form->GetNode()->Find("window/content/head/name")->GetComponent<engine::Text>()->richText);
     EXPECT_TRUE(form->GetNode()->Find("window/content/buttons/edit")->ActiveSelf()) << "the leader edits";
 

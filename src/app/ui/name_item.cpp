@@ -5,6 +5,7 @@
 #include "app/core/time_mgr.h"
 #include "app/core/unbiased_time.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/text_effects.h"
 #include "app/ui/widgets/gold_name.h"
 #include "engine/ui/graphic.h"
@@ -96,6 +97,7 @@ void NameItem::Init() {
 }
 
 void NameItem::Init(std::string_view name, DateTime vip) {
+    const std::string shown = PeerName(name);
     const engine::Ref<engine::Text> text = OwnNode().GetComponent<engine::Text>();
     if (!text) return;
     PlainColor(*text);
@@ -105,13 +107,13 @@ void NameItem::Init(std::string_view name, DateTime vip) {
     const engine::Ref<UnbiasedTime> trusted = UnbiasedTime::Instance();
     const TimeSpan left = TimeMgr::GetSubSeconds(vip, trusted->Now());
     if (vip > trusted->UtcNow() && left.TotalSeconds() > 0) {
-        Vip(name);
+        Vip(shown);
         const engine::Ref<NameItem> self = this;
-        VipTime(static_cast<float>(left.TotalSeconds()), [self, shown = std::string(name), vip] {
+        VipTime(static_cast<float>(left.TotalSeconds()), [self, shown, vip] {
             if (self) self->Init(shown, vip);
         });
     } else {
-        Plain(*text, name);
+        Plain(*text, shown);
     }
 }
 

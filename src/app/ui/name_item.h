@@ -26,7 +26,7 @@ public:
     using BaseItem::Init;
     /// The player's own name.
     void Init() override;
-    /// Another player's name, already decoded, with that player's VIP end time.
+    /// Another player's name, already decoded, with that player's VIP end time; shown as `PeerName` gives it.
     void Init(std::string_view name, DateTime vip);
 
     void Vip(std::string_view name);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/base/utf8.h"
+
 #include "server/codes.h"
 #include "server/operations/operations.h"
 
@@ -126,8 +128,9 @@ void Join(Context& context, const UserRow& user, std::string_view teamId) {
     PostTeamMessage(context, teamId, kJoin, user, Json::object());
 }
 
+/// What other players see is UTF-8: no game could show or keep anything else.
 std::string CheckedTeamText(std::string text) {
-    if (text.size() > kLongestTeamText) throw Refusal{Code::kBadRequest};
+    if (text.size() > kLongestTeamText || !engine::IsUtf8(text)) throw Refusal{Code::kBadRequest};
     return text;
 }
 
@@ -311,7 +314,7 @@ Reply Chat(Context& context) {
     const std::string content = context.in.Text();
     const UserRow user = RequireProjectUser(context, project, userId);
     const std::string teamId = RequireTeamOf(context, user);
-    if (content.empty() || content.size() > kLongestChat) throw Refusal{Code::kBadRequest};
+    if (content.empty() || content.size() > kLongestChat || !engine::IsUtf8(content)) throw Refusal{Code::kBadRequest};
     PostTeamMessage(context, teamId, kChat, user, {{"chatContent", content}});
     return FeedReply(context, teamId);
 }

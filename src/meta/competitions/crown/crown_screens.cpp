@@ -9,6 +9,7 @@
 #include "app/ui/name_item.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/previews/preview_ui_form.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/shown.h"
@@ -423,7 +424,7 @@ void IndividualCompetitionItem::RefreshData() {
         else
             _Name->Init(member->name, member->PassCheckVip);
     }
-    if (_Text) _Text->text = std::to_string(member->crown);
+    if (_Text) _Text->text = app::PeerCount(member->crown);
     const auto* row = IndividualCompetitionServices::RankReward(rank);
     app::SetShown(_GiftBox, row != nullptr);
     if (!row || !_GiftBox) return;

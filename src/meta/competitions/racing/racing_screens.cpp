@@ -12,6 +12,7 @@
 #include "app/ui/head_item.h"
 #include "app/ui/name_item.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/previews/preview_ui_form.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/screen_utils.h"
@@ -233,7 +234,7 @@ void RacingUIForm::DrawChestsAndBar() {
         if (_TeamImage) _TeamImage->sprite = teams::TeamLogoSprite(record.team->logo.value_or(""));
         if (_TeamName) {
             _TeamName->richText = false;
-            _TeamName->text = record.team->name.value_or("");
+            _TeamName->text = app::PeerName(record.team->name.value_or(""));
         }
     }
 }
@@ -493,7 +494,7 @@ void RacingItem::RefreshData() {
     if (medalled && _RankImg && payload->index < static_cast<int>(_Ranks.size())) _RankImg->sprite = _Ranks[payload->index];
     if (!medalled && _RankTxt) _RankTxt->text = std::to_string(payload->index + 1);
     if (_Text) {
-        _Text->text = std::to_string(member.RacingActivityDataNum);
+        _Text->text = app::PeerCount(member.RacingActivityDataNum);
         _Text->color = own ? kOwnCount : kOtherCount;
     }
     const auto* place = app::ExcelMgr::GetInstance().Get<app::tables::RacingActivity::reward>(payload->index + 1);

@@ -6,6 +6,7 @@
 #include "app/ui/head_item.h"
 #include "app/ui/name_item.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
@@ -127,7 +128,7 @@ void LeaderboardItem::ShowTeamName(const LeaderboardData& row) {
     if (!inTeam || !_TeamName) return;
     // Other players wrote it: shown as it stands, never read as mark-up.
     _TeamName->richText = false;
-    _TeamName->text = row.TeamName;
+    _TeamName->text = app::PeerName(row.TeamName);
 }
 
 void LeaderboardItem::UpdateDate() {
@@ -145,8 +146,8 @@ void LeaderboardItem::UpdateDate() {
         if (_HeadPortrait) _HeadPortrait->Init(std::string_view(row->HeadName), row->PassCheckVip);
         if (_Name) _Name->Init(Base64Helper::Base64Decode(row->UserNickName), row->PassCheckVip);
     }
-    BoardsWrite(_Star, std::to_string(row->PlayerStars));
-    BoardsWrite(_LevelNum, std::to_string(row->PlayerLevel));
+    BoardsWrite(_Star, app::PeerCount(row->PlayerStars));
+    BoardsWrite(_LevelNum, app::PeerCount(row->PlayerLevel));
     ShowTeamName(*row);
     OwnNode().SetActive(_id < kShownRows);
     BindPress();
@@ -183,8 +184,8 @@ void LeaderboardItem::SetSelf(int id, const LeaderboardRow& leaderboardData) {
     }
     if (_HeadPortrait) _HeadPortrait->Init(false);
     if (!leaderboardData) return;
-    BoardsWrite(_Star, std::to_string(leaderboardData->PlayerStars));
-    BoardsWrite(_LevelNum, std::to_string(leaderboardData->PlayerLevel));
+    BoardsWrite(_Star, app::PeerCount(leaderboardData->PlayerStars));
+    BoardsWrite(_LevelNum, app::PeerCount(leaderboardData->PlayerLevel));
     if (_Name) _Name->Init();
     ShowTeamName(*leaderboardData);
 }
@@ -215,14 +216,14 @@ void LeaderboardTeamItem::UpdateDate(bool btn) {
     if (_Name) {
         // Team names are the players' own words: never mark-up.
         _Name->richText = false;
-        _Name->text = row->name;
+        _Name->text = app::PeerName(row->name);
     }
-    BoardsWrite(_Num, fmt::format("{}/{}", row->curMemberCount, row->maxMemberCount));
+    BoardsWrite(_Num, app::PeerCount(row->curMemberCount) + "/" + app::PeerCount(row->maxMemberCount));
     if (_ItemImg) {
         engine::Sprite logo = app::ui_links::LoadSprite(std::string(kLogoFolder) + row->logo);
         _ItemImg->sprite = logo ? logo : app::ui_links::LoadSprite(kDefaultLogo);
     }
-    BoardsWrite(_LevelNum, std::to_string(row->score));
+    BoardsWrite(_LevelNum, app::PeerCount(row->score));
     if (_ReplaceImageAndText) _ReplaceImageAndText->SelfOrOther(view->GetSelfRank() == _id);
     ShowRank();
     if (!btn) return;

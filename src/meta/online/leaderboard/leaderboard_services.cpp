@@ -1,6 +1,7 @@
 #include "meta/online/leaderboard/leaderboard_services.h"
 
 #include <algorithm>
+#include <set>
 
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/data_mgr.h"
@@ -85,7 +86,10 @@ std::optional<std::vector<LeaderboardRow>> LeaderboardServices::SetCategory(Cate
     if (!userId) return std::nullopt;
     const std::string self = Utility::GetMD5Hash(*userId);
     if (list) {
+        // A player stands in a list once, whatever the reply repeats.
+        std::set<std::string_view> listed;
         for (const TopInfo& info : *list) {
+            if (!listed.insert(info.encryptUserId).second) continue;
             auto row = std::make_shared<LeaderboardData>();
             try {
                 app::json::Read(app::json::ParseText(info.topData), *row);
@@ -125,7 +129,9 @@ std::vector<LeaderboardRow> LeaderboardServices::GetTeamTopInfo(LocalOrGlobalEnu
         boards ? boards->GetTeamTopInfo(TopCategoryOf(CategoryEnum::team, localOrGlobalEnum)) : nullptr;
     if (!list) return result;
     const std::string own = BoardsTeamId();
+    std::set<std::string_view> listed;
     for (const TeamTopInfo& team : *list) {
+        if (!listed.insert(team.id).second) continue;
         auto row = std::make_shared<LeaderboardData>();
         row->id = team.id;
         row->name = team.name;

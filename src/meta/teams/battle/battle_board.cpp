@@ -11,6 +11,7 @@
 #include "app/ui/name_item.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/rewards/item_show.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/screen_utils.h"
@@ -382,7 +383,7 @@ void RegimentalWarfareItem::MemberRow(int index) {
         else
             name->Init(online::Base64Helper::Base64Decode(member.UserNickName), member.PassCheckVip);
     }
-    if (_Text) _Text->text = std::to_string(member.RegimentalWarfareNum);
+    if (_Text) _Text->text = app::PeerCount(member.RegimentalWarfareNum);
     const WarfareRow* reward = BoardRow(id);
     ShowRowReward(reward ? reward->personalReward : 0, reward ? member.RegimentalWarfareNum : 0);
 }
@@ -401,7 +402,7 @@ void RegimentalWarfareItem::TeamRow(int index) {
     // Only the game's own logos reach a picture path; anything else another player sent shows the first.
     team_look::ShowLogo(_logo, team.logo);
     if (_Name) team_look::ShowLiteral(_Name->GetComponent<engine::Text>(), team.name);
-    if (_Text) _Text->text = std::to_string(team.contribution);
+    if (_Text) _Text->text = app::PeerCount(team.contribution);
     const WarfareRow* reward = BoardRow(id);
     ShowRowReward(reward ? reward->teamReward : 0, reward ? team.contribution : 0);
 

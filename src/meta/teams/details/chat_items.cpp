@@ -9,12 +9,14 @@
 #include "app/core/time_mgr.h"
 #include "app/ui/animation.h"
 #include "app/ui/format_text.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/unit.h"
 #include "app/ui/visual_helpers.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "meta/teams/details/details_screen.h"
 #include "meta/teams/details/team_details.h"
+#include "meta/teams/team_services.h"
 #include "meta/teams/team_user.h"
 
 namespace meta::teams {
@@ -171,7 +173,7 @@ void AskLivesItem::Helped(std::size_t count, int sumProgress) {
 void ChatBoxItem::Init(const sdk::TeamMsg& teamMsg) {
     const ChatBoxItemData content = ReadTeamMsgContent<ChatBoxItemData>(teamMsg).value_or(ChatBoxItemData{});
     SetLiteral(_NameText, DecodedNickname(teamMsg.senderNickname));
-    SetLiteral(_ContentText, content.chatContent);
+    SetLiteral(_ContentText, app::PeerText(content.chatContent, TeamServices::kLongestChat));
     UpDateTiem(teamMsg);
     FitBubble();
 }

@@ -6,6 +6,7 @@
 
 #include "app/core/json_record.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/peer_text.h"
 #include "engine/host/log.h"
 #include "engine/scene/world.h"
 #include "meta/online/account.h"
@@ -50,7 +51,7 @@ engine::Sprite TeamLogoSprite(std::string_view logo) {
 }
 
 std::string DecodedNickname(std::string_view base64) {
-    return base64.empty() ? std::string() : online::Base64Helper::Base64Decode(base64);
+    return base64.empty() ? std::string() : app::PeerName(online::Base64Helper::Base64Decode(base64));
 }
 
 std::string DecodedNickname(const std::optional<std::string>& base64) {

@@ -59,7 +59,7 @@ inline constexpr std::string_view kTeamLogoFolder = "ui/teams/logos/";
 std::string TeamLogoName(std::string_view logo);
 engine::Sprite TeamLogoSprite(std::string_view logo);
 
-/// A nickname as it is shown: decoded from Base64, or empty.
+/// A nickname as it is shown: decoded from Base64 and cut as `app::PeerName` cuts it, or empty.
 std::string DecodedNickname(std::string_view base64);
 std::string DecodedNickname(const std::optional<std::string>& base64);
 inline std::string DecodedNickname(const std::string& base64) { return DecodedNickname(std::string_view(base64)); }

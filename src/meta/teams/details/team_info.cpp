@@ -8,6 +8,7 @@
 #include "app/ui/animation.h"
 #include "app/ui/dialogs/confirm_ui_form.h"
 #include "app/ui/event_trigger_listener.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/shown.h"
 #include "engine/host/log.h"
 #include "engine/ui/graphic.h"
@@ -16,6 +17,7 @@
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/teams/details/chat_link_listener.h"
 #include "meta/teams/details/details_screen.h"
+#include "meta/teams/screens/team_look.h"
 #include "meta/teams/team_user.h"
 
 namespace meta::teams {
@@ -52,7 +54,7 @@ void SetLiteralText(const engine::Ref<engine::Text>& text, std::string value) {
 }
 
 void SetNumber(const engine::Ref<engine::Text>& text, int value) {
-    if (text) text->text = std::to_string(value);
+    if (text) text->text = app::PeerCount(value);
 }
 
 void OpenDetailsForm(std::string_view name) {
@@ -119,8 +121,8 @@ void TeamItem::Init(int id, int, int) {
     const TeamServices* team = details::Team();
     if (!team || id < 0 || id >= static_cast<int>(team->GetSearchList().size())) return;
     const sdk::TeamBaseInfo& entry = team->GetSearchList()[id];
-    SetLiteralText(_Name, entry.name.value_or(""));
-    if (_Num) _Num->text = std::to_string(entry.curMemberCount) + "/" + std::to_string(entry.maxMemberCount);
+    SetLiteralText(_Name, app::PeerName(entry.name.value_or("")));
+    if (_Num) _Num->text = app::PeerCount(entry.curMemberCount) + "/" + app::PeerCount(entry.maxMemberCount);
     if (_ItemImg) _ItemImg->sprite = TeamLogoSprite(entry.logo.value_or(""));
 }
 
@@ -293,13 +295,13 @@ void TeamInfoUIForm::UpdateContent(const app::Payload&) {
 void TeamInfoUIForm::ShowDetails() {
     const sdk::Team& team = shown->team;
     if (_Logo) _Logo->sprite = TeamLogoSprite(team.logo.value_or(""));
-    SetLiteralText(_TeamName, team.name.value_or(""));
-    SetLiteralText(_Description, team.description.value_or(""));
+    SetLiteralText(_TeamName, app::PeerName(team.name.value_or("")));
+    SetLiteralText(_Description, app::PeerText(team.description.value_or(""), team_look::kLongestDescription));
     SetNumber(_TeamScore, team.score);
     SetNumber(_WeeklyHelps, team.weekHelps);
     SetNumber(_RequiredLevel, team.minJoinLevel);
     if (_TeamType) _TeamType->SetLauguageID(team.status == kOpenStatus ? kOpenText : kClosedText);
-    if (_Members) _Members->text = std::to_string(MemberCount(team)) + "/" + std::to_string(team.maxMemberCount);
+    if (_Members) _Members->text = std::to_string(MemberCount(team)) + "/" + app::PeerCount(team.maxMemberCount);
 
     members = SortedTeamMembers(team);
     if (!_Content) return;

@@ -7,14 +7,17 @@
 #include "app/ui/dfa_algorithm.h"
 #include "app/ui/dialogs/error_prompt_ui_form.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/ui_mgr.h"
-#include "engine/ui/image.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/teams/team_services.h"
 
 namespace meta::teams::team_look {
+
+static_assert(app::kLongestPeerName == TeamServices::kLongestName, "the rows hold the names that a player may choose");
 
 namespace {
 
@@ -85,7 +88,7 @@ void ShowType(const engine::Ref<engine::Text>& text, TeamTypeEnum type) {
 void ShowLiteral(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (!text) return;
     text->richText = false;
-    text->text = value;
+    text->text = app::PeerName(value);
 }
 
 int LevelOf(const engine::Ref<engine::Text>& text) {

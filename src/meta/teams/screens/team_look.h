@@ -57,7 +57,7 @@ int StatusOfType(TeamTypeEnum type);
 TeamTypeEnum Flipped(TeamTypeEnum type);
 void ShowType(const engine::Ref<engine::Text>& text, TeamTypeEnum type);
 
-/// A text written by a player: shown as it stands, never read as mark-up.
+/// A team's name, which a player wrote: shown as it stands, never read as mark-up, and cut as `app::PeerName` cuts it.
 void ShowLiteral(const engine::Ref<engine::Text>& text, const std::string& value);
 
 /// The number that a level text holds; 0 when it holds none.
