@@ -74,6 +74,24 @@ TEST_F(ClubRace, AWeekOfWinsEndsInTheClubsSettlementPaidOnce) {
     EXPECT_TRUE(Racing().CompleteTeamTreasure(nullptr).Count() == 2) << "the record is kept; only the state closes";
 }
 
+// A club made or joined while the race runs tells of its id before its record: the race's copy of the club, whose name
+// the race form shows, is the new club's, not the one before nor none.
+TEST_F(ClubRace, TheRacesCopyOfTheClubIsTheClubMadeOrJoinedWhileItRuns) {
+    PlayRace("ann");
+    ASSERT_TRUE(Record().team);
+    EXPECT_EQ(Record().teamID, Team().GetTeamID());
+    EXPECT_EQ(Record().team->name.value_or(""), "Hares ann");
+
+    ASSERT_TRUE(Await<bool>([&](auto done) { Team().TeamLeave(done); }).value_or(false));
+    EXPECT_FALSE(Record().team);
+    const auto created = Await<std::optional<sdk::Res_TeamCreate>>(
+        [&](auto done) { Team().TeamCreate("Item3", "Owls ann", "", 1, 0, "", done); });
+    ASSERT_TRUE(created && *created && (*created)->code == 200);
+    ASSERT_TRUE(Record().team);
+    EXPECT_EQ(Record().teamID, Team().GetTeamID());
+    EXPECT_EQ(Record().team->name.value_or(""), "Owls ann");
+}
+
 TEST_F(ClubRace, MedalsOfAWinFollowTheLevelTheDoubleAndTheClubsCap) {
     PlayRace("bea");
     Racing().OpenActivity();

@@ -126,6 +126,7 @@ void RacingActivityServices::Init() {
     subscriptions.Clear();
     subscriptions.Add(teams::TeamServices::kTeamIdMessage, app::Listen(this, &RacingActivityServices::TeamChanged));
     subscriptions.Add(teams::TeamServices::kJoinMessage, app::Listen(this, &RacingActivityServices::TeamJoined));
+    subscriptions.Add(teams::TeamServices::kTeamMessage, app::Listen(this, &RacingActivityServices::TeamRecordCame));
     subscriptions.Add(levelflow::kVictoryMessage, app::Listen(this, &RacingActivityServices::Victory));
     m_RacingActivityData = app::DataMgr::GetObjectData<RacingActivityData>(kSaveKey);
     m_RacingActivityData.racingBoxEnumList.resize(RacingActivityData::kChests, RacingBoxEnum::incomplete);
@@ -448,6 +449,17 @@ void RacingActivityServices::TeamChanged(const app::Payload& obj) {
     ++uploadGeneration;
     Save();
     QueryMessage(nullptr);
+}
+
+// A club's id comes before its record: joining or making a club tells of the new id first, while the record held is
+// still the club before (or none), so the race's copy is taken again once the new club's record has come.
+void RacingActivityServices::TeamRecordCame() {
+    RacingActivityData& record = m_RacingActivityData;
+    if (record.teamID.empty() || record.racingActivityEnum == RacingActivityEnum::Reward) return;
+    std::optional<teams::TeamRecord> team = TeamRecordNow();
+    if (!team || team->id.value_or("") != record.teamID) return;
+    record.team = std::move(team);
+    Save();
 }
 
 void RacingActivityServices::TeamJoined() {

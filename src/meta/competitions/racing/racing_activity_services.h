@@ -157,6 +157,7 @@ private:
     void Victory(const app::Payload& obj);
     void TeamChanged(const app::Payload& obj);
     void TeamJoined();
+    void TeamRecordCame();
     void EndTransition();
     void RetryEndTransition();
     void ArmEndTimer();
