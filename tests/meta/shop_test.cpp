@@ -163,6 +163,68 @@ TEST_F(ShopSession, LargeCardsShowTheGroupsThatTheirGiftHoldsEvenInReusedCells) 
     check();
 }
 
+TEST_F(ShopSession, TheListingKeepsTheBeginnersCardBehindTheFirstAndTheVipCellForAPassWithoutVip) {
+    using Row = app::tables::Shop::Sheet1;
+    const auto row = [](int id, int type, int group = 0, bool disposable = false) {
+        Row made;
+        made.id = id;
+        made.Type = type;
+        made.ReplaceID = group;
+        made.Disposable = disposable;
+        return made;
+    };
+    const auto once = [&row](int id, int type, int group = 0) { return row(id, type, group, true); };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        bool vipOffered;
+        std::vector<int> bought, large, small;
+        int vip;
+    };
+    const Case cases[] = {
+        {"the beginner's card after the first", {row(1, 1), row(20, 1)}, false, {}, {1}, {}, 0},
+        {"the beginner's card before the first", {row(20, 1), row(1, 1)}, false, {}, {20, 1}, {}, 0},
+        {"the first bought", {once(1, 1), row(20, 1)}, false, {1}, {20}, {}, 0},
+        {"a first that is a small cell", {row(1, 2), row(20, 1)}, false, {}, {20}, {1}, 0},
+        {"the last VIP row while the pass offers it", {row(7, 4), row(8, 4), row(2, 2)}, true, {}, {}, {2}, 8},
+        {"no VIP row without the pass", {row(7, 4), row(2, 2)}, false, {}, {}, {2}, 0},
+        // A row of a group that is always sold takes the group's place from the one-time rows after it.
+        {"a lasting row ahead of its group", {row(3, 1, 5), once(4, 1, 5), once(5, 2, 5)}, false, {}, {3}, {}, 0},
+        {"the second of a group once the first is bought", {once(4, 1, 5), once(5, 2, 5)}, false, {4}, {}, {5}, 0},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        for (const Row& each : entry.rows)
+            app::DataMgr::SaveObjectData("Shop_Disposable_Gift" + std::to_string(each.id), false);
+        for (const int id : entry.bought) meta::monetisation::MarkShopRowBought(id);
+        std::vector<const Row*> rows;
+        for (const Row& each : entry.rows) rows.push_back(&each);
+        const meta::monetisation::ShopListing listing = meta::monetisation::ListShopRows(rows, entry.vipOffered);
+        const auto ids = [](const std::vector<const Row*>& listed) {
+            std::vector<int> out;
+            for (const Row* each : listed) out.push_back(each->id);
+            return out;
+        };
+        EXPECT_EQ(ids(listing.large), entry.large);
+        EXPECT_EQ(ids(listing.small), entry.small);
+        EXPECT_EQ(listing.vipRow ? listing.vipRow->id : 0, entry.vip);
+    }
+}
+
+TEST_F(ShopSession, TheVipCellComesWithThePassAndGoesOnceThePlayerIsVip) {
+    app::ObjectPoolMgr::GetInstance()->Registered("PassCheckShopItem",
+                                                  "UIPrefabs/UIPopUps/PassCheck/PassCheckShopItem");
+    meta::levelflow::NeighbourHooks& hooks = meta::levelflow::Neighbours();
+    hooks.passIsVipShow = [] { return true; };
+    const auto shop = OpenShop();
+    ASSERT_EQ(shop->VipCells().size(), 1u);
+    EXPECT_EQ(shop->VipCells()[0]->Parent(), shop->BigCells()[0]->Parent());
+    // The pass's purchase makes the player VIP, which rebuilds the shop.
+    Vip().PurchaseVip(Now().AddSeconds(86'400));
+    Play(0.1);
+    EXPECT_TRUE(shop->VipCells().empty());
+}
+
 TEST_F(ShopSession, TheShopListsAgainOnlyWhenThePagerComesToRestElsewhere) {
     const auto shop = OpenShop();
     meta::monetisation::MarkShopRowBought(15);
