@@ -145,7 +145,7 @@ TEST_F(CrownScreens, TheGiftBoxsEffectHelpersCallBackAfterTheStateAndUntilUnregi
     EXPECT_EQ(ended, std::vector<int>{0});
 }
 
-TEST_F(CrownScreens, TheIconWaitsForTheGroupAndOpensTheRulesWithoutCrowns) {
+TEST_F(CrownScreens, TheIconWaitsForTheGroupOpensTheRulesWithoutCrownsAndTheBoardOnceTheWindowIsOver) {
     group.answers = false;
     Open();
     const auto icon = ShowCrownHomePage();
@@ -161,6 +161,16 @@ TEST_F(CrownScreens, TheIconWaitsForTheGroupAndOpensTheRulesWithoutCrowns) {
     const auto start = app::UIMgr::GetInstance()->GetCurrentShowUIForm("IndividualCompetitionStartUIForm");
     ASSERT_TRUE(start);
     EXPECT_FALSE(start->GetNode()->GetComponent<IndividualCompetitionStartUIForm>()->First());
+    start->CloseUIForm(nullptr);
+
+    // Past the window, with the final standings in, the icon leads to the board whatever the crowns.
+    Crown().GetIndividualCompetitionData().individualCompetitionEnum = IndividualCompetitionEnum::Reward;
+    Crown().GetIndividualCompetitionData().LastUpdate = true;
+    app::MessageCenter::SendMessage(std::string(meta::competitions::IndividualCompetitionServices::kMessage));
+    Play(0.1);
+    home_session::Tap(*icon->_Entrance);
+    EXPECT_TRUE(app::UIMgr::GetInstance()->GetCurrentShowUIForm("IndividualCompetitionUIForm"));
+    EXPECT_FALSE(app::UIMgr::GetInstance()->GetCurrentShowUIForm("IndividualCompetitionStartUIForm"));
 }
 
 }  // namespace

@@ -110,11 +110,20 @@ void IndividualCompetitionEntrance::Init() {
     if (running) CrownCountdown(countdownId, _Timing, service->SecondsLeft());
     const bool waits = state == Enum::Introduce ||
                        (state == Enum::Reward && !service->Record().LastUpdate && service->GraceLeft() > 0);
-    RigisterButtonObjectEvent(_Entrance, app::HandleAs(this, "crown icon", [self = engine::Ref<IndividualCompetitionEntrance>(this), waits](auto) {
-                                  if (!self) return;
-                                  CrownButtonSound();
-                                  waits ? self->Toast() : self->OnEntrance();
-                              }));
+    // Once the window is over the icon leads to the board's reward stage, whatever the crowns: the rank decides.
+    const bool rewards = state == Enum::Reward;
+    RigisterButtonObjectEvent(
+        _Entrance, app::HandleAs(this, "crown icon",
+                                 [self = engine::Ref<IndividualCompetitionEntrance>(this), waits, rewards](auto) {
+                                     if (!self) return;
+                                     CrownButtonSound();
+                                     if (waits)
+                                         self->Toast();
+                                     else if (rewards)
+                                         CrownOpenBoard();
+                                     else
+                                         self->OnEntrance();
+                                 }));
 }
 
 void IndividualCompetitionEntrance::Toast() { CrownToast(); }
