@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "meta/home/home_messages.h"
 #include "meta/home/home_services.h"
+#include "meta/levelflow/all_level_data.h"
 #include "meta/online/account.h"
 #include "meta/online/hashes.h"
 #include "meta/online/leaderboard/leaderboard_ui_form.h"
@@ -146,7 +147,7 @@ void LeaderboardItem::UpdateDate() {
         if (_Name) _Name->Init(Base64Helper::Base64Decode(row->UserNickName), row->PassCheckVip);
     }
     BoardsWrite(_Star, std::to_string(row->PlayerStars));
-    BoardsWrite(_LevelNum, std::to_string(row->PlayerLevel));
+    BoardsWrite(_LevelNum, std::to_string(levelflow::AllLevelData::ShownLevel(row->PlayerLevel)));
     ShowTeamName(*row);
     OwnNode().SetActive(_id < kShownRows);
     BindPress();
@@ -184,7 +185,7 @@ void LeaderboardItem::SetSelf(int id, const LeaderboardRow& leaderboardData) {
     if (_HeadPortrait) _HeadPortrait->Init(false);
     if (!leaderboardData) return;
     BoardsWrite(_Star, std::to_string(leaderboardData->PlayerStars));
-    BoardsWrite(_LevelNum, std::to_string(leaderboardData->PlayerLevel));
+    BoardsWrite(_LevelNum, std::to_string(levelflow::AllLevelData::ShownLevel(leaderboardData->PlayerLevel)));
     if (_Name) _Name->Init();
     ShowTeamName(*leaderboardData);
 }
