@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 #include "app/core/analytics/game_track_data.h"
 #include "app/core/app_settings.h"
 #include "app/core/data_mgr.h"
+#include "engine/host/device.h"
 #include "engine/ui/image.h"
 #include "scene_session.h"
 #include "support/log_capture.h"
@@ -163,6 +166,32 @@ TEST_F(SceneProgress, AGameEndedBetweenTheLastWinAndTheHomePageStillPaysTheScene
     RestartGame();
     EXPECT_FALSE(scenes->IsReward());
     EXPECT_EQ(Coins(), pond);
+}
+
+TEST_F(SceneProgress, ThePondsGiftOfFourStandsInOneRowUnderItsRibbonAndAboveTheScene) {
+    level = 99;
+    scenes->Init();
+    BuildHome();
+    level = 100;  // level 99 won
+    PlayProgress();
+    for (int frame = 0; frame < 600 && !Shown("SceneRewardUIForm"); ++frame) Play(1.0 / 60);
+    const auto reward = Shown("SceneRewardUIForm");
+    ASSERT_TRUE(reward);
+    Play(2);
+    const engine::Rect ribbon = engine::Pointer::ScreenRect(*reward->GetNode()->Find("ribbon"));
+    const auto four = reward->GetNode()->Find("items/four");
+    ASSERT_TRUE(four && four->ActiveInHierarchy());
+    std::vector<float> rows;
+    for (const char* item : {"a", "b", "c", "d"}) {
+        SCOPED_TRACE(item);
+        const engine::Rect rect = engine::Pointer::ScreenRect(*four->Find(std::string(item) + "/picture"));
+        EXPECT_LE(rect.max.y, ribbon.min.y + 0.25f * (ribbon.max.y - ribbon.min.y))
+            << "the gift reaches into the ribbon";
+        EXPECT_GE(rect.min.x, 0);
+        EXPECT_LE(rect.max.x, engine::Screen::Size().x);
+        rows.push_back(rect.Center().y);
+    }
+    EXPECT_LT(*std::ranges::max_element(rows) - *std::ranges::min_element(rows), 1);
 }
 
 TEST_F(SceneProgress, TheWipeClosesInASecondAndOpensInTheNext) {

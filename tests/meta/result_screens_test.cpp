@@ -4,6 +4,7 @@
 #include "engine/assets/picture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "meta/events/daily/third_order_activity_services.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/levelflow/screens/level_quit_ui_forms.h"
@@ -417,6 +418,40 @@ TEST_F(Retry, EachBoosterSlotShowsThePieceThatItPlaces) {
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->sprite->Source().Rasterise(48, 48).bytes,
                   engine::Sprite::Load(piece).Source().Rasterise(48, 48).bytes);
+    }
+}
+
+TEST_F(Retry, TheCollectMultiplierCoversNeitherTheWinStreakNorTheLifeThatAPlayCosts) {
+    // The streak's panel as the event lays it, one win in.
+    app::DataMgr::SaveObjectData(meta::events::ThirdOrderActivityServices::kSaveKey,
+                                 meta::events::ThirdOrderActivityData{.Start = 1, .VictoryNum = 1, .Stage = 1});
+    app::ServiceMgr::Instance().Register(std::make_unique<meta::events::ThirdOrderActivityServices>())->Init();
+    auto& results = meta::levelflow::Neighbours().results;
+    results.collegeDoubleLabelInit = [](engine::Ref<engine::Node> label, int, app::LevelBtnEnum) {
+        label->SetActive(true);
+    };
+    const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    const std::string panel = "window/content/streak/_third_order_panel/";
+    // The same popup serves both: a play with the streak running, one without it, and one with it again.
+    for (const bool streak : {true, false, true}) {
+        SCOPED_TRACE(streak ? "win streak" : "life");
+        results.thirdOrderIsStart = [streak] { return streak; };
+        popup->Init(kLaterLevel, app::LevelBtnEnum::Normal);
+        popup->Display();
+        Play(0.5);
+        const auto label = At(*popup, "window/content/double");
+        ASSERT_TRUE(label->ActiveInHierarchy());
+        const engine::Rect pill = engine::Pointer::ScreenRect(*label);
+        const std::vector<std::string> parts =
+            streak ? std::vector{panel + "heading", panel + "info", panel + "bar"}
+                   : std::vector<std::string>{"window/content/target/life", "window/content/target/info"};
+        for (const std::string& part : parts) {
+            ASSERT_TRUE(At(*popup, part)->ActiveInHierarchy()) << part;
+            EXPECT_FALSE(overlap(pill, engine::Pointer::ScreenRect(*At(*popup, part)))) << part;
+        }
+        EXPECT_FALSE(overlap(pill, engine::Pointer::ScreenRect(*At(*popup, "window/content/caption"))));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "app/core/language/language_mgr.h"
+#include "app/core/tables/excel_mgr.h"
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/head_item.h"
 #include "app/ui/name_item.h"
@@ -334,6 +335,21 @@ TEST_F(BoardPage, ThePinnedRowShowsTheFirstMedalForFirstPlaceAndOneHundredPlusBe
     EXPECT_FALSE(pinned._RankImg->GetNode()->ActiveSelf());
     page->ShowSelfItem(*page->_SelfItem->GetNode(), 100);
     EXPECT_FALSE(Pinned(*page)) << "a place past the hundredth is never pinned";
+}
+
+TEST_F(BoardPage, APlayerWhoHasWonEveryLevelStandsOnTheLastNotPastIt) {
+    userId = "me";
+    const int last = app::ExcelMgr::GetInstance().GetCount<app::tables::Level::Sheet1>();
+    ASSERT_GT(last, 1);
+    ReachLevel(last + 1);  // the last level won
+    Cache().SetLeaderboardService({{1, {}}}, {}, 60);
+    const auto page = OpenPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->_SelfItem->_LevelNum->text, std::to_string(last));
+    // So does the player's own row in the list.
+    const auto rows = ShownRows<LeaderboardItem>(*page);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0]->_LevelNum->text, std::to_string(last));
 }
 
 TEST_F(BoardPage, ATeamNameIsShownAsItStandsNeverAsMarkUp) {

@@ -70,6 +70,27 @@ TEST_F(TeamBattle, WithoutATeamThePopupLeadsToTheTeamPageAndAloneItSaysTheTeamIs
     EXPECT_EQ(War().State(), State::Join);
 }
 
+TEST_F(TeamBattle, JoiningOpensTheLastLevelUntilItIsWonAndThenNothing) {
+    Open("ann");
+    const int last = app::ExcelMgr::GetInstance().GetCount<app::tables::Level::Sheet1>();
+    ASSERT_GT(last, 30);
+    struct Case {
+        int highest;
+        const char *team, *founder, *mate;
+        bool opens;
+    };
+    for (const Case& test :
+         {Case{last, "Last Stand", "ann", "bea", true}, Case{last + 1, "Finishers", "cid", "dan", false}}) {
+        SCOPED_TRACE(test.highest);
+        Open(test.founder, test.highest);
+        const std::string team = Found(test.team);
+        Open(test.mate, test.highest);
+        JoinTeam(team);
+        JoinBattle();
+        EXPECT_EQ(IsShown("LevelFrontUIForm"), test.opens);
+    }
+}
+
 TEST_F(TeamBattle, AWeekOfMedalsFromTheStartPopupToTheReward) {
     const std::string team = MatesInBattle("Night Owls");
     EXPECT_TRUE(IsShown("LevelFrontUIForm")) << "no medals in the team yet: the next level to play";

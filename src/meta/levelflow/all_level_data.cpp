@@ -1,5 +1,6 @@
 #include "meta/levelflow/all_level_data.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -11,6 +12,7 @@
 #include "app/core/message_center.h"
 #include "app/core/tables/excel_mgr.h"
 #include "engine/host/log.h"
+#include "meta/levelflow/neighbour_hooks.h"
 
 namespace meta::levelflow {
 
@@ -163,6 +165,11 @@ int AllLevelData::GetTotalStars() {
         if (row && row->Type != kGoldLevelType) stars += data.Star;
     }
     return stars;
+}
+
+int AllLevelData::ShownLevel(int level) {
+    const int last = Neighbours().LevelCount(app::ExcelMgr::GetInstance().GetCount<app::tables::Level::Sheet1>());
+    return last > 0 ? std::min(level, last) : level;
 }
 
 int AllLevelData::GetSteps(int num) {

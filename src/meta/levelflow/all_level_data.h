@@ -70,6 +70,9 @@ public:
     void RmoveLevel(int num);
     /// Stars of the levels in the level table, gold levels left out.
     int GetTotalStars();
+    /// A player's level as the boards and the team lists show it: one who has won every level that can be played
+    /// stands on the last, as on the home page's button, not on a level past it.
+    static int ShownLevel(int level);
     int GetSteps(int num);
     /// Stores the moves only on a record whose stored moves are still 0.
     void SetSteps(int num, int steps);

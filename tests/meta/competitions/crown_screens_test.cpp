@@ -1,12 +1,18 @@
 #include <gmock/gmock.h>
 
 #include "app/core/game_data.h"
+#include "app/core/tables/excel_mgr.h"
 #include "app/ui/head_item.h"
 #include "app/ui/name_item.h"
 #include "crown_session.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "core/controller/eliminate.h"
+#include "meta/home/guide_mrg.h"
 #include "meta/home/home_messages.h"
+#include "meta/home/pop_up_services.h"
+#include "meta/levelflow/eliminate_services.h"
+#include "meta/levelflow/screens/level_front_ui_form.h"
 #include "../home_host.h"
 
 namespace {
@@ -143,6 +149,38 @@ TEST_F(CrownScreens, TheGiftBoxsEffectHelpersCallBackAfterTheStateAndUntilUnregi
     reward->UnRegisterAll();
     skeleton->completed.Emit(1);
     EXPECT_EQ(ended, std::vector<int>{0});
+}
+
+TEST_F(CrownScreens, TheStartPopupsPlayOpensTheLastLevelUntilItIsWonAndThenOnlyCloses) {
+    // The pre-level screen that Play opens, with what it reads.
+    app::ServiceMgr::Instance().Register(std::make_unique<meta::home::GuideMrg>());
+    app::ServiceMgr::Instance().Register(std::make_unique<meta::home::PopUpServices>());
+    app::ServiceMgr::Instance().Register(std::make_unique<meta::levelflow::EliminateServices>());
+    core::Eliminate::Instance().InitialEliminate({});
+    const int last = app::ExcelMgr::GetInstance().GetCount<app::tables::Level::Sheet1>();
+    ASSERT_GT(last, 1);
+    struct Case {
+        int highest;
+        bool opens;
+    };
+    for (const Case test : {Case{last - 1, true}, Case{last, true}, Case{last + 1, false}}) {
+        SCOPED_TRACE(test.highest);
+        ReachLevel(test.highest);
+        const auto start = app::UIMgr::GetInstance()->ShowUIForms<IndividualCompetitionStartUIForm>();
+        ASSERT_TRUE(start);
+        start->Init(true, nullptr);
+        Play(0.5);
+        home_session::Tap(*start->_play);
+        Play(0.5);
+        const auto front = app::UIMgr::GetInstance()->GetCurrentShowUIForm("LevelFrontUIForm");
+        EXPECT_EQ(front != nullptr, test.opens);
+        if (front) {
+            EXPECT_EQ(front->GetNode()->GetComponent<meta::levelflow::LevelFrontUIForm>()->Level(), test.highest);
+            front->CloseUIForm(nullptr);
+        }
+        if (app::UIMgr::GetInstance()->GetCurrentShowUIForm("IndividualCompetitionStartUIForm")) start->OnClose();
+        Play(0.5);
+    }
 }
 
 TEST_F(CrownScreens, TheIconWaitsForTheGroupOpensTheRulesWithoutCrownsAndTheBoardOnceTheWindowIsOver) {

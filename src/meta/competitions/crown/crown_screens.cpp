@@ -174,7 +174,8 @@ void IndividualCompetitionStartUIForm::OnEnable() { app::ui_links::PlayUISound(c
 void IndividualCompetitionStartUIForm::OnDisable() { app::ui_links::PlayUISound(crown_looks::kPopUpSound); }
 
 bool IndividualCompetitionStartUIForm::LevelLeft() {
-    return app::LevelFlow().CurrentMaxLevel() < app::ExcelMgr::GetInstance().GetCount<app::tables::Level::Sheet1>();
+    // The highest level is the one to play next: the last level is left until it is won.
+    return app::LevelFlow().CurrentMaxLevel() <= app::ExcelMgr::GetInstance().GetCount<app::tables::Level::Sheet1>();
 }
 
 void IndividualCompetitionStartUIForm::OpenLevelFront(bool withCallback) {

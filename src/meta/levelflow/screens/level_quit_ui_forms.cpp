@@ -10,6 +10,7 @@
 #include "app/ui/shown.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/host/log.h"
+#include "engine/ui/rect_transform.h"
 #include "meta/home/failure_collect_tips.h"
 #include "meta/home/home_screen_process_services.h"
 #include "meta/home/pop_up_services.h"
@@ -153,6 +154,8 @@ void LevelRestartUIForm::Init(int lv, app::LevelBtnEnum levelBtnEnum) {
         results::Write(_LifeNum, results::LifeCostText());
     const app::LevelBtnEnum type = results::LevelKind(lv);
     Difficulty(type);
+    if (const auto rect = _CollegeDoubleLabel ? _CollegeDoubleLabel->GetComponent<engine::RectTransform>() : nullptr)
+        rect->SetAnchoredPosition(streak ? kDoubleUnderStreak : kDoubleOverTarget);
     neighbours.CollegeDoubleLabelInit(_CollegeDoubleLabel, lv, type);
 }
 

@@ -83,6 +83,10 @@ public:
     static constexpr float kNarrowButton = 285;
     static constexpr float kWideButton = 350;
     static constexpr const char* kAdPlacement = "tryagain";
+    /// Where the collect event's multiplier stands: over the corner of the life's picture, or, when the win streak
+    /// takes that place, under the streak's bar, clear of its heading and of its info button.
+    static constexpr engine::Vec2 kDoubleOverTarget{200, 300};
+    static constexpr engine::Vec2 kDoubleUnderStreak{160, 118};
 
     int Level() const { return _Lv; }
     core::LevelDifficulty LevelDifficulty() const { return levelEnum; }

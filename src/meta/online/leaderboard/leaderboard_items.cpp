@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "meta/home/home_messages.h"
 #include "meta/home/home_services.h"
+#include "meta/levelflow/all_level_data.h"
 #include "meta/online/account.h"
 #include "meta/online/hashes.h"
 #include "meta/online/leaderboard/leaderboard_ui_form.h"
@@ -147,7 +148,7 @@ void LeaderboardItem::UpdateDate() {
         if (_Name) _Name->Init(Base64Helper::Base64Decode(row->UserNickName), row->PassCheckVip);
     }
     BoardsWrite(_Star, app::PeerCount(row->PlayerStars));
-    BoardsWrite(_LevelNum, app::PeerCount(row->PlayerLevel));
+    BoardsWrite(_LevelNum, app::PeerCount(levelflow::AllLevelData::ShownLevel(row->PlayerLevel)));
     ShowTeamName(*row);
     OwnNode().SetActive(_id < kShownRows);
     BindPress();
@@ -185,7 +186,7 @@ void LeaderboardItem::SetSelf(int id, const LeaderboardRow& leaderboardData) {
     if (_HeadPortrait) _HeadPortrait->Init(false);
     if (!leaderboardData) return;
     BoardsWrite(_Star, app::PeerCount(leaderboardData->PlayerStars));
-    BoardsWrite(_LevelNum, app::PeerCount(leaderboardData->PlayerLevel));
+    BoardsWrite(_LevelNum, app::PeerCount(levelflow::AllLevelData::ShownLevel(leaderboardData->PlayerLevel)));
     if (_Name) _Name->Init();
     ShowTeamName(*leaderboardData);
 }

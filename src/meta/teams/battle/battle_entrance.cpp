@@ -65,9 +65,10 @@ void BattleCountdown(int& tag, const engine::Ref<engine::Text>& time, const engi
 }
 
 bool OpenNextBattleLevel(std::function<void()> action) {
+    // The highest level is the one to play next, the last one included until it is won.
     const int level = app::LevelFlow().CurrentMaxLevel();
     const auto levels = app::ExcelMgr::GetInstance().GetList<app::tables::Level::Sheet1>();
-    if (level >= static_cast<int>(levels.size())) return false;
+    if (level > static_cast<int>(levels.size())) return false;
     const auto form = app::UIMgr::GetInstance()->ShowUIForms<levelflow::LevelFrontUIForm>();
     if (!form) return false;
     form->Init(level, std::move(action));

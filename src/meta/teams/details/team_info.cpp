@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
+#include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/teams/details/chat_link_listener.h"
 #include "meta/teams/details/details_screen.h"
@@ -207,7 +208,7 @@ void TeamInfoItem::UpDateItem() {
     ShowLook(own);
     SetLiteralText(_Name, DecodedNickname(member.UserNickName));
     SetNumber(_HelpsNum, member.weeklyHelps);
-    SetNumber(_LevelNum, member.PlayerLevel);
+    SetNumber(_LevelNum, levelflow::AllLevelData::ShownLevel(member.PlayerLevel));
     app::SetShown(_Leader, member.md5ID == leader);
     if (*me == leader && !own) kickable = member;
     app::buttons::SetClick(GetNode(), app::Handle(this, &TeamInfoItem::Tapped));
