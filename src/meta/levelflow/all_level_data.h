@@ -49,8 +49,8 @@ class AllLevelData : public app::Service {
 public:
     static constexpr std::string_view kSaveKey = "AllLevelDataNew";
     static constexpr std::string_view kLegacyKey = "AllLevelData";
-    /// Where a save text that could not be read is kept before a fresh start replaces it, so that support can bring
-    /// the player's progress back by hand.
+    /// Where a save text that could not be read whole is kept before a fresh start replaces it, so that support can
+    /// bring the player's progress back by hand.
     static constexpr std::string_view kUnreadableKey = "AllLevelDataNewUnreadable";
     static constexpr std::string_view kRefreshMessage = "Message_Map_Refresh_Butten";
     static constexpr int kGoldLevelType = 4;
@@ -83,7 +83,8 @@ public:
     static std::optional<LevelMap> String2Dictionary(std::string_view dataString);
 
 private:
-    /// The saved records; an unreadable text is logged, kept aside and read as none.
+    /// The saved records; an unreadable text is logged, kept aside and read as none, and one that skips a level is
+    /// logged, kept aside and read up to the gap.
     static LevelMap ReadSaved();
     void MigrateLegacy();
     void Save();
