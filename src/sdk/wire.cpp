@@ -1,5 +1,8 @@
 #include "sdk/wire.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace sdk {
@@ -36,6 +39,45 @@ constexpr int kLargestDictionary = 10'000;
 /// Which of the `forms` forms that begin at `first` a marker is, or -1.
 int FormOf(std::uint8_t marker, int first, int forms) {
     return marker >= first && marker < first + forms ? marker - first : -1;
+}
+
+/// The length of the well-formed UTF-8 letter at the start of `bytes`, or 0 where none starts.
+std::size_t LetterAt(std::string_view bytes) {
+    constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xe  ? 3
+                               : (lead >> 3) == 0x1e ? 4
+                                                     : 0;
+    if (length == 0 || length > bytes.size()) return 0;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t next = 1; next < length; ++next) {
+        const auto byte = static_cast<unsigned char>(bytes[next]);
+        if ((byte & 0xc0) != 0x80) return 0;
+        code = code << 6 | (byte & 0x3f);
+    }
+    if (code < kLeast[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
+    return length;
+}
+
+/// A text as the game can keep and show it: every byte that starts no UTF-8 letter becomes U+FFFD. A text of a reply
+/// is UTF-8 by the format, and one that is not, as a damaged record of the server may hold, would fail wherever the
+/// game saves it as JSON, and with it all else that the reply brought.
+std::string WellFormed(std::string_view text) {
+    std::string mended;
+    mended.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = LetterAt(text.substr(at));
+        if (length == 0) {
+            mended += "\xEF\xBF\xBD";
+            ++at;
+        } else {
+            mended.append(text.substr(at, length));
+            at += length;
+        }
+    }
+    return mended;
 }
 
 }  // namespace
@@ -148,7 +190,7 @@ void Reader::Read(std::string& text) {
     const int shortLength = FormOf(marker, kShortText, 32);
     const int form = FormOf(marker, kText8, 3);
     if (shortLength < 0 && form < 0) throw DecodeError("expected a text");
-    text = Take(form < 0 ? static_cast<std::uint64_t>(shortLength) : TakeNumber(1 << form));
+    text = WellFormed(Take(form < 0 ? static_cast<std::uint64_t>(shortLength) : TakeNumber(1 << form)));
 }
 
 void Reader::Read(Text& text) {
