@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +42,14 @@ struct LevelData {
     }
     bool operator==(const LevelData&) const = default;
 };
+
+/// A count with `more` added, held within the range of an int: a damaged or edited save may hold one at its end,
+/// where one more would overflow.
+inline int CountPlus(int count, int more = 1) {
+    const std::int64_t sum = std::int64_t{count} + more;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 /// Level number to record, in the order the levels were reached; that order is the order of the save text.
 using LevelMap = engine::OrderedMap<int, LevelData>;
