@@ -151,6 +151,8 @@ TEST_F(RecordsSession, StoredMovesAreSetOnceAndStarsLeaveGoldLevelsOut) {
     EXPECT_EQ(Levels().GetTotalStars(), 15 * 3) << "a level beyond the table counts no stars";
     Levels().RmoveLevel(500);
     EXPECT_EQ(Levels().CurrentMaxLevel(), 17);
+    Levels().SetLevel(3, LevelData{.Star = std::numeric_limits<int>::max(), .Type = LevelBtnType::Pass});
+    EXPECT_EQ(Levels().GetTotalStars(), std::numeric_limits<int>::max()) << "stars that a damaged save holds";
 }
 
 TEST_F(RecordsSession, MergingRecordsAnnouncesEveryMergedLevelToItsButton) {

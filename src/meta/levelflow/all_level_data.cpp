@@ -185,7 +185,7 @@ int AllLevelData::GetTotalStars() {
     int stars = 0;
     for (const auto& [level, data] : LevelDic()) {
         const auto* row = tables.Get<app::tables::Level::Sheet1>(level);
-        if (row && row->Type != kGoldLevelType) stars += data.Star;
+        if (row && row->Type != kGoldLevelType) stars = CountPlus(stars, data.Star);
     }
     return stars;
 }
