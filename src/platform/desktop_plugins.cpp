@@ -80,8 +80,10 @@ struct Desktop {
         return dataFolder.empty() ? unsavedUtilityState : detail::ReadJsonFile(File(files::Utility));
     }
     void SaveUtilityState(const Json& state) {
-        if (dataFolder.empty()) unsavedUtilityState = state;
-        else detail::WriteJsonFile(File(files::Utility), state);
+        if (dataFolder.empty())
+            unsavedUtilityState = state;
+        else
+            detail::WriteJsonFile(File(files::Utility), state);
     }
 
     std::string DeviceId() {
@@ -167,8 +169,10 @@ void DefineUtility() {
     // What a tester does to the device: move it to another country, answer the attribution, press the back key.
     Define(cls, "setGeo", [](const Arguments& arguments) {
         Json state = TheDesktop().UtilityState();
-        if (Argument(arguments, 0).empty()) state.erase("country");
-        else state["country"] = Argument(arguments, 0);
+        if (Argument(arguments, 0).empty())
+            state.erase("country");
+        else
+            state["country"] = Argument(arguments, 0);
         TheDesktop().SaveUtilityState(state);
         return std::string();
     });
@@ -280,7 +284,13 @@ void detail::WriteJsonFile(const fs::path& file, const Json& content) {
             return;
         }
     }
-    fs::rename(temporary, file, ignored);
+    std::error_code error;
+    fs::rename(temporary, file, error);
+    if (error) {
+        // A folder in the file's place, or a folder that may not be written: what was to be kept is not.
+        engine::Log::Warning("desktop plug-ins: cannot write {}: {}", file.string(), error.message());
+        fs::remove(temporary, ignored);
+    }
 }
 
 void detail::Record(std::string_view file, nlohmann::ordered_json line) {
@@ -315,8 +325,8 @@ void InstallDesktopPlugins(const DesktopOptions& options) {
     InstallStoreAgent();
     InstallAdvertAgent();
     const fs::path social = !options.socialFolder.empty() ? options.socialFolder
-                            : options.dataFolder.empty() ? fs::path()
-                                                         : options.dataFolder.parent_path() / "zodoz-ivid-social";
+                            : options.dataFolder.empty()  ? fs::path()
+                                                          : options.dataFolder.parent_path() / "zodoz-ivid-social";
     InstallSocialSignIn(options.dataFolder, social);
 }
 

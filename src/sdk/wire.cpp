@@ -1,5 +1,8 @@
 #include "sdk/wire.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/base/utf8.h"

@@ -44,8 +44,8 @@ std::string UploadArchive(Backend& backend, const ArchiveUpload& upload) {
             context.db.Run(
                 "INSERT INTO archives(user_id, version, data, updated) VALUES(?, ?, ?, ?) ON CONFLICT(user_id)"
                 " DO UPDATE SET version = excluded.version, data = excluded.data, updated = excluded.updated",
-                {upload.userId, version + 1, upload.content, context.now});
-            newCode = IssueUploadCode(context, upload.userId, version + 1);
+                {upload.userId, NextVersion(version), upload.content, context.now});
+            newCode = IssueUploadCode(context, upload.userId, NextVersion(version));
         }
     });
     return code == Code::kOk ? fmt::format("{}#{}", code, newCode) : std::to_string(code);
@@ -53,7 +53,8 @@ std::string UploadArchive(Backend& backend, const ArchiveUpload& upload) {
 
 ArchiveDownload DownloadArchive(Backend& backend, std::string_view request) {
     const Json asked = ParseJson(request);
-    if (!asked.is_object() || !asked.value("projectId", Json()).is_string() || !asked.value("userId", Json()).is_string())
+    if (!asked.is_object() || !asked.value("projectId", Json()).is_string() ||
+        !asked.value("userId", Json()).is_string())
         return {Code::kBadRequest};
     const std::string userId = asked["userId"];
     if (asked["projectId"] != backend.GetSettings().projectId) return {Code::kNoSuchProject};

@@ -137,6 +137,9 @@ EmbeddedBackend::EmbeddedBackend(const fs::path& dataFolder, std::int64_t unixMi
     // its own save.
     const fs::path file = settings.databasePath;
     const bool folderWritable = ::access(file.parent_path().c_str(), W_OK | X_OK) == 0;
+    for (const auto& [journal, aside] : engine::MoveJournalFoldersAside(file))
+        engine::Log::Warning("{} is a folder where the backend's database keeps its journal; it is moved aside to {}",
+                             journal.string(), aside.string());
     if (const std::optional<std::string> damage = DamageOf(file)) {
         MoveAside(file, *damage);
     } else if (folderWritable && fs::exists(file) && ::access(file.c_str(), W_OK) != 0) {
@@ -157,7 +160,8 @@ EmbeddedBackend::EmbeddedBackend(const fs::path& dataFolder, std::int64_t unixMi
     // the file is a database of something else.
     const auto workOnACopy = [&](const std::string& why) {
         const bool writing = why.find("disk") != std::string::npos || why.find("readonly") != std::string::npos ||
-                             why.find("unable to open") != std::string::npos || why.find("permission") != std::string::npos;
+                             why.find("unable to open") != std::string::npos ||
+                             why.find("permission") != std::string::npos;
         if (writing || !folderWritable || !fs::exists(fs::symlink_status(file)) || !MoveAside(file, why)) {
             // The backend works on a copy of its records, for this run only.
             temporaryFolder = fs::temp_directory_path() / fmt::format("zodoz-ivid-backend-{}", ::getpid());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "server/backend.h"
 
 namespace server {
@@ -20,6 +22,12 @@ struct UserRow {
     std::int64_t version = 0;
     std::string writer;
 };
+
+/// The version of a record after one more write. Counted from 0, a version never reaches the top of 64 bits by
+/// writes; one stored there came from a damaged database, and stays there rather than overflow.
+inline std::int64_t NextVersion(std::int64_t version) {
+    return version < std::numeric_limits<std::int64_t>::max() ? version + 1 : version;
+}
 
 std::optional<UserRow> FindUser(Database& db, std::string_view userId);
 /// The user, or a refusal with the code for an unknown one.

@@ -2,16 +2,17 @@
 
 #include <gmock/gmock.h>
 
-#include "app/core/temporary_data.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/game_data.h"
 #include "app/core/gift_configure_data.h"
 #include "app/core/loom.h"
+#include "app/core/temporary_data.h"
 #include "app/core/time_mgr.h"
 #include "app/core/unbiased_time.h"
 #include "app_session.h"
 #include "engine/scene/node.h"
 #include "engine/ui/text.h"
+#include "support/log_capture.h"
 #include "support/world_test.h"
 
 namespace {
@@ -38,10 +39,12 @@ TEST_F(LoomTest, WorkFromAnotherThreadRunsOnTheNextFrameInOrderAndDelayedWorkWai
         for (const char* what : {"a", "b", "c"}) lists->Queue(note, std::string(what));
     }).join();
     Loom::QueueOnMainThread(note, std::string("in two seconds"), 2);
-    Loom::QueueOnMainThread([&](const app::Payload&) {
-        ran.push_back("outer");
-        Loom::QueueOnMainThread(note, std::string("inner"));
-    }, {});
+    Loom::QueueOnMainThread(
+        [&](const app::Payload&) {
+            ran.push_back("outer");
+            Loom::QueueOnMainThread(note, std::string("inner"));
+        },
+        {});
     EXPECT_TRUE(ran.empty());
 
     Step();
@@ -78,7 +81,9 @@ protected:
     }
 
     /// What the server says, as UTC+8 wall time, for a true UTC moment.
-    static DateTime ServerReport(DateTime trueUtc) { return trueUtc + TimeSpan::FromSeconds(TimeMgr::kServerZoneHours * 3600); }
+    static DateTime ServerReport(DateTime trueUtc) {
+        return trueUtc + TimeSpan::FromSeconds(TimeMgr::kServerZoneHours * 3600);
+    }
 
     static DateTime DeviceUtc() { return app::DeviceUtcNow(); }
 };
@@ -146,6 +151,35 @@ TEST_F(ClockSession, OffsetsOfYearsAddUpToTheSecond) {
     EXPECT_EQ(UnbiasedTime::Instance()->UtcNow(), DeviceUtc() - TimeSpan::FromSeconds(tenYears));
 }
 
+TEST_F(ClockSession, SavedOffsetsThatLeaveTheCalendarOrNameNoZoneGiveWayToTheDevicesClockAndZone) {
+    // the saved offset from the server's clock in seconds, the recorded zone's offset in seconds
+    const std::pair<std::int64_t, double> kCases[] = {
+        {9'000'000'000'000'000'000, kUtcPlus8},  // beyond the ticks
+        {-300'000'000'000, kUtcPlus8},           // past the year 9999
+        {300'000'000'000, kUtcPlus8},            // before the year 1
+        {0, 1e300},
+        {0, -1e15},
+        {0, 90'000},  // more than a day
+    };
+    for (const auto& [server, zone] : kCases) {
+        app::DataMgr::SaveObjectData<std::int64_t>(UnbiasedTime::kServerTimeOffsetKey, server);
+        app::DataMgr::SaveObjectData(UnbiasedTime::kInitStartTimeOffsetKey, app::InitStartTimeOffset{"", zone, true});
+        LogCapture log;
+        Restart();
+        TimeMgr& clock = StartClock();
+        EXPECT_NEAR(SecondsBetween(clock.UtcDateTime, DeviceUtc()), 0, 1.1) << server << " s, zone " << zone;
+        EXPECT_EQ(clock.DateTime.Hour(), 10) << "the device's zone is recorded again: " << zone;
+        EXPECT_EQ(app::DataMgr::GetObjectData<app::InitStartTimeOffset>(UnbiasedTime::kInitStartTimeOffsetKey).Offset,
+                  kUtcPlus8);
+        EXPECT_EQ(app::DataMgr::GetObjectData<std::int64_t>(UnbiasedTime::kServerTimeOffsetKey), 0)
+            << "a sound offset is written back";
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+    app::DataMgr::SaveObjectData<std::int64_t>(UnbiasedTime::kServerTimeOffsetKey, 315'360'001);
+    Restart();
+    EXPECT_NEAR(SecondsBetween(DeviceUtc(), StartClock().UtcDateTime), 315'360'001, 1.1) << "ten years stay";
+}
+
 TEST_F(ClockSession, MovingTheCalendarBackDoesNotMoveGameTimeWhileTheGameRunsButDoesAfterARestart) {
     TimeMgr* clock = &StartClock();
     const DateTime started = clock->DateTime, serverStarted = clock->GetServerTime();
@@ -167,7 +201,8 @@ TEST_F(ClockSession, MovingTheCalendarBackDoesNotMoveGameTimeWhileTheGameRunsBut
 TEST_F(ClockSession, AfterATenMinutePauseTheClocksJumpOnceAndAMinuteIntervalFiresOnTenPassesInARow) {
     TimeMgr& clock = StartClock();
     std::vector<std::pair<int, int>> fired;  // frame, firings left
-    clock.SetInterval(60, [&fired](int left) { fired.emplace_back(engine::Time::Frame(), left); }, -1);
+    clock.SetInterval(
+        60, [&fired](int left) { fired.emplace_back(engine::Time::Frame(), left); }, -1);
     Play(0.5);
     const DateTime local = clock.DateTime, utc = clock.UtcDateTime, server = clock.GetServerTime();
 
@@ -217,7 +252,9 @@ TEST_F(ClockSession, TimersFireOnTheirPassesAndTagsRiseForEver) {
     TimeMgr& clock = StartClock();
     std::vector<int> counts;
     double timeoutAt = -1;
-    EXPECT_EQ(clock.SetInterval(1, [&counts](int left) { counts.push_back(left); }, 3), 1001);
+    EXPECT_EQ(clock.SetInterval(
+                  1, [&counts](int left) { counts.push_back(left); }, 3),
+              1001);
     const double calledAt = engine::Time::RealNow();
     EXPECT_EQ(clock.SetTimeout(2.5, [&timeoutAt] { timeoutAt = engine::Time::RealNow(); }), 1002);
     const int doomed = clock.SetTimeout(1, [] { FAIL() << "cleared"; });
@@ -239,11 +276,14 @@ TEST_F(ClockSession, ACallbackMayClearItsOwnTimerAndAddAnother) {
     TimeMgr& clock = StartClock();
     std::vector<std::string> heard;
     int tag = 0;
-    tag = clock.SetInterval(1, [&](int) {
-        heard.push_back("interval");
-        clock.ClearTimer(tag);
-        clock.SetTimeout(1, [&heard] { heard.push_back("timeout"); });
-    }, -1);
+    tag = clock.SetInterval(
+        1,
+        [&](int) {
+            heard.push_back("interval");
+            clock.ClearTimer(tag);
+            clock.SetTimeout(1, [&heard] { heard.push_back("timeout"); });
+        },
+        -1);
     Play(5);
     EXPECT_THAT(heard, ElementsAre("interval", "timeout"));
     EXPECT_TRUE(clock.components.empty());
@@ -335,8 +375,10 @@ TEST(TimeMgrDatesTest, WeeksRunFromMondayAndSpansNeverGoNegative) {
     EXPECT_EQ(TimeMgr::GetSubSeconds(wednesday, sunday), TimeSpan{});
     EXPECT_EQ(TimeMgr::GetSubSeconds(nextMonday, sunday), TimeSpan::FromSeconds(3600));
 
-    EXPECT_TRUE(TimeMgr::IsNextDay(DateTime::FromParts(2026, 12, 31, 0, 1, 0), DateTime::FromParts(2026, 12, 30, 23, 59, 0)));
-    EXPECT_FALSE(TimeMgr::IsNextDay(DateTime::FromParts(2026, 12, 30, 23, 0, 0), DateTime::FromParts(2026, 12, 30, 1, 0, 0)));
+    EXPECT_TRUE(
+        TimeMgr::IsNextDay(DateTime::FromParts(2026, 12, 31, 0, 1, 0), DateTime::FromParts(2026, 12, 30, 23, 59, 0)));
+    EXPECT_FALSE(
+        TimeMgr::IsNextDay(DateTime::FromParts(2026, 12, 30, 23, 0, 0), DateTime::FromParts(2026, 12, 30, 1, 0, 0)));
     EXPECT_FALSE(TimeMgr::IsNextDay(wednesday, sunday));
     EXPECT_EQ(TimeMgr::ConvertUtcTime(86'400), DateTime::FromParts(1970, 1, 2));
 }

@@ -157,6 +157,27 @@ TEST_F(SaveDamageTest, ADamagedFileIsMovedAsideAndEveryRowThatCanBeReadIsCarried
     }
 }
 
+TEST_F(SaveDamageTest, AFolderWhereTheJournalBelongsIsMovedAsideAndTheSaveOpensWhole) {
+    for (const std::string_view journal : {"-wal", "-shm"}) {
+        SCOPED_TRACE(journal);
+        fs::remove_all(folder);
+        MakeSave();
+        const fs::path place = File().string() + std::string(journal);
+        fs::create_directories(place / "inside");
+        const LogCapture log;
+        SaveDatabase database(folder);
+        EXPECT_FALSE(database.HoldsInMemory()) << "the save goes on in its file";
+        EXPECT_FALSE(database.LostSome());
+        EXPECT_EQ(database.Keys("__local__").size(), std::size_t(kRows));
+        database.Put("__local__", "after", "1");
+        EXPECT_TRUE(log.errors.empty());
+        EXPECT_TRUE(fs::is_directory(place.string() + ".folder/inside")) << "the folder is kept, aside";
+        EXPECT_FALSE(app::store::DueNotice()) << "nothing was lost, so nothing is told";
+    }
+    SaveDatabase reopened(folder);
+    EXPECT_EQ(reopened.Get("__local__", "after"), "1");
+}
+
 TEST_F(SaveDamageTest, RowsErasedBeforeTheDamageStayErased) {
     {
         SaveDatabase database(folder);

@@ -411,6 +411,33 @@ TEST_F(SaveStoreTest, LaunchRestoresTheLastUserAndCopiesTheDevicesDataToASecondU
     EXPECT_TRUE(DataMgr::ContainsGlobalKey(DataMgr::DATA_ARCHIVE_CHECK_VERSION));
 }
 
+TEST_F(SaveStoreTest, AFirstUserThatCannotBeReadGivesWayToTheLastUserWhoPlayedOnTheDevicesSave) {
+    // The first user's stored value: of the wrong type, empty, or gone with a damaged page.
+    const std::optional<Json> kUnreadable[] = {Json(5), Json(""), std::nullopt};
+    for (const std::optional<Json>& first : kUnreadable) {
+        SCOPED_TRACE(first ? first->dump() : "missing");
+        app::store::Database().Erase(DataMgr::GlobalName, DataMgr::DATA_FIRST_LOGIN_USER_ID);
+        DataMgr::SaveObjectData("GameDataGold", 700);
+        if (first) DataMgr::SaveGlobalObjectData(DataMgr::DATA_FIRST_LOGIN_USER_ID, *first);
+        DataMgr::SaveGlobalObjectData(DataMgr::DATA_LAST_LOGIN_USER, Json{{"Userid", "u1"}});
+        {
+            LogCapture log;
+            Restart();
+        }
+        EXPECT_EQ(DataMgr::GetUserId(), DataMgr::LocalUserId);
+        EXPECT_EQ(DataMgr::GetObjectData<int>("GameDataGold"), 700) << "the device's save is the player's again";
+        EXPECT_EQ(DataMgr::GetGlobalObjectData<std::string>(DataMgr::DATA_FIRST_LOGIN_USER_ID), "u1");
+    }
+    // A last user with a save of its own was a second one: it keeps it.
+    app::store::Database().Erase(DataMgr::GlobalName, DataMgr::DATA_FIRST_LOGIN_USER_ID);
+    app::store::Database().Put("u2", "GameDataGold", "40");
+    DataMgr::SaveGlobalObjectData(DataMgr::DATA_LAST_LOGIN_USER, Json{{"Userid", "u2"}});
+    Restart();
+    EXPECT_EQ(DataMgr::GetUserId(), "u2");
+    EXPECT_EQ(DataMgr::GetObjectData<int>("GameDataGold"), 40);
+    EXPECT_FALSE(DataMgr::ContainsGlobalKey(DataMgr::DATA_FIRST_LOGIN_USER_ID));
+}
+
 TEST_F(SaveStoreTest, TheBootOpensTheStoreOnItsFirstFrameAndRestoresTheLastUser) {
     DataMgr::SaveGlobalObjectData(DataMgr::DATA_LAST_LOGIN_USER, Json{{"Userid", "u7"}});
     world.reset();

@@ -2,8 +2,6 @@
 
 #include <set>
 
-#include "device_session.h"
-#include "small_level.h"
 #include "app/core/analytics/game_track_data.h"
 #include "app/core/analytics/startup_analytics.h"
 #include "app/core/analytics/tracker.h"
@@ -14,6 +12,8 @@
 #include "app/core/message_center.h"
 #include "app/core/temporary_data.h"
 #include "app/core/time_mgr.h"
+#include "device_session.h"
+#include "small_level.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -56,7 +56,8 @@ protected:
     }
 
     static void Spend(ItemKind kind, int num, int oldNum) {
-        MessageCenter::SendMessage(StartupAnalytics::kInventoryMessage, app::GameDataChangedData{kind, num, "", oldNum});
+        MessageCenter::SendMessage(StartupAnalytics::kInventoryMessage,
+                                   app::GameDataChangedData{kind, num, "", oldNum});
     }
 
     /// The attribution tokens of the test's own rows, in order; the game's sheet sends its own beside them.
@@ -139,8 +140,7 @@ TEST_F(StartupAnalyticsTest, EveryMinuteOnlineIsCountedAlsoAfterTheIntervalStart
     minutes(1);
     EXPECT_EQ(GameTrackData::OnlineTime.Get(), 3);
     EXPECT_EQ(GameTrackData::OnlineTimeDaily.Get(), 3);
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"minute", "first day", "minute", "first day", "minute",
-                                                  "first day"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"minute", "first day", "minute", "first day", "minute", "first day"}));
 }
 
 TEST_F(StartupAnalyticsTest, AStoreFromBeforeKeptTheLastLaunchUnderTheFirstLaunchsKey) {
@@ -165,6 +165,17 @@ TEST_F(StartupAnalyticsTest, LaunchDatesOutsideTheCalendarCountAsNone) {
         EXPECT_EQ(GameTrackData::FirstLaunchDate.Get(), app::analytics::LocalNow().Ticks()) << ticks;
         EXPECT_EQ(GameTrackData::InstallDays(), 0) << ticks;
     }
+}
+
+TEST_F(StartupAnalyticsTest, CountsAtTheEndOfTheirRangeStayThereRatherThanOverflow) {
+    const std::vector rows{Always("user_active", "active")};
+    Launch(kMonday);
+    GameTrackData::LaunchTimes.Set(std::numeric_limits<int>::max());
+    GameTrackData::GoldConsumptionSum.Set(std::numeric_limits<int>::min());
+    Boot(kMonday + kHour, rows);
+    EXPECT_EQ(GameTrackData::LaunchTimes.Get(), std::numeric_limits<int>::max());
+    EXPECT_EQ(GameTrackData::GoldConsumptionSum.Add(-5), std::numeric_limits<int>::min());
+    EXPECT_EQ(GameTrackData::GoldConsumptionSum.Add(7), std::numeric_limits<int>::min() + 7);
 }
 
 TEST_F(StartupAnalyticsTest, SpendingCoinsOutsideALevel) {
@@ -204,8 +215,8 @@ TEST_F(StartupAnalyticsTest, EachListenerHearsOnceAfterSoftRestarts) {
         StartupAnalytics::Current().InitTrackAddMsgListener();
     }
     StartupAnalytics::Current().InitTrackAddMsgListener();  // even without a clear in between
-    for (const char* message : {StartupAnalytics::kInventoryMessage, StartupAnalytics::kHomePageMessage,
-                                StartupAnalytics::kLevelEndMessage})
+    for (const char* message :
+         {StartupAnalytics::kInventoryMessage, StartupAnalytics::kHomePageMessage, StartupAnalytics::kLevelEndMessage})
         EXPECT_EQ(MessageCenter::ListenerCount(message), 1) << message;
     Spend(ItemKind::CION, -10, 50);
     EXPECT_EQ(DataAgentEvents("resource_change").size(), 1u);
@@ -286,9 +297,8 @@ protected:
         };
         app::AnalyticsHooks::Current().productAdjustId = [](std::string_view) { return std::string("gem_pack"); };
         app::TemporaryData::Instance().PurchaseProductId = "gems_499";
-        MessageCenter::AddMsgListener("Message_Update_Pag", app::ListenAs(this, "pag", [this](const app::Payload&) {
-                                          ++announced;
-                                      }));
+        MessageCenter::AddMsgListener("Message_Update_Pag",
+                                      app::ListenAs(this, "pag", [this](const app::Payload&) { ++announced; }));
     }
 
     static void Buy(int purchaseType, int valid) {
@@ -376,8 +386,8 @@ TEST_F(StartupAnalyticsTest, AdvertsAreCountedForAllNetworksAndForTheirOwn) {
     EXPECT_EQ(GameTrackData::GetAdTrackData("all_ad")->ShowInterstitialTimesDaily, 1);
     EXPECT_DOUBLE_EQ(GameTrackData::WatchAdvertisingValueSum.Get(), 0.5);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"ad_all=1", "ad_admob=1", "ad_all=2", "ad_video=1"}));
-    EXPECT_EQ(DataAgentEvents("ad_start"), (std::vector<std::string>{"dungeon_id=1,view_reason=success",
-                                                                     "dungeon_id=1,view_reason=revive"}));
+    EXPECT_EQ(DataAgentEvents("ad_start"),
+              (std::vector<std::string>{"dungeon_id=1,view_reason=success", "dungeon_id=1,view_reason=revive"}));
     EXPECT_EQ(DataAgentEvents("ad_end"),
               std::vector<std::string>{"dungeon_id=1,view_reason=success,view_complete=True"});
     ASSERT_EQ(hooks.saved.size(), 1u);

@@ -5,8 +5,8 @@
 #include "app/core/host_hooks.h"
 #include "app/core/time_mgr.h"
 #include "meta/levelflow/all_level_data.h"
-#include "meta/levelflow/life_services.h"
 #include "meta/levelflow/level_strategy_services.h"
+#include "meta/levelflow/life_services.h"
 #include "meta/levelflow/strategy_info_services.h"
 
 namespace {
@@ -24,10 +24,12 @@ TEST_F(LevelFlowBoot, TheBootStartsTheLevelFlowAndTheSoftRestartReadsTheReplaced
     EXPECT_EQ(app::LevelFlow().CurrentMaxLevel(), 1);
     EXPECT_EQ(app::LevelFlow().MaxLife(), meta::levelflow::LifeServices::kMaxLife);
 
-    // A cloud save of a player at level 30 replaces this one's.
-    app::DataMgr::SaveObjectData(AllLevelData::kSaveKey, std::string("1#0#3#0#0#1#2#1;30#0#0#0#1#0#-1#0"));
+    // A cloud save of a player at level 30 replaces this one's: levels 1 to 29 won, 30 open.
+    std::string cloud;
+    for (int level = 1; level < 30; ++level) cloud += fmt::format("{}#0#3#0#0#1#2#1;", level);
+    app::DataMgr::SaveObjectData(AllLevelData::kSaveKey, cloud + "30#0#0#0#1#0#-1#0");
     boot.Afresh();
-    EXPECT_EQ(app::LevelFlow().CurrentMaxLevel(), 2) << "the records of the replaced save";
+    EXPECT_EQ(app::LevelFlow().CurrentMaxLevel(), 30) << "the records of the replaced save";
     EXPECT_EQ(app::GetService<AllLevelData>()->GetLevelDic(30)->Type, meta::levelflow::LevelBtnType::Unlock);
 }
 

@@ -110,13 +110,15 @@ TEST_F(BridgeEntering, TheFirstLevelsPromptATapToSkipTheBonusAndTheRetryAnnounce
     ReachLevel(kPlayedLevel);
     Heard heard{"Message_Update_Enter_Game"};
     CurrentPlay().InNewLevel = true;
-    ASSERT_EQ(Bridge().Retry(kPlayedLevel, core::LevelDifficulty::NotSet, {}, core::ActivityPropSendShowStyle::None, {}),
-              core::LoadingState::OK);
+    ASSERT_EQ(
+        Bridge().Retry(kPlayedLevel, core::LevelDifficulty::NotSet, {}, core::ActivityPropSendShowStyle::None, {}),
+        core::LoadingState::OK);
     ASSERT_EQ(heard.Names().size(), 1u);
     EXPECT_TRUE(heard.Payload<bool>(0));
     // Retrying again closes the board first, so the core shows it anew.
-    EXPECT_EQ(Bridge().Retry(kPlayedLevel, core::LevelDifficulty::NotSet, {}, core::ActivityPropSendShowStyle::None, {}),
-              core::LoadingState::OK);
+    EXPECT_EQ(
+        Bridge().Retry(kPlayedLevel, core::LevelDifficulty::NotSet, {}, core::ActivityPropSendShowStyle::None, {}),
+        core::LoadingState::OK);
     EXPECT_EQ(Levels().GetLevelDic(kPlayedLevel)->EnterNum, 2);
 }
 
@@ -172,6 +174,20 @@ TEST_F(BridgeWinning, AFirstWinUnlocksTheNextLevelAndAReplayOnlyImprovesTheRecor
     EXPECT_EQ(heard.Payload<EliminateData>(0).AddStar, 0);
 }
 
+TEST_F(BridgeWinning, CountsOfARecordAtTheEndOfTheirRangeStayThereThroughAnEntryAndAWin) {
+    ReachLevel(kPlayedLevel);
+    constexpr int kMost = std::numeric_limits<int>::max();
+    meta::levelflow::LevelData record = *Levels().GetLevelDic(kPlayedLevel);
+    record.EnterNum = kMost;
+    record.WinNum = kMost;
+    Levels().SetLevel(kPlayedLevel, record);
+    ASSERT_EQ(Enter(kPlayedLevel), core::LoadingState::OK);
+    EXPECT_EQ(Levels().GetLevelDic(kPlayedLevel)->EnterNum, kMost);
+    Bridge().GameWinned(0, 2);
+    EXPECT_EQ(Levels().GetLevelDic(kPlayedLevel)->WinNum, kMost);
+    EXPECT_EQ(Levels().GetLevelDic(kPlayedLevel)->Type, LevelBtnType::Pass);
+}
+
 TEST_F(BridgeWinning, AGoldLevelOpensTheCoinScreenAndFillsNoStarChest) {
     ReachLevel(kGoldLevel);
     ASSERT_EQ(Enter(kGoldLevel), core::LoadingState::OK);
@@ -193,11 +209,11 @@ TEST_F(BridgeWinning, TheTestersKeyWinsTheLevelWithThreeStars) {
 TEST_F(BridgeWinning, ADownloadedLevelPlayedToItsEndIsRecordedThroughTheCore) {
     ReachLevel(kPlayedLevel);
     // A downloaded file of the level wins over the shipped one: here an easy board of four colours.
-    const std::string downloaded =
-        *tools::LevelChoice::FromSketch("moves: 30\ngoals: {red: 12}\ncolours: 4\nboard: |\n"
+    const std::string downloaded = *tools::LevelChoice::FromSketch(
+                                        "moves: 30\ngoals: {red: 12}\ncolours: 4\nboard: |\n"
                                         "  . . . . . . .\n  . . . . . . .\n"
                                         "  . . . . . . .\n  . . . . . . .\n  . . . . . . .\n  . . . . . . .\n")
-             .text;
+                                        .text;
     std::vector<std::string> asked;
     meta::levelflow::Neighbours().loadLevel = [&](const std::string& path) {
         asked.push_back(path);
@@ -368,9 +384,11 @@ TEST_F(BridgeLeaving, TheBackButtonOpensTheQuitScreenAndKeepsTheContinuesBought)
     EXPECT_THAT(Shown(), Contains("LevelQuitUIForm"));
 
     // A continue is a loss that is not final: the player stays in the level.
-    app::MessageCenter::SendMessage(kFinish, meta::levelflow::EliminateGameFinishData(kPlayedLevel, false, false, false));
+    app::MessageCenter::SendMessage(kFinish,
+                                    meta::levelflow::EliminateGameFinishData(kPlayedLevel, false, false, false));
     EXPECT_TRUE(CurrentPlay().IsInLevel);
-    app::MessageCenter::SendMessage(kFinish, meta::levelflow::EliminateGameFinishData(kPlayedLevel, false, false, true));
+    app::MessageCenter::SendMessage(kFinish,
+                                    meta::levelflow::EliminateGameFinishData(kPlayedLevel, false, false, true));
     EXPECT_FALSE(CurrentPlay().IsInLevel);
 }
 

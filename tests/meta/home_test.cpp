@@ -5,32 +5,32 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/app_session.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/game_data.h"
 #include "app/core/gift_configure_data.h"
 #include "app/core/language/language_mgr.h"
+#include "app/core/service_mgr.h"
 #include "app/core/temporary_data.h"
 #include "app/ui/head_item.h"
 #include "app/ui/ui_mgr.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/templates.h"
-#include "engine/host/input.h"
 #include "engine/host/device.h"
+#include "engine/host/input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
-#include "app/app_session.h"
 #include "level_flow_session.h"
-#include "meta/levelflow/all_level_data.h"
+#include "meta/home/bg_item_mgr.h"
 #include "meta/home/home_messages.h"
 #include "meta/home/loaging_ui_form.h"
 #include "meta/home/main_ui_form.h"
-#include "meta/home/bg_item_mgr.h"
-#include "meta/levelflow/screens/lives_screens.h"
-#include "engine/animation/animator.h"
-#include "app/core/service_mgr.h"
 #include "meta/home/navigation.h"
 #include "meta/home/scroll_rect_base.h"
+#include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/neighbour_hooks.h"
+#include "meta/levelflow/screens/lives_screens.h"
 
 namespace {
 
@@ -247,7 +247,9 @@ protected:
         Play(engine::Time::kStep * 2);
     }
     static int Coins() { return app::GameData::GetInstance()->GetData(app::GameDataEnum::CION); }
-    static int EnterGameNum() { return app::DataMgr::GetObjectData<int>(meta::home::LoagingUIForm::kEnterGameNumKey, 0); }
+    static int EnterGameNum() {
+        return app::DataMgr::GetObjectData<int>(meta::home::LoagingUIForm::kEnterGameNumKey, 0);
+    }
     static std::vector<std::string> Forms() { return app::UIMgr::GetInstance()->CurrentShowUIFormNames(); }
 };
 
@@ -268,6 +270,13 @@ TEST_F(LoadingSession, TheFirstStartGivesTheGiftOnceAndGoesStraightIntoLevelOne)
     Play(2);
     EXPECT_EQ(EnterGameNum(), 2);
     EXPECT_EQ(Coins(), 1000);
+
+    // A count at the end of its range, as a damaged save may hold, stays there.
+    app::DataMgr::SaveObjectData(meta::home::LoagingUIForm::kEnterGameNumKey, std::numeric_limits<int>::max());
+    RestartGame();
+    BootGame();
+    Play(2);
+    EXPECT_EQ(EnterGameNum(), std::numeric_limits<int>::max());
 }
 
 TEST_F(LoadingSession, PastTheFirstLevelsTheLoadingScreenLeadsHome) {
@@ -275,7 +284,8 @@ TEST_F(LoadingSession, PastTheFirstLevelsTheLoadingScreenLeadsHome) {
     Play(2);
     // The player has won the first three levels.
     meta::levelflow::LevelMap records;
-    for (int won = 1; won < 4; ++won) records[won] = {.Star = 3, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass};
+    for (int won = 1; won < 4; ++won)
+        records[won] = {.Star = 3, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass};
     records[4] = {.Type = meta::levelflow::LevelBtnType::Unlock};
     Levels().SetLevel(0, records);
     RestartGame();
@@ -287,7 +297,8 @@ TEST_F(LoadingSession, PastTheFirstLevelsTheLoadingScreenLeadsHome) {
     EXPECT_THAT(Forms(), testing::Contains("MainUIForm"));
     EXPECT_THAT(Forms(), testing::Not(testing::Contains("LoagingUIForm")));
     EXPECT_EQ(Coins(), 1000) << "no second gift";
-    const Ref<MainUIForm> main = app::UIMgr::GetInstance()->GetCurrentShowUIForm("MainUIForm")->GetNode()->GetComponent<MainUIForm>();
+    const Ref<MainUIForm> main =
+        app::UIMgr::GetInstance()->GetCurrentShowUIForm("MainUIForm")->GetNode()->GetComponent<MainUIForm>();
     EXPECT_EQ(main->HomePage()->ShownLevel(), 4);
     EXPECT_EQ(main->HomePage()->_levelText->text, "Level 4");
 }
@@ -360,8 +371,12 @@ namespace {
 
 TEST_F(MainScreen, AfterAWinTheFrameLeavesAtOnceAndComesBackInHalfASecond) {
     const Ref<meta::home::LogonUIForm> home = main->HomePage();
-    auto y = [](const Ref<engine::Node>& node) { return node->GetComponent<engine::RectTransform>()->AnchoredPosition().y; };
-    auto x = [](const Ref<engine::Node>& node) { return node->GetComponent<engine::RectTransform>()->AnchoredPosition().x; };
+    auto y = [](const Ref<engine::Node>& node) {
+        return node->GetComponent<engine::RectTransform>()->AnchoredPosition().y;
+    };
+    auto x = [](const Ref<engine::Node>& node) {
+        return node->GetComponent<engine::RectTransform>()->AnchoredPosition().x;
+    };
     home->OutColumn();
     EXPECT_EQ(y(home->_UpColumn), 120);
     EXPECT_EQ(y(home->_DownColumn), -200);
@@ -507,8 +522,8 @@ TEST_F(LoadingSession, WhileLevelsDownloadTheNoNetworkDialogComesAndGoesWithTheN
     ASSERT_EQ(Forms().back(), "ConfirmUIForm");
 
     // The player gives the update up: loading goes on without it.
-    const Ref<engine::Node> red = app::UIMgr::GetInstance()->GetCurrentShowUIForm("ConfirmUIForm")->GetNode()->Find(
-        "window/content/buttons/red");
+    const Ref<engine::Node> red =
+        app::UIMgr::GetInstance()->GetCurrentShowUIForm("ConfirmUIForm")->GetNode()->Find("window/content/buttons/red");
     const engine::Vec2 at = engine::Pointer::ScreenRect(*red).Center();
     engine::Input::Press(at);
     Play(engine::Time::kStep);

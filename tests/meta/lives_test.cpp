@@ -24,8 +24,9 @@ protected:
 
     /// The lives record as the player left it `secondsAgo` seconds before this launch.
     void LeaveWith(int lives, int secondsAgo) {
-        app::DataMgr::SaveObjectData(app::GameData::kLifeKey,
-                                     LifeData{.num = lives, .tiem = Now() - TimeSpan::FromSeconds(secondsAgo), .UnlimitedTime = {}});
+        app::DataMgr::SaveObjectData(
+            app::GameData::kLifeKey,
+            LifeData{.num = lives, .tiem = Now() - TimeSpan::FromSeconds(secondsAgo), .UnlimitedTime = {}});
         RestartGame();
     }
 
@@ -64,6 +65,17 @@ TEST_F(LivesSession, ALongAbsenceFillsTheStockAndNoMore) {
     EXPECT_EQ(Lives(), 5);
     EXPECT_NEAR((Record().tiem - left).TotalSeconds(), 5 * kRecoverLife, 0.01);
     EXPECT_FALSE(NextLifeIn());
+}
+
+TEST_F(LivesSession, ARefillClockAheadOfNowStartsAgainFromNow) {
+    for (const int secondsAhead : {60, 10 * 365 * 86'400}) {
+        LeaveWith(2, -secondsAhead);
+        EXPECT_NEAR((Record().tiem - Now()).TotalSeconds(), 0, 0.01) << secondsAhead;
+        ASSERT_TRUE(NextLifeIn());
+        EXPECT_NEAR(*NextLifeIn(), kRecoverLife, 1);
+        Wait(kRecoverLife + 2);
+        EXPECT_EQ(Lives(), 3) << "the next life comes on time: " << secondsAhead << " s ahead";
+    }
 }
 
 TEST_F(LivesSession, TakingFromAFullStockStartsTheClockAndTakingAgainLeavesIt) {

@@ -11,13 +11,13 @@
 #include "app/core/analytics/startup_analytics.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/gift_configure_data.h"
+#include "app/core/message_center.h"
+#include "app/core/tables/excel_mgr.h"
 #include "app/core/temporary_data.h"
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/screen_utils.h"
-#include "app/core/tables/excel_mgr.h"
 #include "app/ui/ui_mgr.h"
-#include "app/core/message_center.h"
 #include "engine/host/native.h"
 #include "level_flow_session.h"
 #include "meta/levelflow/neighbour_hooks.h"
@@ -138,8 +138,8 @@ TEST_F(MoneySession, ACompletionGrantsBeforeVerificationAndARepeatGrantsNothingM
     std::vector<std::string> order;
     std::string completion;
     app::StoreAndAdvertEvents& events = app::StoreAndAdvertEvents::Current();
-    events.purchaseCompleted.Add(engine::Action<std::string, PurchaseDetail>::Unowned(
-        [&](const std::string&, const PurchaseDetail& detail) {
+    events.purchaseCompleted.Add(
+        engine::Action<std::string, PurchaseDetail>::Unowned([&](const std::string&, const PurchaseDetail& detail) {
             order.push_back("completed with " + std::to_string(granted.size()) + " granted");
             completion = app::json::Write(detail).dump();
         }));
@@ -221,6 +221,24 @@ TEST_F(AdvertSession, CoolDownsFollowTheNumberOfVideosWatchedToday) {
     EXPECT_TRUE(Adverts().HasVideo("spin"));
 }
 
+TEST_F(AdvertSession, CountsAndTimesOfADamagedSaveReadNoCoolDownPastTheListAndHoldNoVideoBackForLong) {
+    using Limits = std::numeric_limits<std::int64_t>;
+    Script("advert", "watch");
+    // today's count and the last showing's ticks, as the save held them
+    const std::pair<std::int64_t, std::int64_t> kCases[] = {
+        {-5, 0}, {Limits::min(), 0}, {0, Limits::max()}, {1, Limits::min()}, {0, -1}};
+    for (const auto& [count, ticks] : kCases) {
+        SCOPED_TRACE(fmt::format("{} shown, last at {}", count, ticks));
+        app::DataMgr::SaveObjectData("AD_STATISTICS_DATA_spin", meta::monetisation::AdStatisticsData{
+                                                                    .LastShowTicks = ticks, .ShowTimesToday = count});
+        Rule("spin", "0;30;60", 0);
+        Play(61);
+        ASSERT_TRUE(Adverts().HasVideo("spin")) << "within the longest cool-down";
+        Watch("spin");
+        EXPECT_GE(Adverts().Strategy().Statistics("spin").ShowTimesToday, 1);
+    }
+}
+
 TEST_F(AdvertSession, TheThirdOccasionOpensAnInterstitialBeforeItsCoolDown) {
     Script("advert", "watch");
     Rule("success", "120", 3);
@@ -281,9 +299,10 @@ TEST_F(AdvertSession, AgentEventsTakeThePlacementOfTheLastShowCall) {
         engine::Action<AdSdkData>::Unowned([&](const AdSdkData& adData) { heard.push_back("closed:" + adData.page); }));
     meta::monetisation::Advertising::ShowInterstitial("pause");
     LogCapture log;
-    for (const char* text : {R"({"type":"video","page":"","eventType":5})", R"({"type":"other","page":"","eventType":6})",
-                             R"({"type":"video","page":"","eventType":2})", R"({"type":"video","page":"","eventType":3})",
-                             "{broken", "   "})
+    for (const char* text :
+         {R"({"type":"video","page":"","eventType":5})", R"({"type":"other","page":"","eventType":6})",
+          R"({"type":"video","page":"","eventType":2})", R"({"type":"video","page":"","eventType":3})", "{broken",
+          "   "})
         engine::Native::Deliver("AdSdk", "OnAdEvent", text);
     EXPECT_EQ(heard, (std::vector<std::string>{"video:pause", "closed:"}));
     EXPECT_EQ(log.errors.size(), 1u);
@@ -365,7 +384,7 @@ float StepRemainder(std::size_t step) {
 
 TEST(AdvertRevenue, AnImpressionIsRoundedOntoStepsOfRevenuePerThousand) {
     const std::pair<double, double> cases[] = {
-        {0.0123, 0.0125}, {0.03, 0.0305},    {0.25, 0.1},         {0.1, 0.1005},
+        {0.0123, 0.0125},  {0.03, 0.0305},      {0.25, 0.1},   {0.1, 0.1005},
         {0.0005, 0.00055}, {0.00005, 0.000055}, {0, 0.000005}, {-1, 0.000005},
     };
     for (const auto& [revenue, counted] : cases)
@@ -410,8 +429,8 @@ TEST_F(MoneySession, CrashReportsStartWhenTheClientIsReadyAndCarryTheGamesLogLin
     std::vector<std::string> calls;
     for (const Json& line : ClientCalls(folder)) calls.push_back(line.value("call", "") + line.value("text", ""));
     EXPECT_EQ(calls, (std::vector<std::string>{"checkAndFixDependencies", "createDefaultApp",
-                                                "setReportUncaughtExceptionsAsFatalTrue",
-                                                "setAnalyticsCollectionEnabledTrue"}));
+                                               "setReportUncaughtExceptionsAsFatalTrue",
+                                               "setAnalyticsCollectionEnabledTrue"}));
 
     engine::Log::Info("a plain line");
     engine::Log::Warning("a warning");
@@ -429,7 +448,7 @@ TEST_F(MoneySession, CrashReportsStartWhenTheClientIsReadyAndCarryTheGamesLogLin
             line.find("worker") != line.npos)
             lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"a plain line", "Warning: a warning", "Log: a fault",
-                                                "Exception: a throw", "at Frame()", "from a worker"}));
+                                               "Exception: a throw", "at Frame()", "from a worker"}));
 
     crash->SetUserId("");
     crash->SetUserId("u-7");

@@ -18,8 +18,8 @@ constexpr const char* kNewPlayer = "1#0#0#0#1#0#-1#0";
 app::json::Json LegacyLevels(int count) {
     app::json::Json legacy = app::json::Json::object();
     for (int level = 1; level <= count; ++level)
-        legacy[std::to_string(level)] = {{"Score", 1000 + level}, {"Star", 2},      {"EnterNum", 1},
-                                         {"WinNum", 1},            {"Steps", 0},     {"Type", level == count ? 1 : 0},
+        legacy[std::to_string(level)] = {{"Score", 1000 + level}, {"Star", 2},  {"EnterNum", 1},
+                                         {"WinNum", 1},           {"Steps", 0}, {"Type", level == count ? 1 : 0},
                                          {"RemainingSteps", 3}};
     return legacy;
 }
@@ -51,8 +51,13 @@ TEST_F(RecordsSession, TheSaveTextKeepsItsOwnFieldOrder) {
     const std::string text = "1#5230#3#0#0#2#7#1;2#0#0#0#1#0#-1#0";
     const std::optional<LevelMap> levels = AllLevelData::String2Dictionary(text);
     ASSERT_TRUE(levels);
-    EXPECT_EQ(levels->At(1), (LevelData{.Score = 5230, .Star = 3, .EnterNum = 2, .WinNum = 1, .Steps = 0,
-                                        .Type = LevelBtnType::Pass, .RemainingSteps = 7}));
+    EXPECT_EQ(levels->At(1), (LevelData{.Score = 5230,
+                                        .Star = 3,
+                                        .EnterNum = 2,
+                                        .WinNum = 1,
+                                        .Steps = 0,
+                                        .Type = LevelBtnType::Pass,
+                                        .RemainingSteps = 7}));
     EXPECT_EQ(AllLevelData::Dictionary2String(*levels), text);
     EXPECT_EQ(AllLevelData::String2Dictionary("+3#-2#0#-4#1#0#-1#0")->At(3).Steps, -4) << "signs are allowed";
     EXPECT_EQ(AllLevelData::String2Dictionary("")->Count(), 0);
@@ -74,17 +79,19 @@ TEST_F(RecordsSession, ALegacySaveWinsOnlyWhileItHoldsMoreLevels) {
     app::DataMgr::SaveObjectData(AllLevelData::kSaveKey, NewTextOf(12));
     RestartGame();
     const LevelData migrated = *Levels().GetLevelDic(40);
-    EXPECT_EQ(migrated, (LevelData{.Score = 1040, .Star = 2, .EnterNum = 1, .WinNum = 1, .Type = LevelBtnType::Unlock,
-                                   .RemainingSteps = 3}));
+    EXPECT_EQ(
+        migrated,
+        (LevelData{
+            .Score = 1040, .Star = 2, .EnterNum = 1, .WinNum = 1, .Type = LevelBtnType::Unlock, .RemainingSteps = 3}));
 }
 
 TEST_F(RecordsSession, AnUnreadableSaveIsKeptAsideBeforeTheFreshStart) {
     const char* kUnreadable[] = {
-        "1#0#0#0#1#0#-1",                      // seven fields
-        "1#0#0#0#1#0#-1#0;2#x#0#0#1#0#-1#0",   // not a number
-        "1#0#0#0#1#0#-1#0;1#0#0#0#1#0#-1#0",   // a level twice
-        "1#0#0#0#1#0#-1#0;",                   // an empty record
-        "1#99999999999#0#0#1#0#-1#0",          // past an int
+        "1#0#0#0#1#0#-1",                     // seven fields
+        "1#0#0#0#1#0#-1#0;2#x#0#0#1#0#-1#0",  // not a number
+        "1#0#0#0#1#0#-1#0;1#0#0#0#1#0#-1#0",  // a level twice
+        "1#0#0#0#1#0#-1#0;",                  // an empty record
+        "1#99999999999#0#0#1#0#-1#0",         // past an int
     };
     for (const char* text : kUnreadable) {
         app::DataMgr::SaveObjectData(AllLevelData::kSaveKey, std::string(text));
@@ -96,6 +103,35 @@ TEST_F(RecordsSession, AnUnreadableSaveIsKeptAsideBeforeTheFreshStart) {
         ASSERT_FALSE(log.errors.empty());
         EXPECT_EQ(log.errors[0], std::string("String2Dictionary异常，dataString->") + text);
     }
+}
+
+TEST_F(RecordsSession, ASaveThatSkipsALevelKeepsTheRecordsUpToTheGapSoThatTheHighestLevelCanBeEntered) {
+    const std::string won = "1#5000#3#0#0#1#3#1;2#4000#2#0#0#1#2#1";
+    // saved text, the highest level read from it
+    const std::pair<std::string, int> kCases[] = {
+        {won + ";-5#0#0#0#1#0#-1#0", 2},                       // a level below the first
+        {won + ";9999#0#0#0#1#0#-1#0", 2},                     // a level past any table
+        {won + ";5#0#0#0#1#0#-1#0;3#0#0#0#1#0#-1#0", 3},       // a gap, out of order
+        {"9999#5000#3#0#0#1#3#1", 1},                          // no first level at all
+        {"0#0#0#0#1#0#-1#0;" + won + ";3#0#0#0#1#0#-1#0", 3},  // a level 0 before the run
+    };
+    for (const auto& [text, highest] : kCases) {
+        app::DataMgr::SaveObjectData(AllLevelData::kSaveKey, text);
+        LogCapture log;
+        RestartGame();
+        EXPECT_EQ(Levels().CurrentMaxLevel(), highest) << text;
+        EXPECT_TRUE(Levels().GetLevelDic(highest)) << "the highest level has its record: " << text;
+        EXPECT_EQ(app::DataMgr::GetObjectData<std::string>(AllLevelData::kUnreadableKey), text);
+        ASSERT_FALSE(log.errors.empty()) << text;
+        EXPECT_THAT(log.errors[0], testing::HasSubstr("skip a level")) << text;
+        if (highest >= 2) {
+            EXPECT_EQ(Levels().GetLevelDic(2)->Score, 4000) << "the records in the run are kept";
+        }
+    }
+    app::DataMgr::SaveObjectData(AllLevelData::kSaveKey, won + ";3#0#0#0#1#0#-1#0");
+    RestartGame();
+    EXPECT_EQ(Levels().CurrentMaxLevel(), 3);
+    EXPECT_EQ(SavedProgress(), won + ";3#0#0#0#1#0#-1#0") << "a text in a row is read as it stands";
 }
 
 TEST_F(RecordsSession, StoredMovesAreSetOnceAndStarsLeaveGoldLevelsOut) {
@@ -115,6 +151,8 @@ TEST_F(RecordsSession, StoredMovesAreSetOnceAndStarsLeaveGoldLevelsOut) {
     EXPECT_EQ(Levels().GetTotalStars(), 15 * 3) << "a level beyond the table counts no stars";
     Levels().RmoveLevel(500);
     EXPECT_EQ(Levels().CurrentMaxLevel(), 17);
+    Levels().SetLevel(3, LevelData{.Star = std::numeric_limits<int>::max(), .Type = LevelBtnType::Pass});
+    EXPECT_EQ(Levels().GetTotalStars(), std::numeric_limits<int>::max()) << "stars that a damaged save holds";
 }
 
 TEST_F(RecordsSession, MergingRecordsAnnouncesEveryMergedLevelToItsButton) {

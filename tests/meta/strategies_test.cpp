@@ -182,11 +182,34 @@ TEST_F(StrategiesSession, TheHistoryKeepsWhatTheStrategiesMeasure) {
     EXPECT_EQ(Strategies().Condition().entriesNum, 1);
 }
 
+TEST_F(StrategiesSession, CountsThatADamagedSaveHoldsAtTheEndOfTheirRangeStayThere) {
+    ReachLevel(70);
+    constexpr int kMost = std::numeric_limits<int>::max();
+    app::DataMgr::SaveObjectJson(LevelStrategyServices::kConditionKey, {{"continuityWin", kMost},
+                                                                        {"continuityFail", kMost},
+                                                                        {"first20OffContinuityFail", {{"70", kMost}}},
+                                                                        {"pay", kMost},
+                                                                        {"coinConsumption", {{"70", kMost}}},
+                                                                        {"entriesNum", kMost}});
+    RestartGame();
+    Lose();
+    Buy();
+    Enter();
+    ASSERT_TRUE(Inventory().AddData(app::GameDataEnum::CION, 1'000, "test"));
+    ASSERT_TRUE(Inventory().AddData(app::GameDataEnum::CION, -100, "LevelFrontUIForm"));
+    const auto& history = Strategies().Condition();
+    EXPECT_EQ(history.continuityFail, kMost);
+    EXPECT_EQ(*history.first20OffContinuityFail.Find(70), kMost);
+    EXPECT_EQ(*history.coinConsumption->Find(70), kMost);
+    EXPECT_EQ(history.entriesNum, kMost);
+}
+
 TEST(StrategyCurves, TheLossesALevelAllowsRiseSlowly) {
     // level, losses allowed
-    const std::pair<int, int> kAllowed[] = {{1, 3},    {31, 5},    {50, 6},    {100, 8},
+    const std::pair<int, int> kAllowed[] = {{1, 3},    {31, 5},   {50, 6},    {100, 8},
                                             {151, 10}, {500, 15}, {1000, 18}, {5000, 21}};
-    for (const auto& [level, allowed] : kAllowed) EXPECT_EQ(LevelStrategyServices::AllowedFails(level), allowed) << level;
+    for (const auto& [level, allowed] : kAllowed)
+        EXPECT_EQ(LevelStrategyServices::AllowedFails(level), allowed) << level;
     EXPECT_EQ(LevelStrategyServices::MathC(50), 0);
     EXPECT_EQ(LevelStrategyServices::MathC(41), 18);
 }

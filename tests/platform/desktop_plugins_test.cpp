@@ -85,10 +85,23 @@ TEST_F(DesktopTest, TheDeviceKeepsItsIdAndItsCountryAcrossLaunches) {
     EXPECT_EQ(Json::parse(kept)["consent"], true);
 }
 
+TEST_F(DesktopTest, AStateThatCannotBeWrittenIsSaidAndLeavesNoHalfWrittenFileBehind) {
+    Relaunch();
+    const fs::path file = folder / std::string(platform::files::Utility);
+    fs::create_directories(file / "inside");
+    const LogCapture log;
+    Call("UtilityPlugin", "setPolicyResult", {"True"});
+    EXPECT_TRUE(std::ranges::any_of(log.lines, [&](const std::string& line) {
+        return line.find("cannot write " + file.string()) != std::string::npos;
+    }));
+    EXPECT_FALSE(fs::exists(file.string() + ".new"));
+    EXPECT_TRUE(fs::is_directory(file / "inside")) << "what stands there stays";
+}
+
 TEST_F(DesktopTest, CountriesComeFromTheLocale) {
     const std::pair<const char*, const char*> cases[] = {
-        {"pt_BR.UTF-8", "BR"}, {"zh_TW", "TW"}, {"fr-CA", "CA"}, {"C", "US"}, {"", "US"}, {"en_us", "US"},
-        {"nl", "US"}, {"de_", "US"},
+        {"pt_BR.UTF-8", "BR"}, {"zh_TW", "TW"}, {"fr-CA", "CA"}, {"C", "US"}, {"", "US"},
+        {"en_us", "US"},       {"nl", "US"},    {"de_", "US"},
     };
     for (const auto& [locale, country] : cases) EXPECT_EQ(platform::CountryOfLocale(locale), country) << locale;
 }
@@ -193,9 +206,8 @@ TEST_F(DesktopTest, TheBridgeRefusesUnknownCallsAndSurvivesAFaultyPlugin) {
         EXPECT_FALSE(Call("UtilityPlugin", "noSuchMethod"));
     }
     EXPECT_EQ(log.lines.size(), 2u) << "a missing plug-in is reported once";
-    engine::Native::Define("Broken", "explode", [](const engine::Native::Arguments&) -> std::string {
-        throw std::runtime_error("boom");
-    });
+    engine::Native::Define("Broken", "explode",
+                           [](const engine::Native::Arguments&) -> std::string { throw std::runtime_error("boom"); });
     EXPECT_FALSE(Call("Broken", "explode"));
     EXPECT_EQ(log.errors.size(), 1u);
     EXPECT_FALSE(engine::Native::Deliver("nobody", "OnBackButtonClickCallBack"));

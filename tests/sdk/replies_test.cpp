@@ -94,6 +94,26 @@ TEST(Replies, TextsThatAreNoUtf8AreReadWithTheReplacementCharacter) {
     EXPECT_NO_THROW(nlohmann::json(*team.name).dump());
 }
 
+TEST(Replies, TextsThatAreNoUtf8KeepTheirLettersAndShowTheRestAsReplacements) {
+    // Bytes of a text as a damaged record may hold them, and what the game reads.
+    const std::pair<const char*, std::string> kCases[] = {
+        {"a8 5a6fc3ab20e7868a", "Zo\xC3\xAB \xE7\x86\x8A"},  // well-formed: as it is
+        {"a2 fffe", "\xEF\xBF\xBD\xEF\xBF\xBD"},             // no letter at all
+        {"a3 41c342",
+         "A\xEF\xBF\xBD"
+         "B"},                                       // a lead byte without its follower
+        {"a3 41e788", "A\xEF\xBF\xBD\xEF\xBF\xBD"},  // cut in the middle of a letter
+        {"a4 eda080 5a",
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+         "Z"},                                    // a surrogate
+        {"a2 c0af", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // an overlong form
+    };
+    for (const auto& [written, read] : kCases) {
+        const std::string team = std::string("9c cd03ed 'id 'logo ") + written + " 'text 1e 05 06 07 'lead 01 80";
+        EXPECT_EQ(Whole<Res_TeamCreate>(team).team.name, read) << written;
+    }
+}
+
 TEST(Replies, BadInputIsRefused) {
     for (const char* written :
          {"c0", "81 01 01", "91 'text", "91 ce80000000", "91 cfffffffffffffffff", "dd ffffffff 01"})

@@ -1,5 +1,9 @@
 #include "backend_test.h"
 
+#include <sqlite3.h>
+
+#include <limits>
+
 #include <thread>
 #include <vector>
 
@@ -69,6 +73,19 @@ TEST_F(BackendTest, AWriteOverAnotherClientsNewerRecordGets100WithItAndTheResend
     for (int i = 0; i < 3; ++i) EXPECT_EQ(phone.SaveUserData({{"PlayerStars", i}})->code, 200);
 }
 
+TEST_F(BackendTest, ARecordWhoseStoredVersionIsAtTheTopOfItsRangeTakesWritesWithoutOverflowing) {
+    Player player = NewPlayer();
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open((folder + "backend.db").c_str(), &database), SQLITE_OK);
+    const std::string damage = fmt::format("UPDATE users SET version = {} WHERE id = '{}'",
+                                           std::numeric_limits<std::int64_t>::max(), player.userId);
+    EXPECT_EQ(sqlite3_exec(database, damage.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(database);
+    ASSERT_EQ(player.Login()->code, 200);
+    for (int level = 1; level <= 2; ++level) EXPECT_EQ(player.SaveUserData({{"PlayerLevel", level}})->code, 200);
+    EXPECT_EQ(player.Record()["userData"]["PlayerLevel"], 2);
+}
+
 TEST_F(BackendTest, OneGamesWritesAreOneClientsOnWhateverConnectionsTheyCome) {
     // A game's requests go out on as many connections as it has requests in flight; none of its writes is another's.
     Player game = NewPlayer();
@@ -96,8 +113,8 @@ TEST_F(BackendTest, OneGamesWritesAreOneClientsOnWhateverConnectionsTheyCome) {
 TEST_F(BackendTest, AccountsSignInTheirOwnUserAndBindOnce) {
     Player device = NewPlayer();
     const auto bind = [&](Player& player, std::string_view category, std::string_view uid) {
-        return player.Call<sdk::Res_UserUidBind>("v1/userBind", player.projectId, player.userId, category, uid, "1.0", 2,
-                                                 1);
+        return player.Call<sdk::Res_UserUidBind>("v1/userBind", player.projectId, player.userId, category, uid, "1.0",
+                                                 2, 1);
     };
     EXPECT_EQ(bind(device, "facebook", "fb-1")->code, 200);
     EXPECT_FALSE(bind(device, "facebook", "fb-1")->serverUserInfo);

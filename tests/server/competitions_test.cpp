@@ -1,3 +1,7 @@
+#include <sqlite3.h>
+
+#include <limits>
+
 #include "backend_test.h"
 #include "server/users.h"
 
@@ -59,10 +63,36 @@ TEST_F(CompetitionsTest, MedalsInSavesCountOnceForTheWeeksBattleAndTreasure) {
     const auto history = first.Call<sdk::Res_TeamBattleInfo>("v1/queryHistoryTeamBattleInfo", first.projectId,
                                                              *battle->battleId, first.userId);
     EXPECT_EQ(Json::parse(*history->globalList->at(0))["contribution"], 8);
-    EXPECT_EQ(first.Call<sdk::Res_CompleteTeamTreasure>("v1/completeTeamTreasure", first.projectId, first.userId,
-                                                         *treasure->treasureId)
+    EXPECT_EQ(first
+                  .Call<sdk::Res_CompleteTeamTreasure>("v1/completeTeamTreasure", first.projectId, first.userId,
+                                                       *treasure->treasureId)
                   ->code,
               200);
+}
+
+TEST_F(CompetitionsTest, StarsAndMedalsBeyondAnyPlayInADamagedDatabaseAreSummedWithoutFailingTheRequests) {
+    first.SaveUserData({{"RegimentalWarfareNum", 4}, {"RacingActivityDataNum", 2}});
+    second.SaveUserData({{"RegimentalWarfareNum", 3}, {"RacingActivityDataNum", 1}});
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open((folder + "backend.db").c_str(), &database), SQLITE_OK);
+    for (const char* damage :
+         {"UPDATE users SET stars = 9223372036854775807", "UPDATE competition_points SET points = 9223372036854775807"})
+        EXPECT_EQ(sqlite3_exec(database, damage, nullptr, nullptr, nullptr), SQLITE_OK) << damage;
+    sqlite3_close(database);
+
+    sdk::LaunchParams params;
+    params.keyList = {1, 2, 3, 4, 5, 6, 7, 8};
+    params.topCategoryList = {1, 2, 3, 4, 5};
+    const auto launch = first.Call<sdk::Res_Launch>("v5/launch", first.projectId, first.userId, "", 2, 1, params);
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->code, 200) << "the team rankings sum the stars";
+    Player third = NewPlayer();
+    EXPECT_EQ(third.Call<sdk::Res_TeamJoin>("v2/joinTeam", third.projectId, third.userId, teamId)->code, 200)
+        << "the team's page sums them too";
+    EXPECT_EQ(Battle(first)->code, 200);
+    EXPECT_EQ(Treasure(first)->sumItemCount, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(first.SaveUserData({{"RegimentalWarfareNum", 1}, {"RacingActivityDataNum", 1}})->code, 200)
+        << "medals add to a damaged row";
 }
 
 TEST_F(CompetitionsTest, TheFlagsSayWhoMayTakePart) {
@@ -78,8 +108,9 @@ TEST_F(CompetitionsTest, TheFlagsSayWhoMayTakePart) {
     EXPECT_EQ(Battle(second)->code, 1005);
     // Another team's treasure is not to be read.
     Player outsider = NewPlayer();
-    EXPECT_EQ(outsider.Call<sdk::Res_TeamTreasureInfo>("v1/queryHistoryTeamTreasureInfo", outsider.projectId,
-                                                        fmt::format("{}:{}", kMonday, teamId), outsider.userId)
+    EXPECT_EQ(outsider
+                  .Call<sdk::Res_TeamTreasureInfo>("v1/queryHistoryTeamTreasureInfo", outsider.projectId,
+                                                   fmt::format("{}:{}", kMonday, teamId), outsider.userId)
                   ->code,
               1010);
 }
@@ -98,11 +129,12 @@ TEST_F(BackendTest, GroupsShowTheirMembersWithNameAvatarAndVip) {
     EXPECT_NE(race->groupId, rivalRace->groupId);  // a new group for each join of a race
     ASSERT_EQ(race->memberInfoDict->Count(), 2);
     const Json shown = Json::parse(*race->memberInfoDict->At(Md5Hex(rival.userId)));
-    EXPECT_EQ(shown, Json({{"UserNickName", "Uml2YWw="}, {"HeadName", "head7"}, {"PassCheckVip", "2026-02-01T00:00:00"}}));
+    EXPECT_EQ(shown,
+              Json({{"UserNickName", "Uml2YWw="}, {"HeadName", "head7"}, {"PassCheckVip", "2026-02-01T00:00:00"}}));
 
     const auto save = [&](Player& player, const sdk::Text& group, std::string data) {
-        return player.Call<sdk::Res_GroupSaveData>("v2/saveDataToGroup", player.projectId, 2, player.userId, *group,
-                                                   data, 3)
+        return player
+            .Call<sdk::Res_GroupSaveData>("v2/saveDataToGroup", player.projectId, 2, player.userId, *group, data, 3)
             ->code;
     };
     EXPECT_EQ(save(racer, race->groupId, R"({"HotAirBalloonLevel":2})"), 200);
@@ -136,12 +168,14 @@ TEST_F(BackendTest, SeniorGroupsRankByScoreAndAwardOnceWhenCounted) {
     ASSERT_EQ(joined->code, 200);
     const sdk::Text groupId = joined->seniorGroup->id;
     EXPECT_EQ(join(second, R"({"score":0})")->seniorGroup->id, groupId);
-    EXPECT_EQ(second.Call<sdk::Res_OperationStatus>("v1/saveDataSeniorGroup", second.projectId, 2, second.userId,
-                                                     *groupId, R"({"score":5})", 4)
+    EXPECT_EQ(second
+                  .Call<sdk::Res_OperationStatus>("v1/saveDataSeniorGroup", second.projectId, 2, second.userId,
+                                                  *groupId, R"({"score":5})", 4)
                   ->code,
               200);
     const auto query = [&](Player& player) {
-        return player.Call<sdk::Res_SeniorGroup>("v1/querySeniorGroup", player.projectId, 2, player.userId, *groupId, 4);
+        return player.Call<sdk::Res_SeniorGroup>("v1/querySeniorGroup", player.projectId, 2, player.userId, *groupId,
+                                                 4);
     };
     const auto ranked = query(first);
     EXPECT_EQ(ranked->seniorGroupTop->memberInfoDict.begin()->first, Md5Hex(second.userId));
@@ -149,8 +183,8 @@ TEST_F(BackendTest, SeniorGroupsRankByScoreAndAwardOnceWhenCounted) {
     EXPECT_EQ(ranked->seniorGroup->memberInfoDict.Count(), 2);
 
     const auto award = [&](Player& player) {
-        return player.Call<sdk::Res_SeniorGroupAward>("v1/completeAwardSeniorGroup", player.projectId, 2,
-                                                      player.userId, *groupId, 4);
+        return player.Call<sdk::Res_SeniorGroupAward>("v1/completeAwardSeniorGroup", player.projectId, 2, player.userId,
+                                                      *groupId, 4);
     };
     EXPECT_EQ(award(second)->code, 1010);  // still running
     now = now + 7 * 24 * 3600 * 1000LL + 2 * 3600 * 1000LL;

@@ -18,6 +18,19 @@ struct UnbiasedTimeInstance {
     engine::Ref<UnbiasedTime> instance;
 };
 
+/// No zone lies a day or more from UTC; a recorded offset that does came from a damaged or edited save.
+constexpr double kLongestZoneSeconds = 86'400;
+
+/// Whether the device's clock, corrected by a saved offset from the server's in seconds, stays on the calendar. One
+/// that would not came from a damaged or edited save, and would overflow the ticks or write dates that no record can
+/// read back.
+bool KeepsTheCalendar(std::int64_t seconds) {
+    constexpr std::int64_t kLongest = DateTime::kMaxTicks / TimeSpan::kTicksPerSecond;
+    if (seconds < -kLongest || seconds > kLongest) return false;
+    const std::int64_t trusted = DeviceUtcNow().Ticks() - seconds * TimeSpan::kTicksPerSecond;
+    return trusted >= 0 && trusted <= DateTime::kMaxTicks;
+}
+
 }  // namespace
 
 DateTime DeviceUtcNow() {
@@ -65,9 +78,21 @@ void UnbiasedTime::AskDeviceOffset() {
 
 void UnbiasedTime::Init() {
     serverTimeOffset = DataMgr::GetObjectData<std::int64_t>(kServerTimeOffsetKey, 0);
-    if (DataMgr::ContainsKey(kInitStartTimeOffsetKey)) {
-        Data_Init_Start_Time_Offset = DataMgr::GetObjectData<InitStartTimeOffset>(kInitStartTimeOffsetKey);
-    } else {
+    if (!KeepsTheCalendar(serverTimeOffset)) {
+        engine::Log::Error(
+            "the saved offset from the server's clock, {} s, leaves the calendar; the device's clock "
+            "stands until the server is asked again",
+            serverTimeOffset);
+        serverTimeOffset = 0;
+        DataMgr::SaveObjectData<std::int64_t>(kServerTimeOffsetKey, serverTimeOffset);
+    }
+    const bool recorded = DataMgr::ContainsKey(kInitStartTimeOffsetKey);
+    if (recorded) Data_Init_Start_Time_Offset = DataMgr::GetObjectData<InitStartTimeOffset>(kInitStartTimeOffsetKey);
+    const bool aZone = std::abs(Data_Init_Start_Time_Offset.Offset) < kLongestZoneSeconds;
+    if (recorded && !aZone)
+        engine::Log::Error("the recorded zone's offset, {} s, is no zone's; the zone is recorded again",
+                           Data_Init_Start_Time_Offset.Offset);
+    if (!recorded || !aZone) {
         RecordZone(false);
         engine::Log::Warning("处理夏令时 本地时间 : {}", Data_Init_Start_Time_Offset.dateTimeOffset);
     }

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -108,6 +110,30 @@ inline void CheckSqlitePages(sqlite3* connection, const std::filesystem::path& f
         verdict.erase(0, end + 1);
     std::ranges::replace(verdict, '\n', ' ');
     throw SqliteFileError(file, SQLITE_CORRUPT, "it is damaged (" + verdict + ")");
+}
+
+/// Moves aside a folder that stands where the write-ahead log or the shared-memory index of the database `file`
+/// belongs: the library cannot open the database beside one, and a folder holds nothing of the database. Each goes
+/// next to it under its own name and ".folder" (with a number when that is taken). The folders moved, and where to.
+inline std::vector<std::pair<std::filesystem::path, std::filesystem::path>> MoveJournalFoldersAside(
+    const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    constexpr int kMostAttempts = 100;
+    std::vector<std::pair<fs::path, fs::path>> moved;
+    for (const std::string_view suffix : {"-wal", "-shm"}) {
+        const fs::path journal = file.string() + std::string(suffix);
+        std::error_code error;
+        if (!fs::is_directory(fs::symlink_status(journal, error))) continue;
+        for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+            const fs::path aside =
+                journal.string() + ".folder" + (attempt ? fmt::format("-{}", attempt) : std::string());
+            if (fs::exists(fs::symlink_status(aside, error))) continue;
+            fs::rename(journal, aside, error);
+            if (!error) moved.emplace_back(journal, aside);
+            break;
+        }
+    }
+    return moved;
 }
 
 }  // namespace engine

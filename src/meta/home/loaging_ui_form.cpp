@@ -89,8 +89,18 @@ const PooledTemplate kPooledTemplates[44] = {
 };
 
 const std::string_view kPreloadedTemplates[12] = {
-    "Map1",        "Map2",      "Map3",       "Map4",           "ShopBigItem",         "ShopSmallItem",
-    "RewardItem",  "fly_coin",  "PromptText", "LeaderboardItem", "LeaderboardTeamItem", "PassCheckShopItem",
+    "Map1",
+    "Map2",
+    "Map3",
+    "Map4",
+    "ShopBigItem",
+    "ShopSmallItem",
+    "RewardItem",
+    "fly_coin",
+    "PromptText",
+    "LeaderboardItem",
+    "LeaderboardTeamItem",
+    "PassCheckShopItem",
 };
 
 std::string PooledPath(std::string_view name) {
@@ -188,7 +198,8 @@ void LoagingUIForm::Update() {
     if (isDownloading && !reachable && nextOpenNoNetworkFormsTime <= engine::Time::RealNow() && !_networkConfirmUIForm)
         ShowNoNetworkTipsForms();
     // The network is back: the dialog closes as if answered, so it may open again 2 s later.
-    if (isNoNetworkShowing && reachable && _networkConfirmUIForm) std::exchange(_networkConfirmUIForm, nullptr)->Close();
+    if (isNoNetworkShowing && reachable && _networkConfirmUIForm)
+        std::exchange(_networkConfirmUIForm, nullptr)->Close();
 }
 
 void LoagingUIForm::ShowNoNetworkTipsForms() {
@@ -196,14 +207,15 @@ void LoagingUIForm::ShowNoNetworkTipsForms() {
         app::UIMgr::GetInstance()->ShowUIForms<app::ConfirmUIForm>("ConfirmUIForm");
     if (!confirm) return;
     const engine::Ref<LoagingUIForm> self(this);
-    confirm->SetInfo(kDialogTitleId, kDialogTextId, true,
-                     [self] {
-                         if (!self) return;
-                         self->isNoNetworkShowing = false;
-                         self->_networkConfirmUIForm = nullptr;
-                         self->nextOpenNoNetworkFormsTime = engine::Time::RealNow() + self->openNoNetworkFormsInterval;
-                     },
-                     "");
+    confirm->SetInfo(
+        kDialogTitleId, kDialogTextId, true,
+        [self] {
+            if (!self) return;
+            self->isNoNetworkShowing = false;
+            self->_networkConfirmUIForm = nullptr;
+            self->nextOpenNoNetworkFormsTime = engine::Time::RealNow() + self->openNoNetworkFormsInterval;
+        },
+        "");
     confirm->SetGreenButton(kGreenButtonId, nullptr);
     confirm->SetRedButton(kRedButtonId, [self] {
         if (const auto& pause = levelflow::Neighbours().pauseLevelDownload) pause();
@@ -301,15 +313,14 @@ void LoagingUIForm::SignedIn(const std::string& userData) {
 }
 
 void LoagingUIForm::FirstStartLaunch() {
-    if (const auto& launch = levelflow::Neighbours().firstStartLaunch)
-        launch([] { SendBus(kLeaderboardMessage); });
+    if (const auto& launch = levelflow::Neighbours().firstStartLaunch) launch([] { SendBus(kLeaderboardMessage); });
 }
 
 void LoagingUIForm::InitMainUI() {
     const engine::Ref<app::ObjectPoolMgr> pools = app::ObjectPoolMgr::GetInstance();
     for (int page = 0; page < kMapPages; ++page) pools->PreloadingPrefab(kPooledTemplates[page].name, 1);
     const int entered = app::DataMgr::GetObjectData<int>(kEnterGameNumKey, 0);
-    app::DataMgr::SaveObjectData(kEnterGameNumKey, entered + 1);
+    app::DataMgr::SaveObjectData(kEnterGameNumKey, levelflow::CountPlus(entered));
     const app::ExcelMgr& tables = app::ExcelMgr::GetInstance();
     const auto* mandatory = tables.Require<app::tables::Common::Sheet1>(kMandatoryGame);
     const int consume = mandatory ? mandatory->Consume : 0;
@@ -347,17 +358,19 @@ void LoagingUIForm::EnterHighestLevel(int lv) {
     play.LevelEnum = app::LevelBtnEnum::Normal;
     // The level entered is the newest one: its win moves the player on, as from the pre-level screen.
     play.InNewLevel = true;
-    if (const auto inventory = app::GameData::GetInstance()) inventory->AddData(app::GameDataEnum::LIFE, -1, kGiftReason, true);
+    if (const auto inventory = app::GameData::GetInstance())
+        inventory->AddData(app::GameDataEnum::LIFE, -1, kGiftReason, true);
     play.DepositLife = 1;
     const engine::Ref<LoagingUIForm> self(this);
     auto loaded = std::make_shared<bool>(false);
     core::Eliminate& eliminate = core::Eliminate::Instance();
     // A core that was never set up has nothing to load; entering then fails and the player lands at home.
-    const bool waits = eliminate.GetManager() && eliminate.LoadLastHalfResource(Bind([self, lv, loaded](float, bool complete) {
-        if (!complete || *loaded) return;
-        *loaded = true;
-        if (self) self->EnterLoadedLevel(lv);
-    }));
+    const bool waits =
+        eliminate.GetManager() && eliminate.LoadLastHalfResource(Bind([self, lv, loaded](float, bool complete) {
+            if (!complete || *loaded) return;
+            *loaded = true;
+            if (self) self->EnterLoadedLevel(lv);
+        }));
     if (!waits) EnterLoadedLevel(lv);
 }
 
@@ -373,7 +386,8 @@ void LoagingUIForm::EnterLoadedLevel(int lv) {
     if (state == core::LoadingState::OK || state == core::LoadingState::AREADY_SHOWING) return;
     // The board could not be shown: the life goes back and the player lands at home instead of nowhere.
     engine::Log::Warning("关卡 {} 无法进入, 返回主界面", lv);
-    if (const auto inventory = app::GameData::GetInstance()) inventory->AddData(app::GameDataEnum::LIFE, 1, kGiftReason, true);
+    if (const auto inventory = app::GameData::GetInstance())
+        inventory->AddData(app::GameDataEnum::LIFE, 1, kGiftReason, true);
     play.DepositLife = 0;
     app::UIMgr::GetInstance()->ShowForm("MainUIForm");
 }

@@ -64,6 +64,20 @@ std::optional<std::pair<int, LevelData>> ParseLevelRecord(std::string_view text)
                                       .RemainingSteps = remainingSteps}};
 }
 
+/// The records of levels 1 to N, the first level without a record ending the run, in the order saved. The highest
+/// level is the number of records and must have one of its own: a text with a gap or a level outside the run, as an
+/// edited or damaged save may hold, would leave the player a level that can never be entered. Nothing when the run is
+/// all there is.
+std::optional<LevelMap> RecordsInARow(const LevelMap& levels) {
+    int last = 0;
+    while (levels.Contains(last + 1)) ++last;
+    if (last == levels.Count()) return std::nullopt;
+    LevelMap kept;
+    for (const auto& [level, data] : levels)
+        if (level >= 1 && level <= last) kept[level] = data;
+    return kept;
+}
+
 }  // namespace
 
 std::optional<LevelMap> AllLevelData::String2Dictionary(std::string_view dataString) {
@@ -98,17 +112,28 @@ void AllLevelData::Init() {
 LevelMap AllLevelData::ReadSaved() {
     const std::string text = app::DataMgr::GetObjectData<std::string>(kSaveKey, std::string());
     std::optional<LevelMap> dic = String2Dictionary(text);
-    if (dic) return std::move(*dic);
-    engine::Log::Error("String2Dictionary异常，dataString->{}", text);
-    // Whatever is saved next replaces the text, so it is set aside first.
-    app::DataMgr::SaveObjectData(kUnreadableKey, text);
-    return {};
+    if (!dic) {
+        engine::Log::Error("String2Dictionary异常，dataString->{}", text);
+        // Whatever is saved next replaces the text, so it is set aside first.
+        app::DataMgr::SaveObjectData(kUnreadableKey, text);
+        return {};
+    }
+    if (std::optional<LevelMap> kept = RecordsInARow(*dic)) {
+        engine::Log::Error(
+            "the level records skip a level: the {} records of levels 1 to {} are kept, {} others are "
+            "left out, and the text is kept aside",
+            kept->Count(), kept->Count(), dic->Count() - kept->Count());
+        app::DataMgr::SaveObjectData(kUnreadableKey, text);
+        return std::move(*kept);
+    }
+    return std::move(*dic);
 }
 
 void AllLevelData::MigrateLegacy() {
     // The legacy key stays and is compared at every start; a player who has gone further since keeps the new text.
     if (!app::DataMgr::ContainsKey(kLegacyKey)) return;
     LevelMap legacy = app::DataMgr::GetObjectData<LevelMap>(kLegacyKey, LevelMap());
+    if (std::optional<LevelMap> kept = RecordsInARow(legacy)) legacy = std::move(*kept);
     if (levels.Count() >= legacy.Count()) return;
     levels = std::move(legacy);
     Save();
@@ -162,7 +187,7 @@ int AllLevelData::GetTotalStars() {
     int stars = 0;
     for (const auto& [level, data] : LevelDic()) {
         const auto* row = tables.Get<app::tables::Level::Sheet1>(level);
-        if (row && row->Type != kGoldLevelType) stars += data.Star;
+        if (row && row->Type != kGoldLevelType) stars = CountPlus(stars, data.Star);
     }
     return stars;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +43,14 @@ struct LevelData {
     bool operator==(const LevelData&) const = default;
 };
 
+/// A count with `more` added, held within the range of an int: a damaged or edited save may hold one at its end,
+/// where one more would overflow.
+inline int CountPlus(int count, int more = 1) {
+    const std::int64_t sum = std::int64_t{count} + more;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 /// Level number to record, in the order the levels were reached; that order is the order of the save text.
 using LevelMap = engine::OrderedMap<int, LevelData>;
 
@@ -49,8 +60,8 @@ class AllLevelData : public app::Service {
 public:
     static constexpr std::string_view kSaveKey = "AllLevelDataNew";
     static constexpr std::string_view kLegacyKey = "AllLevelData";
-    /// Where a save text that could not be read is kept before a fresh start replaces it, so that support can bring
-    /// the player's progress back by hand.
+    /// Where a save text that could not be read whole is kept before a fresh start replaces it, so that support can
+    /// bring the player's progress back by hand.
     static constexpr std::string_view kUnreadableKey = "AllLevelDataNewUnreadable";
     static constexpr std::string_view kRefreshMessage = "Message_Map_Refresh_Butten";
     static constexpr int kGoldLevelType = 4;
@@ -86,7 +97,8 @@ public:
     static std::optional<LevelMap> String2Dictionary(std::string_view dataString);
 
 private:
-    /// The saved records; an unreadable text is logged, kept aside and read as none.
+    /// The saved records; an unreadable text is logged, kept aside and read as none, and one that skips a level is
+    /// logged, kept aside and read up to the gap.
     static LevelMap ReadSaved();
     void MigrateLegacy();
     void Save();

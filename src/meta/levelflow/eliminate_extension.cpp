@@ -1,7 +1,7 @@
 // The steps around the core's `Show`, the analytics of a play, and a won level turned into progress.
 
-#include "app/core/analytics/analytics_hooks.h"
 #include "app/core/analytics/abcd_tag_services.h"
+#include "app/core/analytics/analytics_hooks.h"
 #include "app/core/analytics/game_track_data.h"
 #include "app/core/analytics/tracker.h"
 #include "app/core/analytics/tracker_extension.h"
@@ -39,10 +39,9 @@ constexpr core::PrePropType kReportedPreProps[] = {core::PrePropType::Bomb, core
 constexpr core::PropType kReportedInLevelProps[] = {core::PropType::Hammer, core::PropType::Horizon,
                                                     core::PropType::Vertical, core::PropType::Shuffle};
 /// The inventory that a completed level reports, in its order.
-constexpr app::GameDataEnum kReportedGoods[] = {app::GameDataEnum::BOMB,   app::GameDataEnum::PLANES,
-                                                app::GameDataEnum::CUBE,   app::GameDataEnum::HAMMER,
-                                                app::GameDataEnum::HORIZ,  app::GameDataEnum::VERT,
-                                                app::GameDataEnum::DICE};
+constexpr app::GameDataEnum kReportedGoods[] = {
+    app::GameDataEnum::BOMB,  app::GameDataEnum::PLANES, app::GameDataEnum::CUBE, app::GameDataEnum::HAMMER,
+    app::GameDataEnum::HORIZ, app::GameDataEnum::VERT,   app::GameDataEnum::DICE};
 
 template <class Enum>
 std::string NameOfValue(Enum value) {
@@ -150,8 +149,9 @@ core::LoadingState EliminateExtension::ShowZodozIvid(core::Eliminate& eliminate,
     return core::LoadingState::OK;
 }
 
-void EliminateExtension::SetZodozIvidPreProps(core::Eliminate& eliminate, const std::vector<core::PrePropType>& preProps,
-                                              bool watched, core::ActivityPropSendShowStyle activityPropSendStyle,
+void EliminateExtension::SetZodozIvidPreProps(core::Eliminate& eliminate,
+                                              const std::vector<core::PrePropType>& preProps, bool watched,
+                                              core::ActivityPropSendShowStyle activityPropSendStyle,
                                               const std::vector<core::PrePropType>& activityProps) {
     eliminate.SetPreProps(preProps, watched, activityPropSendStyle, activityProps);
     app::TemporaryData& play = Play();
@@ -165,7 +165,8 @@ void EliminateExtension::PlayerSubType() {
     eliminate.SetPlayerSubType(static_cast<int>(tags ? tags->GetTagEnum() : app::ABCDTagEnum::None));
     // The meta game always plays the main line of levels.
     eliminate.SetPlayerType(static_cast<int>(core::PlayerType::None));
-    const std::string entered = app::DataMgr::GetObjectData<std::string>(kEnterVersionKey, std::string(kFirstEnterVersion));
+    const std::string entered =
+        app::DataMgr::GetObjectData<std::string>(kEnterVersionKey, std::string(kFirstEnterVersion));
     if (entered != app::Settings().version)
         engine::Log::Info("首次进入版本:{} 当前版本:{}", entered, app::Settings().version);
 }
@@ -181,7 +182,7 @@ void EliminateServices::OnStrategyGame(const std::string& rise_fall, int straget
 std::string EliminateExtension::StrategyText(const core::DynamicStrategyInfo& strategy) {
     const char* prefix = strategy.type == core::DynamicStrategy::Easy   ? "j"
                          : strategy.type == core::DynamicStrategy::Hard ? "s"
-                                                                         : "";
+                                                                        : "";
     return prefix + Text(strategy.level);
 }
 
@@ -206,12 +207,14 @@ void EliminateExtension::ApplyLevelStrategy(core::Eliminate& eliminate, int leve
     app::MessageCenter::SendMessage(kStrategyConsumeMessage, LevelStrategyEndEnum::enter);
 }
 
-void EliminateServices::AddPropGroupTriggerListener(core::ItemType eliminateItemType1, core::ItemType eliminateItemType2) {
+void EliminateServices::AddPropGroupTriggerListener(core::ItemType eliminateItemType1,
+                                                    core::ItemType eliminateItemType2) {
     const core::Eliminate& eliminate = core::Eliminate::Instance();
-    Analytics().TrackEvent("exchange_preitem",
-                           {Text(Play().InLevel), EliminateExtension::StrategyText(eliminate.GetDynamicStratrgyInfo()),
-                            std::string(core::NameOf(eliminateItemType1)), std::string(core::NameOf(eliminateItemType2)),
-                            Text(eliminate.GetInteractionUsedCount()), Text(eliminate.GetInteractionLeftCount())});
+    Analytics().TrackEvent(
+        "exchange_preitem",
+        {Text(Play().InLevel), EliminateExtension::StrategyText(eliminate.GetDynamicStratrgyInfo()),
+         std::string(core::NameOf(eliminateItemType1)), std::string(core::NameOf(eliminateItemType2)),
+         Text(eliminate.GetInteractionUsedCount()), Text(eliminate.GetInteractionLeftCount())});
 }
 
 void EliminateServices::GameWinned(int bonusCount, int receiveStar) {
@@ -260,7 +263,7 @@ void EliminateServices::GameWinned(int bonusCount, int receiveStar) {
         Neighbours().StarChestAdd(data->Star, star);
     data->Star = std::max(data->Star, star);
     data->Type = LevelBtnType::Pass;
-    ++data->WinNum;
+    data->WinNum = CountPlus(data->WinNum);
 
     bool unlockLevel = false;
     if (Progress().GetLevelDic(level + 1)) {

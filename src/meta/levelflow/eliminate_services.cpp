@@ -67,7 +67,8 @@ void OpenQuitScreen(int level) {
 APP_BOOT_STEP(std::string(EliminateServices::kOpenQuitOperation), std::function<void(int)>(OpenQuitScreen));
 // The testers' shortcut: the level on show counts as won.
 APP_BOOT_STEP("EliminateServices.WinByTester", [] {
-    if (EliminateServices* bridge = app::GetService<EliminateServices>()) bridge->GameWinned(kTesterBonus, kTesterStars);
+    if (EliminateServices* bridge = app::GetService<EliminateServices>())
+        bridge->GameWinned(kTesterBonus, kTesterStars);
 });
 
 void EliminateServices::Init() {
@@ -91,8 +92,8 @@ void EliminateServices::Init() {
     eliminate.AddBackButtonClickEvent(core::Callback::Unowned([this] { BackButtonClick(); }));
     eliminate.AddBuyPropEvent(Action<core::PropType>::Unowned([this](core::PropType prop) { BuyProp(prop); }));
     eliminate.AddUsedPropEvent(Action<core::PropType>::Unowned([this](core::PropType prop) { UsedProp(prop); }));
-    eliminate.AddMusicAndSoundChangedEvent(Action<bool, bool>::Unowned(
-        [this](bool sound, bool music) { MusicAndSoundChanged(sound, music); }));
+    eliminate.AddMusicAndSoundChangedEvent(
+        Action<bool, bool>::Unowned([this](bool sound, bool music) { MusicAndSoundChanged(sound, music); }));
     eliminate.AddPropGroupTriggerListener(Action<core::ItemType, core::ItemType>::Unowned(
         [this](core::ItemType first, core::ItemType second) { AddPropGroupTriggerListener(first, second); }));
 }
@@ -126,7 +127,7 @@ core::LoadingState EliminateServices::EnterGame(int lv, core::LevelDifficulty le
     ReviseLanguage();
     app::SoundMgr::GetInstance()->StopSound();
 
-    ++record->EnterNum;
+    record->EnterNum = CountPlus(record->EnterNum);
     Records().SetLevel(lv, *record);
 
     app::TemporaryData& play = CurrentPlay();
@@ -145,7 +146,8 @@ core::LoadingState EliminateServices::EnterGame(int lv, core::LevelDifficulty le
     play.IsWatchPreProVideo = false;
     play.UpdatePreProState(prePropTypesList);
 
-    const core::LoadingState result = EliminateExtension::ShowZodozIvid(eliminate, lv, record->WinNum + 1, levelDifficulty);
+    const core::LoadingState result =
+        EliminateExtension::ShowZodozIvid(eliminate, lv, CountPlus(record->WinNum), levelDifficulty);
 
     const int reduceStep = LevelRow(lv) ? LevelRow(lv)->reduceStep : 0;
     engine::Log::Info("关卡{} reduceStep:{}", lv, reduceStep);
@@ -204,7 +206,8 @@ void EliminateServices::GameLosed(const core::List<engine::Ref<engine::Node>>&, 
 void EliminateServices::RefreshTooMany(int) {
     const engine::Ref<app::ConfirmUIForm> confirm = OpenForm<app::ConfirmUIForm>();
     if (!confirm) return;
-    confirm->SetInfo(kRefreshTitleText, kRefreshInfoText, false, [] {}, "");
+    confirm->SetInfo(
+        kRefreshTitleText, kRefreshInfoText, false, [] {}, "");
     confirm->SetGreenButton(kRefreshRestartText, [this] { ReopenGame(); });
 }
 

@@ -110,7 +110,7 @@ void LevelStrategyServices::OnVictory(const app::Payload& payload) {
     const auto* won = std::any_cast<EliminateData>(&payload);
     if (!won || !won->ClearanceNewLevel) return;
     LevelStrategyCondition& history = _levelStrategyCondition;
-    if (won->Level > kStreakFromLevel) ++history.continuityWin;
+    if (won->Level > kStreakFromLevel) history.continuityWin = CountPlus(history.continuityWin);
     history.continuityFail = 0;
     history.entriesNum = 0;
     history.ResurrectionAndAdvertisement = 0;
@@ -123,7 +123,7 @@ void LevelStrategyServices::OnFail(const app::Payload& payload) {
     LevelStrategyCondition& history = _levelStrategyCondition;
     const int key = HighestLevel();
     if (int* fails = history.first20OffContinuityFail.Find(key)) {
-        ++*fails;
+        *fails = CountPlus(*fails);
     } else {
         engine::OrderedMap<int, int> kept;
         for (const auto& [level, fails] : history.first20OffContinuityFail)
@@ -132,8 +132,9 @@ void LevelStrategyServices::OnFail(const app::Payload& payload) {
         history.first20OffContinuityFail = std::move(kept);
     }
     history.continuityWin = 0;
-    ++history.continuityFail;
-    history.ResurrectionAndAdvertisement = StrategyCoins() < kFewCoins ? history.ResurrectionAndAdvertisement + 1 : 0;
+    history.continuityFail = CountPlus(history.continuityFail);
+    history.ResurrectionAndAdvertisement =
+        StrategyCoins() < kFewCoins ? CountPlus(history.ResurrectionAndAdvertisement) : 0;
     SaveCondition();
 }
 
@@ -141,7 +142,7 @@ void LevelStrategyServices::OnResurrection(const app::Payload& payload) {
     LevelStrategyCondition& history = _levelStrategyCondition;
     if (payload.type() == typeid(bool))
         history.ResurrectionAndAdvertisement =
-            StrategyCoins() >= kFewCoins ? 0 : history.ResurrectionAndAdvertisement + 1;
+            StrategyCoins() >= kFewCoins ? 0 : CountPlus(history.ResurrectionAndAdvertisement);
     history.continuityWin = 0;
     SaveCondition();
 }
@@ -152,7 +153,7 @@ void LevelStrategyServices::OnEndGame() {
 }
 
 void LevelStrategyServices::OnPay() {
-    ++_levelStrategyCondition.pay;
+    _levelStrategyCondition.pay = CountPlus(_levelStrategyCondition.pay);
     SaveCondition();
 }
 
@@ -161,7 +162,8 @@ void LevelStrategyServices::OnCoinConsumption(const app::Payload& payload) {
     if (!amount) return;
     auto& spent = _levelStrategyCondition.coinConsumption;
     if (!spent) spent.emplace();
-    (*spent)[HighestLevel()] += *amount < 0 ? -*amount : *amount;
+    int& level = (*spent)[HighestLevel()];
+    level = CountPlus(level, *amount < 0 ? -*amount : *amount);
     if (spent->Count() > kCoinLevelsKept) {
         const int first = spent->begin()->first;
         spent->Remove(first);
@@ -172,7 +174,7 @@ void LevelStrategyServices::OnCoinConsumption(const app::Payload& payload) {
 void LevelStrategyServices::OnEnterGame(const app::Payload& payload) {
     const auto* newLevel = std::any_cast<bool>(&payload);
     if (!newLevel || !*newLevel) return;
-    ++_levelStrategyCondition.entriesNum;
+    _levelStrategyCondition.entriesNum = CountPlus(_levelStrategyCondition.entriesNum);
     SaveCondition();
     // Trimmed in memory only; the next save writes it.
     auto& spent = _levelStrategyCondition.coinConsumption;

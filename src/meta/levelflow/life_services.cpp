@@ -8,6 +8,7 @@
 #include "app/core/tables/excel_mgr.h"
 #include "app/core/tables/table_values.h"
 #include "app/core/time_mgr.h"
+#include "engine/host/log.h"
 #include "meta/levelflow/neighbour_hooks.h"
 
 namespace meta::levelflow {
@@ -70,6 +71,14 @@ void LifeServices::Life() {
     if (recover <= 0) return;
     const std::int64_t perLife = recover * app::TimeSpan::kTicksPerSecond;
     const app::DateTime now = LifeNow();
+    // The refill clock only ever starts now or moves up to now; one ahead of the trusted clock came from a damaged or
+    // edited save, and would hold the lives back until then, however far off. It starts again from now.
+    if (_LifeData.tiem > now) {
+        engine::Log::Warning("lives: the refill clock stood at {}, ahead of now; it starts again",
+                             _LifeData.tiem.ToIso());
+        _LifeData.tiem = now;
+        app::DataMgr::SaveObjectData(app::GameData::kLifeKey, _LifeData);
+    }
     const std::int64_t elapsed = now > _LifeData.tiem ? (now - _LifeData.tiem).ticks : 0;
     const std::int64_t earned = elapsed / perLife;
     const std::int64_t missing = m_MaxLife - _LifeData.num;
@@ -102,9 +111,8 @@ void LifeServices::UnlimitedLife() {
     if (now >= end) return;
     const double remaining = (end - now).TotalSeconds();
     if (remaining <= 0) return;
-    _UnlimitedTagCount = clock.SetTimeout(static_cast<float>(remaining), [] {
-        app::MessageCenter::SendMessage(app::GameData::kLifeUnlimitedMessage);
-    });
+    _UnlimitedTagCount = clock.SetTimeout(
+        static_cast<float>(remaining), [] { app::MessageCenter::SendMessage(app::GameData::kLifeUnlimitedMessage); });
 }
 
 app::LifeData LifeServices::ReadLife() {

@@ -56,6 +56,9 @@ std::optional<std::vector<int>> ParseCoolDowns(std::string_view text) {
     }
 }
 
+/// More than any day can hold; a count beyond it came from a damaged save.
+constexpr std::int64_t kMostShowingsADay = 1'000'000;
+
 std::string TicksText(std::int64_t ticks) {
     return app::DateTime(ticks, app::DateTime::Kind::Local).ToIso(0);
 }
@@ -80,7 +83,8 @@ AdStrategyData AdStrategyData::FromRow(const app::tables::AdPlacementRow& row) {
 int AdStrategyData::CoolDown(std::int64_t shownToday) const {
     if (CDs.empty()) return 0;
     const std::int64_t last = static_cast<std::int64_t>(CDs.size()) - 1;
-    return CDs[static_cast<std::size_t>(std::min(shownToday, last))];
+    // A count below zero comes only from a damaged or edited save, and counts as none shown.
+    return CDs[static_cast<std::size_t>(std::clamp<std::int64_t>(shownToday, 0, last))];
 }
 
 void DefaultAdStrategy::UpdateAdStrategyData(const std::vector<const app::tables::AdPlacementRow*>& list) {
@@ -131,8 +135,10 @@ bool DefaultAdStrategy::HasVideo(const std::string& page) {
     const AdStrategyData* rule = CommonGate(page, allowed);
     if (!rule) return allowed;
     const AdStatisticsData& counters = GetStatistics(page);
-    const std::int64_t next =
-        counters.LastShowTicks + app::TimeSpan::FromSeconds(rule->CoolDown(counters.ShowTimesToday)).ticks;
+    // A last showing ahead of now, as a damaged or edited save may hold, counts from now: it would hold the video
+    // back until then, however far off, and overflow the sum beyond the calendar.
+    const std::int64_t shown = std::clamp<std::int64_t>(counters.LastShowTicks, 0, AdvertNowTicks());
+    const std::int64_t next = shown + app::TimeSpan::FromSeconds(rule->CoolDown(counters.ShowTimesToday)).ticks;
     if (next > AdvertNowTicks()) {
         engine::Log::Info("page[{}]冷却中，下次可观看时间 {}", page, TicksText(next));
         return false;
@@ -176,7 +182,8 @@ void DefaultAdStrategy::OnAdCompleted(const AdSdkData* adSdkData) {
     if (adSdkData->IsInterstitial()) globalLastShowAdTicks = now;
     AdStatisticsData& counters = GetStatistics(adSdkData->page);
     counters.LastShowTicks = now;
-    ++counters.ShowTimesToday;
+    // Counted on from what a day can hold, whatever a damaged save held.
+    counters.ShowTimesToday = std::clamp<std::int64_t>(counters.ShowTimesToday, 0, kMostShowingsADay) + 1;
     globalAdFrequency = 0;
     SaveStatistics(adSdkData->page);
 }

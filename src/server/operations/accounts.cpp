@@ -130,7 +130,7 @@ Reply Write(Context& context, bool override) {
         return WithUser(Code::kStale, user);
     }
     const Deltas deltas = MergeWrite(user.record, data, override);
-    ++user.version;
+    user.version = NextVersion(user.version);
     user.writer = client;
     StoreUser(context.db, user);
     AddCompetitionPoints(context, user, deltas);
@@ -169,8 +169,8 @@ Reply BindAccount(Context& context) {
     const std::optional<std::string> owner =
         context.db.Text("SELECT user_id FROM accounts WHERE category = ? AND uid = ?", {category, uid});
     if (owner && *owner != user.id) return WithUser(Code::kBoundElsewhere, RequireUser(context, *owner));
-    const bool hasOne = context.db.Int("SELECT 1 FROM accounts WHERE user_id = ? AND category = ?", {user.id, category})
-                            .has_value();
+    const bool hasOne =
+        context.db.Int("SELECT 1 FROM accounts WHERE user_id = ? AND category = ?", {user.id, category}).has_value();
     if (owner || hasOne) return Reply(Code::kAlreadyBound);
     Bind(context, user, category, uid);
     StoreUser(context.db, user);

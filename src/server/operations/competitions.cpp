@@ -92,7 +92,9 @@ void PackTeamTotals(Context& context, Packer& pack, std::int64_t period, std::st
     std::vector<std::array<std::string, 3>> teams;
     std::vector<std::int64_t> totals;
     for (Statement row = context.db.Query(
-             "SELECT t.id, t.name, t.logo, COALESCE((SELECT SUM(points) FROM competition_points p WHERE p.kind = ?1"
+             // Each row's points within 32 bits, as they are written, so that a damaged row cannot overflow the sum.
+             "SELECT t.id, t.name, t.logo, COALESCE((SELECT SUM(MIN(MAX(points, -2147483648), 2147483647))"
+             " FROM competition_points p WHERE p.kind = ?1"
              " AND p.period = ?2 AND p.team_id = t.id), 0) AS total FROM teams t WHERE t.id = ?3 OR EXISTS(SELECT 1"
              " FROM competition_points p WHERE p.kind = ?1 AND p.period = ?2 AND p.team_id = t.id)"
              " ORDER BY total DESC, t.created LIMIT ?4",
@@ -111,7 +113,8 @@ Reply BattleReply(Context& context, std::int64_t period, std::string_view teamId
     Reply reply(Code::kOk);
     reply.Add().Text(std::to_string(period));
     reply.Add().Int64(period + kWeekMilliseconds);
-    reply.Add().Int32(static_cast<std::int32_t>(std::max<std::int64_t>(0, period + kWeekMilliseconds - context.now) / 1000));
+    reply.Add().Int32(
+        static_cast<std::int32_t>(std::max<std::int64_t>(0, period + kWeekMilliseconds - context.now) / 1000));
     PackTeamTotals(context, reply.Add(), period, teamId);
     PackMembers(context, reply.Add(), kBattle, period, teamId);
     return reply;
@@ -133,12 +136,14 @@ Reply TreasureReply(Context& context, std::int64_t period, std::string_view team
     reply.Add().Int32(
         static_cast<std::int32_t>(std::max<std::int64_t>(0, period + kTreasureMilliseconds - context.now) / 1000));
     reply.Add().Int32(TreasureLevel(context, period, teamId));
-    const std::int64_t total =
-        context.db
-            .Int("SELECT SUM(points) FROM competition_points WHERE kind = ? AND period = ? AND team_id = ?",
-                 {std::int64_t{kTreasure}, period, teamId})
-            .value_or(0);
-    reply.Add().Int32(static_cast<std::int32_t>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max())));
+    const std::int64_t total = context.db
+                                   .Int(
+                                       "SELECT SUM(MIN(MAX(points, -2147483648), 2147483647)) FROM competition_points"
+                                       " WHERE kind = ? AND period = ? AND team_id = ?",
+                                       {std::int64_t{kTreasure}, period, teamId})
+                                   .value_or(0);
+    reply.Add().Int32(
+        static_cast<std::int32_t>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max())));
     return reply;
 }
 
@@ -146,7 +151,8 @@ Reply TreasureReply(Context& context, std::int64_t period, std::string_view team
 std::optional<std::string> TeamOfPeriod(Context& context, Competition kind, std::int64_t period, const UserRow& user) {
     if (const std::optional<std::string> team = TeamOf(context.db, user.id)) return team;
     return context.db.Text(
-        "SELECT team_id FROM competition_points WHERE kind = ? AND period = ? AND user_id = ? ORDER BY rowid DESC LIMIT 1",
+        "SELECT team_id FROM competition_points WHERE kind = ? AND period = ? AND user_id = ? ORDER BY rowid DESC "
+        "LIMIT 1",
         {std::int64_t{kind}, period, user.id});
 }
 
@@ -172,10 +178,11 @@ Reply QueryUserTeamData(Context& context) {
         team ? context.db.Int("SELECT COUNT(*) FROM members WHERE team_id = ?", {*team}).value_or(0) : 0;
     const std::int64_t period = WeekStart(context.now);
     const bool changedTeam =
-        team && context.db
-                    .Int("SELECT 1 FROM competition_points WHERE kind = ? AND period = ? AND user_id = ? AND team_id != ?",
-                         {std::int64_t{kTreasure}, period, request.user.id, *team})
-                    .has_value();
+        team &&
+        context.db
+            .Int("SELECT 1 FROM competition_points WHERE kind = ? AND period = ? AND user_id = ? AND team_id != ?",
+                 {std::int64_t{kTreasure}, period, request.user.id, *team})
+            .has_value();
     Reply reply(Code::kOk);
     // The battle's flags, then the treasure's: open, too few members, barred; open, counted for another team.
     reply.Add()
@@ -218,9 +225,10 @@ Reply QueryTreasureHistory(Context& context) {
     if (!treasure || treasure->second.empty()) throw Refusal{Code::kNoSuchRecord};
     const bool belongs = TeamOf(context.db, request.user.id) == treasure->second ||
                          context.db
-                             .Int("SELECT 1 FROM competition_points WHERE kind = ? AND period = ? AND team_id = ?"
-                                  " AND user_id = ?",
-                                  {std::int64_t{kTreasure}, treasure->first, treasure->second, request.user.id})
+                             .Int(
+                                 "SELECT 1 FROM competition_points WHERE kind = ? AND period = ? AND team_id = ?"
+                                 " AND user_id = ?",
+                                 {std::int64_t{kTreasure}, treasure->first, treasure->second, request.user.id})
                              .has_value();
     if (!belongs) throw Refusal{Code::kNotAllowed};
     return TreasureReply(context, treasure->first, treasure->second);

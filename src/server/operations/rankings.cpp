@@ -45,15 +45,17 @@ std::vector<PlayerRow> Friends(Context& context, const UserRow& user) {
     if (friends.is_array())
         for (const Json& uid : friends)
             if (uid.is_string())
-                if (const std::optional<std::string> id = context.db.Text(
-                        "SELECT user_id FROM accounts WHERE category = 'facebook' AND uid = ?", {uid.get<std::string>()});
+                if (const std::optional<std::string> id =
+                        context.db.Text("SELECT user_id FROM accounts WHERE category = 'facebook' AND uid = ?",
+                                        {uid.get<std::string>()});
                     id && std::ranges::find(ids, *id) == ids.end() && ids.size() < kRowsShown)
                     ids.push_back(*id);
     std::vector<std::pair<std::int64_t, PlayerRow>> ranked;
     for (const std::string& id : ids)
         if (const std::optional<UserRow> member = FindUser(context.db, id))
-            ranked.emplace_back(UserDataNumber(*member, "PlayerStars"),
-                                PlayerRow{Md5Hex(id), RecordText(TopData(*member)), TeamOf(context.db, id).value_or("")});
+            ranked.emplace_back(
+                UserDataNumber(*member, "PlayerStars"),
+                PlayerRow{Md5Hex(id), RecordText(TopData(*member)), TeamOf(context.db, id).value_or("")});
     std::ranges::stable_sort(ranked, std::greater{}, &std::pair<std::int64_t, PlayerRow>::first);
     std::vector<PlayerRow> players;
     for (auto& [stars, row] : ranked) players.push_back(std::move(row));
@@ -76,7 +78,9 @@ void PackTeams(Context& context, Packer& pack, std::string_view country) {
     };
     std::vector<TeamRow> teams;
     for (Statement row = context.db.Query(
-             "SELECT t.id, t.name, t.logo, COUNT(m.user_id), t.max_members, COALESCE(SUM(u.stars), 0) AS score"
+             // Each member's stars within 32 bits, as they are written, so that a damaged row cannot overflow the sum.
+             "SELECT t.id, t.name, t.logo, COUNT(m.user_id), t.max_members,"
+             " COALESCE(SUM(MIN(MAX(u.stars, -2147483648), 2147483647)), 0) AS score"
              " FROM teams t JOIN members m ON m.team_id = t.id JOIN users u ON u.id = m.user_id"
              " WHERE ?1 = '' OR t.leader IN (SELECT id FROM users WHERE country = ?1)"
              " GROUP BY t.id ORDER BY score DESC, t.created LIMIT ?2",
@@ -118,7 +122,8 @@ Reply QueryFame(Context& context) {
 void PackLeaderboards(Context& context, Packer& pack, const UserRow& user, const std::vector<std::int32_t>& asked) {
     std::vector<std::int32_t> categories;
     for (const std::int32_t category : asked)
-        if (category >= kGlobal && category <= kLocalTeams && std::ranges::find(categories, category) == categories.end())
+        if (category >= kGlobal && category <= kLocalTeams &&
+            std::ranges::find(categories, category) == categories.end())
             categories.push_back(category);
     const std::string country = user.record.value("country", std::string());
     pack.Map(categories.size());
@@ -129,7 +134,8 @@ void PackLeaderboards(Context& context, Packer& pack, const UserRow& user, const
             continue;
         }
         // The other boards are the same for every player of a country, and reused for a moment.
-        const std::string key = fmt::format("{}/{}", category, category == kGlobal || category == kTeams ? "" : country);
+        const std::string key =
+            fmt::format("{}/{}", category, category == kGlobal || category == kTeams ? "" : country);
         std::optional<std::string> packed = context.backend.CachedRanking(key);
         if (!packed) {
             Packer board;

@@ -30,7 +30,6 @@ std::string RequireTeamOf(Context& context, const UserRow& user) {
     return std::move(*team);
 }
 
-
 /// What a team mate shows of itself in the team's member list.
 Json MemberRecord(const UserRow& user, std::int64_t weeklyHelps) {
     return {{"PlayerLevel", UserDataNumber(user, "PlayerLevel")},
@@ -46,7 +45,10 @@ void PackTeam(Context& context, Reply& reply, std::string_view teamId) {
     Statement team = context.db.Query(
         "SELECT t.logo, t.name, t.description, t.max_members, t.min_level,"
         " CASE WHEN t.helps_week = ?2 THEN t.week_helps ELSE 0 END, t.leader, t.status,"
-        " (SELECT COALESCE(SUM(u.stars), 0) FROM members m JOIN users u ON u.id = m.user_id WHERE m.team_id = t.id)"
+        // Each member's stars within 32 bits, as they are written: a value beyond them in a damaged database would
+        // overflow the sum and fail every request that shows the team.
+        " (SELECT COALESCE(SUM(MIN(MAX(u.stars, -2147483648), 2147483647)), 0)"
+        " FROM members m JOIN users u ON u.id = m.user_id WHERE m.team_id = t.id)"
         " FROM teams t WHERE t.id = ?1",
         {teamId, WeekStart(context.now)});
     if (!team.Step()) throw Refusal{Code::kNoSuchTeam};
@@ -346,8 +348,8 @@ Reply GiveLife(Context& context) {
 
 Reply PackAdmins(Context& context, std::string_view teamId) {
     std::vector<std::string> admins;
-    for (Statement row = context.db.Query("SELECT user_id FROM members WHERE team_id = ? AND admin != 0 ORDER BY joined",
-                                          {teamId});
+    for (Statement row =
+             context.db.Query("SELECT user_id FROM members WHERE team_id = ? AND admin != 0 ORDER BY joined", {teamId});
          row.Step();)
         admins.push_back(Md5Hex(row.Text(0)));
     Reply reply(Code::kOk);
@@ -386,9 +388,9 @@ void PostTeamMessage(Context& context, std::string_view teamId, int category, co
 }
 
 void GiveLifeTo(Context& context, const UserRow& user, std::string_view teamId, std::int64_t id) {
-    Statement row = context.db.Query(
-        "SELECT sender, content FROM team_messages WHERE id = ? AND team_id = ? AND category = ?",
-        {id, teamId, std::int64_t{kHelp}});
+    Statement row =
+        context.db.Query("SELECT sender, content FROM team_messages WHERE id = ? AND team_id = ? AND category = ?",
+                         {id, teamId, std::int64_t{kHelp}});
     if (!row.Step()) throw Refusal{Code::kNoSuchRecord};
     const std::string askerMd5 = row.Text(0);
     Json content = ParseJson(row.Text(1));
@@ -404,12 +406,14 @@ void GiveLifeTo(Context& context, const UserRow& user, std::string_view teamId, 
     context.db.Run("UPDATE team_messages SET content = ? WHERE id = ?", {RecordText(content), id});
     // The helps of a week start again from 0 on Monday.
     const std::int64_t week = WeekStart(context.now);
-    context.db.Run("UPDATE members SET weekly_helps = CASE WHEN helps_week = ?1 THEN weekly_helps + 1 ELSE 1 END,"
-                   " helps_week = ?1 WHERE user_id = ?2",
-                   {week, user.id});
-    context.db.Run("UPDATE teams SET week_helps = CASE WHEN helps_week = ?1 THEN week_helps + 1 ELSE 1 END,"
-                   " helps_week = ?1 WHERE id = ?2",
-                   {week, teamId});
+    context.db.Run(
+        "UPDATE members SET weekly_helps = CASE WHEN helps_week = ?1 THEN weekly_helps + 1 ELSE 1 END,"
+        " helps_week = ?1 WHERE user_id = ?2",
+        {week, user.id});
+    context.db.Run(
+        "UPDATE teams SET week_helps = CASE WHEN helps_week = ?1 THEN week_helps + 1 ELSE 1 END,"
+        " helps_week = ?1 WHERE id = ?2",
+        {week, teamId});
     SendMail(context.db, asker.id, kLifeMailCategory,
              {{"title", "Life"},
               {"content", NicknameOf(user)},

@@ -32,8 +32,12 @@ TEST_F(PassStages, WhereABadgeCountStandsOverStagesOfTenAndTwenty) {
         int min, max, coin;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 10, 0},         {4, 0, 0.4f, 4, 10, 0},        {10, 1, 0, 0, 20, 0},
-        {30, -1, 0, 0, 10, 0},       {45, -1, 0.5f, 5, 10, 100},    {30 + 500, -1, 1, 10, 10, 5000},
+        {0, 0, 0, 0, 10, 0},
+        {4, 0, 0.4f, 4, 10, 0},
+        {10, 1, 0, 0, 20, 0},
+        {30, -1, 0, 0, 10, 0},
+        {45, -1, 0.5f, 5, 10, 100},
+        {30 + 500, -1, 1, 10, 10, 5000},
         {30 + 900, -1, 1, 10, 10, 5000},
     };
     for (const Case& c : cases) {
@@ -49,11 +53,13 @@ TEST_F(PassStages, WhereABadgeCountStandsOverStagesOfTenAndTwenty) {
 
 TEST_F(PassStages, AFillGoesStageByStageThenIntoTheBank) {
     EXPECT_THAT(Service().GetStageProgressBar(25, 0, 0, 0), ElementsAre(Step(0, 10, 0), Step(0, 15, 1)));
-    EXPECT_THAT(Service().GetStageProgressBar(30, 0, 0, 0), ElementsAre(Step(0, 10, 0), Step(0, 20, 1), Step(0, 0, -1)));
+    EXPECT_THAT(Service().GetStageProgressBar(30, 0, 0, 0),
+                ElementsAre(Step(0, 10, 0), Step(0, 20, 1), Step(0, 0, -1)));
     // A stage filled exactly hands on to the next with a step of nothing.
     EXPECT_THAT(Service().GetStageProgressBar(10, 0, 0, 0), ElementsAre(Step(0, 10, 0), Step(0, 0, 1)));
     EXPECT_THAT(Service().GetStageProgressBar(7, 1, 4, 0), ElementsAre(Step(4, 7, 1)));
-    EXPECT_THAT(Service().GetStageProgressBar(23, -1, 3, 0), ElementsAre(Step(3, 10, -1), Step(0, 10, -1), Step(0, 3, -1)));
+    EXPECT_THAT(Service().GetStageProgressBar(23, -1, 3, 0),
+                ElementsAre(Step(3, 10, -1), Step(0, 10, -1), Step(0, 3, -1)));
     // A full bank takes nothing more.
     EXPECT_THAT(Service().GetStageProgressBar(40, -1, 0, 5000), ElementsAre());
     EXPECT_THAT(Service().GetStageProgressBar(4, -1, 0, 5000), ElementsAre());
@@ -184,6 +190,24 @@ TEST_F(PassPayout, ClaimsSavedUnderAShorterTableAreReadUnclaimedForItsNewRows) {
     EXPECT_EQ(Service().EndAllReward().Find(1)->num, 70);
 }
 
+TEST_F(PassPayout, BadgeCountsOfADamagedSaveAreReadWithinWhatThePassHolds) {
+    OpenRun();
+    constexpr int kMost = std::numeric_limits<int>::max(), kLeast = std::numeric_limits<int>::min();
+    // earned and shown as saved, and as read: within none and the cap, the shown ones within the earned
+    const std::tuple<int, int, int, int> kCases[] = {
+        {kLeast, kLeast, 0, 0}, {kMost, kMost, 530, 530}, {20, kMost, 20, 20}, {kMost, -3, 530, 0}, {25, 10, 25, 10}};
+    for (const auto& [earned, shown, readEarned, readShown] : kCases) {
+        Record damaged = Data();
+        damaged.obtainBadge = earned;
+        damaged.badge = shown;
+        app::DataMgr::SaveObjectData(Services::kSaveKey, damaged);
+        RestartPass();
+        EXPECT_EQ(Data().obtainBadge, readEarned) << earned << ", " << shown;
+        EXPECT_EQ(Data().badge, readShown) << earned << ", " << shown;
+        Win();
+    }
+}
+
 TEST_F(PassPayout, TheEndPopupPaysOnceEvenWhenTheGameIsKilledBeforeItCloses) {
     OpenRun();
     ShownBadges(45);
@@ -233,9 +257,8 @@ TEST_F(PassVip, VipBoughtOnTheContinueScreenAlsoContinuesTheLevel) {
     OpenRun();
     const engine::Ref<engine::Node> page = ShowContinueCard();
     int continued = 0;
-    ASSERT_TRUE(meta::levelflow::Neighbours().ContinuePassItem(page, 5, [&continued] {
-        continued += meta::events::pass_screens::IsVip() ? 1 : 100;
-    }));
+    ASSERT_TRUE(meta::levelflow::Neighbours().ContinuePassItem(
+        page, 5, [&continued] { continued += meta::events::pass_screens::IsVip() ? 1 : 100; }));
     Play(engine::Time::kStep);
     const auto item = page->GetComponentsInChildren<meta::events::PassCheckResurrectionItem>().front();
     EXPECT_EQ(item->_Step->text, "+5");

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,9 +20,15 @@ struct SavedCounter {
 
     T Get() const { return DataMgr::GetObjectData<T>(key); }
     void Set(T value) const { DataMgr::SaveObjectData(key, value); }
-    /// Adds and answers the new value.
+    /// Adds and answers the new value. A count at the end of its range, as a damaged or edited save may hold, stays
+    /// there rather than overflow.
     T Add(T amount) const {
-        const T value = Get() + amount;
+        constexpr T kMost = std::numeric_limits<T>::max();
+        constexpr T kLeast = std::numeric_limits<T>::min();
+        const T held = Get();
+        const T value = amount > 0 && held > kMost - amount    ? kMost
+                        : amount < 0 && held < kLeast - amount ? kLeast
+                                                               : static_cast<T>(held + amount);
         Set(value);
         return value;
     }

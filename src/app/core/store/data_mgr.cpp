@@ -131,6 +131,23 @@ void CopyLocalArchiveOnce(const std::string& lastUserId) {
     engine::Log::Info("存档兼容检测完成，不需要拷贝存档");
 }
 
+/// A first user that cannot be read, as a damaged or edited save may leave it, would keep the device's own save from
+/// its player for good: the last user would play on a store of its own, empty, and no sign-in records a first user
+/// while the key is there. A last user without a store of its own is the one who played on the device's, and is
+/// recorded as the first again.
+void MendFirstUser(const std::string& lastUserId) {
+    if (lastUserId.empty() || !DataMgr::GetGlobalObjectData<std::string>(DataMgr::DATA_FIRST_LOGIN_USER_ID).empty())
+        return;
+    if (!prefs::Preferences::GetPreferences(lastUserId).GetAllKeys().empty() ||
+        prefs::Preferences::GetPreferences(DataMgr::LocalUserId).GetAllKeys().empty())
+        return;
+    engine::Log::Warning(
+        "the device's first user could not be read; the last one, {}, plays on the device's save as "
+        "before and is recorded as the first",
+        LoggedUserId(lastUserId));
+    DataMgr::SaveGlobalObjectData(DataMgr::DATA_FIRST_LOGIN_USER_ID, lastUserId);
+}
+
 }  // namespace
 
 APP_BOOT_STEP("DataMgr.Init", [] { DataMgr::Init(); });
@@ -140,6 +157,7 @@ void DataMgr::Init() {
     LoadCloudArchiveSettings();
     OldVersions();
     const std::string lastUserId = LastLoginUserId();
+    MendFirstUser(lastUserId);
     SetUserId(lastUserId.empty() ? LocalUserId : std::string_view(lastUserId));
     CopyLocalArchiveOnce(lastUserId);
 }

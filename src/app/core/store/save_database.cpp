@@ -19,6 +19,7 @@
 #include "app/core/data_mgr.h"
 #include "app/core/store/limited_disk.h"
 #include "engine/host/log.h"
+#include "engine/host/sqlite_file.h"
 #include "engine/scene/world.h"
 
 namespace app::store {
@@ -419,6 +420,9 @@ void SaveDatabase::Open(const fs::path& folder) {
     fs::create_directories(folder, error);
     if (error)
         return HoldInMemory({}, fmt::format("the data folder {} cannot be made: {}", folder.string(), error.message()));
+    for (const auto& [journal, aside] : engine::MoveJournalFoldersAside(file))
+        engine::Log::Warning("save store: {} is a folder where the save's journal belongs; it is moved aside to {}",
+                             journal.string(), aside.string());
     Opening opening = OpenSaveFile(file);
     if (opening.verdict == Verdict::Sound) {
         connection = opening.connection;

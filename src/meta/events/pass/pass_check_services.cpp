@@ -75,13 +75,13 @@ std::string PassCheckServices::VipProduct() {
 
 void PassCheckServices::Init() {
     if (auto* strategies = PassPeer<levelflow::StrategyInfoServices>())
-        strategies->Add(std::string(kStrategyId), [this](const std::string& content, app::DateTime end) {
-            StrategyInfoAction(content, end);
-        });
+        strategies->Add(std::string(kStrategyId),
+                        [this](const std::string& content, app::DateTime end) { StrategyInfoAction(content, end); });
     subscriptions.Clear();
     subscriptions.Add(levelflow::kVictoryMessage, app::Listen(this, &PassCheckServices::MessageUpdateVictory));
     m_passCheckServicesData = app::DataMgr::GetObjectData<PassCheckServicesData>(kSaveKey);
     FitClaimLists();
+    FitBadges();
     m_ItemCollectNum = 0;
     m_ItemCollectNumDouble = false;
     expiryTimer = 0;
@@ -89,6 +89,14 @@ void PassCheckServices::Init() {
     const auto* guides = PassPeer<home::GuideMrg>();
     if (guides && guides->IsPassCheckGuide() && State() != PassCheckServicesEnum::None) TutorialEnd();
     if (IsOpen()) ArmExpiry();
+}
+
+void PassCheckServices::FitBadges() {
+    // Badges below none, or beyond all that the stages and the bank hold, came from a damaged or edited save; they
+    // would overflow the sums that place them on the stages.
+    PassCheckServicesData& record = m_passCheckServicesData;
+    record.obtainBadge = std::clamp(record.obtainBadge, 0, AllBadgeNum());
+    record.badge = std::clamp(record.badge, 0, record.obtainBadge);
 }
 
 void PassCheckServices::FitClaimLists() {
@@ -135,7 +143,8 @@ void PassCheckServices::OpenPopUp() {
     record.vip = false;
     record.claim.assign(Stages().size(), false);
     record.claimVIP.assign(Stages().size(), false);
-    record.passCheckServicesEnum = record.first ? PassCheckServicesEnum::Tutorial : PassCheckServicesEnum::ActivityStart;
+    record.passCheckServicesEnum =
+        record.first ? PassCheckServicesEnum::Tutorial : PassCheckServicesEnum::ActivityStart;
     Save();
     app::MessageCenter::SendMessage(kUpdateMessage);
     ArmExpiry();
@@ -160,7 +169,8 @@ bool PassCheckServices::IsVipShow() const {
 }
 
 float PassCheckServices::GetTime() const {
-    return static_cast<float>(app::TimeMgr::GetSubSeconds(m_passCheckServicesData.endDateTime, PassNow()).TotalSeconds());
+    return static_cast<float>(
+        app::TimeMgr::GetSubSeconds(m_passCheckServicesData.endDateTime, PassNow()).TotalSeconds());
 }
 
 void PassCheckServices::ArmExpiry() {
@@ -203,8 +213,8 @@ void PassCheckServices::MessageUpdateVictory(const app::Payload& obj) {
     if (stage == -1) stage = StageCount();
     if (stage != record.stage) {
         record.stage = stage;
-        app::Tracker::This().TrackEvent(kPassReachEvent, {std::to_string(won->Level), std::to_string(stage),
-                                                          record.vip ? "True" : "False"});
+        app::Tracker::This().TrackEvent(
+            kPassReachEvent, {std::to_string(won->Level), std::to_string(stage), record.vip ? "True" : "False"});
     }
     Save();
 }
@@ -252,7 +262,8 @@ PassStagePlace PassCheckServices::GetStage(int badge, int coin) const {
     return place;
 }
 
-std::vector<PassCheckProgressBar> PassCheckServices::GetStageProgressBar(int badge, int index, int num, int coin) const {
+std::vector<PassCheckProgressBar> PassCheckServices::GetStageProgressBar(int badge, int index, int num,
+                                                                         int coin) const {
     std::vector<PassCheckProgressBar> steps;
     const auto stages = Stages();
     const int rows = static_cast<int>(stages.size());
@@ -277,7 +288,8 @@ std::vector<PassCheckProgressBar> PassCheckServices::GetStageProgressBar(int bad
         coin += kBankStepCoins;
         num = 0;
     }
-    if (coin <= kBankCoinCap - 1) steps.push_back({static_cast<float>(num), static_cast<float>(badge), kStepSeconds, -1});
+    if (coin <= kBankCoinCap - 1)
+        steps.push_back({static_cast<float>(num), static_cast<float>(badge), kStepSeconds, -1});
     return steps;
 }
 
@@ -344,7 +356,8 @@ app::GiftContent PassCheckServices::EndAllReward() {
         if (app::GiftItemType* found = merged.Find(kCoinItem)) {
             found->num += coins;
         } else {
-            app::GiftItemType coin{.typeID = static_cast<int>(app::GameDataEnum::CION), .Path = {}, .Reward = {}, .num = coins};
+            app::GiftItemType coin{
+                .typeID = static_cast<int>(app::GameDataEnum::CION), .Path = {}, .Reward = {}, .num = coins};
             const app::GiftData* template_ = gifts ? gifts->GetShopExcelData(kCoinGift) : nullptr;
             if (template_ && template_->Content)
                 if (const app::GiftItemType* source = template_->Content->Find(kCoinItem)) {

@@ -166,6 +166,8 @@ private:
     void ArmExpiry();
     /// Claim lists as long as the stage table, whatever length they were saved at.
     void FitClaimLists();
+    /// Badge counts within none and all that the stages and the bank hold, whatever was saved.
+    void FitBadges();
     void WireHooks();
 
     PassCheckServicesData m_passCheckServicesData;
