@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,10 @@ public:
     /// Every row in sheet order, as a new list; empty when the table is not loaded.
     template <class Row>
     std::vector<const Row*> GetList() const;
+    /// Every row in sheet order, where the table holds them, for a reader that asks in every frame and keeps nothing;
+    /// empty when the table is not loaded.
+    template <class Row>
+    const std::deque<Row>& Rows() const;
     /// Copies of the key maps, in sheet order; empty when the table is not loaded or is keyed the other way.
     template <class Row>
     engine::OrderedMap<int, const Row*> GetIntDic() const;
@@ -159,6 +164,13 @@ std::vector<const Row*> ExcelMgr::GetList() const {
     if (const auto* table = FindTable<Row>())
         for (const Row& row : table->rows) list.push_back(&row);
     return list;
+}
+
+template <class Row>
+const std::deque<Row>& ExcelMgr::Rows() const {
+    static const std::deque<Row> none;
+    const auto* table = FindTable<Row>();
+    return table ? table->rows : none;
 }
 
 template <class Row>
