@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <utility>
+
 #include "engine/animation/animator.h"
 #include "engine/animation/particle_system.h"
 #include "engine/animation/skeleton.h"
@@ -99,6 +102,41 @@ subject:
     }
     EXPECT_THAT(heights, ElementsAre(2, 10, 7.5, 5, 2.5, 0, 0));
     EXPECT_THAT(completed, ElementsAre(0, 1));
+}
+
+/// A number that clips move, read back as it was written.
+class Gauge : public Component {
+public:
+    void Fields(auto& field) { field("level", level); }
+
+    float level = 1;
+};
+ENGINE_COMPONENT(Gauge);
+
+TEST_F(AnimationTest, ATrackThatHoldsOneValuePosesWhatItsKeysGiveBitForBit) {
+    // Between two keys of minus zero a track gives plus zero, and minus zero past its last key.
+    const Ref<Node> subject = Spawn(R"(
+subject:
+  Skeleton:
+    enabled: false
+    clips:
+      idle:
+        tracks: {arm.Gauge.level: {0: 0.3, 0.5: 0.3, 1: 0.3}, leg.Gauge.level: {0: -0.0, 1: -0.0}, hand.Gauge.level: 2}
+  children: {arm: {Gauge: {}}, leg: {Gauge: {}}, hand: {Gauge: {}}}
+)");
+    const Ref<Skeleton> skeleton = subject->GetComponent<Skeleton>();
+    skeleton->Play(0, "idle", false);
+    const auto level = [&](const char* part) { return subject->Find(part)->GetComponent<Gauge>()->level; };
+    float at = 0;
+    for (const float time : {0.0f, 0.25f, 0.75f, 1.5f}) {
+        SCOPED_TRACE(time);
+        skeleton->Advance(time - std::exchange(at, time));
+        skeleton->Apply();
+        EXPECT_EQ(level("arm"), 0.3f);
+        EXPECT_EQ(level("hand"), 2);
+        EXPECT_EQ(level("leg"), 0);
+        EXPECT_EQ(std::signbit(level("leg")), time >= 1);
+    }
 }
 
 TEST_F(AnimationTest, ParticlesPlayForTheirLifeAndAgainWhenReused) {

@@ -166,5 +166,26 @@ TEST_F(SceneChangesTest, WatchesReadApartAndWhatHasGoneIsNoChange) {
     EXPECT_THAT(changes.nodes, testing::Not(Contains(node)));
 }
 
+TEST_F(SceneChangesTest, MemoryThatChangesHandsIsFoundWithItsNewOwner) {
+    // Memory found once and kept at hand, then given to another node, as the allocator gives what was freed again.
+    alignas(16) std::byte memory[64];
+    const auto writeWithin = [&] { NoteChange(&memory[8]); };
+    detail::NoteOwner(memory, sizeof memory, At("lamp"));
+    writeWithin();
+    EXPECT_THAT(watch.Take().nodes, UnorderedElementsAre(&At("lamp")));
+    writeWithin();
+    EXPECT_THAT(watch.Take().nodes, UnorderedElementsAre(&At("lamp")));
+
+    detail::ForgetOwner(memory);
+    detail::NoteOwner(memory, sizeof memory, At("badge"));
+    writeWithin();
+    EXPECT_THAT(watch.Take().nodes, UnorderedElementsAre(&At("badge")));
+
+    // Owned by nothing, a write there may have changed anything.
+    detail::ForgetOwner(memory);
+    writeWithin();
+    EXPECT_TRUE(watch.Take().anything);
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,5 +1,9 @@
 #include "engine/animation/clip.h"
 
+#include <cmath>
+#include <cstring>
+#include <optional>
+
 #include "engine/animation/property.h"
 
 namespace engine {
@@ -8,9 +12,24 @@ struct Clip::Track {
     void Read(const Value& value, const Node& root, Ease ease) {
         property = Property::Parse(value.key, root, value);
         if (property.IsDiscrete()) ease = Ease::Step;
-        if (!value.IsMap()) return frames.keys.push_back({{}, ReadKey(value)});
-        for (const Value& entry : value.Entries()) frames.Add(entry, ease, ReadKey(entry));
-        if (frames.keys.empty()) value.Fail("a track needs keys");
+        if (!value.IsMap()) {
+            frames.keys.push_back({{}, ReadKey(value)});
+        } else {
+            for (const Value& entry : value.Entries()) frames.Add(entry, ease, ReadKey(entry));
+            if (frames.keys.empty()) value.Fail("a track needs keys");
+        }
+        held = HeldValue(frames);
+    }
+
+    /// The one value of a track whose keys all hold it, as evaluating it at any time gives it bit for bit: between two
+    /// equal keys that is the first plus nothing, which is the first unless it is minus zero or not a number.
+    static std::optional<Vec4> HeldValue(const Keyframes& frames) {
+        const Vec4 first = frames.keys.front().value;
+        for (int i = 0; i < 4; ++i)
+            if (std::isnan(first[i]) || (first[i] == 0 && std::signbit(first[i]))) return std::nullopt;
+        for (const Keyframes::Key& key : frames.keys)
+            if (std::memcmp(&key.value, &first, sizeof first) != 0) return std::nullopt;
+        return first;
     }
 
     /// A key that shows a picture holds the picture's index.
@@ -21,13 +40,15 @@ struct Clip::Track {
     }
 
     BoundProperty::State At(float time) const {
-        const Vec4 numbers = frames.Evaluate(time);
+        // Idle clips hold most of their parts' values for the whole clip, and are posed in every frame.
+        const Vec4 numbers = held ? *held : frames.Evaluate(time);
         return {numbers, sprites.empty() ? Sprite() : sprites[static_cast<int>(numbers.x)]};
     }
 
     Property property;
     Keyframes frames;
     List<Sprite> sprites;
+    std::optional<Vec4> held;
 };
 
 namespace {

@@ -39,9 +39,22 @@ struct Found {
     const Node* node = nullptr;
 };
 
-/// At rest the same few nodes change frame after frame: those found last are kept at hand, by address, since a look
-/// through the many owners reaches memory that has gone cold.
+/// At rest the same nodes change frame after frame: those found last are kept at hand, by address, since a look
+/// through the many owners reaches memory that has gone cold. A full home screen looks up some forty a frame: with one
+/// owner to a place, two of them would often share one and push each other out in every frame, so each place holds
+/// two, in one line of the cache.
 constexpr int kCachedOwnerBits = 8;
+
+/// An owner kept at hand, good while the owners that it was found among all live.
+struct CachedOwner {
+    Found found;
+    unsigned long long era = 0;
+};
+
+/// The two owners kept at one place, the one found last first.
+struct alignas(64) CachedPair {
+    std::array<CachedOwner, 2> ways;
+};
 
 }  // namespace
 
@@ -54,8 +67,11 @@ struct detail::ChangeLog {
     std::map<Address, Owner> owners;   ///< By the first byte.
     std::vector<Departed> departed;
     Address mostDeparted = 0;  ///< The size of the largest that departed.
-    std::array<Found, 1 << kCachedOwnerBits> cached{};
-    /// Set when an owner goes, which empties the cache before it is read again.
+    std::array<CachedPair, 1 << kCachedOwnerBits> cached{};
+    /// Counts the moments at which an owner went: the slots kept before the last count stand for nothing. It starts
+    /// past the slots' own, so that no slot is good before it is filled.
+    unsigned long long era = 1;
+    /// Set when an owner goes, which moves the count on before the slots are read again.
     bool cacheStale = false;
 
     unsigned long long End() const { return firstNote + notes.size(); }
@@ -92,12 +108,19 @@ OwnerEntry OwnerOf(const Changes& changes, Address address) {
 }
 
 Found FindOwner(Changes& changes, Address address) {
-    Found& slot = changes.cached[((address >> 4) * 0x9e3779b97f4a7c15ull) >> (64 - kCachedOwnerBits)];
-    if (slot.Holds(address)) return slot;
+    std::array<CachedOwner, 2>& ways =
+        changes.cached[((address >> 4) * 0x9e3779b97f4a7c15ull) >> (64 - kCachedOwnerBits)].ways;
+    const auto good = [&](const CachedOwner& kept) { return kept.era == changes.era && kept.found.Holds(address); };
+    if (good(ways[0])) return ways[0].found;
+    if (good(ways[1])) {
+        std::swap(ways[0], ways[1]);
+        return ways[0].found;
+    }
     const OwnerEntry entry = OwnerOf(changes, address);
     if (entry == changes.owners.end()) return {};
-    slot = {entry->first, entry->second.end, entry->second.node};
-    return slot;
+    ways[1] = ways[0];
+    ways[0] = {{entry->first, entry->second.end, entry->second.node}, changes.era};
+    return ways[0].found;
 }
 
 bool HasDeparted(const Changes& changes, Address address, unsigned long long when) {
@@ -191,7 +214,7 @@ SceneChanges ChangeWatch::Take() {
         std::ranges::sort(notes, {}, &Note::address);
         std::ranges::sort(changes.departed, {}, &Departed::start);
 
-        if (std::exchange(changes.cacheStale, false)) changes.cached.fill({});
+        if (std::exchange(changes.cacheStale, false)) ++changes.era;
         // Sorted, the notes within one node or component come together, and its memory is looked up once.
         Found owner;
         for (const Note& note : notes) {
@@ -218,7 +241,7 @@ bool ChangeWatch::TakeAny(bool (*matters)(const Node&)) {
     Changes& changes = TheChanges();
     if (!fresh && seen == changes.End()) return false;
     bool any = std::exchange(fresh, false) || seen < changes.firstNote;
-    if (std::exchange(changes.cacheStale, false)) changes.cached.fill({});
+    if (std::exchange(changes.cacheStale, false)) ++changes.era;
     // A note within something that has gone counts: its going changed the scene's shape, which its readers see anyway.
     Found owner;
     for (unsigned long long when = seen; !any && when < changes.End(); ++when) {

@@ -202,6 +202,20 @@ TEST_F(CrownSession, NoCrownsEndWithoutAPopup) {
     EXPECT_EQ(Record().individualCompetitionEnum, IndividualCompetitionEnum::None);
 }
 
+TEST_F(CrownSession, TheRankFollowsWhoeverIsSignedIn) {
+    group.Add("rival-a", "Rosa", 3);
+    Open();
+    ASSERT_EQ(Crown().OwnRanking(), 2);
+    // Another player signs in on the same device: the id is theirs, and they are not in the group.
+    const auto user = std::make_shared<std::string>("another-player");
+    Crown().links.userId = [user]() -> std::optional<std::string> { return *user; };
+    EXPECT_EQ(Crown().OwnId(), meta::online::Utility::GetMD5Hash("another-player"));
+    EXPECT_EQ(Crown().OwnRanking(), -1);
+    *user = kUser;
+    EXPECT_EQ(Crown().OwnId(), OwnKey());
+    EXPECT_EQ(Crown().OwnRanking(), 2);
+}
+
 TEST_F(CrownSession, WithoutASignedInPlayerThereIsNoRank) {
     Open();
     signedIn = false;

@@ -36,9 +36,11 @@ void ExcelMgr::LoadData() {
 void ExcelMgr::LoadData(const SheetReader& read) {
     loaded.clear();
     leftOut.clear();
+    loading = NewLoading();
     tables::ForEachTable(tables::EveryTable{}, [&]<class Row>() {
         if (!IsLanguageTable(Row::kTable)) ParseOneDataCollection<Row>(read);
     });
+    loading = NewLoading();
 }
 
 template <class Row>

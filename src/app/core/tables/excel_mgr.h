@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +74,10 @@ public:
     /// Every row in sheet order, as a new list; empty when the table is not loaded.
     template <class Row>
     std::vector<const Row*> GetList() const;
+    /// Every row in sheet order, where the table holds them, for a reader that asks in every frame and keeps nothing;
+    /// empty when the table is not loaded.
+    template <class Row>
+    const std::deque<Row>& Rows() const;
     /// Copies of the key maps, in sheet order; empty when the table is not loaded or is keyed the other way.
     template <class Row>
     engine::OrderedMap<int, const Row*> GetIntDic() const;
@@ -116,16 +123,38 @@ protected:
     void OnCreate() override;
 
 private:
+    /// A table found for a row type in the loading of that number, or none; no loading is numbered 0.
+    template <class Row>
+    struct FoundTable {
+        std::uint64_t loading = 0;
+        const tables::Table<Row>* table = nullptr;
+    };
+
+    static std::uint64_t NewLoading() {
+        static std::atomic<std::uint64_t> count{0};
+        return ++count;
+    }
+
     template <class Row>
     const tables::Table<Row>* FindTable() const {
+        // Tables are asked for in every frame; each row type keeps what it was found as in this manager's last loading,
+        // where it stays, so that its type's name is not hashed again.
+        thread_local FoundTable<Row> kept;
+        if (kept.loading == loading) return kept.table;
         const auto found = loaded.find(std::type_index(typeid(Row)));
-        return found == loaded.end() ? nullptr : static_cast<const tables::Table<Row>*>(found->second.get());
+        const auto* table =
+            found == loaded.end() ? nullptr : static_cast<const tables::Table<Row>*>(found->second.get());
+        kept = {loading, table};
+        return table;
     }
     template <class Row>
     void ParseOneDataCollection(const SheetReader& read);
     void ReportAbsent(std::string simpleName, std::string key) const;
 
     std::unordered_map<std::type_index, std::unique_ptr<tables::ExcelSheet>> loaded;
+    /// The number of the tables' loading, which no other loading nor manager takes, as another manager may later lie at
+    /// the same address; a new loading takes a new one before and after it.
+    std::uint64_t loading = NewLoading();
     std::map<std::string, std::string> leftOut;
     mutable std::set<std::pair<std::string, std::string>> reportedAbsent;
 };
@@ -159,6 +188,13 @@ std::vector<const Row*> ExcelMgr::GetList() const {
     if (const auto* table = FindTable<Row>())
         for (const Row& row : table->rows) list.push_back(&row);
     return list;
+}
+
+template <class Row>
+const std::deque<Row>& ExcelMgr::Rows() const {
+    static const std::deque<Row> none;
+    const auto* table = FindTable<Row>();
+    return table ? table->rows : none;
 }
 
 template <class Row>

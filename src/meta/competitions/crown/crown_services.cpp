@@ -80,7 +80,8 @@ IndividualCompetitionServices::IndividualCompetitionServices() {
         if (auto* groups = CrownGroups()) groups->GroupSaveData(groupId, data, kGroupCategory, nullptr);
     };
     links.userId = []() -> std::optional<std::string> {
-        const std::optional<online::UserInfo> user = online::ServerService::GetUserInfo();
+        // Read where the account keeps it, without a copy of the whole record.
+        const std::optional<online::UserInfo>& user = online::Account::CurrentUser();
         if (!user || user->Userid.empty()) return std::nullopt;
         return user->Userid;
     };
@@ -196,7 +197,8 @@ void IndividualCompetitionServices::ClaimRankGift(int giftId) {
 std::optional<std::string> IndividualCompetitionServices::OwnId() const {
     const std::optional<std::string> user = links.userId ? links.userId() : std::nullopt;
     if (!user) return std::nullopt;
-    return online::Utility::GetMD5Hash(*user);
+    if (!hashedId || hashedId->user != *user) hashedId = HashedId{*user, online::Utility::GetMD5Hash(*user)};
+    return hashedId->hash;
 }
 
 int IndividualCompetitionServices::GetRanking(std::string_view id) const {

@@ -153,6 +153,13 @@ public:
     CrownGroupLinks links;
 
 private:
+    /// The last user id hashed and its hash: the home icon asks for the player's rank in every frame.
+    struct HashedId {
+        std::string user;
+        std::string hash;
+    };
+    mutable std::optional<HashedId> hashedId;
+
     void MessageUpdateVictory(const app::Payload& obj);
     void MessageUpdateFail(const app::Payload& obj);
     void AddCrownsOfWin(app::LevelBtnEnum type);

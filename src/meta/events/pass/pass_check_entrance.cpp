@@ -116,11 +116,11 @@ int PassCheckEntrance::UnreclaimedRewards() const {
     const PassCheckServices* service = pass_screens::Service();
     if (!service) return 0;
     const PassCheckServicesData& record = service->GetPassCheckServicesData();
-    const auto stages = PassCheckServices::Stages();
+    const auto& stages = PassCheckServices::StageRows();
     int left = record.obtainBadge;
     int count = 0;
     for (std::size_t i = 0; i < stages.size(); ++i) {
-        left -= stages[i]->badge;
+        left -= stages[i].badge;
         if (left < 0) break;
         const bool freeLeft = i < record.claim.size() && !record.claim[i];
         const bool vipLeft = i > 0 && record.vip && i < record.claimVIP.size() && !record.claimVIP[i];
@@ -133,14 +133,15 @@ int PassCheckEntrance::UnreclaimedRewards(int badge2) const {
     const PassCheckServices* service = pass_screens::Service();
     if (!service || service->State() == PassCheckServicesEnum::None) return 0;
     const PassCheckServicesData& record = service->GetPassCheckServicesData();
-    const auto stages = PassCheckServices::Stages();
+    // Counted in every frame, over the table's own rows.
+    const auto& stages = PassCheckServices::StageRows();
     int left = badge2;
     int count = 0;
     for (std::size_t i = 0; i < stages.size(); ++i) {
-        if (stages[i]->badge > left) break;
+        if (stages[i].badge > left) break;
         if (i < record.claim.size() && !record.claim[i]) ++count;
         if (i > 0 && record.vip && i < record.claimVIP.size() && !record.claimVIP[i]) ++count;
-        left -= stages[i]->badge;
+        left -= stages[i].badge;
     }
     return count;
 }

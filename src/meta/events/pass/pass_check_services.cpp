@@ -61,6 +61,10 @@ std::vector<const PassStage*> PassCheckServices::Stages() {
     return app::ExcelMgr::GetInstance().GetList<PassStage>();
 }
 
+const std::deque<PassStage>& PassCheckServices::StageRows() {
+    return app::ExcelMgr::GetInstance().Rows<PassStage>();
+}
+
 float PassCheckServices::StageDivisor(int index) {
     const auto stages = Stages();
     return index >= 0 && index < static_cast<int>(stages.size()) ? static_cast<float>(stages[index]->badge)

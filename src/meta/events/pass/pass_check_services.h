@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -152,6 +153,8 @@ public:
 
     /// The stage rows in table order.
     static std::vector<const PassStage*> Stages();
+    /// The same rows as they lie in the table, for what counts them in every frame.
+    static const std::deque<PassStage>& StageRows();
     static int StageCount() { return static_cast<int>(Stages().size()); }
     /// What a fill of stage `index` counts up to: its badges, or a bank step's ten (index -1 or past the stages).
     static float StageDivisor(int index);
