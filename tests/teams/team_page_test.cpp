@@ -470,6 +470,65 @@ TEST_F(TeamPage, TheKickBubbleOpensAboveALowRowAndTheConfirmationRemovesTheMembe
     EXPECT_FALSE(IsShown("KickOutUIForm"));
     ASSERT_TRUE(IsShown("ConfirmUIForm"));
     Forms()->CloseUIForms("ConfirmUIForm");
+
+    // Ann leads a team that Bea joins; in Ann's details Bea's row opens the bubble, and only its confirmed kick
+    // takes her out, in the list and on the backend.
+    ReachLevel(60);
+    const auto created = Await<std::optional<sdk::Res_TeamCreate>>(
+        [](auto done) { Team().TeamCreate("Item4", "Kickers", "", 1, 0, "", done); });
+    ASSERT_TRUE(created && *created && (*created)->code == 200);
+    const std::string teamId = Team().GetTeamID();
+    OpenPage("bea");
+    ReachLevel(60);
+    const auto joined =
+        Await<std::optional<sdk::Res_TeamJoin>>([&](auto done) { Team().TeamJoin("TeamInfo", teamId, done); });
+    ASSERT_TRUE(joined && *joined && (*joined)->code == 200);
+    OpenPage("ann");
+    const auto details =
+        Await<std::optional<sdk::Res_TeamQueryInfo>>([&](auto done) { Team().TeamQueryInfo(teamId, true, done); });
+    ASSERT_TRUE(details && *details && (*details)->code == 200);
+    const auto info = Forms()->ShowUIForms<meta::teams::TeamInfoUIForm>();
+    info->TeamInfoInit(**details);
+    Frames(60);
+    ASSERT_EQ(info->Members().size(), 2u);
+    const auto beaRow = [&]() -> engine::Ref<engine::Node> {
+        for (const auto& row : info->GetNode()->GetComponentsInChildren<meta::teams::TeamInfoItem>())
+            if (info->Members().at(row->RowId()).md5ID == KeyOf("bea")) return row->GetNode()->Find("window/name");
+        return nullptr;
+    };
+    const auto confirmKick = [&](std::string_view button) {
+        Tap(beaRow());
+        const auto shown = Shown<meta::teams::KickOutUIForm>("KickOutUIForm");
+        ASSERT_TRUE(shown);
+        Tap(shown->_Btn);
+        const auto confirm = Shown<app::ConfirmUIForm>("ConfirmUIForm");
+        ASSERT_TRUE(confirm);
+        Tap(confirm->GetNode()->Find(std::string("window/content/buttons/") + std::string(button)));
+    };
+    Heard refreshes{meta::teams::TeamInfoUIForm::kTeamInfoInitMessage.data()};
+    confirmKick("red");
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0) << "a cancelled kick sends nothing";
+    Seconds(1);
+    EXPECT_TRUE(refreshes.messages.empty());
+    EXPECT_EQ(info->Members().size(), 2u);
+    // Signed out, the kick fails: a toast, and Bea stays.
+    meta::teams::SetTeamUserSource([] { return std::nullopt; });
+    confirmKick("blue");
+    ASSERT_TRUE(StepUntil([] { return app::GlobalLoadingUIForm::ShowTimes() == 0; }));
+    EXPECT_EQ(Toast(), TextOf(823));
+    EXPECT_EQ(info->Members().size(), 2u);
+    EXPECT_TRUE(refreshes.messages.empty());
+    ClearToast();
+    meta::teams::SetTeamUserSource([this] { return current ? current->userId : std::nullopt; });
+    confirmKick("blue");
+    ASSERT_TRUE(StepUntil([&] { return info->Members().size() == 1; }));
+    EXPECT_EQ(info->Members().front().md5ID, KeyOf("ann"));
+    EXPECT_EQ(refreshes.messages.size(), 1u);
+    const auto after =
+        Await<std::optional<sdk::Res_TeamQueryInfo>>([&](auto done) { Team().TeamQueryInfo(teamId, false, done); });
+    ASSERT_TRUE(after && *after);
+    EXPECT_EQ((*after)->team.memberDictionary->Count(), 1);
+    EXPECT_FALSE((*after)->team.memberDictionary->Find(KeyOf("bea")));
 }
 
 TEST_F(TeamPage, SwitchingTeamsJoinsAnOpenOneAndTellsWhyAClosedOneRefuses) {
