@@ -57,6 +57,9 @@ TEST_F(MailBox, FromLevelTenTheOldestMailComesFirstAndOnlyRecoveriesAndArchivesA
     LogCapture log;
     Send(EmailCategory::OrderRecover, std::string("not json {"), 60);
     Send(EmailCategory::OrderRecover, std::string(""), 90);
+    // An empty or null "strategyInfo" is a recovery without one, which the player still gets.
+    Send(EmailCategory::OrderRecover, Json{{"title", "Blank"}, {"strategyInfo", ""}, {"itemInfo", {{"1", 7}}}}, 95);
+    Send(EmailCategory::OrderRecover, Json{{"title", "Null"}, {"strategyInfo", nullptr}}, 97);
 
     ReachLevel(9);
     app::ServiceCatalogue::Run("EmailServices.Init");
@@ -66,7 +69,7 @@ TEST_F(MailBox, FromLevelTenTheOldestMailComesFirstAndOnlyRecoveriesAndArchivesA
 
     ReachLevel(10);
     Query();
-    EXPECT_THAT(Times(Mail().activeEmails), ElementsAre(50, 80, 90, 100)) << "the unreadable mail is left out";
+    EXPECT_THAT(Times(Mail().activeEmails), ElementsAre(50, 80, 90, 95, 97, 100)) << "the unreadable mail is left out";
     EXPECT_THAT(log.lines, testing::Contains(HasSubstr("邮件内容无法解析")));
     const auto& archive = *Mail().activeEmails[0];
     EXPECT_EQ(archive.Category, EmailCategory::Archive);
@@ -75,7 +78,9 @@ TEST_F(MailBox, FromLevelTenTheOldestMailComesFirstAndOnlyRecoveriesAndArchivesA
     EXPECT_EQ(Mail().activeEmails[1]->Category, EmailCategory::Archive);
     EXPECT_EQ(Mail().activeEmails[1]->Title, "Restore");
     EXPECT_EQ(Mail().activeEmails[2]->RawData, "") << "an empty content is a mail without anything";
-    EXPECT_EQ(Mail().activeEmails[3]->ItemInfoJson, R"({"1":100})");
+    for (const int blank : {3, 4}) EXPECT_FALSE(Mail().activeEmails[blank]->StrategyInfoDict);
+    EXPECT_EQ(Mail().activeEmails[3]->ItemInfoJson, R"({"1":7})");
+    EXPECT_EQ(Mail().activeEmails[5]->ItemInfoJson, R"({"1":100})");
     EXPECT_EQ(Mail().GetFirstEmail()->CreateTime, 50);
 }
 
@@ -325,7 +330,8 @@ TEST_F(MailScreens, OfflineAClaimKeepsTheScreenForAnotherTryAndCloseLeavesWithTh
 void RecordsUpTo(meta::levelflow::AllLevelData& levels, int highest) {
     meta::levelflow::LevelMap records;
     for (int won = 1; won < highest; ++won)
-        records[won] = {.Score = 1000, .Star = 2, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass};
+        records[won] = {
+            .Score = 1000, .Star = 2, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass};
     records[highest] = {.Type = meta::levelflow::LevelBtnType::Unlock};
     levels.SetLevel(0, records);
 }
@@ -357,10 +363,11 @@ TEST_F(MailScreens, AnArchiveSetsEachKindExactlyAndSkipsWhatItCannotRead) {
     Goods().AddData(app::GameDataEnum::UNLIMITEDBOMB, 7200, "test");
     Goods().AddData(app::GameDataEnum::UNLIMITEDLIFE, 3600, "test");
     Goods().AddData(app::GameDataEnum::VERT, 2, "test");
-    Send(EmailCategory::Archive,
-         ArchiveMail({{"PlayerLevel", "5"},
-                      {"ItemInfo", {{"2", 4}, {"8", 600}, {"4", 0}, {"17", 0}, {"11", "lots"}, {"13", -1}, {"12", 3}}}}),
-         50);
+    Send(
+        EmailCategory::Archive,
+        ArchiveMail({{"PlayerLevel", "5"},
+                     {"ItemInfo", {{"2", 4}, {"8", 600}, {"4", 0}, {"17", 0}, {"11", "lots"}, {"13", -1}, {"12", 3}}}}),
+        50);
     // Mail opens from the second level here, as a table row of 2 would set it.
     app::ServiceCatalogue::Run("EmailServices.Init");
     Mail().openLevel = 2;

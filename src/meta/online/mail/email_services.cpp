@@ -32,6 +32,10 @@ std::string MailMemberKey(const std::string& userId) {
     return Utility::GetMD5Hash(userId);
 }
 
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string EmailValueText(const Json& value) {
@@ -68,11 +72,11 @@ void EmailServices::EmailQuery() {
     if (!IsOpen()) return;
     const std::optional<std::string> userId = UserId();
     if (!userId) return;
-    sdk::OssiluneSdk::EmailQuery(*userId, sdk::Completion<sdk::Res_EmailQuery>::Unowned(
-                                              [this](std::optional<sdk::Res_EmailQuery> reply) {
-                                                  if (!reply || reply->code != sdk::Constants::code_200) return;
-                                                  Refill(reply->userEmailsList.value_or(sdk::List<sdk::UserEmail>{}));
-                                              }));
+    sdk::OssiluneSdk::EmailQuery(
+        *userId, sdk::Completion<sdk::Res_EmailQuery>::Unowned([this](std::optional<sdk::Res_EmailQuery> reply) {
+            if (!reply || reply->code != sdk::Constants::code_200) return;
+            Refill(reply->userEmailsList.value_or(sdk::List<sdk::UserEmail>{}));
+        }));
 }
 
 void EmailServices::Refill(const std::vector<sdk::UserEmail>& mails) {
@@ -111,23 +115,23 @@ void EmailServices::EmailRead(const std::string& emailId, Result onReadCompleted
         return;
     }
     const std::string memberKey = MailMemberKey(*userId);
-    sdk::OssiluneSdk::EmailRead(
-        *userId, emailId,
-        sdk::Completion<sdk::Res_OperationStatus>::Unowned(
-            [this, emailId, memberKey, done = std::move(onReadCompleted)](std::optional<sdk::Res_OperationStatus> reply) {
-                int code = kNoAnswer;
-                if (!reply) {
-                    engine::Log::Warning("无法连接服务器，阅读邮件失败");
-                } else if (reply->code != sdk::Constants::code_200) {
-                    engine::Log::Warning("阅读邮件失败，错误码：{}", reply->code);
-                    code = reply->code;
-                } else {
-                    engine::Log::Info("用户{}邮件{}已读", memberKey, emailId);
-                    if (const Entry mail = Find(emailId)) mail->Status = EmailStatus::Read;
-                    code = sdk::Constants::code_200;
-                }
-                if (done) done(code);
-            }));
+    sdk::OssiluneSdk::EmailRead(*userId, emailId,
+                                sdk::Completion<sdk::Res_OperationStatus>::Unowned(
+                                    [this, emailId, memberKey,
+                                     done = std::move(onReadCompleted)](std::optional<sdk::Res_OperationStatus> reply) {
+                                        int code = kNoAnswer;
+                                        if (!reply) {
+                                            engine::Log::Warning("无法连接服务器，阅读邮件失败");
+                                        } else if (reply->code != sdk::Constants::code_200) {
+                                            engine::Log::Warning("阅读邮件失败，错误码：{}", reply->code);
+                                            code = reply->code;
+                                        } else {
+                                            engine::Log::Info("用户{}邮件{}已读", memberKey, emailId);
+                                            if (const Entry mail = Find(emailId)) mail->Status = EmailStatus::Read;
+                                            code = sdk::Constants::code_200;
+                                        }
+                                        if (done) done(code);
+                                    }));
 }
 
 void EmailServices::EmailCompleted(const std::string& emailId, Result onQueryCompleted) {
@@ -137,20 +141,20 @@ void EmailServices::EmailCompleted(const std::string& emailId, Result onQueryCom
         return;
     }
     const std::string memberKey = MailMemberKey(*userId);
-    sdk::OssiluneSdk::EmailComplete(
-        *userId, emailId, "",
-        sdk::Completion<sdk::Res_OperationStatus>::Unowned(
-            [this, emailId, memberKey, done = std::move(onQueryCompleted)](std::optional<sdk::Res_OperationStatus> reply) {
-                if (!reply) {
-                    engine::Log::Warning("无法连接服务器，处理邮件失败");
-                    if (done) done(kNoAnswer);
-                } else if (reply->code != sdk::Constants::code_200) {
-                    engine::Log::Warning("处理邮件失败，错误码：{}", reply->code);
-                    if (done) done(reply->code);
-                } else {
-                    Completed(emailId, memberKey, reply->code, done);
-                }
-            }));
+    sdk::OssiluneSdk::EmailComplete(*userId, emailId, "",
+                                    sdk::Completion<sdk::Res_OperationStatus>::Unowned(
+                                        [this, emailId, memberKey, done = std::move(onQueryCompleted)](
+                                            std::optional<sdk::Res_OperationStatus> reply) {
+                                            if (!reply) {
+                                                engine::Log::Warning("无法连接服务器，处理邮件失败");
+                                                if (done) done(kNoAnswer);
+                                            } else if (reply->code != sdk::Constants::code_200) {
+                                                engine::Log::Warning("处理邮件失败，错误码：{}", reply->code);
+                                                if (done) done(reply->code);
+                                            } else {
+                                                Completed(emailId, memberKey, reply->code, done);
+                                            }
+                                        }));
 }
 
 void EmailServices::Completed(const std::string& emailId, const std::string& memberKey, int code, const Result& done) {
@@ -179,7 +183,7 @@ std::optional<EmailDetails> EmailServices::ToEmailDetails(const sdk::UserEmail& 
     const Json content = engine::ParseBoundedJson<Json>(details.RawData);
     if (content.is_discarded()) {
         // An empty content is a mail without anything; only a text that is not JSON is unreadable.
-        if (details.RawData.find_first_not_of(" \t\r\n") == std::string::npos) return details;
+        if (IsBlank(details.RawData)) return details;
         return std::nullopt;
     }
     if (content.is_null()) return details;
@@ -188,9 +192,13 @@ std::optional<EmailDetails> EmailServices::ToEmailDetails(const sdk::UserEmail& 
     if (const auto text = content.find("content"); text != content.end()) details.Content = EmailValueText(*text);
     if (const auto category = content.find("category"); category != content.end())
         if (const std::optional<int> value = EmailParseInt(EmailValueText(*category))) details.Category = *value;
-    if (const auto items = content.find("itemInfo"); items != content.end()) details.ItemInfoJson = EmailValueText(*items);
-    if (const auto strategy = content.find("strategyInfo"); strategy != content.end()) {
-        Json parsed = engine::ParseBoundedJson<Json>(EmailValueText(*strategy));
+    if (const auto items = content.find("itemInfo"); items != content.end())
+        details.ItemInfoJson = EmailValueText(*items);
+    if (const auto strategy = content.find("strategyInfo"); strategy != content.end() && !strategy->is_null()) {
+        const std::string text = EmailValueText(*strategy);
+        Json parsed = engine::ParseBoundedJson<Json>(text);
+        // As with the content, an empty or null "strategyInfo" is a mail without one, not an unreadable mail.
+        if (parsed.is_null() || (parsed.is_discarded() && IsBlank(text))) return details;
         if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
         details.StrategyInfoDict = std::move(parsed);
     }
@@ -215,9 +223,12 @@ std::string EmailServices::MyEscapeURL(std::string_view url) {
     for (const unsigned char c : url) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
                            c == '_' || c == '.' || c == '*';
-        if (plain) escaped += static_cast<char>(c);
-        else if (c == ' ') escaped += "%20";
-        else escaped += fmt::format("%{:02X}", c);
+        if (plain)
+            escaped += static_cast<char>(c);
+        else if (c == ' ')
+            escaped += "%20";
+        else
+            escaped += fmt::format("%{:02X}", c);
     }
     return escaped;
 }
