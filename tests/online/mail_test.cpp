@@ -59,7 +59,7 @@ TEST_F(MailBox, FromLevelTenTheOldestMailComesFirstAndOnlyRecoveriesAndArchivesA
     Send(EmailCategory::OrderRecover, std::string(""), 90);
     // An empty or null "strategyInfo" is a recovery without one, which the player still gets.
     Send(EmailCategory::OrderRecover, Json{{"title", "Blank"}, {"strategyInfo", ""}, {"itemInfo", {{"1", 7}}}}, 95);
-    Send(EmailCategory::OrderRecover, Json{{"title", "Null"}, {"strategyInfo", nullptr}}, 97);
+    Send(EmailCategory::OrderRecover, Json{{"title", "Null"}, {"content", nullptr}, {"strategyInfo", nullptr}}, 97);
 
     ReachLevel(9);
     app::ServiceCatalogue::Run("EmailServices.Init");
@@ -80,6 +80,7 @@ TEST_F(MailBox, FromLevelTenTheOldestMailComesFirstAndOnlyRecoveriesAndArchivesA
     EXPECT_EQ(Mail().activeEmails[2]->RawData, "") << "an empty content is a mail without anything";
     for (const int blank : {3, 4}) EXPECT_FALSE(Mail().activeEmails[blank]->StrategyInfoDict);
     EXPECT_EQ(Mail().activeEmails[3]->ItemInfoJson, R"({"1":7})");
+    EXPECT_EQ(Mail().activeEmails[4]->Content, "") << "a null value holds no text";
     EXPECT_EQ(Mail().activeEmails[5]->ItemInfoJson, R"({"1":100})");
     EXPECT_EQ(Mail().GetFirstEmail()->CreateTime, 50);
 }

@@ -39,6 +39,8 @@ bool IsBlank(std::string_view text) {
 }  // namespace
 
 std::string EmailValueText(const Json& value) {
+    // A value that is null holds no text: shown as the word, a title or a mail's words would read "null".
+    if (value.is_null()) return {};
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
