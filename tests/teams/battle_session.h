@@ -70,9 +70,7 @@ BattleLevelFront:
     /// A new team founded by the current player.
     std::string Found(const std::string& name) {
         Inventory().AddData(app::GameDataEnum::CION, 100, "test");
-        const auto created = Await<std::optional<sdk::Res_TeamCreate>>(
-            [&](auto done) { Team().TeamCreate("Item12", name, "", 1, 0, "", done); });
-        EXPECT_TRUE(created && *created && (*created)->code == 200);
+        EXPECT_EQ(MakeTeam("Item12", name), 200);
         return Team().GetTeamID();
     }
     void JoinTeam(const std::string& teamId) {

@@ -218,8 +218,7 @@ RacingIconLook:
         Team().Unlocked();
         StartRace();
         if (picture.withClub) {
-            ASSERT_TRUE(Await<std::optional<sdk::Res_TeamCreate>>(
-                [&](auto done) { Team().TeamCreate("Item7", "Hares", "", 1, 0, "", done); }));
+            ASSERT_NE(MakeTeam("Item7", "Hares"), 0) << "no reply";
         }
         picture.open(*this);
         Seconds(2);

@@ -46,11 +46,8 @@ protected:
         ReachLevel(30);
         StartRace();
         if (withClub && !Team().IsTeam()) {
-            const auto created = Await<std::optional<sdk::Res_TeamCreate>>([&](auto done) {
-                Team().TeamCreate("Item7", "Hares " + player, "", 1, 0, "", done);
-            });
-            ASSERT_TRUE(created && *created) << "no reply";
-            ASSERT_TRUE(Team().IsTeam()) << "refused with " << (*created)->code;
+            ASSERT_EQ(MakeTeam("Item7", "Hares " + player), 200);
+            ASSERT_TRUE(Team().IsTeam());
         }
     }
 

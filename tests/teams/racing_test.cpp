@@ -84,9 +84,7 @@ TEST_F(ClubRace, TheRacesCopyOfTheClubIsTheClubMadeOrJoinedWhileItRuns) {
 
     ASSERT_TRUE(Await<bool>([&](auto done) { Team().TeamLeave(done); }).value_or(false));
     EXPECT_FALSE(Record().team);
-    const auto created = Await<std::optional<sdk::Res_TeamCreate>>(
-        [&](auto done) { Team().TeamCreate("Item3", "Owls ann", "", 1, 0, "", done); });
-    ASSERT_TRUE(created && *created && (*created)->code == 200);
+    ASSERT_EQ(MakeTeam("Item3", "Owls ann"), 200);
     ASSERT_TRUE(Record().team);
     EXPECT_EQ(Record().teamID, Team().GetTeamID());
     EXPECT_EQ(Record().team->name.value_or(""), "Owls ann");

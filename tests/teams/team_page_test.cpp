@@ -376,15 +376,14 @@ TEST_F(TeamPage, ATeamsDetailsKeepWhatAnotherPlayerWroteWithinTheirBoxes) {
                                        sdk::Completion<sdk::Res_UserSaveData>::Unowned(done));
     });
     ASSERT_EQ((*saved)->code, 200);
-    const auto created = Await<std::optional<sdk::Res_TeamCreate>>(
-        [&](auto done) { Team().TeamCreate("Item7", longest, longest, 1, 0, "", done); });
-    ASSERT_EQ((*created)->code, 200);
+    ASSERT_EQ(MakeTeam("Item7", longest, longest), 200);
+    const std::string teamId = Team().GetTeamID();
 
     OpenPage("ann");
     ReachLevel(40);
     Team().Unlocked();
     const auto details = Await<std::optional<sdk::Res_TeamQueryInfo>>(
-        [&](auto done) { Team().TeamQueryInfo((*created)->team.id.value(), false, done); });
+        [&](auto done) { Team().TeamQueryInfo(teamId, false, done); });
     ASSERT_TRUE(details && *details);
     const auto info = Forms()->ShowUIForms<meta::teams::TeamInfoUIForm>();
     info->JoinInit(**details, {});
@@ -402,9 +401,7 @@ TEST_F(TeamPage, ATeamsDetailsKeepWhatAnotherPlayerWroteWithinTheirBoxes) {
 
 TEST_F(TeamPage, TheLeadersEditKeepsAClosedTeamClosedAndTakesThePickedLogo) {
     Founder("ann", 120, 0);
-    const auto created = Await<std::optional<sdk::Res_TeamCreate>>(
-        [](auto done) { Team().TeamCreate("Item3", "Night Owls", "late", 2, 100, "", done); });
-    ASSERT_TRUE(created && *created && (*created)->code == 200);
+    ASSERT_EQ(MakeTeam("Item3", "Night Owls", "late", 2, 100), 200);
 
     sdk::Res_TeamQueryInfo details;
     details.code = 200;
@@ -474,9 +471,7 @@ TEST_F(TeamPage, TheKickBubbleOpensAboveALowRowAndTheConfirmationRemovesTheMembe
     // Ann leads a team that Bea joins; in Ann's details Bea's row opens the bubble, and only its confirmed kick
     // takes her out, in the list and on the backend.
     ReachLevel(60);
-    const auto created = Await<std::optional<sdk::Res_TeamCreate>>(
-        [](auto done) { Team().TeamCreate("Item4", "Kickers", "", 1, 0, "", done); });
-    ASSERT_TRUE(created && *created && (*created)->code == 200);
+    ASSERT_EQ(MakeTeam("Item4", "Kickers"), 200);
     const std::string teamId = Team().GetTeamID();
     OpenPage("bea");
     ReachLevel(60);
@@ -534,9 +529,7 @@ TEST_F(TeamPage, TheKickBubbleOpensAboveALowRowAndTheConfirmationRemovesTheMembe
 TEST_F(TeamPage, SwitchingTeamsJoinsAnOpenOneAndTellsWhyAClosedOneRefuses) {
     OpenPage("bea");
     ReachLevel(60);
-    const auto closed = Await<std::optional<sdk::Res_TeamCreate>>(
-        [](auto done) { Team().TeamCreate("Item9", "Quiet Club", "", 2, 0, "", done); });
-    ASSERT_TRUE(closed && *closed && (*closed)->code == 200);
+    ASSERT_EQ(MakeTeam("Item9", "Quiet Club", "", 2), 200);
     const std::string closedId = Team().GetTeamID();
 
     OpenPage("ann");

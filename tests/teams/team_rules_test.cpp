@@ -30,10 +30,8 @@ protected:
         return timers;
     }
     std::string FoundTeam(const std::string& name) {
-        const auto created = Await<std::optional<sdk::Res_TeamCreate>>([&](auto done) {
-            Team().TeamCreate("Item9", name, "friendly", 1, 0, "", done);
-        });
-        return (*created)->team.id.value();
+        EXPECT_EQ(MakeTeam("Item9", name, "friendly"), 200);
+        return Team().GetTeamID();
     }
 };
 

@@ -230,9 +230,7 @@ TEST_F(TeamScreensTest, AServerRefusalShowsItsToastAndClosesThePopup) {
     // Ann's team is closed, and the player's level would not do either; the server says so itself.
     Play("ann");
     ReachLevel(30);
-    const auto created = Await<std::optional<sdk::Res_TeamCreate>>(
-        [](auto done) { Team().TeamCreate("Item7", "Quiet Ones", "invite only", kClosed, 0, "", done); });
-    ASSERT_TRUE(created && *created && (*created)->code == 200);
+    ASSERT_EQ(MakeTeam("Item7", "Quiet Ones", "invite only", kClosed), 200);
     const std::string closed = Team().GetTeamID();
     PlayWithScreens("pia");
     const auto form = OpenDetails(Details(closed));

@@ -156,6 +156,14 @@ protected:
     }
 
     static meta::teams::TeamServices& Team() { return *app::GetService<meta::teams::TeamServices>(); }
+    /// Makes a team for the signed-in player through the service and waits for its reply: the reply's code, or 0 when
+    /// none came. Once it is 200 the team's id is `Team().GetTeamID()`.
+    static int MakeTeam(const std::string& logo, const std::string& name, const std::string& description = "",
+                        int status = 1, int minJoinLevel = 0) {
+        const auto created = Await<std::optional<sdk::Res_TeamCreate>>(
+            [&](auto done) { Team().TeamCreate(logo, name, description, status, minJoinLevel, "", done); });
+        return created && *created ? (*created)->code : 0;
+    }
     static app::GameData& Inventory() { return *app::GameData::GetInstance(); }
     static std::string MemberKey(const std::string& userId) { return meta::online::Utility::GetMD5Hash(userId); }
     std::string KeyOf(const std::string& player) { return MemberKey(games.at(player).userId.value()); }

@@ -60,11 +60,7 @@ protected:
 TEST_F(TwoPlayers, FoundJoinChatAskForLivesGiveOneAndCollectIt) {
     Play("ann");
     ReachLevel(25);
-    const auto created = Await<std::optional<sdk::Res_TeamCreate>>([](auto done) {
-        Team().TeamCreate("Item7", "Night Owls", "we play late", 1, 0, "", done);
-    });
-    ASSERT_TRUE(created && *created);
-    ASSERT_EQ((*created)->code, 200);
+    ASSERT_EQ(MakeTeam("Item7", "Night Owls", "we play late"), 200);
     const std::string teamId = Team().GetTeamID();
     EXPECT_FALSE(teamId.empty());
     EXPECT_EQ(Team().GetMyTeam()->name, "Night Owls");
@@ -147,10 +143,8 @@ TEST_F(TwoPlayers, FoundJoinChatAskForLivesGiveOneAndCollectIt) {
 
 TEST_F(TwoPlayers, TheLeaderRemovesAMemberWhosePollThenFindsNoTeam) {
     Play("ann");
-    const auto created = Await<std::optional<sdk::Res_TeamCreate>>([](auto done) {
-        Team().TeamCreate("Item3", "Comets", "", 1, 0, "", done);
-    });
-    const std::string teamId = (*created)->team.id.value();
+    ASSERT_EQ(MakeTeam("Item3", "Comets"), 200);
+    const std::string teamId = Team().GetTeamID();
     Play("bea");
     ASSERT_EQ((*Await<std::optional<sdk::Res_TeamJoin>>([&](auto done) { Team().TeamJoin("Leaderboard", teamId, done); }))->code,
               200);
@@ -197,7 +191,7 @@ TEST_F(TwoPlayers, TheBattleAndTreasureRequestsHandTheRepliesOnAsTheyCame) {
     EXPECT_EQ((*refused)->code, 1005);
     EXPECT_FALSE((*refused)->teamMemberList);
 
-    Await<std::optional<sdk::Res_TeamCreate>>([](auto done) { Team().TeamCreate("Item1", "Gems", "", 1, 0, "", done); });
+    MakeTeam("Item1", "Gems");
     const auto flags = Await<std::optional<sdk::Res_QueryUserTeamData>>([&](auto done) {
         battle.QueryUserTeamData(done);
     });
