@@ -14,6 +14,7 @@
 #include "engine/host/input.h"
 #include "engine/ui/pointer.h"
 #include "meta/online/account.h"
+#include "meta/teams/details/team_info.h"
 #include "meta/teams/team_ui_form.h"
 #include "support/host_form.h"
 #include "team_session.h"
@@ -105,6 +106,22 @@ protected:
     static engine::Ref<Form> Shown(std::string_view name) {
         const auto form = Forms()->GetCurrentShowUIForm(name);
         return form ? form->GetNode()->GetComponent<Form>() : nullptr;
+    }
+
+    /// A team's details popup as the backend answers for the team: as one to join, or as the player's own (`own`), which
+    /// takes the answer as the own team's. None where the backend did not answer 200.
+    engine::Ref<meta::teams::TeamInfoUIForm> ShowTeamDetails(const std::string& teamId, bool own = false) {
+        const auto details = Await<std::optional<sdk::Res_TeamQueryInfo>>(
+            [&](auto done) { Team().TeamQueryInfo(teamId, own, done); });
+        if (!details || !*details || (*details)->code != 200) return nullptr;
+        const auto info = Forms()->ShowUIForms<meta::teams::TeamInfoUIForm>();
+        if (own) {
+            info->TeamInfoInit(**details);
+        } else {
+            info->JoinInit(**details, {});
+        }
+        Frames(60);
+        return info;
     }
 
     /// The text of the toast on the screen; empty without one.

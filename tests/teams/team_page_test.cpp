@@ -332,12 +332,8 @@ TEST_F(TeamPage, JoiningAFirstTeamAsksForTheNicknameFirstAndTheTeamShowsIt) {
     ASSERT_EQ(*signedIn, 200);
     Suggestions();
     const std::string teamId = Team().GetTeamQuery()->teamBaseInfoList.at(0).id.value_or("");
-    const auto details = Await<std::optional<sdk::Res_TeamQueryInfo>>(
-        [&](auto done) { Team().TeamQueryInfo(teamId, false, done); });
-    ASSERT_TRUE(details && *details);
-    const auto info = Forms()->ShowUIForms<meta::teams::TeamInfoUIForm>();
-    info->JoinInit(**details, {});
-    Frames(60);
+    const auto info = ShowTeamDetails(teamId);
+    ASSERT_TRUE(info);
 
     Tap(info->GetNode()->Find("window/content/buttons/join"));
     const auto name = Shown<meta::teams::EnterNameUIForm>("EnterNameUIForm");
@@ -382,12 +378,8 @@ TEST_F(TeamPage, ATeamsDetailsKeepWhatAnotherPlayerWroteWithinTheirBoxes) {
     OpenPage("ann");
     ReachLevel(40);
     Team().Unlocked();
-    const auto details = Await<std::optional<sdk::Res_TeamQueryInfo>>(
-        [&](auto done) { Team().TeamQueryInfo(teamId, false, done); });
-    ASSERT_TRUE(details && *details);
-    const auto info = Forms()->ShowUIForms<meta::teams::TeamInfoUIForm>();
-    info->JoinInit(**details, {});
-    Frames(60);
+    const auto info = ShowTeamDetails(teamId);
+    ASSERT_TRUE(info);
     int shown = 0;
     for (const auto& text : info->GetNode()->GetComponentsInChildren<engine::Text>()) {
         if (!text->text->starts_with("WWW")) continue;
@@ -479,12 +471,8 @@ TEST_F(TeamPage, TheKickBubbleOpensAboveALowRowAndTheConfirmationRemovesTheMembe
         Await<std::optional<sdk::Res_TeamJoin>>([&](auto done) { Team().TeamJoin("TeamInfo", teamId, done); });
     ASSERT_TRUE(joined && *joined && (*joined)->code == 200);
     OpenPage("ann");
-    const auto details =
-        Await<std::optional<sdk::Res_TeamQueryInfo>>([&](auto done) { Team().TeamQueryInfo(teamId, true, done); });
-    ASSERT_TRUE(details && *details && (*details)->code == 200);
-    const auto info = Forms()->ShowUIForms<meta::teams::TeamInfoUIForm>();
-    info->TeamInfoInit(**details);
-    Frames(60);
+    const auto info = ShowTeamDetails(teamId, true);
+    ASSERT_TRUE(info);
     ASSERT_EQ(info->Members().size(), 2u);
     const auto beaRow = [&]() -> engine::Ref<engine::Node> {
         for (const auto& row : info->GetNode()->GetComponentsInChildren<meta::teams::TeamInfoItem>())
