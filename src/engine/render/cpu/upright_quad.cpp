@@ -341,6 +341,193 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
     if (x < count) FilterAcross<true>(texels, columns + x, into + x, count - x);
 }
 
+/// The two rows of texels that a row of pixels reads, from the lower, and the columns' taps that filter them across:
+/// laid out in sixteens sixteen at a time, and one by one with their weights eight at a time.
+struct SixteenColumns;
+struct FusedRows {
+    const SixteenColumns* sixteens;
+    const Column* columns;
+    const Pixel* texels[2];
+    /// Eight at a time, each column's first texel and its weight across, one after another, and the picture's width.
+    const int* firsts = nullptr;
+    const int* seconds = nullptr;
+    int extent = 0;
+};
+
+/// An eight's columns of both rows of texels filtered across, their channels in sixteen bits: pixels 0, 1, 4 and 5 in
+/// the first of each row and 2, 3, 6 and 7 in the second, as unpacking a packed row of eight lays them out.
+struct EightFiltered {
+    __m256i lowFirsts;
+    __m256i lowSeconds;
+    __m256i upFirsts;
+    __m256i upSeconds;
+};
+
+/// Where an eight's columns read a window of sixteen texels, and how they weigh what they read there.
+struct WindowPicks {
+    /// Each column's first texel within the window, the texel after it, and whether each lies in its upper half.
+    __m256i at;
+    __m256i next;
+    __m256i atHigh;
+    __m256i nextHigh;
+    /// The weights of the first and the second texel, for pixels 0, 1, 4 and 5 and for 2, 3, 6 and 7.
+    __m256i firstFirsts;
+    __m256i secondFirsts;
+    __m256i firstSeconds;
+    __m256i secondSeconds;
+};
+
+/// One row's window from `window` filtered across as `picks` reads it.
+[[gnu::always_inline, gnu::target("avx2")]] inline void PickedAndWeighed(const Pixel* window, const WindowPicks& picks,
+                                                                         __m256i& firsts, __m256i& seconds) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8));
+    const __m256i lefts = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, picks.at),
+                                             _mm256_permutevar8x32_epi32(high, picks.at), picks.atHigh);
+    const __m256i rights = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, picks.next),
+                                              _mm256_permutevar8x32_epi32(high, picks.next), picks.nextHigh);
+    firsts =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(lefts, zero), picks.firstFirsts),
+                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(rights, zero), picks.secondFirsts)),
+                          8);
+    seconds =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(lefts, zero), picks.firstSeconds),
+                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(rights, zero), picks.secondSeconds)),
+                          8);
+}
+
+/// The eight columns from `x` of both rows filtered across from a window of sixteen texels that holds them all, each
+/// column's two texels picked out of it by the window's halves' permutes: false where the window does not hold them,
+/// as in a picture drawn at under half its size or one under sixteen texels wide. The same sums as `FilterAcrossEight`.
+[[gnu::always_inline, gnu::target("avx2")]] inline bool FilteredInWindow(const FusedRows& rows, int x,
+                                                                         EightFiltered& into) {
+    const int first = rows.firsts[x];
+    const int last = rows.firsts[x + 7];
+    const int window = std::min(std::min(first, last), rows.extent - 16);
+    if (window < 0) return false;
+    const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows.firsts + x)),
+                                        _mm256_set1_epi32(window));
+    // Each column's second texel lies one past its first, within the window.
+    if (!_mm256_testz_si256(_mm256_cmpgt_epi32(at, _mm256_set1_epi32(14)), _mm256_set1_epi32(-1))) return false;
+    const __m256i next = _mm256_add_epi32(at, _mm256_set1_epi32(1));
+    const __m256i atHigh = _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7));
+    const __m256i nextHigh = _mm256_cmpgt_epi32(next, _mm256_set1_epi32(7));
+    // Each pixel's weight in its four lanes: the weights paired in each word, then each pair of pixels' spread.
+    const __m256i weights32 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows.seconds + x));
+    const __m256i paired = _mm256_or_si256(weights32, _mm256_slli_epi32(weights32, 16));
+    const __m256i whole = _mm256_set1_epi16(256);
+    const __m256i secondFirsts = _mm256_unpacklo_epi32(paired, paired);
+    const __m256i secondSeconds = _mm256_unpackhi_epi32(paired, paired);
+    const __m256i firstFirsts = _mm256_sub_epi16(whole, secondFirsts);
+    const __m256i firstSeconds = _mm256_sub_epi16(whole, secondSeconds);
+    const WindowPicks picks{at, next, atHigh, nextHigh, firstFirsts, secondFirsts, firstSeconds, secondSeconds};
+    PickedAndWeighed(rows.texels[0] + window, picks, into.lowFirsts, into.lowSeconds);
+    PickedAndWeighed(rows.texels[1] + window, picks, into.upFirsts, into.upSeconds);
+    return true;
+}
+
+/// Four of an eight's columns of a row of texels filtered across, their channels in sixteen bits: columns `k` and
+/// `k` + 1 in the lower half and the two four beyond them in the upper, from each column's first texel `at` and the
+/// weights across of each column and the one four beyond it, `across`, as `FilterAcrossEight` sums them.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i FilteredPairs(const Pixel* texels, const int* at,
+                                                                         const __m256i* across, int k) {
+    const __m256i first = _mm256_mullo_epi16(
+        _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(wide::Adjacent(texels + at[k]), wide::Adjacent(texels + at[k + 4]))),
+        across[k]);
+    const __m256i second =
+        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi64(wide::Adjacent(texels + at[k + 1]),
+                                                                   wide::Adjacent(texels + at[k + 5]))),
+                           across[k + 1]);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_unpacklo_epi64(first, second), _mm256_unpackhi_epi64(first, second)), 8);
+}
+
+/// A row of pixels from `begin` to `end`, counted from the box's first column, its two rows of texels filtered across
+/// in registers and blended up and over it in one loop, eight pixels at a time, for pictures held at their edges under
+/// no grid mask: what `FilterAcrossEight` and `BlendUpEight` do, without the filtered rows' trip through memory between
+/// them. Each eight's columns go in pairs, one in each half, as unpacking a packed row of eight would lay out its
+/// pixels, and each pixel comes out of the same sums: the pixels beyond a row's ink read clear texels alone, which
+/// filter to nothing as a filtered row holds them. What is left over goes two and one at a time, as `BlendUp` does.
+template <bool kAdjusts, bool kTinted>
+[[gnu::target("avx2")]] void FilterAndBlendEight(const FusedRows& rows, const RowWeights& rowWeights, Pixel* row,
+                                                 int begin, int end) {
+    const __m256i zero = _mm256_setzero_si256();
+    const EightWeights weights = EightOf(rowWeights);
+    const __m256i shares = _mm256_set1_epi16(256);
+    const Column* const columns = rows.columns;
+    const Pixel* const lower = rows.texels[0];
+    const Pixel* const upper = rows.texels[1];
+    int x = begin;
+    for (; x + 8 <= end; x += 8) {
+        EightFiltered filtered;
+        if (!FilteredInWindow(rows, x, filtered)) {
+            const Column* eight = columns + x;
+            // Columns k and k + 4 share a register, the first in the lower half, and so do their weights across.
+            int at[8];
+            for (int k = 0; k < 8; k++) at[k] = eight[k].tap.first;
+            __m256i across[4];
+            for (int k = 0; k < 4; k++) across[k] = _mm256_set_m128i(eight[k + 4].across, eight[k].across);
+            filtered = {FilteredPairs(lower, at, across, 0), FilteredPairs(lower, at, across, 2),
+                        FilteredPairs(upper, at, across, 0), FilteredPairs(upper, at, across, 2)};
+        }
+        const auto [lowFirsts, lowSeconds, upFirsts, upSeconds] = filtered;
+        // Pixels of clear texels in both rows leave what lies beneath as it is.
+        const __m256i either =
+            _mm256_or_si256(_mm256_or_si256(lowFirsts, lowSeconds), _mm256_or_si256(upFirsts, upSeconds));
+        if (_mm256_testz_si256(either, either)) continue;
+        auto* to = reinterpret_cast<__m256i*>(row + x);
+        if constexpr (!kAdjusts && !kTinted) {
+            // As `BlendUpEight` stores pixels opaque in both rows.
+            const __m256i all =
+                _mm256_and_si256(_mm256_and_si256(lowFirsts, lowSeconds), _mm256_and_si256(upFirsts, upSeconds));
+            const auto alphas =
+                static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(all, _mm256_set1_epi16(255))));
+            if ((alphas & 0xc0c0c0c0u) == 0xc0c0c0c0u) {
+                _mm256_storeu_si256(
+                    to, _mm256_packus_epi16(wide::WeighedUp(lowFirsts, upFirsts, weights.lower, weights.upper),
+                                            wide::WeighedUp(lowSeconds, upSeconds, weights.lower, weights.upper)));
+                continue;
+            }
+        }
+        const __m256i beneath = _mm256_loadu_si256(to);
+        const __m256i firsts = BlendPairs<false, kAdjusts, kTinted>(
+            lowFirsts, upFirsts, _mm256_unpacklo_epi8(beneath, zero), weights, shares);
+        const __m256i seconds = BlendPairs<false, kAdjusts, kTinted>(
+            lowSeconds, upSeconds, _mm256_unpackhi_epi8(beneath, zero), weights, shares);
+        _mm256_storeu_si256(to, _mm256_packus_epi16(firsts, seconds));
+    }
+    const __m128i whole = _mm_set1_epi16(256);
+    const auto weighed = [&](const Pixel* texels, int at) __attribute__((always_inline)) {
+        return _mm_mullo_epi16(wide::Widen(wide::Adjacent(texels + columns[at].tap.first)), columns[at].across);
+    };
+    for (; x + 2 <= end; x += 2) {
+        const auto pair = [&](const Pixel* texels) __attribute__((always_inline)) {
+            const __m128i first = weighed(texels, x);
+            const __m128i second = weighed(texels, x + 1);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second)),
+                                  8);
+        };
+        const __m128i low = pair(lower);
+        const __m128i up = pair(upper);
+        if (wide::IsZero(_mm_or_si128(low, up))) continue;
+        Pixel* to = row + x;
+        const __m128i beneath = wide::Widen(wide::Adjacent(to));
+        const __m128i blended = BlendPair<false, kAdjusts, kTinted>(low, up, beneath, rowWeights, whole);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(blended, blended));
+    }
+    if (x < end) {
+        const auto one = [&](const Pixel* texels) __attribute__((always_inline)) {
+            const __m128i sums = weighed(texels, x);
+            return _mm_srli_epi16(_mm_add_epi16(sums, _mm_srli_si128(sums, 8)), 8);
+        };
+        const __m128i low = one(lower);
+        const __m128i up = one(upper);
+        if (!wide::IsZero(_mm_move_epi64(_mm_or_si128(low, up))))
+            row[x] = wide::Narrow(BlendPair<false, kAdjusts, kTinted>(low, up, wide::Widen(row[x]), rowWeights, whole));
+    }
+}
+
 // GCC's AVX-512 intrinsics start some results from a register left undefined, which it then warns of where they are
 // inlined.
 #pragma GCC diagnostic push
@@ -521,20 +708,13 @@ struct FilteredHalves {
         _mm512_storeu_si512(into + 16 * group, FilteredSixteen(sixteens[group], texels));
 }
 
-/// The two rows of texels that a row of pixels reads, from the lower, and the sixteens of columns laid out to filter
-/// them across.
-struct SixteenRows {
-    const SixteenColumns* sixteens;
-    const Pixel* texels[2];
-};
-
 /// A row of pixels from `begin` to `end`, counted from the box's first column, its two rows of texels filtered across
 /// in registers and blended up and over it in one loop, sixteen pixels at a time, for pictures under no grid mask:
 /// what `FilterAcrossSixteen` and `BlendUpSixteen` do, without the filtered rows' trip through memory between them.
 /// The sixteens go from the box's first column, as the columns are laid out, and each pixel comes out of the same sums:
 /// the pixels beyond a row's ink read clear texels alone, which filter to nothing, as a filtered row holds them.
 template <bool kAdjusts, bool kTinted>
-[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void FilterAndBlendSixteen(const SixteenRows& rows,
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void FilterAndBlendSixteen(const FusedRows& rows,
                                                                           const RowWeights& rowWeights, Pixel* row,
                                                                           int begin, int end) {
     const __m512i zero = _mm512_setzero_si512();
@@ -576,7 +756,7 @@ template <bool kAdjusts, bool kTinted>
     }
 }
 
-using FusedRow = void (*)(const SixteenRows&, const RowWeights&, Pixel*, int, int);
+using FusedRow = void (*)(const FusedRows&, const RowWeights&, Pixel*, int, int);
 
 #pragma GCC diagnostic pop
 
@@ -808,14 +988,31 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
                                : factor == glm::uvec4(256) ? BlenderOf<false, false, false>(lanes)
                                                            : BlenderOf<false, false>(lanes);
     const bool singleMask = mask.image && mask.image->Size() == glm::ivec2(1, 1);
-    // Sixteen at a time and under no grid mask, where each row of pixels steps far enough up the picture that the
-    // rows beside it seldom read the same row of texels, the two rows that it reads are filtered across in registers as
-    // they are blended; drawn larger, or near a texel to a pixel, each row of texels is filtered once into a row of its
-    // own for all the rows of pixels that read it, which costs less than filtering it again for each.
-    const FusedRow fusedRow = !bySixteen || mask.image || std::abs(stepY) < kFusedStep ? nullptr
-                              : adjustment                ? &FilterAndBlendSixteen<true, true>
-                              : factor == glm::uvec4(256) ? &FilterAndBlendSixteen<false, false>
-                                                          : &FilterAndBlendSixteen<false, true>;
+    // Sixteen or eight at a time and under no grid mask, where each row of pixels steps far enough up the picture that
+    // the rows beside it seldom read the same row of texels, the two rows that it reads are filtered across in
+    // registers as they are blended; drawn larger, or near a texel to a pixel, each row of texels is filtered once into
+    // a row of its own for all the rows of pixels that read it, which costs less than filtering it again for each.
+    // Eight at a time the picture is held at its edges, as the filter of eight reads texels side by side.
+    const bool fusedBySixteen = bySixteen;
+    const bool fusedByEight = lanes == 8 && !texture.repeats && size.x >= 2;
+    const auto fusedOf = [&]<bool kAdjusts, bool kTinted>() -> FusedRow {
+        return fusedBySixteen ? &FilterAndBlendSixteen<kAdjusts, kTinted> : &FilterAndBlendEight<kAdjusts, kTinted>;
+    };
+    const FusedRow fusedRow = (!fusedBySixteen && !fusedByEight) || mask.image || std::abs(stepY) < kFusedStep ? nullptr
+                              : adjustment                ? fusedOf.template operator()<true, true>()
+                              : factor == glm::uvec4(256) ? fusedOf.template operator()<false, false>()
+                                                          : fusedOf.template operator()<false, true>();
+    // Eight at a time, each column's first texel and weight, side by side for the windows' loads.
+    thread_local std::vector<int> eightFirsts;
+    thread_local std::vector<int> eightSeconds;
+    int* const firsts = fusedRow && !fusedBySixteen ? AtLeast(eightFirsts, static_cast<size_t>(width)) : nullptr;
+    int* const seconds = firsts ? AtLeast(eightSeconds, static_cast<size_t>(width)) : nullptr;
+    if (firsts) {
+        for (int k = 0; k < width; k++) {
+            firsts[k] = columns[k].tap.first;
+            seconds[k] = static_cast<int>(columns[k].tap.weight);
+        }
+    }
     // How many of the pixels read only texels before each column of texels, from the side where the pixels begin:
     // the pixels that read a span of columns lie from the count at its first column's neighbour before it to the count
     // at its end. Taken from the pixels' columns in one pass, over the columns of texels that they read: before those
@@ -1037,7 +1234,9 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             Pixel* row = target.Row(y) + drawn.low.x;
             const Pixel* lower = nullptr;
             const Pixel* upper = nullptr;
-            const SixteenRows both{sixteens.data(), {texture.image.Row(rows.first), texture.image.Row(rows.second)}};
+            const FusedRows both{
+                sixteens.data(), columns, {texture.image.Row(rows.first), texture.image.Row(rows.second)},
+                firsts,          seconds, size.x};
             if constexpr (!kFused) {
                 lower = filteredRow(rows.first, rows.second, y);
                 upper = filteredRow(rows.second, rows.first, y);
