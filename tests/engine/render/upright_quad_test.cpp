@@ -622,6 +622,28 @@ TEST_P(TurnedPictures, DrawPixelByPixelAsWhole) {
     }
 }
 
+// A turned quad's two triangles go row by row together: each pixel comes out as it does with the triangles drawn one
+// after the other, those on their diagonal and those that only one of them reaches included, whole and in columns.
+TEST_P(TurnedPictures, DrawBothTrianglesTogetherAsOneAfterTheOther) {
+    const DrawnTurned drawn(GetParam());
+    const std::array kWidths{1, 3, 7, 16};
+    for (const bool inColumns : {false, true}) {
+        Image together = Beneath();
+        Image apart = Beneath();
+        for (int x = 0, k = 0; x < kTargetSize.x; x += kWidths[k], k = (k + 1) % static_cast<int>(kWidths.size())) {
+            const PixelRect clip = inColumns
+                                       ? PixelRect{{x, 0}, {std::min(x + kWidths[k], kTargetSize.x), kTargetSize.y}}
+                                       : drawn.viewport;
+            drawn.Draw(together, clip);
+            drawn.Draw(apart, clip, 0, 3);
+            drawn.Draw(apart, clip, 3, 3);
+            if (!inColumns) break;
+        }
+        EXPECT_GT(PixelsApart(together, Beneath()), 500);
+        ASSERT_TRUE(SamePixels(together, apart)) << (inColumns ? "in columns" : "whole");
+    }
+}
+
 // Four pixels at a time, where the processor has AVX2, and eight, where it has AVX-512, the rows give exactly the
 // pixels that they give two at a time: each picture drawn whole and then again in columns 1 to 17 pixels wide, which
 // start and end its rows at every place of a run of four or eight, and leave every count of pixels to the masked step

@@ -1238,10 +1238,11 @@ private:
 
 /// The sprite shader shades most of every frame: a picture, tinted. Its pixels are found in whole numbers, as
 /// eight-bit textures are filtered, a row at a time. With `kAdjusts`, the channels are adjusted first, as
-/// adjust_color does.
+/// adjust_color does. What every row of a triangle shares is worked out once, here: this gives the rows that the
+/// triangle may reach within the job's clip, and what draws any one of them.
 template <bool kRepeats, TextureImage::Filter kFilter, bool kAdjusts = false>
-void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, const FrameVertex* corner,
-                       const TriangleSetup& triangle, MaskReading masking, const ChannelAdjustment& adjustment = {}) {
+auto TintedPictureRows(const TriangleJob& job, const TextureImage& texture, const FrameVertex* corner,
+                       const TriangleSetup& triangle, MaskReading masking, const ChannelAdjustment& adjustment) {
     const Image& image = texture.image;
     const glm::ivec2 size = image.Size();
     // The texel coordinates of the pixel centres.
@@ -1265,14 +1266,14 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
     const glm::i64vec2 step(fixed(stepX.x), fixed(stepX.y));
     // Tints out of 256; an additive triangle keeps no alpha.
     const Vec4 keepsAlpha(1, 1, 1, 1.f - corner[2].flags.x);
-    const auto factorOf = [&](Vec4 tint) {
+    const auto factorOf = [keepsAlpha](Vec4 tint) {
         return glm::uvec4(glm::round(glm::clamp(tint, 0.f, 1.f) * 256.f) * keepsAlpha);
     };
     const bool evenTint = corner[0].color == corner[1].color && corner[0].color == corner[2].color;
     const Vec4 c0 = corner[0].color;
     const Vec4 c1 = corner[1].color - c0;
     const Vec4 c2 = corner[2].color - c0;
-    const auto wrap = [&](int at, int extent) {
+    const auto wrap = [](int at, int extent) {
         if constexpr (kRepeats) {
             const int wrapped = at % extent;
             return wrapped < 0 ? wrapped + extent : wrapped;
@@ -1307,16 +1308,16 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
     // Each row starts from the triangle's own left edge, whatever part of it is drawn, so that a pixel drawn in a
     // rectangle of the frame comes out exactly as it does in the whole frame.
     const int rowStart = triangle.Bounds().low.x;
-    for (int y = within.low.y; y < within.high.y; y++) {
+    const auto drawRow = [=, &job, &image, &triangle, &shares, &adjustment](int y) mutable {
         auto [first, end] = triangle.Span(y, within.low.x, within.high.x);
-        if (first >= end) continue;
+        if (first >= end) return;
         const Vec2 w = triangle.Weights(rowStart, y);
         const Vec2 start = t0 + t1 * w.x + t2 * w.y - kCentre;
         glm::i64vec2 at =
             glm::i64vec2(fixed(start.x), fixed(start.y)) + step * static_cast<std::int64_t>(first - rowStart);
         if (inkAlong) {
             const auto [from, to] = inkAlong.PixelsReading(at, end - first);
-            if (from >= to) continue;
+            if (from >= to) return;
             at += step * static_cast<std::int64_t>(from);
             end = first + to;
             first += from;
@@ -1327,7 +1328,7 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
                                              : masking.mask->Row(y - masking.origin.y) - masking.origin.x;
         if (drawSpan) {
             drawSpan(rows, row, maskRow, at, first, end);
-            continue;
+            return;
         }
         for (int x = first; x < end; x++, at += step) {
             if (!evenTint) {
@@ -1380,6 +1381,32 @@ void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, cons
             if (maskRow) source = scaled(source, shares[AlphaOf(maskRow[single ? 0 : x])]);
             if (source != 0) row[x] = Over(row[x], source);
         }
+    };
+    return std::pair{within, drawRow};
+}
+
+template <bool kRepeats, TextureImage::Filter kFilter, bool kAdjusts = false>
+void DrawTintedPicture(const TriangleJob& job, const TextureImage& texture, const FrameVertex* corner,
+                       const TriangleSetup& triangle, MaskReading masking, const ChannelAdjustment& adjustment = {}) {
+    auto [within, drawRow] =
+        TintedPictureRows<kRepeats, kFilter, kAdjusts>(job, texture, corner, triangle, masking, adjustment);
+    for (int y = within.low.y; y < within.high.y; y++) drawRow(y);
+}
+
+/// Both triangles of a quad, row by row: each row of the first and then the same row of the second, so that the texels
+/// and the pixels that they share about their diagonal are read once while they are near. Each pixel sees its
+/// triangles in the order that it did one after the other.
+template <bool kRepeats, TextureImage::Filter kFilter>
+void DrawTintedQuad(const TriangleJob& job, const TextureImage& texture, const FrameVertex* corner,
+                    const TriangleSetup& first, MaskReading firstMasking, const TriangleSetup& second,
+                    MaskReading secondMasking) {
+    const ChannelAdjustment none{};
+    auto [lower, drawLower] = TintedPictureRows<kRepeats, kFilter>(job, texture, corner, first, firstMasking, none);
+    auto [upper, drawUpper] =
+        TintedPictureRows<kRepeats, kFilter>(job, texture, corner + 3, second, secondMasking, none);
+    for (int y = std::min(lower.low.y, upper.low.y); y < std::max(lower.high.y, upper.high.y); y++) {
+        if (y >= lower.low.y && y < lower.high.y) drawLower(y);
+        if (y >= upper.low.y && y < upper.high.y) drawUpper(y);
     }
 }
 
@@ -1488,6 +1515,12 @@ void DrawSprites(const TriangleJob& job) {
                       : texture.filter == Filter::Nearest ? &DrawTintedPicture<false, Filter::Nearest>
                       : texture.repeats                   ? &DrawTintedPicture<true, Filter::Linear>
                                                           : &DrawTintedPicture<false, Filter::Linear>;
+    const auto drawQuad = !draw ? nullptr
+                          : texture.filter == Filter::Nearest && texture.repeats
+                              ? &DrawTintedQuad<true, Filter::Nearest>
+                          : texture.filter == Filter::Nearest ? &DrawTintedQuad<false, Filter::Nearest>
+                          : texture.repeats                   ? &DrawTintedQuad<true, Filter::Linear>
+                                                              : &DrawTintedQuad<false, Filter::Linear>;
     if (job.clips.size() <= 1) {
         const auto reaches = [&](size_t first) {
             return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
@@ -1509,6 +1542,27 @@ void DrawSprites(const TriangleJob& job) {
                                     : Composite(*quad, texture, *job.target, job.clip))) {
                     first += 3;
                     continue;
+                }
+                // A turned quad's two triangles, which share its diagonal, row by row together.
+                const FrameVertex* next = corner + 3;
+                const auto same = [](const FrameVertex& a, const FrameVertex& b) {
+                    return a.positionAndUv == b.positionAndUv;
+                };
+                int shared = 0;
+                for (int k = 0; k < 3; k++) {
+                    shared += same(corner[k], next[0]) || same(corner[k], next[1]) || same(corner[k], next[2]) ? 1 : 0;
+                }
+                if (shared >= 2) {
+                    const TriangleSetup triangle(corner, job.viewport);
+                    const TriangleSetup other(next, job.viewport);
+                    const bool nextMasked = job.masked && next[2].flags.y > 0.5f;
+                    if (reaches(first) && reaches(first + 3) && !triangle.IsEmpty() && !other.IsEmpty() &&
+                        triangle.Bounds().Overlaps(job.clip) && other.Bounds().Overlaps(job.clip)) {
+                        drawQuad(job, texture, corner, triangle, masked ? *mask : MaskReading{}, other,
+                                 nextMasked ? *mask : MaskReading{});
+                        first += 3;
+                        continue;
+                    }
                 }
             }
             const TriangleSetup triangle(corner, job.viewport);
