@@ -137,7 +137,6 @@ void Device::DrawDamage(const std::vector<Batch>& batches, const FrameRecord& fr
 
 void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame,
                       Image& target, const std::vector<Job>& jobs) {
-    const Pixel background = PixelOf(frame.background);
     long area = 0;
     PixelRect rows{frame.viewport.high, frame.viewport.low};
     for (const Job& job : jobs) {
@@ -146,20 +145,12 @@ void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach
         rows = rows.Joined(within);
     }
     const auto drawBand = [&](int low, int high) {
-        // Each job's part of the band starts from what lies beneath it, and then the batches are walked once for all.
         thread_local std::vector<PixelRect> parts;
         parts.clear();
         for (const Job& job : jobs) {
-            const PixelRect band = job.rect.Within(frame.viewport)
-                                       .Within(target.Whole())
-                                       .Within({{job.rect.low.x, low}, {job.rect.high.x, high}});
-            parts.push_back(band);
-            if (band.IsEmpty()) continue;
-            if (job.overUnderlay) {
-                target.CopyFrom(underlayImage, band);
-            } else {
-                target.Fill(band, background);
-            }
+            parts.push_back(job.rect.Within(frame.viewport)
+                                .Within(target.Whole())
+                                .Within({{job.rect.low.x, low}, {job.rect.high.x, high}}));
         }
         DrawWithin(batches, reach, frame, target, jobs, parts);
     };
@@ -187,6 +178,23 @@ void Device::DrawJobs(const std::vector<Batch>& batches, const FrameReach& reach
 
 void Device::DrawWithin(const std::vector<Batch>& batches, const FrameReach& reach, const FrameRecord& frame,
                         Image& target, const std::vector<Job>& jobs, const std::vector<PixelRect>& parts) {
+    // Each part starts from what lies beneath it just before the first batch that reaches it, so that its pixels are
+    // still near when that batch, mostly the largest picture over it, blends over them; the parts that no batch
+    // reaches start at the end.
+    const Pixel background = PixelOf(frame.background);
+    thread_local std::vector<char> started;
+    started.assign(jobs.size(), 0);
+    const auto start = [&](size_t j) {
+        if (std::exchange(started[j], 1) || parts[j].IsEmpty()) return;
+        if (jobs[j].overUnderlay) {
+            target.CopyFrom(underlayImage, parts[j]);
+        } else {
+            target.Fill(parts[j], background);
+        }
+    };
+    const auto startTheRest = [&] {
+        for (size_t j = 0; j < jobs.size(); j++) start(j);
+    };
     PixelRect area{frame.viewport.high, frame.viewport.low};
     size_t from = std::numeric_limits<size_t>::max();
     size_t to = 0;
@@ -196,7 +204,7 @@ void Device::DrawWithin(const std::vector<Batch>& batches, const FrameReach& rea
         from = std::min(from, jobs[j].from);
         to = std::max(to, jobs[j].to);
     }
-    if (area.IsEmpty() || from >= to) return;
+    if (area.IsEmpty() || from >= to) return startTheRest();
     // A batch's part of each piece that it reaches, with the triangles of the batch that the piece draws: a piece over
     // the underlay draws only those from its job's `from`.
     struct Reached {
@@ -227,7 +235,10 @@ void Device::DrawWithin(const std::vector<Batch>& batches, const FrameReach& rea
             if (clip.IsEmpty() || !batchReach.Overlaps(clip)) continue;
             const size_t first = std::max(batchFirst, jobs[j].from);
             const size_t end = std::min(batchEnd, jobs[j].to);
-            if (first < end) reached.push_back({first, end, clip});
+            if (first < end) {
+                reached.push_back({first, end, clip});
+                start(j);
+            }
         }
         if (reached.empty()) continue;
         // The pieces that draw the same triangles go to the counterpart together; they do not overlap, so the order of
@@ -268,6 +279,7 @@ void Device::DrawWithin(const std::vector<Batch>& batches, const FrameReach& rea
             }
         }
     }
+    startTheRest();
 }
 
 size_t Device::BoundaryOf(const FrameRecord& frame, size_t place) const {

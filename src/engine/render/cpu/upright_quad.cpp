@@ -920,8 +920,8 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             __builtin_prefetch(at);
     }
     // A small call's texels all asked for at once, where they take at most `kMostLinesAskedFirst` lines: the rows then
-    // ask only for the pixels beneath. Held at its edges, a picture's rows and columns are read in order, so those read
-    // lie between the first and the last pixel's taps.
+    // ask for nothing. Held at its edges, a picture's rows and columns are read in order, so those read lie between
+    // the first and the last pixel's taps.
     bool askedFirst = false;
     if (!texture.repeats) {
         const Tap firstRow = TapAt<false>(bottom + stepY * (drawn.low.y - quad.pixels.low.y), size.y);
@@ -1183,7 +1183,9 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         return into;
     };
     // Asks for the texels that the row of pixels `y` will read, where it reads the picture's ink, but for the rows of
-    // texels asked for last or all asked for first, and for the pixels that it blends over.
+    // texels asked for last or all asked for first. The pixels that it blends over are not asked for: each piece of
+    // the damage starts from its copy of the underlay or its fill just before the first batch that reaches it, so the
+    // first picture over it finds them near, and asking for them again cost more than it spared the later pictures.
     Tap asked{-1, -1};
     const auto askForTexelsOf = [&](const RowPlan& plan) {
         const int begin = plan.begin;
@@ -1203,17 +1205,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     };
     const auto askForRowsOf = [&](int y) {
         const RowPlan& plan = planOf[y];
-        const int begin = plan.begin;
-        const int end = plan.end;
-        if (begin >= end) return;
-        if (!askedFirst) askForTexelsOf(plan);
-        // And the pixels that it blends over: a frame's batches are each drawn over all the pieces of the damage that
-        // they reach before the next, so a piece's pixels have left the nearer caches by the time a batch comes back.
-        const auto* pixel = reinterpret_cast<const char*>(target.Row(y) + drawn.low.x + begin);
-        const auto* pixelsEnd = reinterpret_cast<const char*>(target.Row(y) + drawn.low.x + end);
-        for (pixel -= reinterpret_cast<std::uintptr_t>(pixel) % kCacheLine; pixel < pixelsEnd; pixel += kCacheLine) {
-            __builtin_prefetch(pixel, 1);
-        }
+        if (!askedFirst && plan.begin < plan.end) askForTexelsOf(plan);
     };
     const int rowsAhead = std::clamp((kPixelsAhead + width - 1) / width, kRowsAhead, kMostRowsAhead);
     for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + rowsAhead, drawn.high.y); y++) askForRowsOf(y);
