@@ -342,11 +342,11 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
 }
 
 /// The two rows of texels that a row of pixels reads, from the lower, and the columns' taps that filter them across:
-/// laid out in sixteens sixteen at a time, and one by one with their weights eight at a time.
+/// laid out in sixteens sixteen at a time, and eight at a time each column's first texel and its weight across, one
+/// after another: held at its edges, a picture's column reads its first texel and the one after it.
 struct SixteenColumns;
 struct FusedRows {
     const SixteenColumns* sixteens;
-    const Column* columns;
     const Pixel* texels[2];
     /// Eight at a time, each column's first texel and its weight across, one after another, and the picture's width.
     const int* firsts = nullptr;
@@ -455,19 +455,20 @@ template <bool kAdjusts, bool kTinted>
     const __m256i zero = _mm256_setzero_si256();
     const EightWeights weights = EightOf(rowWeights);
     const __m256i shares = _mm256_set1_epi16(256);
-    const Column* const columns = rows.columns;
+    const int* const firsts = rows.firsts;
+    const int* const seconds = rows.seconds;
     const Pixel* const lower = rows.texels[0];
     const Pixel* const upper = rows.texels[1];
     int x = begin;
     for (; x + 8 <= end; x += 8) {
         EightFiltered filtered;
         if (!FilteredInWindow(rows, x, filtered)) {
-            const Column* eight = columns + x;
-            // Columns k and k + 4 share a register, the first in the lower half, and so do their weights across.
-            int at[8];
-            for (int k = 0; k < 8; k++) at[k] = eight[k].tap.first;
+            // Columns k and k + 4 share a register, the first in the lower half, and so do their weights across,
+            // made here from the weights of the second texels: few calls come here, where every call would make them.
+            const int* at = firsts + x;
+            const auto acrossOf = [&](int k) { return wide::PairWeights(static_cast<std::uint32_t>(seconds[x + k])); };
             __m256i across[4];
-            for (int k = 0; k < 4; k++) across[k] = _mm256_set_m128i(eight[k + 4].across, eight[k].across);
+            for (int k = 0; k < 4; k++) across[k] = _mm256_set_m128i(acrossOf(k + 4), acrossOf(k));
             filtered = {FilteredPairs(lower, at, across, 0), FilteredPairs(lower, at, across, 2),
                         FilteredPairs(upper, at, across, 0), FilteredPairs(upper, at, across, 2)};
         }
@@ -499,7 +500,8 @@ template <bool kAdjusts, bool kTinted>
     }
     const __m128i whole = _mm_set1_epi16(256);
     const auto weighed = [&](const Pixel* texels, int at) __attribute__((always_inline)) {
-        return _mm_mullo_epi16(wide::Widen(wide::Adjacent(texels + columns[at].tap.first)), columns[at].across);
+        return _mm_mullo_epi16(wide::Widen(wide::Adjacent(texels + firsts[at])),
+                               wide::PairWeights(static_cast<std::uint32_t>(seconds[at])));
     };
     for (; x + 2 <= end; x += 2) {
         const auto pair = [&](const Pixel* texels) __attribute__((always_inline)) {
@@ -949,6 +951,15 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const int lanes = LanesInUse();
     const bool eight = lanes >= 8;
     const bool maySixteen = lanes == 16 && !texture.repeats && size.x >= 2;
+    // Eight at a time, where the rows are filtered in registers as they are blended (below), the loop reads each
+    // column's first texel and the weight of the one after it side by side, and nothing else of the columns: those
+    // are all that its taps make, where the rest of the call reads the first texels too.
+    const bool fusesEight =
+        lanes == 8 && !texture.repeats && size.x >= 2 && !mask.image && std::abs(stepY) >= kFusedStep;
+    thread_local std::vector<int> eightFirsts;
+    thread_local std::vector<int> eightSeconds;
+    int* const firsts = fusesEight ? AtLeast(eightFirsts, static_cast<size_t>(width)) : nullptr;
+    int* const seconds = fusesEight ? AtLeast(eightSeconds, static_cast<size_t>(width)) : nullptr;
     const auto tapColumns = [&]<bool kRepeats, bool kWeighs>() {
         for (int k = 0; k < width; k++) {
             const Tap tap = TapAt<kRepeats>(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
@@ -961,11 +972,20 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     };
     if (texture.repeats) {
         tapColumns.template operator()<true, true>();
+    } else if (fusesEight) {
+        for (int k = 0; k < width; k++) {
+            const Tap tap = TapAt<false>(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
+            firsts[k] = tap.first;
+            seconds[k] = static_cast<int>(tap.weight);
+        }
     } else if (maySixteen) {
         tapColumns.template operator()<false, false>();
     } else {
         tapColumns.template operator()<false, true>();
     }
+    // A column's first texel and the one after it, wherever its taps were put.
+    const auto firstOf = [&](int k) { return firsts ? firsts[k] : columns[k].tap.first; };
+    const auto secondOf = [&](int k) { return firsts ? firsts[k] + 1 : columns[k].tap.second; };
 
     // Tints out of 256; light that adds keeps no alpha, so that it leaves all that lies beneath.
     const glm::uvec4 factor(glm::round(glm::clamp(quad.tint, 0.f, 1.f) * 256.f) * Vec4(1, 1, 1, quad.additive ? 0 : 1));
@@ -994,25 +1014,14 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     // a row of its own for all the rows of pixels that read it, which costs less than filtering it again for each.
     // Eight at a time the picture is held at its edges, as the filter of eight reads texels side by side.
     const bool fusedBySixteen = bySixteen;
-    const bool fusedByEight = lanes == 8 && !texture.repeats && size.x >= 2;
     const auto fusedOf = [&]<bool kAdjusts, bool kTinted>() -> FusedRow {
         return fusedBySixteen ? &FilterAndBlendSixteen<kAdjusts, kTinted> : &FilterAndBlendEight<kAdjusts, kTinted>;
     };
-    const FusedRow fusedRow = (!fusedBySixteen && !fusedByEight) || mask.image || std::abs(stepY) < kFusedStep ? nullptr
+    const bool fuses = fusedBySixteen ? !mask.image && std::abs(stepY) >= kFusedStep : fusesEight;
+    const FusedRow fusedRow = !fuses                      ? nullptr
                               : adjustment                ? fusedOf.template operator()<true, true>()
                               : factor == glm::uvec4(256) ? fusedOf.template operator()<false, false>()
                                                           : fusedOf.template operator()<false, true>();
-    // Eight at a time, each column's first texel and weight, side by side for the windows' loads.
-    thread_local std::vector<int> eightFirsts;
-    thread_local std::vector<int> eightSeconds;
-    int* const firsts = fusedRow && !fusedBySixteen ? AtLeast(eightFirsts, static_cast<size_t>(width)) : nullptr;
-    int* const seconds = firsts ? AtLeast(eightSeconds, static_cast<size_t>(width)) : nullptr;
-    if (firsts) {
-        for (int k = 0; k < width; k++) {
-            firsts[k] = columns[k].tap.first;
-            seconds[k] = static_cast<int>(columns[k].tap.weight);
-        }
-    }
     // How many of the pixels read only texels before each column of texels, from the side where the pixels begin:
     // the pixels that read a span of columns lie from the count at its first column's neighbour before it to the count
     // at its end. Taken from the pixels' columns in one pass, over the columns of texels that they read: before those
@@ -1020,7 +1029,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const bool rightward = stepX >= 0;
     // Each pixel's first texel counted from the side where the pixels begin, in order from the first pixel.
     const auto keyOf = [&](int pixel) {
-        const int first = columns[pixel].tap.first;
+        const int first = firstOf(pixel);
         return rightward ? first : size.x - 1 - first;
     };
     thread_local std::vector<int> pixelsBeforeBuffer;
@@ -1191,8 +1200,8 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         const int begin = plan.begin;
         const int end = plan.end;
         const Tap rows = plan.rows;
-        const int from = texture.repeats ? 0 : std::min(columns[begin].tap.first, columns[end - 1].tap.first);
-        const int to = texture.repeats ? size.x - 1 : std::max(columns[begin].tap.second, columns[end - 1].tap.second);
+        const int from = texture.repeats ? 0 : std::min(firstOf(begin), firstOf(end - 1));
+        const int to = texture.repeats ? size.x - 1 : std::max(secondOf(begin), secondOf(end - 1));
         for (const int row : {rows.first, rows.second}) {
             if (row == asked.first || row == asked.second) continue;
             const auto* at = reinterpret_cast<const char*>(texture.image.Row(row) + from);
@@ -1226,9 +1235,11 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             Pixel* row = target.Row(y) + drawn.low.x;
             const Pixel* lower = nullptr;
             const Pixel* upper = nullptr;
-            const FusedRows both{
-                sixteens.data(), columns, {texture.image.Row(rows.first), texture.image.Row(rows.second)},
-                firsts,          seconds, size.x};
+            const FusedRows both{sixteens.data(),
+                                 {texture.image.Row(rows.first), texture.image.Row(rows.second)},
+                                 firsts,
+                                 seconds,
+                                 size.x};
             if constexpr (!kFused) {
                 lower = filteredRow(rows.first, rows.second, y);
                 upper = filteredRow(rows.second, rows.first, y);
