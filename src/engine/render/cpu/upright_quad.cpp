@@ -345,6 +345,33 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
 /// laid out in sixteens sixteen at a time, and eight at a time each column's first texel and its weight across, one
 /// after another: held at its edges, a picture's column reads its first texel and the one after it.
 struct SixteenColumns;
+/// The lines of texels that a row of pixels further on reads, which the loop eight at a time asks for as it goes, a
+/// few each eight, so that the memory's queue is fed while the loop works rather than filled all at once before it:
+/// up to two runs of lines, the second taken on once the first is done.
+struct LinesToAsk {
+    const char* at = nullptr;
+    const char* past = nullptr;
+    const char* next = nullptr;
+    const char* nextPast = nullptr;
+
+    /// Asks for the next line, if any is left.
+    [[gnu::always_inline]] void One() {
+        if (at >= past) {
+            if (next >= nextPast) return;
+            at = next;
+            past = nextPast;
+            next = nextPast;
+        }
+        __builtin_prefetch(at);
+        at += kCacheLine;
+    }
+    /// Asks for all that is left, and leaves nothing.
+    void Rest() {
+        for (; at < past; at += kCacheLine) __builtin_prefetch(at);
+        for (; next < nextPast; next += kCacheLine) __builtin_prefetch(next);
+        *this = {};
+    }
+};
 struct FusedRows {
     const SixteenColumns* sixteens;
     const Pixel* texels[2];
@@ -352,6 +379,8 @@ struct FusedRows {
     const int* firsts = nullptr;
     const int* seconds = nullptr;
     int extent = 0;
+    /// Eight at a time, the lines still to be asked for, which the loop takes on and leaves as it has left them.
+    LinesToAsk* asks = nullptr;
 };
 
 /// An eight's columns of both rows of texels filtered across, their channels in sixteen bits: pixels 0, 1, 4 and 5 in
@@ -459,8 +488,11 @@ template <bool kAdjusts, bool kTinted>
     const int* const seconds = rows.seconds;
     const Pixel* const lower = rows.texels[0];
     const Pixel* const upper = rows.texels[1];
+    LinesToAsk asks = *rows.asks;
     int x = begin;
     for (; x + 8 <= end; x += 8) {
+        asks.One();
+        asks.One();
         EightFiltered filtered;
         if (!FilteredInWindow(rows, x, filtered)) {
             // Columns k and k + 4 share a register, the first in the lower half, and so do their weights across,
@@ -528,6 +560,7 @@ template <bool kAdjusts, bool kTinted>
         if (!wide::IsZero(_mm_move_epi64(_mm_or_si128(low, up))))
             row[x] = wide::Narrow(BlendPair<false, kAdjusts, kTinted>(low, up, wide::Widen(row[x]), rowWeights, whole));
     }
+    *rows.asks = asks;
 }
 
 // GCC's AVX-512 intrinsics start some results from a register left undefined, which it then warns of where they are
@@ -1195,8 +1228,13 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     // texels asked for last or all asked for first. The pixels that it blends over are not asked for: each piece of
     // the damage starts from its copy of the underlay or its fill just before the first batch that reaches it, so the
     // first picture over it finds them near, and asking for them again cost more than it spared the later pictures.
+    // Eight at a time, where the rows are filtered in registers, the lines are asked for as the loop goes, and what
+    // it leaves at the row's end: all at once, a row's asks fill the memory's queue, and wait for room in it with no
+    // pixels worked out meanwhile.
     Tap asked{-1, -1};
-    const auto askForTexelsOf = [&](const RowPlan& plan) {
+    LinesToAsk toAsk;
+    const bool asksAsItGoes = fusedRow && !fusedBySixteen;
+    const auto askForTexelsOf = [&](const RowPlan& plan, bool asItGoes) {
         const int begin = plan.begin;
         const int end = plan.end;
         const Tap rows = plan.rows;
@@ -1206,23 +1244,32 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             if (row == asked.first || row == asked.second) continue;
             const auto* at = reinterpret_cast<const char*>(texture.image.Row(row) + from);
             const auto* past = reinterpret_cast<const char*>(texture.image.Row(row) + to + 1);
-            for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine) {
-                __builtin_prefetch(at);
+            at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine;
+            if (!asItGoes) {
+                for (; at < past; at += kCacheLine) __builtin_prefetch(at);
+            } else if (toAsk.at == toAsk.past) {
+                toAsk.at = at;
+                toAsk.past = past;
+            } else {
+                toAsk.next = at;
+                toAsk.nextPast = past;
             }
         }
         asked = rows;
     };
-    const auto askForRowsOf = [&](int y) {
+    const auto askForRowsOf = [&](int y, bool asItGoes) {
         const RowPlan& plan = planOf[y];
-        if (!askedFirst && plan.begin < plan.end) askForTexelsOf(plan);
+        if (!askedFirst && plan.begin < plan.end) askForTexelsOf(plan, asItGoes);
     };
     const int rowsAhead = std::clamp((kPixelsAhead + width - 1) / width, kRowsAhead, kMostRowsAhead);
-    for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + rowsAhead, drawn.high.y); y++) askForRowsOf(y);
+    for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + rowsAhead, drawn.high.y); y++) askForRowsOf(y, false);
     // The rows drawn in a loop of their own for each way of filtering, so that the filtered rows' bookkeeping stays
     // out of the rows filtered in registers, and theirs out of the others.
     const auto drawRows = [&]<bool kFused>() {
         for (int y = drawn.low.y; y < drawn.high.y; y++) {
-            if (y + rowsAhead < drawn.high.y) askForRowsOf(y + rowsAhead);
+            // What the row before left unasked.
+            if (asksAsItGoes) toAsk.Rest();
+            if (y + rowsAhead < drawn.high.y) askForRowsOf(y + rowsAhead, asksAsItGoes);
             const RowPlan& plan = planOf[y];
             if (plan.begin >= plan.end) continue;
             const Tap rows = plan.rows;
@@ -1239,7 +1286,8 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
                                  {texture.image.Row(rows.first), texture.image.Row(rows.second)},
                                  firsts,
                                  seconds,
-                                 size.x};
+                                 size.x,
+                                 &toAsk};
             if constexpr (!kFused) {
                 lower = filteredRow(rows.first, rows.second, y);
                 upper = filteredRow(rows.second, rows.first, y);
@@ -1286,6 +1334,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     } else {
         drawRows.template operator()<false>();
     }
+    toAsk.Rest();
     return true;
 }
 
