@@ -345,6 +345,34 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
 /// laid out in sixteens sixteen at a time, and eight at a time each column's first texel and its weight across, one
 /// after another: held at its edges, a picture's column reads its first texel and the one after it.
 struct SixteenColumns;
+struct EightPicks;
+/// The lines of texels that a row of pixels further on reads, which the loop eight at a time asks for as it goes, a
+/// few each eight, so that the memory's queue is fed while the loop works rather than filled all at once before it:
+/// up to two runs of lines, the second taken on once the first is done.
+struct LinesToAsk {
+    const char* at = nullptr;
+    const char* past = nullptr;
+    const char* next = nullptr;
+    const char* nextPast = nullptr;
+
+    /// Asks for the next line, if any is left.
+    [[gnu::always_inline]] void One() {
+        if (at >= past) {
+            if (next >= nextPast) return;
+            at = next;
+            past = nextPast;
+            next = nextPast;
+        }
+        __builtin_prefetch(at);
+        at += kCacheLine;
+    }
+    /// Asks for all that is left, and leaves nothing.
+    void Rest() {
+        for (; at < past; at += kCacheLine) __builtin_prefetch(at);
+        for (; next < nextPast; next += kCacheLine) __builtin_prefetch(next);
+        *this = {};
+    }
+};
 struct FusedRows {
     const SixteenColumns* sixteens;
     const Pixel* texels[2];
@@ -352,6 +380,11 @@ struct FusedRows {
     const int* firsts = nullptr;
     const int* seconds = nullptr;
     int extent = 0;
+    /// Eight at a time, the lines still to be asked for, which the loop takes on and leaves as it has left them.
+    LinesToAsk* asks = nullptr;
+    /// Eight at a time, the eights of columns from the box's first laid out, and their windows.
+    const EightPicks* picks = nullptr;
+    const int* windows = nullptr;
 };
 
 /// An eight's columns of both rows of texels filtered across, their channels in sixteen bits: pixels 0, 1, 4 and 5 in
@@ -427,6 +460,78 @@ struct WindowPicks {
     return true;
 }
 
+/// Where each eight of columns, counted in eights from the box's first, reads its window and how it weighs what it
+/// reads there, laid out once a call: they depend on the columns alone, where each row would otherwise work them out
+/// again. Each column's first texel within the window and the texel after it, with the high bit of each of its bytes
+/// set where it lies in the window's upper half, which the permutes leave aside and the blends between the halves take
+/// as their choice; the weights as `WindowPicks` holds them. Held unaligned, as a thread's buffer need not start on a
+/// register's width.
+struct EightPicks {
+    __m256i_u at;
+    __m256i_u next;
+    __m256i_u firstFirsts;
+    __m256i_u secondFirsts;
+    __m256i_u firstSeconds;
+    __m256i_u secondSeconds;
+};
+
+/// One row's window from `window` filtered across as the laid-out `picks` read it, with `PickedAndWeighed`'s sums.
+[[gnu::always_inline, gnu::target("avx2")]] inline void PickedAsLaidOut(const Pixel* window, const EightPicks& picks,
+                                                                        __m256i& firsts, __m256i& seconds) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8));
+    const __m256i lefts = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, picks.at),
+                                             _mm256_permutevar8x32_epi32(high, picks.at), picks.at);
+    const __m256i rights = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, picks.next),
+                                              _mm256_permutevar8x32_epi32(high, picks.next), picks.next);
+    firsts =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(lefts, zero), picks.firstFirsts),
+                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(rights, zero), picks.secondFirsts)),
+                          8);
+    seconds =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(lefts, zero), picks.firstSeconds),
+                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(rights, zero), picks.secondSeconds)),
+                          8);
+}
+
+/// The picks of the first `count` eights of columns, from the columns' first texels and the weights of their second,
+/// and each eight's window as `FilteredInWindow` finds it, or -1 where a window does not hold its texels.
+[[gnu::target("avx2")]] void LayOutEights(const int* firsts, const int* seconds, int count, int extent,
+                                          EightPicks* picks, int* windows) {
+    const __m256i whole = _mm256_set1_epi16(256);
+    const __m256i lowerHalf = _mm256_set1_epi32(7);
+    const __m256i upperHalf = _mm256_set1_epi32(static_cast<int>(0x80808080u));
+    for (int group = 0; group < count; group++) {
+        const int x = 8 * group;
+        const int window = std::min(std::min(firsts[x], firsts[x + 7]), extent - 16);
+        windows[group] = -1;
+        if (window < 0) continue;
+        const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(firsts + x)),
+                                            _mm256_set1_epi32(window));
+        // Each column's second texel lies one past its first, within the window.
+        if (!_mm256_testz_si256(_mm256_cmpgt_epi32(at, _mm256_set1_epi32(14)), _mm256_set1_epi32(-1))) continue;
+        windows[group] = window;
+        const __m256i next = _mm256_add_epi32(at, _mm256_set1_epi32(1));
+        // Each pixel's weight in its four lanes: the weights paired in each word, then each pair of pixels' spread.
+        const __m256i weights32 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(seconds + x));
+        const __m256i paired = _mm256_or_si256(weights32, _mm256_slli_epi32(weights32, 16));
+        const __m256i secondFirsts = _mm256_unpacklo_epi32(paired, paired);
+        const __m256i secondSeconds = _mm256_unpackhi_epi32(paired, paired);
+        const auto marked = [&](__m256i places) __attribute__((always_inline, target("avx2"))) {
+            return _mm256_or_si256(places, _mm256_and_si256(_mm256_cmpgt_epi32(places, lowerHalf), upperHalf));
+        };
+        picks[group] = {
+            .at = marked(at),
+            .next = marked(next),
+            .firstFirsts = _mm256_sub_epi16(whole, secondFirsts),
+            .secondFirsts = secondFirsts,
+            .firstSeconds = _mm256_sub_epi16(whole, secondSeconds),
+            .secondSeconds = secondSeconds,
+        };
+    }
+}
+
 /// Four of an eight's columns of a row of texels filtered across, their channels in sixteen bits: columns `k` and
 /// `k` + 1 in the lower half and the two four beyond them in the upper, from each column's first texel `at` and the
 /// weights across of each column and the one four beyond it, `across`, as `FilterAcrossEight` sums them.
@@ -448,7 +553,9 @@ struct WindowPicks {
 /// no grid mask: what `FilterAcrossEight` and `BlendUpEight` do, without the filtered rows' trip through memory between
 /// them. Each eight's columns go in pairs, one in each half, as unpacking a packed row of eight would lay out its
 /// pixels, and each pixel comes out of the same sums: the pixels beyond a row's ink read clear texels alone, which
-/// filter to nothing as a filtered row holds them. What is left over goes two and one at a time, as `BlendUp` does.
+/// filter to nothing as a filtered row holds them. From a place in the eights that were laid out, the eights take
+/// their picks from there; else each eight works its own out. What is left over goes two and one at a time, as
+/// `BlendUp` does.
 template <bool kAdjusts, bool kTinted>
 [[gnu::target("avx2")]] void FilterAndBlendEight(const FusedRows& rows, const RowWeights& rowWeights, Pixel* row,
                                                  int begin, int end) {
@@ -459,24 +566,23 @@ template <bool kAdjusts, bool kTinted>
     const int* const seconds = rows.seconds;
     const Pixel* const lower = rows.texels[0];
     const Pixel* const upper = rows.texels[1];
-    int x = begin;
-    for (; x + 8 <= end; x += 8) {
-        EightFiltered filtered;
-        if (!FilteredInWindow(rows, x, filtered)) {
-            // Columns k and k + 4 share a register, the first in the lower half, and so do their weights across,
-            // made here from the weights of the second texels: few calls come here, where every call would make them.
-            const int* at = firsts + x;
-            const auto acrossOf = [&](int k) { return wide::PairWeights(static_cast<std::uint32_t>(seconds[x + k])); };
-            __m256i across[4];
-            for (int k = 0; k < 4; k++) across[k] = _mm256_set_m128i(acrossOf(k + 4), acrossOf(k));
-            filtered = {FilteredPairs(lower, at, across, 0), FilteredPairs(lower, at, across, 2),
-                        FilteredPairs(upper, at, across, 0), FilteredPairs(upper, at, across, 2)};
-        }
+    LinesToAsk asks = *rows.asks;
+    // Columns k and k + 4 share a register, the first in the lower half, and so do their weights across, made here
+    // from the weights of the second texels: few calls come here, where every call would make them.
+    const auto columnByColumn = [&](int x) __attribute__((always_inline, target("avx2"))) {
+        const int* at = firsts + x;
+        const auto acrossOf = [&](int k) { return wide::PairWeights(static_cast<std::uint32_t>(seconds[x + k])); };
+        __m256i across[4];
+        for (int k = 0; k < 4; k++) across[k] = _mm256_set_m128i(acrossOf(k + 4), acrossOf(k));
+        return EightFiltered{FilteredPairs(lower, at, across, 0), FilteredPairs(lower, at, across, 2),
+                             FilteredPairs(upper, at, across, 0), FilteredPairs(upper, at, across, 2)};
+    };
+    const auto blendEight = [&](int x, const EightFiltered& filtered) __attribute__((always_inline, target("avx2"))) {
         const auto [lowFirsts, lowSeconds, upFirsts, upSeconds] = filtered;
         // Pixels of clear texels in both rows leave what lies beneath as it is.
         const __m256i either =
             _mm256_or_si256(_mm256_or_si256(lowFirsts, lowSeconds), _mm256_or_si256(upFirsts, upSeconds));
-        if (_mm256_testz_si256(either, either)) continue;
+        if (_mm256_testz_si256(either, either)) return;
         auto* to = reinterpret_cast<__m256i*>(row + x);
         if constexpr (!kAdjusts && !kTinted) {
             // As `BlendUpEight` stores pixels opaque in both rows.
@@ -488,7 +594,7 @@ template <bool kAdjusts, bool kTinted>
                 _mm256_storeu_si256(
                     to, _mm256_packus_epi16(wide::WeighedUp(lowFirsts, upFirsts, weights.lower, weights.upper),
                                             wide::WeighedUp(lowSeconds, upSeconds, weights.lower, weights.upper)));
-                continue;
+                return;
             }
         }
         const __m256i beneath = _mm256_loadu_si256(to);
@@ -497,6 +603,33 @@ template <bool kAdjusts, bool kTinted>
         const __m256i seconds = BlendPairs<false, kAdjusts, kTinted>(
             lowSeconds, upSeconds, _mm256_unpackhi_epi8(beneath, zero), weights, shares);
         _mm256_storeu_si256(to, _mm256_packus_epi16(firsts, seconds));
+    };
+    int x = begin;
+    if (rows.picks && x % 8 == 0) {
+        const EightPicks* const picks = rows.picks;
+        const int* const windows = rows.windows;
+        for (; x + 8 <= end; x += 8) {
+            asks.One();
+            asks.One();
+            const int group = x / 8;
+            const int window = windows[group];
+            EightFiltered filtered;
+            if (window >= 0) {
+                PickedAsLaidOut(lower + window, picks[group], filtered.lowFirsts, filtered.lowSeconds);
+                PickedAsLaidOut(upper + window, picks[group], filtered.upFirsts, filtered.upSeconds);
+            } else {
+                filtered = columnByColumn(x);
+            }
+            blendEight(x, filtered);
+        }
+    } else {
+        for (; x + 8 <= end; x += 8) {
+            asks.One();
+            asks.One();
+            EightFiltered filtered;
+            if (!FilteredInWindow(rows, x, filtered)) filtered = columnByColumn(x);
+            blendEight(x, filtered);
+        }
     }
     const __m128i whole = _mm_set1_epi16(256);
     const auto weighed = [&](const Pixel* texels, int at) __attribute__((always_inline)) {
@@ -528,6 +661,7 @@ template <bool kAdjusts, bool kTinted>
         if (!wide::IsZero(_mm_move_epi64(_mm_or_si128(low, up))))
             row[x] = wide::Narrow(BlendPair<false, kAdjusts, kTinted>(low, up, wide::Widen(row[x]), rowWeights, whole));
     }
+    *rows.asks = asks;
 }
 
 // GCC's AVX-512 intrinsics start some results from a register left undefined, which it then warns of where they are
@@ -983,6 +1117,15 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     } else {
         tapColumns.template operator()<false, true>();
     }
+    // Where the rows are filtered in registers eight at a time, each eight of columns from the box's first picks its
+    // texels out of its window in the same places in every row, laid out here once for them all.
+    thread_local std::vector<EightPicks> eightPicks;
+    thread_local std::vector<int> eightWindows;
+    if (fusesEight) {
+        const int groups = width / 8;
+        LayOutEights(firsts, seconds, groups, size.x, AtLeast(eightPicks, static_cast<size_t>(groups)),
+                     AtLeast(eightWindows, static_cast<size_t>(groups)));
+    }
     // A column's first texel and the one after it, wherever its taps were put.
     const auto firstOf = [&](int k) { return firsts ? firsts[k] : columns[k].tap.first; };
     const auto secondOf = [&](int k) { return firsts ? firsts[k] + 1 : columns[k].tap.second; };
@@ -1195,8 +1338,13 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     // texels asked for last or all asked for first. The pixels that it blends over are not asked for: each piece of
     // the damage starts from its copy of the underlay or its fill just before the first batch that reaches it, so the
     // first picture over it finds them near, and asking for them again cost more than it spared the later pictures.
+    // Eight at a time, where the rows are filtered in registers, the lines are asked for as the loop goes, and what
+    // it leaves at the row's end: all at once, a row's asks fill the memory's queue, and wait for room in it with no
+    // pixels worked out meanwhile.
     Tap asked{-1, -1};
-    const auto askForTexelsOf = [&](const RowPlan& plan) {
+    LinesToAsk toAsk;
+    const bool asksAsItGoes = fusedRow && !fusedBySixteen;
+    const auto askForTexelsOf = [&](const RowPlan& plan, bool asItGoes) {
         const int begin = plan.begin;
         const int end = plan.end;
         const Tap rows = plan.rows;
@@ -1206,23 +1354,32 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             if (row == asked.first || row == asked.second) continue;
             const auto* at = reinterpret_cast<const char*>(texture.image.Row(row) + from);
             const auto* past = reinterpret_cast<const char*>(texture.image.Row(row) + to + 1);
-            for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine) {
-                __builtin_prefetch(at);
+            at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine;
+            if (!asItGoes) {
+                for (; at < past; at += kCacheLine) __builtin_prefetch(at);
+            } else if (toAsk.at == toAsk.past) {
+                toAsk.at = at;
+                toAsk.past = past;
+            } else {
+                toAsk.next = at;
+                toAsk.nextPast = past;
             }
         }
         asked = rows;
     };
-    const auto askForRowsOf = [&](int y) {
+    const auto askForRowsOf = [&](int y, bool asItGoes) {
         const RowPlan& plan = planOf[y];
-        if (!askedFirst && plan.begin < plan.end) askForTexelsOf(plan);
+        if (!askedFirst && plan.begin < plan.end) askForTexelsOf(plan, asItGoes);
     };
     const int rowsAhead = std::clamp((kPixelsAhead + width - 1) / width, kRowsAhead, kMostRowsAhead);
-    for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + rowsAhead, drawn.high.y); y++) askForRowsOf(y);
+    for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + rowsAhead, drawn.high.y); y++) askForRowsOf(y, false);
     // The rows drawn in a loop of their own for each way of filtering, so that the filtered rows' bookkeeping stays
     // out of the rows filtered in registers, and theirs out of the others.
     const auto drawRows = [&]<bool kFused>() {
         for (int y = drawn.low.y; y < drawn.high.y; y++) {
-            if (y + rowsAhead < drawn.high.y) askForRowsOf(y + rowsAhead);
+            // What the row before left unasked.
+            if (asksAsItGoes) toAsk.Rest();
+            if (y + rowsAhead < drawn.high.y) askForRowsOf(y + rowsAhead, asksAsItGoes);
             const RowPlan& plan = planOf[y];
             if (plan.begin >= plan.end) continue;
             const Tap rows = plan.rows;
@@ -1239,7 +1396,10 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
                                  {texture.image.Row(rows.first), texture.image.Row(rows.second)},
                                  firsts,
                                  seconds,
-                                 size.x};
+                                 size.x,
+                                 &toAsk,
+                                 fusesEight ? eightPicks.data() : nullptr,
+                                 fusesEight ? eightWindows.data() : nullptr};
             if constexpr (!kFused) {
                 lower = filteredRow(rows.first, rows.second, y);
                 upper = filteredRow(rows.second, rows.first, y);
@@ -1252,9 +1412,15 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
                 .shares = mask.shares,
             };
             const auto blendSpan = [&](int from, int to) {
-                const int begin = std::max(from, plan.begin);
-                const int end = std::min(to, plan.end);
+                int begin = std::max(from, plan.begin);
+                int end = std::min(to, plan.end);
                 if (begin >= end) return;
+                if (fusesEight) {
+                    // The pixels beyond the row's ink read clear texels alone, which leave what lies beneath as it
+                    // is: within the span, the row is drawn from and to the eights that were laid out, where it can.
+                    if (begin / 8 * 8 >= from) begin = begin / 8 * 8;
+                    if ((end + 7) / 8 * 8 <= to) end = (end + 7) / 8 * 8;
+                }
                 if constexpr (kFused) {
                     fusedRow(both, weights, row, begin, end);
                 } else {
@@ -1286,6 +1452,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     } else {
         drawRows.template operator()<false>();
     }
+    toAsk.Rest();
     return true;
 }
 
