@@ -418,8 +418,8 @@ TEST_P(UprightQuads, PassOverWhatLiesBeyondEachRowsInkExactly) {
 }
 
 // A quad drawn over many parts of the target in one call, as a frame's damage hands it over, gives every pixel that
-// it gives drawn part by part: parts that touch side by side and one above another, parts apart by a pixel, thin ones,
-// rows that meet parts of different heights, a ring about an inside left undrawn; at each width, by the counterpart
+// it gives drawn part by part: parts that touch side by side and one above another, parts apart by a pixel or two, thin
+// ones, rows that meet parts of different heights, a ring about an inside left undrawn; at each width, by the counterpart
 // (masked, adjusted, or composited as the sprite shader is) and by the pass itself, reading every texel and knowing
 // where each row has ink.
 TEST_P(UprightQuads, DrawOverManyPartsInOneCallAsPartByPart) {
@@ -437,6 +437,8 @@ TEST_P(UprightQuads, DrawOverManyPartsInOneCallAsPartByPart) {
          {{33, 41}, {40, 79}},
          {{41, 5}, {42, 45}}},
         {{{10, 10}, {80, 20}}, {{10, 60}, {80, 70}}, {{10, 20}, {20, 60}}, {{70, 20}, {80, 60}}},
+        // Apart by two columns, so that the right one starts its rows within an eight of the box's columns.
+        {{{0, 0}, {19, 80}}, {{21, 0}, {96, 80}}},
     };
     const Widest widest;
     for (const int lanes : {4, 8, 16}) {

@@ -397,75 +397,12 @@ struct EightFiltered {
 };
 
 /// Where an eight's columns read a window of sixteen texels, and how they weigh what they read there.
-struct WindowPicks {
-    /// Each column's first texel within the window, the texel after it, and whether each lies in its upper half.
-    __m256i at;
-    __m256i next;
-    __m256i atHigh;
-    __m256i nextHigh;
-    /// The weights of the first and the second texel, for pixels 0, 1, 4 and 5 and for 2, 3, 6 and 7.
-    __m256i firstFirsts;
-    __m256i secondFirsts;
-    __m256i firstSeconds;
-    __m256i secondSeconds;
-};
-
-/// One row's window from `window` filtered across as `picks` reads it.
-[[gnu::always_inline, gnu::target("avx2")]] inline void PickedAndWeighed(const Pixel* window, const WindowPicks& picks,
-                                                                         __m256i& firsts, __m256i& seconds) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8));
-    const __m256i lefts = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, picks.at),
-                                             _mm256_permutevar8x32_epi32(high, picks.at), picks.atHigh);
-    const __m256i rights = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, picks.next),
-                                              _mm256_permutevar8x32_epi32(high, picks.next), picks.nextHigh);
-    firsts =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(lefts, zero), picks.firstFirsts),
-                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(rights, zero), picks.secondFirsts)),
-                          8);
-    seconds =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(lefts, zero), picks.firstSeconds),
-                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(rights, zero), picks.secondSeconds)),
-                          8);
-}
-
-/// The eight columns from `x` of both rows filtered across from a window of sixteen texels that holds them all, each
-/// column's two texels picked out of it by the window's halves' permutes: false where the window does not hold them,
-/// as in a picture drawn at under half its size or one under sixteen texels wide. The same sums as `FilterAcrossEight`.
-[[gnu::always_inline, gnu::target("avx2")]] inline bool FilteredInWindow(const FusedRows& rows, int x,
-                                                                         EightFiltered& into) {
-    const int first = rows.firsts[x];
-    const int last = rows.firsts[x + 7];
-    const int window = std::min(std::min(first, last), rows.extent - 16);
-    if (window < 0) return false;
-    const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows.firsts + x)),
-                                        _mm256_set1_epi32(window));
-    // Each column's second texel lies one past its first, within the window.
-    if (!_mm256_testz_si256(_mm256_cmpgt_epi32(at, _mm256_set1_epi32(14)), _mm256_set1_epi32(-1))) return false;
-    const __m256i next = _mm256_add_epi32(at, _mm256_set1_epi32(1));
-    const __m256i atHigh = _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7));
-    const __m256i nextHigh = _mm256_cmpgt_epi32(next, _mm256_set1_epi32(7));
-    // Each pixel's weight in its four lanes: the weights paired in each word, then each pair of pixels' spread.
-    const __m256i weights32 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows.seconds + x));
-    const __m256i paired = _mm256_or_si256(weights32, _mm256_slli_epi32(weights32, 16));
-    const __m256i whole = _mm256_set1_epi16(256);
-    const __m256i secondFirsts = _mm256_unpacklo_epi32(paired, paired);
-    const __m256i secondSeconds = _mm256_unpackhi_epi32(paired, paired);
-    const __m256i firstFirsts = _mm256_sub_epi16(whole, secondFirsts);
-    const __m256i firstSeconds = _mm256_sub_epi16(whole, secondSeconds);
-    const WindowPicks picks{at, next, atHigh, nextHigh, firstFirsts, secondFirsts, firstSeconds, secondSeconds};
-    PickedAndWeighed(rows.texels[0] + window, picks, into.lowFirsts, into.lowSeconds);
-    PickedAndWeighed(rows.texels[1] + window, picks, into.upFirsts, into.upSeconds);
-    return true;
-}
-
-/// Where each eight of columns, counted in eights from the box's first, reads its window and how it weighs what it
-/// reads there, laid out once a call: they depend on the columns alone, where each row would otherwise work them out
-/// again. Each column's first texel within the window and the texel after it, with the high bit of each of its bytes
-/// set where it lies in the window's upper half, which the permutes leave aside and the blends between the halves take
-/// as their choice; the weights as `WindowPicks` holds them. Held unaligned, as a thread's buffer need not start on a
-/// register's width.
+/// Where an eight of columns reads its window and how it weighs what it reads there: each column's first texel within
+/// the window and the texel after it, with the high bit of each of its bytes set where it lies in the window's upper
+/// half, which the permutes leave aside and the blends between the halves take as their choice; and the weights of the
+/// first and the second texel, for pixels 0, 1, 4 and 5 and for 2, 3, 6 and 7. Laid out once a call for the eights
+/// counted from the box's first column, as they depend on the columns alone, and held unaligned there, as a thread's
+/// buffer need not start on a register's width.
 struct EightPicks {
     __m256i_u at;
     __m256i_u next;
@@ -475,9 +412,43 @@ struct EightPicks {
     __m256i_u secondSeconds;
 };
 
-/// One row's window from `window` filtered across as the laid-out `picks` read it, with `PickedAndWeighed`'s sums.
-[[gnu::always_inline, gnu::target("avx2")]] inline void PickedAsLaidOut(const Pixel* window, const EightPicks& picks,
-                                                                        __m256i& firsts, __m256i& seconds) {
+/// The picks of the eight columns from `x`, from the columns' first texels and the weights of their second, into
+/// `picks`, and the window that holds their texels: the lowest first texel of the eight's ends, held back from the
+/// row's end so as not to read past it; -1 where no window of sixteen holds them, as in a picture drawn at under half
+/// its size or one under sixteen texels wide.
+[[gnu::always_inline, gnu::target("avx2")]] inline int PicksOfEight(const int* firsts, const int* seconds, int x,
+                                                                    int extent, EightPicks& picks) {
+    const int window = std::min(std::min(firsts[x], firsts[x + 7]), extent - 16);
+    if (window < 0) return -1;
+    const __m256i at =
+        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(firsts + x)), _mm256_set1_epi32(window));
+    // Each column's second texel lies one past its first, within the window.
+    if (!_mm256_testz_si256(_mm256_cmpgt_epi32(at, _mm256_set1_epi32(14)), _mm256_set1_epi32(-1))) return -1;
+    const __m256i next = _mm256_add_epi32(at, _mm256_set1_epi32(1));
+    // Each pixel's weight in its four lanes: the weights paired in each word, then each pair of pixels' spread.
+    const __m256i weights32 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(seconds + x));
+    const __m256i paired = _mm256_or_si256(weights32, _mm256_slli_epi32(weights32, 16));
+    const __m256i secondFirsts = _mm256_unpacklo_epi32(paired, paired);
+    const __m256i secondSeconds = _mm256_unpackhi_epi32(paired, paired);
+    const __m256i whole = _mm256_set1_epi16(256);
+    const auto marked = [](__m256i places) __attribute__((always_inline, target("avx2"))) {
+        return _mm256_or_si256(places, _mm256_and_si256(_mm256_cmpgt_epi32(places, _mm256_set1_epi32(7)),
+                                                        _mm256_set1_epi32(static_cast<int>(0x80808080u))));
+    };
+    picks = {
+        .at = marked(at),
+        .next = marked(next),
+        .firstFirsts = _mm256_sub_epi16(whole, secondFirsts),
+        .secondFirsts = secondFirsts,
+        .firstSeconds = _mm256_sub_epi16(whole, secondSeconds),
+        .secondSeconds = secondSeconds,
+    };
+    return window;
+}
+
+/// One row's window from `window` filtered across as `picks` read it, the same sums as `FilterAcrossEight`.
+[[gnu::always_inline, gnu::target("avx2")]] inline void PickedAndWeighed(const Pixel* window, const EightPicks& picks,
+                                                                         __m256i& firsts, __m256i& seconds) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8));
@@ -495,41 +466,25 @@ struct EightPicks {
                           8);
 }
 
-/// The picks of the first `count` eights of columns, from the columns' first texels and the weights of their second,
-/// and each eight's window as `FilteredInWindow` finds it, or -1 where a window does not hold its texels.
+/// The eight columns from `x` of both rows filtered across from a window of sixteen texels that holds them all, each
+/// column's two texels picked out of it by the window's halves' permutes, the picks worked out for this row alone:
+/// false where no window holds them.
+[[gnu::always_inline, gnu::target("avx2")]] inline bool FilteredInWindow(const FusedRows& rows, int x,
+                                                                         EightFiltered& into) {
+    EightPicks picks;
+    const int window = PicksOfEight(rows.firsts, rows.seconds, x, rows.extent, picks);
+    if (window < 0) return false;
+    PickedAndWeighed(rows.texels[0] + window, picks, into.lowFirsts, into.lowSeconds);
+    PickedAndWeighed(rows.texels[1] + window, picks, into.upFirsts, into.upSeconds);
+    return true;
+}
+
+/// The picks of the first `count` eights of columns and each eight's window, or -1 where a window does not hold its
+/// texels, as `PicksOfEight` finds them.
 [[gnu::target("avx2")]] void LayOutEights(const int* firsts, const int* seconds, int count, int extent,
                                           EightPicks* picks, int* windows) {
-    const __m256i whole = _mm256_set1_epi16(256);
-    const __m256i lowerHalf = _mm256_set1_epi32(7);
-    const __m256i upperHalf = _mm256_set1_epi32(static_cast<int>(0x80808080u));
-    for (int group = 0; group < count; group++) {
-        const int x = 8 * group;
-        const int window = std::min(std::min(firsts[x], firsts[x + 7]), extent - 16);
-        windows[group] = -1;
-        if (window < 0) continue;
-        const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(firsts + x)),
-                                            _mm256_set1_epi32(window));
-        // Each column's second texel lies one past its first, within the window.
-        if (!_mm256_testz_si256(_mm256_cmpgt_epi32(at, _mm256_set1_epi32(14)), _mm256_set1_epi32(-1))) continue;
-        windows[group] = window;
-        const __m256i next = _mm256_add_epi32(at, _mm256_set1_epi32(1));
-        // Each pixel's weight in its four lanes: the weights paired in each word, then each pair of pixels' spread.
-        const __m256i weights32 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(seconds + x));
-        const __m256i paired = _mm256_or_si256(weights32, _mm256_slli_epi32(weights32, 16));
-        const __m256i secondFirsts = _mm256_unpacklo_epi32(paired, paired);
-        const __m256i secondSeconds = _mm256_unpackhi_epi32(paired, paired);
-        const auto marked = [&](__m256i places) __attribute__((always_inline, target("avx2"))) {
-            return _mm256_or_si256(places, _mm256_and_si256(_mm256_cmpgt_epi32(places, lowerHalf), upperHalf));
-        };
-        picks[group] = {
-            .at = marked(at),
-            .next = marked(next),
-            .firstFirsts = _mm256_sub_epi16(whole, secondFirsts),
-            .secondFirsts = secondFirsts,
-            .firstSeconds = _mm256_sub_epi16(whole, secondSeconds),
-            .secondSeconds = secondSeconds,
-        };
-    }
+    for (int group = 0; group < count; group++)
+        windows[group] = PicksOfEight(firsts, seconds, 8 * group, extent, picks[group]);
 }
 
 /// Four of an eight's columns of a row of texels filtered across, their channels in sixteen bits: columns `k` and
@@ -615,8 +570,8 @@ template <bool kAdjusts, bool kTinted>
             const int window = windows[group];
             EightFiltered filtered;
             if (window >= 0) {
-                PickedAsLaidOut(lower + window, picks[group], filtered.lowFirsts, filtered.lowSeconds);
-                PickedAsLaidOut(upper + window, picks[group], filtered.upFirsts, filtered.upSeconds);
+                PickedAndWeighed(lower + window, picks[group], filtered.lowFirsts, filtered.lowSeconds);
+                PickedAndWeighed(upper + window, picks[group], filtered.upFirsts, filtered.upSeconds);
             } else {
                 filtered = columnByColumn(x);
             }
