@@ -1,6 +1,7 @@
 #include "engine/host/x11/events_waiting.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -15,13 +16,16 @@ std::unique_ptr<EventsWaiting> EventsWaiting::For([[maybe_unused]] SDL_Window* w
     // The library that SDL loaded, held for as long as this asks it.
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (!xlib) return nullptr;
-    // `XPending` flushes what is still to be sent, looks at the queue and, when that is empty, reads the connection.
-    const auto pending = reinterpret_cast<PendingCall>(dlsym(xlib, "XPending"));
-    if (!pending) {
+    // `XPending` would flush what is still to be sent and, with its queue empty, read the connection twice; and a flush
+    // of the X library reads it too. The length of its queue alone reads nothing.
+    const auto queued = reinterpret_cast<QueuedCall>(dlsym(xlib, "XEventsQueued"));
+    const auto connectionOf = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XConnectionNumber"));
+    const int connection = connectionOf ? connectionOf(info.info.x11.display) : -1;
+    if (!queued || connection < 0) {
         dlclose(xlib);
         return nullptr;
     }
-    return std::unique_ptr<EventsWaiting>(new EventsWaiting(xlib, info.info.x11.display, pending));
+    return std::unique_ptr<EventsWaiting>(new EventsWaiting(xlib, info.info.x11.display, connection, queued));
 #else
     return nullptr;
 #endif
@@ -32,7 +36,12 @@ EventsWaiting::~EventsWaiting() {
 }
 
 bool EventsWaiting::Any() const {
-    return pending(display) > 0;
+    // The X library's `QueuedAlready`.
+    constexpr int kQueuedAlready = 0;
+    if (queued(display, kQueuedAlready) > 0) return true;
+    // Readable, closed or broken: the pump reads it, and the X library reports what went wrong.
+    pollfd readable{.fd = connection, .events = POLLIN, .revents = 0};
+    return poll(&readable, 1, 0) != 0;
 }
 
 }  // namespace engine::x11

@@ -7,8 +7,9 @@ struct SDL_Window;
 namespace engine::x11 {
 
 /// Tells whether a window's connection to the X server holds anything for SDL's event pump: an event that the X library
-/// has taken in already, or one that has arrived on the connection since. Asking reads the connection at most once,
-/// where a pump reads it four times to find it empty.
+/// has taken in already, or anything that has arrived on the connection since. Asking reads nothing: it looks at the X
+/// library's queue and at whether the connection has anything to read, where a pump reads it four times to find it
+/// empty. Nor does it send what the X library holds to be sent: that goes with the next present, round trip or pump.
 class EventsWaiting {
 public:
     /// Null where the window is not an X11 one.
@@ -21,13 +22,16 @@ public:
     bool Any() const;
 
 private:
-    using PendingCall = int (*)(void* display);
+    using QueuedCall = int (*)(void* display, int mode);
 
-    EventsWaiting(void* xlib, void* display, PendingCall pending) : xlib(xlib), display(display), pending(pending) {}
+    EventsWaiting(void* xlib, void* display, int connection, QueuedCall queued)
+        : xlib(xlib), display(display), connection(connection), queued(queued) {}
 
     void* xlib;
     void* display;
-    PendingCall pending;
+    /// The connection's file descriptor.
+    int connection;
+    QueuedCall queued;
 };
 
 }  // namespace engine::x11
