@@ -18,6 +18,8 @@ public:
     /// As long as the GL atlas keeps them, and as often as it looks.
     static constexpr int kFramesUnused = 300;
     static constexpr int kFramesBetweenSweeps = 60;
+    static constexpr int kFramesBetweenNotes = 16;
+    static_assert(kFramesBetweenNotes < kFramesUnused);
 
     Pictures();
 
@@ -35,8 +37,11 @@ public:
     /// noted as drawn by this frame.
     PictureRegion FoundAgain(std::uintptr_t picture) { return RegionOf(*reinterpret_cast<Kept*>(picture)); }
     /// Notes the pictures that `Find` gave the frame before, in this generation, by their names (0 for none), as drawn
-    /// by this frame.
+    /// by this frame: in one frame of `kFramesBetweenNotes`, which keeps a picture that the frames go on showing well
+    /// within `kFramesUnused` of the frame, and spares the other frames at rest a write into each picture's own memory,
+    /// which lies apart on the heap and has gone cold since.
     void FoundAgain(std::span<const std::uintptr_t> pictures) {
+        if (frame % kFramesBetweenNotes != 0) return;
         for (const std::uintptr_t picture : pictures) {
             if (picture != 0) reinterpret_cast<Kept*>(picture)->used = frame;
         }

@@ -308,29 +308,23 @@ bool CompositePixelForPixel(const UprightQuad& quad, const TextureImage& texture
     };
     const int firstColumn = columnOf(firstTexel);
     const int lastColumn = columnOf(firstTexel + width - 1 + reach);
-    for (int y = drawn.low.y; y < drawn.high.y; y++) {
-        const int fromTop = target.Size().y - 1 - y;
-        const std::int64_t row = placement->down.step * std::int64_t{fromTop} + placement->down.first;
-        if (!tiles) {
-            drawRun(y, row, 0, width);
-            continue;
-        }
-        const int upperTiles = static_cast<int>(std::clamp<std::int64_t>(row, 0, lastRow)) / ClearTiles::kSide;
-        const int lowerTiles = down != 0
-                                   ? static_cast<int>(std::clamp<std::int64_t>(row + 1, 0, lastRow)) / ClearTiles::kSide
-                                   : upperTiles;
-        // The runs of pixels that read a tile with ink, joined where they touch, and those that read a white tile.
+    // The runs of pixels that read a tile with ink, joined where they touch, and those that read a white tile: the same
+    // for every row that reads the same rows of tiles, up to sixteen rows together, so found once for them.
+    struct Run {
+        int from;
+        int to;
+        bool white;
+    };
+    thread_local std::vector<Run> runs;
+    glm::ivec2 runsOf{-1, -1};
+    const auto findRuns = [&](int upperTiles, int lowerTiles) {
+        runs.clear();
         // Read a texel to a pixel, each pixel reads one tile, so the runs of the two kinds never overlap.
         int begin = 0;
         int end = 0;
         bool whiteRun = false;
-        const auto drawRunOf = [&](int from, int to, bool white) {
-            if (to <= from) return;
-            if (white) {
-                OverWhite(target.Row(y) + drawn.low.x + from, to - from, factors);
-            } else {
-                drawRun(y, row, from, to);
-            }
+        const auto addRun = [&](int from, int to, bool white) {
+            if (to > from) runs.push_back({from, to, white});
         };
         for (int column = firstColumn; column <= lastColumn; column++) {
             if (tiles->IsClear(column, upperTiles) && tiles->IsClear(column, lowerTiles)) continue;
@@ -342,13 +336,36 @@ bool CompositePixelForPixel(const UprightQuad& quad, const TextureImage& texture
                 column == tiles->count.x - 1 ? width : static_cast<int>(std::clamp<std::int64_t>(high, 0, width));
             if (from >= to) continue;
             if (from > end || white != whiteRun) {
-                drawRunOf(begin, end, whiteRun);
+                addRun(begin, end, whiteRun);
                 begin = std::max(from, end);
                 whiteRun = white;
             }
             end = std::max(end, to);
         }
-        drawRunOf(begin, end, whiteRun);
+        addRun(begin, end, whiteRun);
+    };
+    for (int y = drawn.low.y; y < drawn.high.y; y++) {
+        const int fromTop = target.Size().y - 1 - y;
+        const std::int64_t row = placement->down.step * std::int64_t{fromTop} + placement->down.first;
+        if (!tiles) {
+            drawRun(y, row, 0, width);
+            continue;
+        }
+        const int upperTiles = static_cast<int>(std::clamp<std::int64_t>(row, 0, lastRow)) / ClearTiles::kSide;
+        const int lowerTiles = down != 0
+                                   ? static_cast<int>(std::clamp<std::int64_t>(row + 1, 0, lastRow)) / ClearTiles::kSide
+                                   : upperTiles;
+        if (runsOf != glm::ivec2(upperTiles, lowerTiles)) {
+            findRuns(upperTiles, lowerTiles);
+            runsOf = {upperTiles, lowerTiles};
+        }
+        for (const Run& run : runs) {
+            if (run.white) {
+                OverWhite(target.Row(y) + drawn.low.x + run.from, run.to - run.from, factors);
+            } else {
+                drawRun(y, row, run.from, run.to);
+            }
+        }
     }
     return true;
 }
