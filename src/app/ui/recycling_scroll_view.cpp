@@ -113,7 +113,10 @@ bool ScrollViewItem::WalkToLast() const {
 }
 
 void ScrollViewItem::OnRecyclingItem() {
-    if (!Show || !rect) return;
+    if (!Show) return;
+    // Only the first and the last shown rows act; the rows between them have nothing to look at.
+    if (!IsFirst() && !IsLast()) return;
+    if (!rect) return;
     const engine::Rect local = rect->LocalRect();
     const Node& self = OwnNode();
     rectCorners = {self.TransformPoint(Vec3(local.min.x, local.min.y, 0)),

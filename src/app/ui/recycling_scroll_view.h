@@ -147,7 +147,8 @@ public:
     engine::Ref<engine::RectTransform> rect;
     float viewStart = 0;
     float viewEnd = 0;
-    /// Bottom left, top left, top right, bottom right, in the world.
+    /// Bottom left, top left, top right, bottom right, in the world, as the row last took them while it was the first
+    /// or the last shown row.
     std::array<engine::Vec3, 4> rectCorners{};
     std::function<void()> onAddHead, onRemoveHead, onAddEnd, onRemoveEnd;
 
