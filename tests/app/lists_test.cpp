@@ -1,10 +1,12 @@
 #include <any>
+#include <functional>
 #include <numeric>
 
 #include <gtest/gtest.h>
 
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/recycling_scroll_view.h"
+#include "engine/scene/fields.h"
 #include "engine/ui/rect_transform.h"
 #include "support/world_test.h"
 
@@ -215,6 +217,49 @@ TEST_F(RecyclingListSession, WhereAnEntryEndsFollowsTheEntriesTheSpacingAndTheTe
     list->AddData(Entries(2));
     list->AddData(std::vector{title(102)});
     EXPECT_EQ(list->AppointItemH(-1), 5 + 2 * 200 + 60);
+}
+
+TEST_F(RecyclingListSession, WhereAnEntryEndsFollowsWhatTheSamplesAreMeasuredFromWhereverItIsWritten) {
+    // Kept while nothing that the samples' heights follow from is noted as changed: each change must show in the next
+    // answer, within the frame.
+    const auto sampleRect = [] {
+        return Pools()->PreloadingPrefab("LedgerRow", 1)->GetComponent<engine::RectTransform>();
+    };
+    const std::pair<const char*, std::function<void(Node&)>> changes[] = {
+        {"the view narrowed through its field table, as a clip writes it: the rows scale down to the content",
+         [](Node& view) {
+             engine::RectTransform& rect = *view.GetComponent<engine::RectTransform>();
+             engine::WriteField(*rect.Type().FindField("size"), &rect, engine::Vec2(300, 500));
+         }},
+        {"the sample's height written through its field table",
+         [&](Node&) {
+             engine::RectTransform& rect = *sampleRect();
+             engine::WriteField(*rect.Type().FindField("size"), &rect, engine::Vec2(600, 40));
+         }},
+        {"the sample scaled", [](Node&) { Pools()->PreloadingPrefab("LedgerRow", 1)->SetLocalScale(Vec3(2)); }},
+        {"the list's adaptation widened: the rows scale down to the content",
+         [](Node& view) { view.GetComponent<app::RecyclingScrollView>()->mAdaptationNum = 600; }},
+        {"the sample taken for a row, a narrower one made in its place",
+         [&](Node&) {
+             Pools()->TakePrefab("LedgerRow", nullptr, Vec3(0));
+             sampleRect()->SetSizeDelta({300, 100});
+         }},
+    };
+    const float expected[] = {3 * (50 + 10), 3 * (40 + 10), 3 * (200 + 10), 3 * (50 + 10), 3 * (200 + 10)};
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        Pools()->ClearPool();
+        Pools()->Registered("LedgerRow", "LedgerRow");
+        const Ref<Node> view = engine::Instantiate(engine::Templates::Require("ledger"));
+        const Ref<app::RecyclingScrollView> ledger = view->GetComponent<app::RecyclingScrollView>();
+        ledger->AddData(Entries(6));
+        ledger->Init();
+        Step(2);
+        ASSERT_EQ(ledger->AppointItemH(2), 3 * kRowPitch) << changes[i].first;
+        changes[i].second(*view);
+        EXPECT_EQ(ledger->AppointItemH(2), expected[i]) << changes[i].first;
+        view->Destroy();
+        Step();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "engine/host/input.h"
+#include "engine/scene/fields.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rect_transform.h"
@@ -113,6 +116,71 @@ TEST_F(ScrollViewTest, TheNormalisedPositionRunsFromTheBottomToTheTop) {
     EXPECT_EQ(heard.size(), 2u);
     // The rows are clipped to the list.
     EXPECT_TRUE(screen->Find("pager/pages/list")->GetComponent<RectMask>());
+}
+
+TEST_F(ScrollViewTest, TheBoundsFollowEveryWriteOfWhatTheyAreWorkedOutFrom) {
+    // Kept while nothing that they follow from is noted as changed: each change shows in the next answer, within the
+    // frame, wherever it was written.
+    struct Case {
+        const char* name;
+        std::function<void(Node&)> change;
+        std::function<float(const ScrollView&)> measure;
+        float before;
+        float after;
+    };
+    const auto rowsRect = [](Node& at) { return at.Find("pager/pages/list/rows")->GetComponent<RectTransform>(); };
+    const auto contentHeight = [](const ScrollView& list) { return list.ContentBounds().Size().y; };
+    const Case cases[] = {
+        {"the content's size written through its field table, as a clip writes it",
+         [&](Node& at) {
+             RectTransform& rows = *rowsRect(at);
+             WriteField(*rows.Type().FindField("size"), &rows, Vec2(0, 4000));
+         },
+         contentHeight, 3000, 4000},
+        {"the content scaled", [](Node& at) { at.Find("pager/pages/list/rows")->SetLocalScale(Vec3(0.5f)); },
+         contentHeight, 3000, 1500},
+        {"the pager two rectangles above the view made lower through its field table: the view stretches with it",
+         [](Node& at) {
+             RectTransform& pager = *at.Find("pager")->GetComponent<RectTransform>();
+             WriteField(*pager.Type().FindField("size"), &pager, Vec2(0, -280));
+         },
+         [](const ScrollView& list) { return list.ViewBounds().Size().y; }, 1280, 1000},
+        {"the content moved down from the top",
+         [&](Node& at) { rowsRect(at)->SetAnchoredPosition({0, -200}); },
+         [](const ScrollView& list) { return list.ViewBounds().max.y - list.ContentBounds().max.y; }, 0, 200},
+    };
+    for (const Case& each : cases) {
+        const Ref<Node> at = Spawn(R"(
+subject:
+  Canvas: {}
+  children:
+    pager:
+      RectTransform: {anchor: [0, 0, 1, 1]}
+      Image: {color: "#00000000"}
+      ScrollView: {content: pages, horizontal: true, vertical: false}
+      children:
+        pages:
+          RectTransform: {anchor: [0, 0, 0, 1], pivot: [0, 0.5], size: [1440, 0]}
+          children:
+            list:
+              RectTransform: {anchor: [0, 0, 0, 1], pivot: [0, 0.5], size: [720, 0]}
+              Image: {color: "#00000000"}
+              ScrollView: {content: rows}
+              children:
+                rows: {RectTransform: {anchor: [0, 1, 1, 1], pivot: [0.5, 1], size: [0, 3000]}}
+)");
+        const ScrollView& list = *at->Find("pager/pages/list")->GetComponent<ScrollView>();
+        Step(3);
+        EXPECT_NEAR(each.measure(list), each.before, 1e-3f) << each.name;
+        each.change(*at);
+        EXPECT_NEAR(each.measure(list), each.after, 1e-3f) << each.name;
+        at->Destroy();
+        Step();
+    }
+    // Moved past its edge at rest, the content springs back as after a drag.
+    rowsRect(*screen)->SetAnchoredPosition({0, -200});
+    Step(60);
+    EXPECT_NEAR(ContentAt("pager/pages/list").y, 0, 1e-3f);
 }
 
 }  // namespace

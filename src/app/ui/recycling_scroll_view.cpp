@@ -6,6 +6,7 @@
 #include "app/ui/object_pool_mgr.h"
 #include "engine/host/log.h"
 #include "engine/scene/shape.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 
@@ -112,7 +113,10 @@ bool ScrollViewItem::WalkToLast() const {
 }
 
 void ScrollViewItem::OnRecyclingItem() {
-    if (!Show || !rect) return;
+    if (!Show) return;
+    // Only the first and the last shown rows act; the rows between them have nothing to look at.
+    if (!IsFirst() && !IsLast()) return;
+    if (!rect) return;
     const engine::Rect local = rect->LocalRect();
     const Node& self = OwnNode();
     rectCorners = {self.TransformPoint(Vec3(local.min.x, local.min.y, 0)),
@@ -210,20 +214,7 @@ float RecyclingScrollView::EntriesHeight(std::size_t count) {
         }
     }
     const std::size_t wanted = std::min(count, entries.size());
-    for (HeightRun& run : kept.runs) {
-        if (run.begin >= wanted) break;
-        const Ref<Node> sample = ObjectPoolMgr::GetInstance()->PreloadingPrefab(*run.name, 1);
-        if (!sample) {
-            engine::Log::Error(" content的高度 {}", *run.name);
-            throw std::runtime_error("no row template " + *run.name);
-        }
-        Adaptation(*sample);
-        const float rowHeight = RowHeight(*sample);
-        if (run.measured && run.rowHeight == rowHeight) continue;
-        run.rowHeight = rowHeight;
-        run.measured = true;
-        if (kept.ends.size() > run.begin) kept.ends.resize(run.begin);
-    }
+    if (!MeasuredAsTheyStand(wanted)) MeasureSamples(wanted);
     if (wanted == 0) return TopSpacing;
     auto run = kept.runs.begin();
     while (kept.ends.size() < wanted) {
@@ -233,6 +224,42 @@ float RecyclingScrollView::EntriesHeight(std::size_t count) {
         kept.ends.push_back(above + (run->rowHeight + spacing));
     }
     return kept.ends[wanted - 1];
+}
+
+bool RecyclingScrollView::MeasuredAsTheyStand(std::size_t wanted) const {
+    // A sample taken from its pool or given back, a pool emptied, or a rectangle added above moves the shape; a size,
+    // anchor, pivot or scale written, by name or through a field table, is noted within its node.
+    return heights.measuredFor >= wanted && heights.content == content.Get() && heights.adaptation == mAdaptationNum &&
+           heights.shape == engine::SceneShapeChanges() && heights.noted == engine::Layout::NotedChanges();
+}
+
+void RecyclingScrollView::MeasureSamples(std::size_t wanted) {
+    KeptHeights& kept = heights;
+    const auto markUp = [](const Node* node) {
+        for (; node; node = node->Parent().Get()) node->MarkReadByLayouts();
+    };
+    if (content) markUp(content->GetNode().Get());
+    for (HeightRun& run : kept.runs) {
+        if (run.begin >= wanted) break;
+        const Ref<Node> sample = ObjectPoolMgr::GetInstance()->PreloadingPrefab(*run.name, 1);
+        if (!sample) {
+            engine::Log::Error(" content的高度 {}", *run.name);
+            throw std::runtime_error("no row template " + *run.name);
+        }
+        markUp(sample.Get());
+        Adaptation(*sample);
+        const float rowHeight = RowHeight(*sample);
+        if (run.measured && run.rowHeight == rowHeight) continue;
+        run.rowHeight = rowHeight;
+        run.measured = true;
+        if (kept.ends.size() > run.begin) kept.ends.resize(run.begin);
+    }
+    // Taken after measuring, so that a scale that the measuring wrote is not taken for a change since.
+    kept.measuredFor = wanted;
+    kept.content = content.Get();
+    kept.adaptation = mAdaptationNum;
+    kept.shape = engine::SceneShapeChanges();
+    kept.noted = engine::Layout::NotedChanges();
 }
 
 void RecyclingScrollView::contentH() {

@@ -147,7 +147,8 @@ public:
     engine::Ref<engine::RectTransform> rect;
     float viewStart = 0;
     float viewEnd = 0;
-    /// Bottom left, top left, top right, bottom right, in the world.
+    /// Bottom left, top left, top right, bottom right, in the world, as the row last took them while it was the first
+    /// or the last shown row.
     std::array<engine::Vec3, 4> rectCorners{};
     std::function<void()> onAddHead, onRemoveHead, onAddEnd, onRemoveEnd;
 
@@ -238,6 +239,9 @@ private:
     void Adaptation(engine::Node& row) const;
     /// The height of the content for every entry, from pooled samples of their templates.
     float EntriesHeight(std::size_t count);
+    /// Whether the samples of the runs that the first `wanted` entries fall in were measured as they stand now.
+    bool MeasuredAsTheyStand(std::size_t wanted) const;
+    void MeasureSamples(std::size_t wanted);
     void contentH();
     engine::Ref<ScrollViewItem> FirstShownRow() const;
     engine::Ref<ScrollViewItem> LastShownRow() const;
@@ -251,8 +255,10 @@ private:
         bool measured = false;
     };
     /// The content's height down to the end of each entry, summed as `EntriesHeight` sums it. Owners ask for it in
-    /// every frame, and the entries' templates are read only when the entries change; every sample is still measured
-    /// at each call, and the sums are taken again from the first run whose row height differs.
+    /// every frame, and the entries' templates are read only when the entries change. The samples are measured again
+    /// only once the scene's shape has changed or a change was noted within a node marked as read by layouts, as the
+    /// samples and the content are, with every node above them, whose rectangles their sizes follow from; the sums are
+    /// taken again from the first run whose row height differs.
     struct KeptHeights {
         bool valid = false;
         std::uint64_t changes = 0;
@@ -260,6 +266,13 @@ private:
         float spacing = 0;
         std::vector<HeightRun> runs;
         std::vector<float> ends;
+        /// The entries whose runs' samples were measured, and the content, the adaptation, the scene's shape and the
+        /// count of noted changes that they were measured at.
+        std::size_t measuredFor = 0;
+        const engine::RectTransform* content = nullptr;
+        float adaptation = 0;
+        std::uint64_t shape = 0;
+        std::uint64_t noted = 0;
     };
 
     ScrollData<ScrollItemData> _scrollData;

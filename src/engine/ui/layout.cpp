@@ -420,4 +420,8 @@ std::uint64_t Layout::LaidOutByThemselves() {
     return laidOutByThemselves;
 }
 
+std::uint64_t Layout::NotedChanges() {
+    return NotedLayoutChanges();
+}
+
 }  // namespace engine

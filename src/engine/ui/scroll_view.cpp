@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/scene/shape.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -56,18 +58,35 @@ RectTransform& ScrollView::View() const {
     return viewport ? *viewport : *OwnNode().GetComponent<RectTransform>();
 }
 
-Rect ScrollView::ViewBounds() const {
-    return View().LocalRect();
-}
-
-Rect ScrollView::ContentBounds() const {
-    const Node& view = *View().GetNode();
+const ScrollView::KeptBounds& ScrollView::Bounds() const {
+    const RectTransform& viewRect = View();
+    const std::uint64_t shape = SceneShapeChanges();
+    if (kept.view == &viewRect && kept.content == content.Get() && kept.shape == shape &&
+        kept.noted == Layout::NotedChanges())
+        return kept;
+    const Node& view = *viewRect.GetNode();
     const Node& node = *content->GetNode();
+    for (const Node* above = &view; above; above = above->Parent().Get()) above->MarkReadByLayouts();
+    for (const Node* above = &node; above; above = above->Parent().Get()) above->MarkReadByLayouts();
     const Rect local = content->LocalRect();
     const Affine toView = view.ToWorld().Inverse();
     const Vec3 a = toView.Point(node.TransformPoint(Vec3(local.min, 0)));
     const Vec3 b = toView.Point(node.TransformPoint(Vec3(local.max, 0)));
-    return {glm::min(Vec2(a), Vec2(b)), glm::max(Vec2(a), Vec2(b))};
+    kept = {.view = &viewRect,
+            .content = content.Get(),
+            .shape = shape,
+            .noted = Layout::NotedChanges(),
+            .viewBounds = viewRect.LocalRect(),
+            .contentBounds = {glm::min(Vec2(a), Vec2(b)), glm::max(Vec2(a), Vec2(b))}};
+    return kept;
+}
+
+Rect ScrollView::ViewBounds() const {
+    return content ? Bounds().viewBounds : View().LocalRect();
+}
+
+Rect ScrollView::ContentBounds() const {
+    return Bounds().contentBounds;
 }
 
 Vec2 ScrollView::ViewPoint(Vec2 screen) const {

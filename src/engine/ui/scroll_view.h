@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/ui/pointer.h"
 
 namespace engine {
@@ -82,6 +84,20 @@ private:
     Vec2 Axes() const { return {horizontal ? 1 : 0, vertical ? 1 : 0}; }
     void MoveContent(Vec2 position);
 
+    /// Both bounds, worked out again only once the scene's shape has changed or a change was noted within a node
+    /// marked as read by layouts, as the view and the content are, with every node above them, whose places and
+    /// rectangles the bounds follow from. Asked in every frame, at rest they stay as they are.
+    struct KeptBounds {
+        const RectTransform* view = nullptr;
+        const RectTransform* content = nullptr;
+        std::uint64_t shape = ~std::uint64_t{0};
+        std::uint64_t noted = ~std::uint64_t{0};
+        Rect viewBounds{};
+        Rect contentBounds{};
+    };
+    const KeptBounds& Bounds() const;
+
+    mutable KeptBounds kept;
     bool dragging = false;
     Vec2 pointerStart{};
     Vec2 contentStart{};
