@@ -512,8 +512,9 @@ struct EightPicks {
 /// their picks from there; else each eight works its own out. What is left over goes two and one at a time, as
 /// `BlendUp` does.
 template <bool kAdjusts, bool kTinted>
-[[gnu::target("avx2")]] void FilterAndBlendEight(const FusedRows& rows, const RowWeights& rowWeights, Pixel* row,
-                                                 int begin, int end) {
+[[gnu::always_inline, gnu::target("avx2")]] inline void FilterAndBlendEightInline(const FusedRows& rows,
+                                                                                  const RowWeights& rowWeights,
+                                                                                  Pixel* row, int begin, int end) {
     const __m256i zero = _mm256_setzero_si256();
     const EightWeights weights = EightOf(rowWeights);
     const __m256i shares = _mm256_set1_epi16(256);
@@ -618,6 +619,114 @@ template <bool kAdjusts, bool kTinted>
     }
     *rows.asks = asks;
 }
+
+/// The same for one span of a row, as a call drawn over parts apart draws its rows span by span.
+template <bool kAdjusts, bool kTinted>
+[[gnu::target("avx2")]] void FilterAndBlendEight(const FusedRows& rows, const RowWeights& rowWeights, Pixel* row,
+                                                 int begin, int end) {
+    FilterAndBlendEightInline<kAdjusts, kTinted>(rows, rowWeights, row, begin, end);
+}
+
+/// Each row of pixels' taps, and the columns that it draws: where it reads the ink of either of its rows of texels,
+/// within its extent.
+struct RowPlan {
+    Tap rows;
+    int begin;
+    int end;
+};
+
+/// What the rows of a call drawn over one part, filtered in registers eight at a time, read and keep from row to row:
+/// the rows' plans, counted from the target's bottom, the box's first column and width, the target and the picture,
+/// the columns' tables and the eights laid out, the asking ahead, and the tint.
+struct EightRows {
+    const RowPlan* plans;
+    int low;
+    int high;
+    int left;
+    int width;
+    Image* target;
+    const Image* picture;
+    const int* firsts;
+    const int* seconds;
+    const EightPicks* picks;
+    const int* windows;
+    /// How many rows ahead each row asks for the texels of, where the rows ask at all, the two rows of texels asked
+    /// for last, and the lines still to be asked for.
+    int rowsAhead;
+    bool asks;
+    Tap* asked;
+    LinesToAsk* toAsk;
+    __m128i tint;
+    __m128i adjustment;
+};
+
+/// The rows of a call drawn over one part, each as `FilterAndBlendEight` draws it from and to the eights laid out, and
+/// each asking ahead as `Blend`'s own loop of rows asks, in one loop built with the row's: what the call hands every
+/// row is read once, in registers or near them, rather than through a row's call and the lambdas' captures.
+template <bool kAdjusts, bool kTinted>
+[[gnu::target("avx2")]] void FilterAndBlendEightRows(const EightRows& call) {
+    const RowPlan* const plans = call.plans;
+    const int width = call.width;
+    const int high = call.high;
+    const int rowsAhead = call.rowsAhead;
+    const int* const firsts = call.firsts;
+    const Image& picture = *call.picture;
+    Image& target = *call.target;
+    LinesToAsk toAsk = *call.toAsk;
+    Tap asked = *call.asked;
+    for (int y = call.low; y < high; y++) {
+        // What the row before left unasked.
+        toAsk.Rest();
+        if (call.asks && y + rowsAhead < high) {
+            const RowPlan& ahead = plans[y + rowsAhead];
+            if (ahead.begin < ahead.end) {
+                const int from = std::min(firsts[ahead.begin], firsts[ahead.end - 1]);
+                const int to = std::max(firsts[ahead.begin], firsts[ahead.end - 1]) + 1;
+                for (const int row : {ahead.rows.first, ahead.rows.second}) {
+                    if (row == asked.first || row == asked.second) continue;
+                    const auto* at = reinterpret_cast<const char*>(picture.Row(row) + from);
+                    const auto* past = reinterpret_cast<const char*>(picture.Row(row) + to + 1);
+                    at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine;
+                    if (toAsk.at == toAsk.past) {
+                        toAsk.at = at;
+                        toAsk.past = past;
+                    } else {
+                        toAsk.next = at;
+                        toAsk.nextPast = past;
+                    }
+                }
+                asked = ahead.rows;
+            }
+        }
+        const RowPlan& plan = plans[y];
+        if (plan.begin >= plan.end) continue;
+        const Tap rows = plan.rows;
+        const RowWeights weights{
+            .lower = _mm_set1_epi16(static_cast<short>(256 - rows.weight)),
+            .upper = _mm_set1_epi16(static_cast<short>(rows.weight)),
+            .tint = call.tint,
+            .adjustment = call.adjustment,
+        };
+        const FusedRows both{nullptr,
+                             {picture.Row(rows.first), picture.Row(rows.second)},
+                             firsts,
+                             call.seconds,
+                             picture.Size().x,
+                             &toAsk,
+                             call.picks,
+                             call.windows};
+        // The pixels beyond the row's ink read clear texels alone, which leave what lies beneath as it is: the row is
+        // drawn from and to the eights that were laid out, where it can.
+        const int begin = std::max(plan.begin, 0) / 8 * 8;
+        int end = std::min(plan.end, width);
+        if ((end + 7) / 8 * 8 <= width) end = (end + 7) / 8 * 8;
+        FilterAndBlendEightInline<kAdjusts, kTinted>(both, weights, target.Row(y) + call.left, begin, end);
+    }
+    *call.toAsk = toAsk;
+    *call.asked = asked;
+}
+
+using EightRowsDrawer = void (*)(const EightRows&);
 
 // GCC's AVX-512 intrinsics start some results from a register left undefined, which it then warns of where they are
 // inlined.
@@ -1164,11 +1273,6 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const auto extentAt = [&](int y) { return extentOfRow ? extentOfRow[y] : std::pair(0, width); };
     // Each row of pixels' taps, and the columns that it draws: where it reads the ink of either of its rows of texels,
     // within its extent. Worked out once for the asking ahead and the drawing alike.
-    struct RowPlan {
-        Tap rows;
-        int begin;
-        int end;
-    };
     thread_local std::vector<RowPlan> plans;
     RowPlan* const planOf = AtLeast(plans, static_cast<size_t>(height)) - drawn.low.y;
     // The pixels that read each of the rows of texels that the rows of pixels read, by row from the lowest: none,
@@ -1402,7 +1506,31 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             blendSpan(spanBegin, spanEnd);
         }
     };
-    if (fusedRow) {
+    // Eight at a time in registers over one part, as most calls are, the rows go through a loop of their own.
+    if (fusesEight && !apart) {
+        const EightRowsDrawer drawEights = adjustment                  ? &FilterAndBlendEightRows<true, true>
+                                           : factor == glm::uvec4(256) ? &FilterAndBlendEightRows<false, false>
+                                                                       : &FilterAndBlendEightRows<false, true>;
+        drawEights({
+            .plans = planOf,
+            .low = drawn.low.y,
+            .high = drawn.high.y,
+            .left = drawn.low.x,
+            .width = width,
+            .target = &target,
+            .picture = &texture.image,
+            .firsts = firsts,
+            .seconds = seconds,
+            .picks = eightPicks.data(),
+            .windows = eightWindows.data(),
+            .rowsAhead = rowsAhead,
+            .asks = !askedFirst,
+            .asked = &asked,
+            .toAsk = &toAsk,
+            .tint = tint,
+            .adjustment = adjustment ? adjustment->lanes : _mm_setzero_si128(),
+        });
+    } else if (fusedRow) {
         drawRows.template operator()<true>();
     } else {
         drawRows.template operator()<false>();
