@@ -512,8 +512,9 @@ struct EightPicks {
 /// their picks from there; else each eight works its own out. What is left over goes two and one at a time, as
 /// `BlendUp` does.
 template <bool kAdjusts, bool kTinted>
-[[gnu::target("avx2")]] void FilterAndBlendEight(const FusedRows& rows, const RowWeights& rowWeights, Pixel* row,
-                                                 int begin, int end) {
+[[gnu::always_inline, gnu::target("avx2")]] inline void FilterAndBlendEight(const FusedRows& rows,
+                                                                            const RowWeights& rowWeights, Pixel* row,
+                                                                            int begin, int end) {
     const __m256i zero = _mm256_setzero_si256();
     const EightWeights weights = EightOf(rowWeights);
     const __m256i shares = _mm256_set1_epi16(256);
@@ -618,6 +619,138 @@ template <bool kAdjusts, bool kTinted>
     }
     *rows.asks = asks;
 }
+
+/// Each row of pixels' taps, and the columns that it draws: where it reads the ink of either of its rows of texels,
+/// within its extent.
+struct RowPlan {
+    Tap rows;
+    int begin;
+    int end;
+};
+
+/// What the rows of a call filtered in registers eight at a time read and keep from row to row:
+/// the rows' plans, counted from the target's bottom, the box's first column and width, the target and the picture,
+/// the columns' tables and the eights laid out, the asking ahead, and the tint.
+struct EightRows {
+    const RowPlan* plans;
+    int low;
+    int high;
+    int left;
+    int width;
+    Image* target;
+    const Image* picture;
+    const int* firsts;
+    const int* seconds;
+    const EightPicks* picks;
+    const int* windows;
+    /// The parts that the call draws, from left to right, where it draws more than one.
+    std::span<const PixelRect> parts;
+    /// How many rows ahead each row asks for the texels of, where the rows ask at all, the two rows of texels asked
+    /// for last, and the lines still to be asked for.
+    int rowsAhead;
+    bool asks;
+    Tap* asked;
+    LinesToAsk* toAsk;
+    __m128i tint;
+    __m128i adjustment;
+};
+
+/// The rows of a call filtered in registers eight at a time, each row, or with `kApart` each span of each row over the
+/// parts, drawn by `FilterAndBlendEight` from and to the eights laid out, and each row asking ahead as `Blend`'s own
+/// loop of rows asks for the others, in one loop built with the row's: what the call hands every row is read once, in
+/// registers or near them, rather than through a call for each span and the lambdas' captures. A call over one part
+/// has a loop of its own without the parts.
+template <bool kAdjusts, bool kTinted, bool kApart>
+[[gnu::target("avx2")]] void FilterAndBlendEightRows(const EightRows& call) {
+    const RowPlan* const plans = call.plans;
+    const int width = call.width;
+    const int high = call.high;
+    const int rowsAhead = call.rowsAhead;
+    const int* const firsts = call.firsts;
+    const Image& picture = *call.picture;
+    Image& target = *call.target;
+    const std::span<const PixelRect> parts = call.parts;
+    LinesToAsk toAsk = *call.toAsk;
+    Tap asked = *call.asked;
+    for (int y = call.low; y < high; y++) {
+        // What the row before left unasked.
+        toAsk.Rest();
+        if (call.asks && y + rowsAhead < high) {
+            const RowPlan& ahead = plans[y + rowsAhead];
+            if (ahead.begin < ahead.end) {
+                const int from = std::min(firsts[ahead.begin], firsts[ahead.end - 1]);
+                const int to = std::max(firsts[ahead.begin], firsts[ahead.end - 1]) + 1;
+                for (const int row : {ahead.rows.first, ahead.rows.second}) {
+                    if (row == asked.first || row == asked.second) continue;
+                    const auto* at = reinterpret_cast<const char*>(picture.Row(row) + from);
+                    const auto* past = reinterpret_cast<const char*>(picture.Row(row) + to + 1);
+                    at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine;
+                    if (toAsk.at == toAsk.past) {
+                        toAsk.at = at;
+                        toAsk.past = past;
+                    } else {
+                        toAsk.next = at;
+                        toAsk.nextPast = past;
+                    }
+                }
+                asked = ahead.rows;
+            }
+        }
+        const RowPlan& plan = plans[y];
+        if (plan.begin >= plan.end) continue;
+        const Tap rows = plan.rows;
+        const RowWeights weights{
+            .lower = _mm_set1_epi16(static_cast<short>(256 - rows.weight)),
+            .upper = _mm_set1_epi16(static_cast<short>(rows.weight)),
+            .tint = call.tint,
+            .adjustment = call.adjustment,
+        };
+        const FusedRows both{nullptr,
+                             {picture.Row(rows.first), picture.Row(rows.second)},
+                             firsts,
+                             call.seconds,
+                             picture.Size().x,
+                             &toAsk,
+                             call.picks,
+                             call.windows};
+        Pixel* const row = target.Row(y) + call.left;
+        if constexpr (!kApart) {
+            // The pixels beyond the row's ink read clear texels alone, which leave what lies beneath as it is: the row
+            // is drawn from and to the eights that were laid out, where it can.
+            const int begin = std::max(plan.begin, 0) / 8 * 8;
+            int end = std::min(plan.end, width);
+            if ((end + 7) / 8 * 8 <= width) end = (end + 7) / 8 * 8;
+            FilterAndBlendEight<kAdjusts, kTinted>(both, weights, row, begin, end);
+        } else {
+            // The parts on this row, left to right, those that touch drawn as one span: each span in turn, found
+            // before the one place where a span is drawn.
+            for (size_t next = 0;;) {
+                while (next < parts.size() && (y < parts[next].low.y || y >= parts[next].high.y)) next++;
+                if (next == parts.size()) break;
+                const int from = parts[next].low.x - call.left;
+                int to = parts[next].high.x - call.left;
+                for (next++; next < parts.size(); next++) {
+                    const PixelRect& part = parts[next];
+                    if (y < part.low.y || y >= part.high.y) continue;
+                    if (part.low.x - call.left != to) break;
+                    to = part.high.x - call.left;
+                }
+                int begin = std::max(from, plan.begin);
+                int end = std::min(to, plan.end);
+                if (begin >= end) continue;
+                // The pixels beyond the row's ink read clear texels alone, which leave what lies beneath as it is:
+                // within the span, the row is drawn from and to the eights that were laid out, where it can.
+                if (begin / 8 * 8 >= from) begin = begin / 8 * 8;
+                if ((end + 7) / 8 * 8 <= to) end = (end + 7) / 8 * 8;
+                FilterAndBlendEight<kAdjusts, kTinted>(both, weights, row, begin, end);
+            }
+        }
+    }
+    *call.toAsk = toAsk;
+    *call.asked = asked;
+}
+
+using EightRowsDrawer = void (*)(const EightRows&);
 
 // GCC's AVX-512 intrinsics start some results from a register left undefined, which it then warns of where they are
 // inlined.
@@ -1111,15 +1244,12 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     // registers as they are blended; drawn larger, or near a texel to a pixel, each row of texels is filtered once into
     // a row of its own for all the rows of pixels that read it, which costs less than filtering it again for each.
     // Eight at a time the picture is held at its edges, as the filter of eight reads texels side by side.
-    const bool fusedBySixteen = bySixteen;
-    const auto fusedOf = [&]<bool kAdjusts, bool kTinted>() -> FusedRow {
-        return fusedBySixteen ? &FilterAndBlendSixteen<kAdjusts, kTinted> : &FilterAndBlendEight<kAdjusts, kTinted>;
-    };
-    const bool fuses = fusedBySixteen ? !mask.image && std::abs(stepY) >= kFusedStep : fusesEight;
-    const FusedRow fusedRow = !fuses                      ? nullptr
-                              : adjustment                ? fusedOf.template operator()<true, true>()
-                              : factor == glm::uvec4(256) ? fusedOf.template operator()<false, false>()
-                                                          : fusedOf.template operator()<false, true>();
+    // Sixteen at a time each row is drawn by a call of its own; eight at a time the rows go through one loop (below).
+    const bool fuses = bySixteen ? !mask.image && std::abs(stepY) >= kFusedStep : fusesEight;
+    const FusedRow fusedRow = !fuses || !bySixteen        ? nullptr
+                              : adjustment                ? &FilterAndBlendSixteen<true, true>
+                              : factor == glm::uvec4(256) ? &FilterAndBlendSixteen<false, false>
+                                                          : &FilterAndBlendSixteen<false, true>;
     // How many of the pixels read only texels before each column of texels, from the side where the pixels begin:
     // the pixels that read a span of columns lie from the count at its first column's neighbour before it to the count
     // at its end. Taken from the pixels' columns in one pass, over the columns of texels that they read: before those
@@ -1164,11 +1294,6 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const auto extentAt = [&](int y) { return extentOfRow ? extentOfRow[y] : std::pair(0, width); };
     // Each row of pixels' taps, and the columns that it draws: where it reads the ink of either of its rows of texels,
     // within its extent. Worked out once for the asking ahead and the drawing alike.
-    struct RowPlan {
-        Tap rows;
-        int begin;
-        int end;
-    };
     thread_local std::vector<RowPlan> plans;
     RowPlan* const planOf = AtLeast(plans, static_cast<size_t>(height)) - drawn.low.y;
     // The pixels that read each of the rows of texels that the rows of pixels read, by row from the lowest: none,
@@ -1178,7 +1303,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     // registers as they are blended, the rows read their texels straight, over the columns that the plans give.
     thread_local std::vector<std::pair<int, int>> inkOfRows;
     std::pair<int, int>* const inkOfRow =
-        ink && !fusedRow ? AtLeast(inkOfRows, static_cast<size_t>(highestRow - lowestRow + 1)) - lowestRow : nullptr;
+        ink && !fuses ? AtLeast(inkOfRows, static_cast<size_t>(highestRow - lowestRow + 1)) - lowestRow : nullptr;
     // Each way of sampling in a loop of its own, which keeps each tap in registers, the row's columns worked out as
     // its taps are, and the table of each row of texels' pixels written only where the kept rows' filter reads it
     // (`kKeeps`). Each of its two rows of texels' ink is turned into pixels as the row reads it, again where the row
@@ -1227,7 +1352,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     };
     if (texture.repeats) {
         planRows.template operator()<true, false>();
-    } else if (fusedRow) {
+    } else if (fuses) {
         planRows.template operator()<false, false>();
     } else {
         planRows.template operator()<false, true>();
@@ -1252,8 +1377,8 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     int filters[2] = {-1, -1};
     std::pair<int, int> covered[2];
     const auto filteredWidth = static_cast<size_t>(bySixteen ? (width + 15) / 16 * 16 : width);
-    Pixel* const filteredRows[2] = {fusedRow ? nullptr : AtLeast(filtered[0], filteredWidth),
-                                    fusedRow ? nullptr : AtLeast(filtered[1], filteredWidth)};
+    Pixel* const filteredRows[2] = {fuses ? nullptr : AtLeast(filtered[0], filteredWidth),
+                                    fuses ? nullptr : AtLeast(filtered[1], filteredWidth)};
     const auto filteredRow = [&](int row, int keeping, int y) -> const Pixel* {
         const auto [need, needEnd] = extentAt(y);
         int slot = -1;
@@ -1293,13 +1418,13 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     // texels asked for last or all asked for first. The pixels that it blends over are not asked for: each piece of
     // the damage starts from its copy of the underlay or its fill just before the first batch that reaches it, so the
     // first picture over it finds them near, and asking for them again cost more than it spared the later pictures.
-    // Eight at a time, where the rows are filtered in registers, the lines are asked for as the loop goes, and what
-    // it leaves at the row's end: all at once, a row's asks fill the memory's queue, and wait for room in it with no
+    // Eight at a time, where the rows are filtered in registers, the rows after the first few ask in their own loop
+    // (`FilterAndBlendEightRows`), which hands the lines to the eights to ask for as they go, and asks for what they
+    // leave at the row's end: all at once, a row's asks fill the memory's queue, and wait for room in it with no
     // pixels worked out meanwhile.
     Tap asked{-1, -1};
     LinesToAsk toAsk;
-    const bool asksAsItGoes = fusedRow && !fusedBySixteen;
-    const auto askForTexelsOf = [&](const RowPlan& plan, bool asItGoes) {
+    const auto askForTexelsOf = [&](const RowPlan& plan) {
         const int begin = plan.begin;
         const int end = plan.end;
         const Tap rows = plan.rows;
@@ -1310,31 +1435,21 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             const auto* at = reinterpret_cast<const char*>(texture.image.Row(row) + from);
             const auto* past = reinterpret_cast<const char*>(texture.image.Row(row) + to + 1);
             at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine;
-            if (!asItGoes) {
-                for (; at < past; at += kCacheLine) __builtin_prefetch(at);
-            } else if (toAsk.at == toAsk.past) {
-                toAsk.at = at;
-                toAsk.past = past;
-            } else {
-                toAsk.next = at;
-                toAsk.nextPast = past;
-            }
+            for (; at < past; at += kCacheLine) __builtin_prefetch(at);
         }
         asked = rows;
     };
-    const auto askForRowsOf = [&](int y, bool asItGoes) {
+    const auto askForRowsOf = [&](int y) {
         const RowPlan& plan = planOf[y];
-        if (!askedFirst && plan.begin < plan.end) askForTexelsOf(plan, asItGoes);
+        if (!askedFirst && plan.begin < plan.end) askForTexelsOf(plan);
     };
     const int rowsAhead = std::clamp((kPixelsAhead + width - 1) / width, kRowsAhead, kMostRowsAhead);
-    for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + rowsAhead, drawn.high.y); y++) askForRowsOf(y, false);
+    for (int y = drawn.low.y + 1; y < std::min(drawn.low.y + rowsAhead, drawn.high.y); y++) askForRowsOf(y);
     // The rows drawn in a loop of their own for each way of filtering, so that the filtered rows' bookkeeping stays
     // out of the rows filtered in registers, and theirs out of the others.
     const auto drawRows = [&]<bool kFused>() {
         for (int y = drawn.low.y; y < drawn.high.y; y++) {
-            // What the row before left unasked.
-            if (asksAsItGoes) toAsk.Rest();
-            if (y + rowsAhead < drawn.high.y) askForRowsOf(y + rowsAhead, asksAsItGoes);
+            if (y + rowsAhead < drawn.high.y) askForRowsOf(y + rowsAhead);
             const RowPlan& plan = planOf[y];
             if (plan.begin >= plan.end) continue;
             const Tap rows = plan.rows;
@@ -1347,14 +1462,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             Pixel* row = target.Row(y) + drawn.low.x;
             const Pixel* lower = nullptr;
             const Pixel* upper = nullptr;
-            const FusedRows both{sixteens.data(),
-                                 {texture.image.Row(rows.first), texture.image.Row(rows.second)},
-                                 firsts,
-                                 seconds,
-                                 size.x,
-                                 &toAsk,
-                                 fusesEight ? eightPicks.data() : nullptr,
-                                 fusesEight ? eightWindows.data() : nullptr};
+            const FusedRows both{sixteens.data(), {texture.image.Row(rows.first), texture.image.Row(rows.second)}};
             if constexpr (!kFused) {
                 lower = filteredRow(rows.first, rows.second, y);
                 upper = filteredRow(rows.second, rows.first, y);
@@ -1367,15 +1475,9 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
                 .shares = mask.shares,
             };
             const auto blendSpan = [&](int from, int to) {
-                int begin = std::max(from, plan.begin);
-                int end = std::min(to, plan.end);
+                const int begin = std::max(from, plan.begin);
+                const int end = std::min(to, plan.end);
                 if (begin >= end) return;
-                if (fusesEight) {
-                    // The pixels beyond the row's ink read clear texels alone, which leave what lies beneath as it
-                    // is: within the span, the row is drawn from and to the eights that were laid out, where it can.
-                    if (begin / 8 * 8 >= from) begin = begin / 8 * 8;
-                    if ((end + 7) / 8 * 8 <= to) end = (end + 7) / 8 * 8;
-                }
                 if constexpr (kFused) {
                     fusedRow(both, weights, row, begin, end);
                 } else {
@@ -1402,7 +1504,35 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             blendSpan(spanBegin, spanEnd);
         }
     };
-    if (fusedRow) {
+    if (fusesEight) {
+        const auto drawerOf = [&]<bool kApart>() -> EightRowsDrawer {
+            return adjustment                  ? &FilterAndBlendEightRows<true, true, kApart>
+                   : factor == glm::uvec4(256) ? &FilterAndBlendEightRows<false, false, kApart>
+                                               : &FilterAndBlendEightRows<false, true, kApart>;
+        };
+        const EightRowsDrawer drawEights =
+            apart ? drawerOf.template operator()<true>() : drawerOf.template operator()<false>();
+        drawEights({
+            .plans = planOf,
+            .low = drawn.low.y,
+            .high = drawn.high.y,
+            .left = drawn.low.x,
+            .width = width,
+            .target = &target,
+            .picture = &texture.image,
+            .firsts = firsts,
+            .seconds = seconds,
+            .picks = eightPicks.data(),
+            .windows = eightWindows.data(),
+            .parts = parts,
+            .rowsAhead = rowsAhead,
+            .asks = !askedFirst,
+            .asked = &asked,
+            .toAsk = &toAsk,
+            .tint = tint,
+            .adjustment = adjustment ? adjustment->lanes : _mm_setzero_si128(),
+        });
+    } else if (fusedRow) {
         drawRows.template operator()<true>();
     } else {
         drawRows.template operator()<false>();
