@@ -610,12 +610,7 @@ FrameRecord FrameHistory::Recycled() {
     if (record.spareLooks.empty()) std::swap(record.spareLooks, record.looks);
     record.looks.clear();
     record.lookOfTriangle.clear();
-    record.inkOfTriangle.clear();
-    record.opaqueOfTriangle.clear();
-    record.pixelsOfTriangle.clear();
-    record.densityOfTriangle.clear();
-    record.pictureOfTriangle.clear();
-    record.foundOfTriangle.clear();
+    // So are its notes of each triangle, which laying out lays over in the same way.
     record.sources.clear();
     record.commandInputs.clear();
     record.sameAs.clear();

@@ -174,8 +174,9 @@ struct FrameRecord {
     std::uint64_t listFrame = 0;
     /// The frame that was compared last when this one was laid out, whose work it takes over for what the list kept.
     const FrameRecord* before = nullptr;
-    /// Whether `vertices` still hold those of the frame that `before` was compared with, as a record recycled from that
-    /// frame does until it is laid out: laying out need not write again what they hold already.
+    /// Whether `vertices`, and the notes of each triangle (`inkOfTriangle` to `foundOfTriangle`), still hold those of the
+    /// frame that `before` was compared with, as a record recycled from that frame does until it is laid out: laying
+    /// out need not write again what they hold already.
     bool holdsEarlier = false;
     /// For each triangle, the triangle of `before` that it is known to equal, vertex for vertex, or -1 where that is
     /// not known.
