@@ -262,6 +262,14 @@ public:
         // Batches that look alike count as one, wherever they fall in the order: each stands for the first of its
         // kind in the frame before.
         thread_local LookKinds kinds;
+        if (LooksInPlace()) {
+            // Each look is the older frame's at its place, so each kind is too: the first of a kind is of its own kind
+            // and comes before every other look of it.
+            beforeLook = before.kindOfLook;
+            afterLook = before.kindOfLook;
+            after.kindOfLook = before.kindOfLook;
+            return;
+        }
         if (KnownAlike()) {
             // Laying out found every look of the newer frame equal to one of the older's, which gives its kind; and
             // the newer frame's looks are alike where those are, which gives theirs for the next comparison.
@@ -446,6 +454,20 @@ private:
         if (afterLook[afterLookOf] != beforeLook[beforeLookOf]) return 0;
         return std::min({runs[run].first + runs[run].count - j, after.endOfLook[static_cast<size_t>(afterLookOf)] - j,
                          before.endOfLook[static_cast<size_t>(beforeLookOf)] - i});
+    }
+
+    /// Whether laying the newer frame out found each of its looks equal to the older frame's at its place, whose kinds
+    /// are known: at rest, where only the triangles change.
+    bool LooksInPlace() const {
+        const size_t count = after.looks.size();
+        if (after.before != &before || before.looks.size() != count || after.sameLookAs.size() != count ||
+            before.kindOfLook.size() != count) {
+            return false;
+        }
+        for (size_t k = 0; k < count; k++) {
+            if (after.sameLookAs[k] != static_cast<int>(k)) return false;
+        }
+        return true;
     }
 
     /// Whether laying the newer frame out found each of its looks equal to one of the older frame's.
