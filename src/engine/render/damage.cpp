@@ -627,12 +627,10 @@ FrameRecord FrameHistory::Recycled() {
     FrameRecord record = std::move(*spare);
     // What is left of it holds the next frame compared.
     emptied = std::move(spare);
-    // Its vertices are those of the frame that the last one was compared with, which the last one names.
+    // Its vertices, its notes of each triangle and its looks are those of the frame that the last one was compared
+    // with, which the last one names: laying out lays over them.
     record.holdsEarlier = true;
-    if (record.spareLooks.empty()) std::swap(record.spareLooks, record.looks);
-    record.looks.clear();
     record.lookOfTriangle.clear();
-    // So are its notes of each triangle, which laying out lays over in the same way.
     record.sources.clear();
     record.commandInputs.clear();
     record.sameAs.clear();

@@ -610,6 +610,12 @@ void LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layo
     }
 }
 
+/// Whether two looks are the same bit for bit, where `==` takes a value of minus zero for zero.
+bool SameLookBits(const BatchLook& a, const BatchLook& b) {
+    return a.program == b.program && a.scissor == b.scissor && a.textures == b.textures &&
+           std::ranges::equal(a.values, b.values, [](const Vec4& x, const Vec4& y) { return SameBits(x, y); });
+}
+
 /// Where the shader's main texture comes among the textures of its looks, or -1 where it samples none.
 int MainSampler(const ShaderFace& shader) {
     int sampler = 0;
@@ -654,8 +660,10 @@ void LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayou
     // Most commands are a batch of their own, and a frame has about as many batches as the frame before.
     batches.reserve(std::max(list.commands.size(), record.before ? record.before->looks.size() : 0));
     Takeover takeover(list, record, layout);
-    // Only the first pass finds the vertices as the record came: later ones find what the passes before laid.
-    bool holdsEarlier = record.holdsEarlier && record.before;
+    // Only the first pass finds the vertices as the record came: later ones find what the passes before laid. The
+    // looks, made once, find theirs as it came.
+    const bool holdsLooks = record.holdsEarlier && record.before;
+    bool holdsEarlier = holdsLooks;
     if (!holdsEarlier) record.vertices.clear();
     record.holdsEarlier = false;
     LaidVertices vertices(record.vertices);
@@ -716,10 +724,13 @@ void LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayou
     const Batch* like = nullptr;
     size_t likeLook = 0;
     int likeMain = -1;
-    // A look of a frame before gives its memory: the look of the batch at the same place, which has as many values
-    // and textures as this one more often than any other.
-    size_t spare = 0;
+    // A record recycled from the frame that the frame before was compared with holds that frame's looks, each at its
+    // place: a look made the same there, bit for bit, as at rest nearly all are, is left as it lies, and one of
+    // another frame gives its memory.
+    const size_t heldLooks = holdsLooks ? record.looks.size() : 0;
+    if (!holdsLooks) record.looks.clear();
     record.looks.reserve(batches.size());
+    thread_local BatchLook made;
     record.textureOfLook.clear();
     record.sameLookAs.clear();
     record.endOfLook.clear();
@@ -729,19 +740,23 @@ void LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayou
                                         record.sameAs.size() == record.vertices.size() / 3
                                     ? record.before
                                     : nullptr;
-    for (const Batch& batch : batches) {
-        BatchLook& look = spare < record.spareLooks.size()
-                              ? record.looks.emplace_back(std::move(record.spareLooks[spare++]))
-                              : record.looks.emplace_back();
+    for (size_t at = 0; at < batches.size(); at++) {
+        const Batch& batch = batches[at];
         if (like && like->command == batch.command && like->shader == batch.shader && like->clip == batch.clip) {
-            LookLike(record.looks[likeLook], likeMain, batch, look);
+            LookLike(record.looks[likeLook], likeMain, batch, made);
         } else {
-            LookOf(batch, renderer, layout, frameSize, record.sources, look);
+            LookOf(batch, renderer, layout, frameSize, record.sources, made);
             like = &batch;
-            likeLook = record.looks.size() - 1;
+            likeLook = at;
             likeMain = MainSampler(*batch.shader);
         }
-        const size_t at = record.looks.size() - 1;
+        const bool held = at < heldLooks && SameLookBits(record.looks[at], made);
+        if (!held && at < record.looks.size()) {
+            record.looks[at] = made;
+        } else if (!held) {
+            record.looks.push_back(made);
+        }
+        const BatchLook& look = record.looks[at];
         std::fill_n(record.lookOfTriangle.begin() + batch.first / 3, batch.count / 3, static_cast<int>(at));
         record.textureOfLook.push_back(batch.texture);
         record.endOfLook.push_back(static_cast<size_t>(batch.first + batch.count) / 3);
@@ -751,12 +766,18 @@ void LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayou
             const size_t candidate = was >= 0 && static_cast<size_t>(was) < before->lookOfTriangle.size()
                                          ? static_cast<size_t>(before->lookOfTriangle[static_cast<size_t>(was)])
                                          : at;
-            if (candidate < before->looks.size() && before->looks[candidate] == look)
+            // The frame before found its look at this place equal to the one held here, and so to this one, which
+            // need not be read again.
+            if (held && candidate == at && at < before->sameLookAs.size() &&
+                before->sameLookAs[at] == static_cast<int>(at)) {
+                same = static_cast<int>(at);
+            } else if (candidate < before->looks.size() && before->looks[candidate] == look) {
                 same = static_cast<int>(candidate);
+            }
         }
         record.sameLookAs.push_back(same);
     }
-    record.spareLooks.erase(record.spareLooks.begin(), record.spareLooks.begin() + static_cast<std::ptrdiff_t>(spare));
+    record.looks.resize(batches.size());
 }
 
 }  // namespace engine
