@@ -262,6 +262,14 @@ public:
         // Batches that look alike count as one, wherever they fall in the order: each stands for the first of its
         // kind in the frame before.
         thread_local LookKinds kinds;
+        if (LooksInPlace()) {
+            // Each look is the older frame's at its place, so each kind is too: the first of a kind is of its own kind
+            // and comes before every other look of it.
+            beforeLook = before.kindOfLook;
+            afterLook = before.kindOfLook;
+            after.kindOfLook = before.kindOfLook;
+            return;
+        }
         if (KnownAlike()) {
             // Laying out found every look of the newer frame equal to one of the older's, which gives its kind; and
             // the newer frame's looks are alike where those are, which gives theirs for the next comparison.
@@ -448,6 +456,20 @@ private:
                          before.endOfLook[static_cast<size_t>(beforeLookOf)] - i});
     }
 
+    /// Whether laying the newer frame out found each of its looks equal to the older frame's at its place, whose kinds
+    /// are known: at rest, where only the triangles change.
+    bool LooksInPlace() const {
+        const size_t count = after.looks.size();
+        if (after.before != &before || before.looks.size() != count || after.sameLookAs.size() != count ||
+            before.kindOfLook.size() != count) {
+            return false;
+        }
+        for (size_t k = 0; k < count; k++) {
+            if (after.sameLookAs[k] != static_cast<int>(k)) return false;
+        }
+        return true;
+    }
+
     /// Whether laying the newer frame out found each of its looks equal to one of the older frame's.
     bool KnownAlike() const {
         if (after.before != &before || after.sameLookAs.size() != after.looks.size()) return false;
@@ -605,17 +627,10 @@ FrameRecord FrameHistory::Recycled() {
     FrameRecord record = std::move(*spare);
     // What is left of it holds the next frame compared.
     emptied = std::move(spare);
-    // Its vertices are those of the frame that the last one was compared with, which the last one names.
+    // Its vertices, its notes of each triangle and its looks are those of the frame that the last one was compared
+    // with, which the last one names: laying out lays over them.
     record.holdsEarlier = true;
-    if (record.spareLooks.empty()) std::swap(record.spareLooks, record.looks);
-    record.looks.clear();
     record.lookOfTriangle.clear();
-    record.inkOfTriangle.clear();
-    record.opaqueOfTriangle.clear();
-    record.pixelsOfTriangle.clear();
-    record.densityOfTriangle.clear();
-    record.pictureOfTriangle.clear();
-    record.foundOfTriangle.clear();
     record.sources.clear();
     record.commandInputs.clear();
     record.sameAs.clear();

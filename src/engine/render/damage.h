@@ -104,8 +104,6 @@ struct FrameRecord {
     /// For each triangle, `PixelsOf` its vertices: laid out as they are written, so that finding where each triangle
     /// reaches need not read every vertex of the frame again. A record may lack them.
     std::vector<PixelRect> pixelsOfTriangle{};
-    /// Looks of a frame compared before, kept for their memory.
-    std::vector<BatchLook> spareLooks{};
     /// The hash of each look, once a comparison has worked them out.
     mutable std::vector<std::uint64_t> lookHashes{};
     /// For each look, the first of the frame's looks that is equal to it, once a comparison has worked them out.
@@ -174,8 +172,9 @@ struct FrameRecord {
     std::uint64_t listFrame = 0;
     /// The frame that was compared last when this one was laid out, whose work it takes over for what the list kept.
     const FrameRecord* before = nullptr;
-    /// Whether `vertices` still hold those of the frame that `before` was compared with, as a record recycled from that
-    /// frame does until it is laid out: laying out need not write again what they hold already.
+    /// Whether `vertices`, the notes of each triangle (`inkOfTriangle` to `foundOfTriangle`) and the looks still hold
+    /// those of the frame that `before` was compared with, as a record recycled from that frame does until it is laid
+    /// out: laying out need not write again what they hold already.
     bool holdsEarlier = false;
     /// For each triangle, the triangle of `before` that it is known to equal, vertex for vertex, or -1 where that is
     /// not known.

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <numeric>
-#include <type_traits>
 
 #include "engine/render/occlusion.h"
 
@@ -237,14 +236,106 @@ private:
     size_t held = 0;
 };
 
-/// Appends to `to` the part of `from` from `first` up to `end`.
-template <typename T>
-void AppendPart(std::vector<T>& to, const std::vector<T>& from, size_t first, size_t end) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    const size_t at = to.size();
-    to.resize(at + (end - first));
-    std::memcpy(to.data() + at, from.data() + first, (end - first) * sizeof(T));
-}
+/// What the record notes of each triangle besides its vertices (its ink, opaque part, pixels, density, picture and how
+/// that was found) as a frame is laid out into them, from the first triangle on, each written at its triangle's place.
+/// As with the vertices, a record recycled from the frame that the frame before was compared with holds that frame's
+/// notes until they are laid over: where the frame before took a run of triangles over from that frame at the same
+/// places, and this frame takes them over from the frame before at the same places again, their notes lie there
+/// already and are not copied. At rest that is nearly every triangle, so taking them over costs in proportion to what
+/// moved.
+class LaidNotes {
+public:
+    explicit LaidNotes(FrameRecord& record) : record(record) {}
+
+    /// Starts again from the first triangle. `holding` is the frame that this one takes over from, where the notes
+    /// still hold those of the frame that it was compared with; else null.
+    void Restart(const FrameRecord* holding) {
+        runs = holding ? &holding->sameRuns : nullptr;
+        run = 0;
+        held = 0;
+        if (!holding) return;
+        held = std::min({record.inkOfTriangle.size(), record.opaqueOfTriangle.size(), record.pixelsOfTriangle.size(),
+                         record.densityOfTriangle.size(), record.pictureOfTriangle.size(),
+                         record.foundOfTriangle.size()});
+    }
+
+    /// Notes `value` of the triangle at `triangle`, laid one by one.
+    template <typename T>
+    static void Set(std::vector<T>& notes, size_t triangle, const T& value) {
+        if (notes.size() <= triangle) notes.resize(triangle + 1);
+        notes[triangle] = value;
+    }
+
+    /// Takes the notes of the triangles of `before` from `from` up to `end` as those of the triangles from `at` on.
+    void TakeRun(const FrameRecord& before, size_t from, size_t end, size_t at) {
+        ForEach([&](auto& notes) {
+            if (notes.size() < at + (end - from)) notes.resize(at + (end - from));
+        });
+        for (size_t k = from; k < end;) {
+            const size_t inPlace = at == from ? InPlaceUntil(k, end) : k;
+            if (inPlace > k) {
+                k = inPlace;
+                continue;
+            }
+            const size_t copied = at == from ? NextInPlace(k, end) : end;
+            const auto copy = [&](auto& notes, const auto& source) {
+                std::copy(source.begin() + static_cast<std::ptrdiff_t>(k),
+                          source.begin() + static_cast<std::ptrdiff_t>(copied),
+                          notes.begin() + static_cast<std::ptrdiff_t>(at + (k - from)));
+            };
+            copy(record.inkOfTriangle, before.inkOfTriangle);
+            copy(record.opaqueOfTriangle, before.opaqueOfTriangle);
+            copy(record.pixelsOfTriangle, before.pixelsOfTriangle);
+            copy(record.densityOfTriangle, before.densityOfTriangle);
+            copy(record.pictureOfTriangle, before.pictureOfTriangle);
+            copy(record.foundOfTriangle, before.foundOfTriangle);
+            k = copied;
+        }
+    }
+
+    /// Ends the frame after its first `triangles` triangles.
+    void Finish(size_t triangles) {
+        ForEach([&](auto& notes) { notes.resize(triangles); });
+    }
+
+private:
+    void ForEach(const auto& act) {
+        act(record.inkOfTriangle);
+        act(record.opaqueOfTriangle);
+        act(record.pixelsOfTriangle);
+        act(record.densityOfTriangle);
+        act(record.pictureOfTriangle);
+        act(record.foundOfTriangle);
+    }
+
+    /// Where the notes that lie in place from the triangle `k` on end, within `end`: at `k` itself where they do not.
+    /// Asked in the order of the triangles.
+    size_t InPlaceUntil(size_t k, size_t end) {
+        if (!runs || k >= held) return k;
+        while (run < runs->size() && (*runs)[run].first + (*runs)[run].count <= k) run++;
+        if (run == runs->size()) return k;
+        const FrameRecord::SameRun& same = (*runs)[run];
+        if (same.first > k || same.was != same.first) return k;
+        return std::min({same.first + same.count, end, held});
+    }
+
+    /// The first triangle after `k`, which is not in place, from which on they are, or `end`.
+    size_t NextInPlace(size_t k, size_t end) const {
+        if (!runs || k >= held) return end;
+        for (size_t next = run; next < runs->size() && (*runs)[next].first < end; next++) {
+            const FrameRecord::SameRun& same = (*runs)[next];
+            if (same.first > k && same.was == same.first) return std::min(same.first, end);
+        }
+        return end;
+    }
+
+    FrameRecord& record;
+    /// The runs that the frame before took over from the frame that the notes hold.
+    const std::vector<FrameRecord::SameRun>* runs = nullptr;
+    size_t run = 0;
+    /// How many triangles' notes the record held as it came.
+    size_t held = 0;
+};
 
 /// Takes triangles of the command over from the frame before, from the list's vertex `first` on, at the start of one
 /// of its quads: a run that the list kept from a command that the frame before laid out with the same inputs, as they
@@ -253,7 +344,7 @@ void AppendPart(std::vector<T>& to, const std::vector<T>& from, size_t first, si
 /// over; `inputs` are the command's, `clip` gives its batches', and `plain` is the texture of what it shows without a
 /// picture, once asked for.
 size_t TakeOverRun(const DrawList::Command& command, size_t first, FrameTextures& renderer, FrameRecord& record,
-                   std::vector<Batch>& batches, Takeover& takeover, LaidVertices& vertices,
+                   std::vector<Batch>& batches, Takeover& takeover, LaidVertices& vertices, LaidNotes& notes,
                    const FrameRecord::CommandInputs& inputs, const CommandClip& clip,
                    std::optional<std::uintptr_t>& plain) {
     if (vertices.Size() != first) return 0;
@@ -298,12 +389,7 @@ size_t TakeOverRun(const DrawList::Command& command, size_t first, FrameTextures
     }
     if (!renderer.NoteFoundAgain(std::span(before.pictureOfTriangle).subspan(from, end - from))) return 0;
 
-    AppendPart(record.inkOfTriangle, before.inkOfTriangle, from, end);
-    AppendPart(record.opaqueOfTriangle, before.opaqueOfTriangle, from, end);
-    AppendPart(record.pixelsOfTriangle, before.pixelsOfTriangle, from, end);
-    AppendPart(record.densityOfTriangle, before.densityOfTriangle, from, end);
-    AppendPart(record.pictureOfTriangle, before.pictureOfTriangle, from, end);
-    AppendPart(record.foundOfTriangle, before.foundOfTriangle, from, end);
+    notes.TakeRun(before, from, end, first / 3);
     const size_t sameAt = record.sameAs.size();
     record.sameAs.resize(sameAt + (end - from));
     std::iota(record.sameAs.begin() + static_cast<std::ptrdiff_t>(sameAt), record.sameAs.end(), static_cast<int>(from));
@@ -343,7 +429,7 @@ size_t TakeOverRun(const DrawList::Command& command, size_t first, FrameTextures
 /// Appends the command's triangles to the record, in batches that each sample one texture.
 void AppendBatches(const DrawList& list, const DrawList::Command& command, FrameTextures& renderer,
                    glm::ivec2 frameSize, FrameRecord& record, std::vector<Batch>& batches, Takeover& takeover,
-                   LaidVertices& vertices) {
+                   LaidVertices& vertices, LaidNotes& notes) {
     const Material& material = MaterialOf(command);
     const Texture mainTexture = material.MainTexture();
     // The plain shader shows the picture tinted: where the picture is clear, it leaves the pixels beneath as they were.
@@ -367,7 +453,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         // What the list kept may be taken over from the frame before in runs of whole quads.
         if ((first - command.first) % 6 == 0) {
             const size_t taken =
-                TakeOverRun(command, first, renderer, record, batches, takeover, vertices, inputs, clip, plain);
+                TakeOverRun(command, first, renderer, record, batches, takeover, vertices, notes, inputs, clip, plain);
             if (taken > 0) {
                 first += 3 * taken - 3;
                 continue;
@@ -431,23 +517,25 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
         const Vec4 ink = showsInk && sprite && seen && std::all_of(triangle, triangle + 3, withinPicture)
                              ? region.ink
                              : FrameRecord::kAnyInk;
-        record.inkOfTriangle.push_back(ink);
+        // Where this triangle's notes go, whichever way its vertices are laid.
+        const size_t at = vertices.Size() / 3;
+        LaidNotes::Set(record.inkOfTriangle, at, ink);
 
         const Vec4 rect =
             sprite || mainTexture ? region.rect : Vec4(region.rect.x, region.rect.y, region.rect.x, region.rect.y);
         // The second half of a quad of one picture may hide what lies beneath the quad.
         const auto noteOpaque = [&] {
-            record.opaqueOfTriangle.push_back(showsInk && seen && !startsQuad &&
-                                                      sprite == list.vertices[first - 1].sprite
-                                                  ? OpaqueOfQuad(record, vertices.Size(),
-                                                                 sprite        ? region.opaque
-                                                                 : mainTexture ? PictureRegion{}.opaque
-                                                                               : kOpaqueEverywhere)
-                                                  : PixelRect{});
+            LaidNotes::Set(record.opaqueOfTriangle, at,
+                           showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite
+                               ? OpaqueOfQuad(record, vertices.Size(),
+                                              sprite        ? region.opaque
+                                              : mainTexture ? PictureRegion{}.opaque
+                                                            : kOpaqueEverywhere)
+                               : PixelRect{});
         };
-        record.densityOfTriangle.push_back(density);
-        record.pictureOfTriangle.push_back(picture);
-        record.foundOfTriangle.push_back(found);
+        LaidNotes::Set(record.densityOfTriangle, at, density);
+        LaidNotes::Set(record.pictureOfTriangle, at, picture);
+        LaidNotes::Set(record.foundOfTriangle, at, found);
         if (was >= 0) {
             const FrameRecord& before = takeover.Before();
             const auto keptAt = static_cast<size_t>(was);
@@ -459,10 +547,10 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                                       keptAt < before.opaqueOfTriangle.size() &&
                                       !before.opaqueOfTriangle[keptAt].IsEmpty();
                 vertices.Take(old, keptAt < before.sameAs.size() ? before.sameAs[keptAt] : -1);
-                record.pixelsOfTriangle.push_back(before.pixelsOfTriangle[keptAt]);
+                LaidNotes::Set(record.pixelsOfTriangle, at, before.pixelsOfTriangle[keptAt]);
                 record.sameAs.push_back(was);
                 if (quadKept && showsInk && seen && !startsQuad && sprite == list.vertices[first - 1].sprite) {
-                    record.opaqueOfTriangle.push_back(before.opaqueOfTriangle[keptAt]);
+                    LaidNotes::Set(record.opaqueOfTriangle, at, before.opaqueOfTriangle[keptAt]);
                 } else {
                     noteOpaque();
                 }
@@ -481,7 +569,7 @@ void AppendBatches(const DrawList& list, const DrawList::Command& command, Frame
                        vertex.normal,
                        Vec3(material.additive, material.masked, static_cast<bool>(sprite))};
         }
-        record.pixelsOfTriangle.push_back(PixelsOf(record, vertices.Last()));
+        LaidNotes::Set(record.pixelsOfTriangle, at, PixelsOf(record, vertices.Last()));
         record.sameAs.push_back(-1);
         noteOpaque();
     }
@@ -520,6 +608,12 @@ void LookOf(const Batch& batch, FrameTextures& renderer, const FrameLayout& layo
                               : name == "mainTextureOffset" ? Vec4(material.mainTextureOffset.Get(), 0, 0)
                                                             : material.GetVector(name));
     }
+}
+
+/// Whether two looks are the same bit for bit, where `==` takes a value of minus zero for zero.
+bool SameLookBits(const BatchLook& a, const BatchLook& b) {
+    return a.program == b.program && a.scissor == b.scissor && a.textures == b.textures &&
+           std::ranges::equal(a.values, b.values, [](const Vec4& x, const Vec4& y) { return SameBits(x, y); });
 }
 
 /// Where the shader's main texture comes among the textures of its looks, or -1 where it samples none.
@@ -566,28 +660,27 @@ void LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayou
     // Most commands are a batch of their own, and a frame has about as many batches as the frame before.
     batches.reserve(std::max(list.commands.size(), record.before ? record.before->looks.size() : 0));
     Takeover takeover(list, record, layout);
-    // Only the first pass finds the vertices as the record came: later ones find what the passes before laid.
-    bool holdsEarlier = record.holdsEarlier && record.before;
+    // Only the first pass finds the vertices as the record came: later ones find what the passes before laid. The
+    // looks, made once, find theirs as it came.
+    const bool holdsLooks = record.holdsEarlier && record.before;
+    bool holdsEarlier = holdsLooks;
     if (!holdsEarlier) record.vertices.clear();
     record.holdsEarlier = false;
     LaidVertices vertices(record.vertices);
+    LaidNotes notes(record);
     const auto append = [&] {
+        notes.Restart(holdsEarlier ? record.before : nullptr);
         vertices.Restart(std::exchange(holdsEarlier, false));
-        record.inkOfTriangle.clear();
-        record.opaqueOfTriangle.clear();
-        record.pixelsOfTriangle.clear();
-        record.densityOfTriangle.clear();
-        record.pictureOfTriangle.clear();
-        record.foundOfTriangle.clear();
         record.commandInputs.clear();
         record.sameAs.clear();
         record.sameRuns.clear();
         batches.clear();
         takeover.Restart(renderer.Generation());
         for (const DrawList::Command& command : list.commands) {
-            AppendBatches(list, command, renderer, frameSize, record, batches, takeover, vertices);
+            AppendBatches(list, command, renderer, frameSize, record, batches, takeover, vertices, notes);
         }
         vertices.Finish();
+        notes.Finish(vertices.Size() / 3);
     };
     // The pictures that are new to this frame are rasterised all at once, and the frame is laid out again with them.
     const auto layOut = [&] {
@@ -631,10 +724,13 @@ void LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayou
     const Batch* like = nullptr;
     size_t likeLook = 0;
     int likeMain = -1;
-    // A look of a frame before gives its memory: the look of the batch at the same place, which has as many values
-    // and textures as this one more often than any other.
-    size_t spare = 0;
+    // A record recycled from the frame that the frame before was compared with holds that frame's looks, each at its
+    // place: a look made the same there, bit for bit, as at rest nearly all are, is left as it lies, and one of
+    // another frame gives its memory.
+    const size_t heldLooks = holdsLooks ? record.looks.size() : 0;
+    if (!holdsLooks) record.looks.clear();
     record.looks.reserve(batches.size());
+    thread_local BatchLook made;
     record.textureOfLook.clear();
     record.sameLookAs.clear();
     record.endOfLook.clear();
@@ -644,19 +740,23 @@ void LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayou
                                         record.sameAs.size() == record.vertices.size() / 3
                                     ? record.before
                                     : nullptr;
-    for (const Batch& batch : batches) {
-        BatchLook& look = spare < record.spareLooks.size()
-                              ? record.looks.emplace_back(std::move(record.spareLooks[spare++]))
-                              : record.looks.emplace_back();
+    for (size_t at = 0; at < batches.size(); at++) {
+        const Batch& batch = batches[at];
         if (like && like->command == batch.command && like->shader == batch.shader && like->clip == batch.clip) {
-            LookLike(record.looks[likeLook], likeMain, batch, look);
+            LookLike(record.looks[likeLook], likeMain, batch, made);
         } else {
-            LookOf(batch, renderer, layout, frameSize, record.sources, look);
+            LookOf(batch, renderer, layout, frameSize, record.sources, made);
             like = &batch;
-            likeLook = record.looks.size() - 1;
+            likeLook = at;
             likeMain = MainSampler(*batch.shader);
         }
-        const size_t at = record.looks.size() - 1;
+        const bool held = at < heldLooks && SameLookBits(record.looks[at], made);
+        if (!held && at < record.looks.size()) {
+            record.looks[at] = made;
+        } else if (!held) {
+            record.looks.push_back(made);
+        }
+        const BatchLook& look = record.looks[at];
         std::fill_n(record.lookOfTriangle.begin() + batch.first / 3, batch.count / 3, static_cast<int>(at));
         record.textureOfLook.push_back(batch.texture);
         record.endOfLook.push_back(static_cast<size_t>(batch.first + batch.count) / 3);
@@ -666,12 +766,18 @@ void LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayou
             const size_t candidate = was >= 0 && static_cast<size_t>(was) < before->lookOfTriangle.size()
                                          ? static_cast<size_t>(before->lookOfTriangle[static_cast<size_t>(was)])
                                          : at;
-            if (candidate < before->looks.size() && before->looks[candidate] == look)
+            // The frame before found its look at this place equal to the one held here, and so to this one, which
+            // need not be read again.
+            if (held && candidate == at && at < before->sameLookAs.size() &&
+                before->sameLookAs[at] == static_cast<int>(at)) {
+                same = static_cast<int>(at);
+            } else if (candidate < before->looks.size() && before->looks[candidate] == look) {
                 same = static_cast<int>(candidate);
+            }
         }
         record.sameLookAs.push_back(same);
     }
-    record.spareLooks.erase(record.spareLooks.begin(), record.spareLooks.begin() + static_cast<std::ptrdiff_t>(spare));
+    record.looks.resize(batches.size());
 }
 
 }  // namespace engine

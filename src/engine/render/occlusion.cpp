@@ -16,6 +16,8 @@ constexpr float kInsidePixels = 0.25f;
 constexpr long kLeastCover = 32 * 32;
 /// A change cut by the covers into more pieces than this is kept whole.
 constexpr size_t kMostPieces = 32;
+/// Covers that follow one another are passed over this many at a time where none of them reaches a change's parts.
+constexpr size_t kCoversABlock = 8;
 
 /// From `low` to `high` along one axis, in pixels, the first pixel whose centre lies inside by the margin and the one
 /// past the last.
@@ -157,6 +159,11 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
             if (pixels.Area() >= kLeastCover) covers.push_back({second - 1, pixels, cells.Of(pixels)});
         }
     }
+    // At rest most changes lie early in the order, under most of the covers, and apart from nearly all of them: the
+    // parts that each block of covers reaches pass a block over at once.
+    thread_local std::vector<std::uint64_t> blockCells;
+    blockCells.assign((covers.size() + kCoversABlock - 1) / kCoversABlock, 0);
+    for (size_t c = 0; c < covers.size(); c++) blockCells[c / kCoversABlock] |= covers[c].cells;
     thread_local std::vector<PixelRect> pieces, left;
     for (const Change& change : changes) {
         // What of its rectangle no cover drawn after it hides, the latest covers first: nothing, or the least
@@ -166,7 +173,13 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
         // does not overlap it, leaves them as they are.
         const bool whole = change.rect.IsEmpty();
         const std::uint64_t reached = whole ? 0 : cells.Of(change.rect);
-        for (auto cover = covers.rbegin(); cover != covers.rend() && cover->first >= change.at; ++cover) {
+        for (size_t c = covers.size(); c-- > 0 && covers[c].first >= change.at;) {
+            const bool lastOfBlock = c % kCoversABlock == kCoversABlock - 1 || c + 1 == covers.size();
+            if (!whole && lastOfBlock && (blockCells[c / kCoversABlock] & reached) == 0) {
+                c -= c % kCoversABlock;
+                continue;
+            }
+            const Cover* cover = &covers[c];
             if (!whole && ((cover->cells & reached) == 0 || !cover->pixels.Overlaps(change.rect))) continue;
             left.clear();
             for (const PixelRect& piece : pieces) AddWithout(piece, cover->pixels, left);
