@@ -14,24 +14,7 @@ namespace engine {
 namespace {
 
 /// A pager of two pages across the screen, the first holding a list of rows that are buttons.
-class ScrollViewTest : public WorldTest {
-protected:
-    Ref<ScrollView> ScrollOf(const char* path) const { return screen->Find(path)->GetComponent<ScrollView>(); }
-    Vec2 ContentAt(const char* path) const { return ScrollOf(path)->content->AnchoredPosition(); }
-
-    /// Drags a finger from `from` by `by` in `steps` moves of one frame each, and lets go.
-    void Drag(Vec2 from, Vec2 by, int steps = 5) {
-        Input::Press(from);
-        Step();
-        for (int i = 1; i <= steps; ++i) {
-            Input::Move(from + by * (static_cast<float>(i) / static_cast<float>(steps)));
-            Step();
-        }
-        Input::Release(from + by);
-        Step();
-    }
-
-    Ref<Node> screen = Spawn(R"(
+constexpr const char* kPager = R"(
 subject:
   Canvas: {}
   children:
@@ -52,7 +35,27 @@ subject:
                   RectTransform: {anchor: [0, 1, 1, 1], pivot: [0.5, 1], size: [0, 3000]}
                   children:
                     row: {RectTransform: {anchor: [0, 1, 1, 1], pivot: [0.5, 1], size: [0, 200]}, Image: {}, Button: {}}
-)");
+)";
+
+/// The pager, with a finger to drag it.
+class ScrollViewTest : public WorldTest {
+protected:
+    Ref<ScrollView> ScrollOf(const char* path) const { return screen->Find(path)->GetComponent<ScrollView>(); }
+    Vec2 ContentAt(const char* path) const { return ScrollOf(path)->content->AnchoredPosition(); }
+
+    /// Drags a finger from `from` by `by` in `steps` moves of one frame each, and lets go.
+    void Drag(Vec2 from, Vec2 by, int steps = 5) {
+        Input::Press(from);
+        Step();
+        for (int i = 1; i <= steps; ++i) {
+            Input::Move(from + by * (static_cast<float>(i) / static_cast<float>(steps)));
+            Step();
+        }
+        Input::Release(from + by);
+        Step();
+    }
+
+    Ref<Node> screen = Spawn(kPager);
     int clicks = 0;
     Subscription clicked =
         screen->Find("pager/pages/list/rows/row")->GetComponent<Button>()->clicked.Add(Action<>::Unowned([this] {
@@ -146,29 +149,13 @@ TEST_F(ScrollViewTest, TheBoundsFollowEveryWriteOfWhatTheyAreWorkedOutFrom) {
          },
          [](const ScrollView& list) { return list.ViewBounds().Size().y; }, 1280, 1000},
         {"the content moved down from the top",
-         [&](Node& at) { rowsRect(at)->SetAnchoredPosition({0, -200}); },
+         [&](Node& at) {
+             rowsRect(at)->SetAnchoredPosition({0, -200});
+         },
          [](const ScrollView& list) { return list.ViewBounds().max.y - list.ContentBounds().max.y; }, 0, 200},
     };
     for (const Case& each : cases) {
-        const Ref<Node> at = Spawn(R"(
-subject:
-  Canvas: {}
-  children:
-    pager:
-      RectTransform: {anchor: [0, 0, 1, 1]}
-      Image: {color: "#00000000"}
-      ScrollView: {content: pages, horizontal: true, vertical: false}
-      children:
-        pages:
-          RectTransform: {anchor: [0, 0, 0, 1], pivot: [0, 0.5], size: [1440, 0]}
-          children:
-            list:
-              RectTransform: {anchor: [0, 0, 0, 1], pivot: [0, 0.5], size: [720, 0]}
-              Image: {color: "#00000000"}
-              ScrollView: {content: rows}
-              children:
-                rows: {RectTransform: {anchor: [0, 1, 1, 1], pivot: [0.5, 1], size: [0, 3000]}}
-)");
+        const Ref<Node> at = Spawn(kPager);
         const ScrollView& list = *at->Find("pager/pages/list")->GetComponent<ScrollView>();
         Step(3);
         EXPECT_NEAR(each.measure(list), each.before, 1e-3f) << each.name;

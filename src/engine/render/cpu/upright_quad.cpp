@@ -167,6 +167,16 @@ struct RowWeights {
     __m128i adjustment;
 };
 
+/// The weights of a row of pixels that reads the two rows of texels of `rows`, with the call's tint and adjustment.
+inline RowWeights WeightsOfRow(const Tap& rows, __m128i tint, __m128i adjustment) {
+    return {
+        .lower = _mm_set1_epi16(static_cast<short>(256 - rows.weight)),
+        .upper = _mm_set1_epi16(static_cast<short>(rows.weight)),
+        .tint = tint,
+        .adjustment = adjustment,
+    };
+}
+
 /// Two pixels' channels, held by lanes, from the lower and the upper row filtered across, weighed up, tinted, masked
 /// by `shares` (out of 256 for each pixel) and blended over `beneath`, with the sums of `wide`'s filter and blend and
 /// the four-lane loop's mask: the channels that come out, which `Narrow` holds at 255. With `kAdjusts` each texel is
@@ -699,20 +709,11 @@ template <bool kAdjusts, bool kTinted, bool kApart>
         const RowPlan& plan = plans[y];
         if (plan.begin >= plan.end) continue;
         const Tap rows = plan.rows;
-        const RowWeights weights{
-            .lower = _mm_set1_epi16(static_cast<short>(256 - rows.weight)),
-            .upper = _mm_set1_epi16(static_cast<short>(rows.weight)),
-            .tint = call.tint,
-            .adjustment = call.adjustment,
-        };
-        const FusedRows both{nullptr,
-                             {picture.Row(rows.first), picture.Row(rows.second)},
-                             firsts,
-                             call.seconds,
-                             picture.Size().x,
-                             &toAsk,
-                             call.picks,
-                             call.windows};
+        const RowWeights weights = WeightsOfRow(rows, call.tint, call.adjustment);
+        const FusedRows both{nullptr,          {picture.Row(rows.first), picture.Row(rows.second)},
+                             firsts,           call.seconds,
+                             picture.Size().x, &toAsk,
+                             call.picks,       call.windows};
         Pixel* const row = target.Row(y) + call.left;
         if constexpr (!kApart) {
             // The pixels beyond the row's ink read clear texels alone, which leave what lies beneath as it is: the row
@@ -1453,12 +1454,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
             const RowPlan& plan = planOf[y];
             if (plan.begin >= plan.end) continue;
             const Tap rows = plan.rows;
-            const RowWeights weights{
-                .lower = _mm_set1_epi16(static_cast<short>(256 - rows.weight)),
-                .upper = _mm_set1_epi16(static_cast<short>(rows.weight)),
-                .tint = tint,
-                .adjustment = adjustment ? adjustment->lanes : _mm_setzero_si128(),
-            };
+            const RowWeights weights = WeightsOfRow(rows, tint, adjustment ? adjustment->lanes : _mm_setzero_si128());
             Pixel* row = target.Row(y) + drawn.low.x;
             const Pixel* lower = nullptr;
             const Pixel* upper = nullptr;
