@@ -239,8 +239,9 @@ std::optional<std::pair<Vec3, Vec3>> AdjustmentOf(const auto& shaded) {
 struct DrawnQuad : ShadedPicture {
     DrawnQuad(const QuadCase& quadCase, std::uint32_t seed)
         : DrawnQuad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, seed, quadCase.opaque)) {}
-    DrawnQuad(const QuadCase& quadCase, TextureImage picture)
-        : ShadedPicture(std::move(picture), CornersOf(quadCase), GridMask(), quadCase.masked, AdjustmentOf(quadCase)),
+    DrawnQuad(const QuadCase& quadCase, TextureImage picture, TextureImage mask = GridMask())
+        : ShadedPicture(std::move(picture), CornersOf(quadCase), std::move(mask), quadCase.masked,
+                        AdjustmentOf(quadCase)),
           quadCase(quadCase),
           quad(UprightQuad::Of(corners.data(), viewport, this->picture.image.Size())) {}
 
@@ -362,6 +363,53 @@ TEST_P(UprightQuads, DrawTheSamePixelsSixteenAndEightAtATimeAsFour) {
     if (HasLanes(16)) {
         ASSERT_TRUE(SamePixels(four, draw(16)));
     }
+}
+
+/// A grid mask as a board's: cells of one alpha each, 5 to 19 pixels across and 3 to 10 up, opaque, clear or between,
+/// with some of their rims' pixels of other alphas.
+TextureImage MaskOfCells() {
+    std::mt19937 random(23);
+    constexpr std::uint8_t kAlphas[] = {255, 255, 0, 140, 90, 230};
+    Bitmap bitmap{kTargetSize.x, kTargetSize.y,
+                  std::vector<std::uint8_t>(static_cast<size_t>(kTargetSize.x) * kTargetSize.y * 4)};
+    for (int y0 = 0; y0 < kTargetSize.y; y0 += 3 + static_cast<int>(random() % 8)) {
+        for (int x0 = 0, width = 0; x0 < kTargetSize.x; x0 += width) {
+            width = 5 + static_cast<int>(random() % 15);
+            const std::uint8_t alpha = kAlphas[random() % 6];
+            for (int y = y0; y < kTargetSize.y; y++) {
+                for (int x = x0; x < std::min(x0 + width, kTargetSize.x); x++) {
+                    const bool rim = (x == x0 || y == y0) && random() % 3 == 0;
+                    const auto at = (static_cast<size_t>(y) * kTargetSize.x + x) * 4;
+                    const auto value = rim ? static_cast<std::uint8_t>(random() % 256) : alpha;
+                    bitmap.bytes[at] = bitmap.bytes[at + 1] = bitmap.bytes[at + 2] = bitmap.bytes[at + 3] = value;
+                }
+            }
+        }
+    }
+    return {Image::Of(bitmap), false, TextureImage::Filter::Nearest};
+}
+
+// Eight pixels that read one alpha of the mask, as within a board's cells, share its one share: a masked quad over a
+// mask of cells gives the same pixels eight at a time as four, whole and in columns that start its rows everywhere.
+TEST(MaskedUprightQuads, EightsOfOneAlphaAsFourAtATime) {
+    if (!HasLanes(8)) GTEST_SKIP() << "the processor has no AVX2";
+    const Widest widest;
+    int drawn = 0;
+    for (const QuadCase& quadCase : kQuadCases) {
+        if (!quadCase.masked) continue;
+        drawn++;
+        const DrawnQuad quad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, 13, quadCase.opaque),
+                             MaskOfCells());
+        ASSERT_TRUE(quad.quad);
+        const auto draw = [&](int lanes) {
+            UseLanes(lanes);
+            return DrawnWholeAndInColumns(quad);
+        };
+        const Image four = draw(4);
+        EXPECT_GT(PixelsApart(four, Beneath()), 200);
+        ASSERT_TRUE(SamePixels(four, draw(8))) << quadCase.name;
+    }
+    EXPECT_GE(drawn, 2);
 }
 
 /// A picture with clear texels about a round shape, as a piece's picture has, wider than it is tall so that it

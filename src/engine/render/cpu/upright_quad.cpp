@@ -275,6 +275,18 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
 /// 4 and 5 in `first`, 2, 3, 6 and 7 in `second`.
 [[gnu::always_inline, gnu::target("avx2")]] inline void SharesOfEight(const MaskRow& mask, int x, __m256i& first,
                                                                       __m256i& second) {
+    // Within a board's cells, and over a mask of one pixel, the eight read one alpha of the mask: one share for all.
+    const __m256i alphas =
+        mask.single ? _mm256_setzero_si256()
+                    : _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask.pixels + x)), 24);
+    if (mask.single || _mm256_movemask_epi8(
+                           _mm256_cmpeq_epi32(alphas, _mm256_broadcastd_epi32(_mm256_castsi256_si128(alphas)))) == -1) {
+        const std::uint32_t share =
+            mask.single ? mask.ShareAt(0) : (*mask.shares)[static_cast<std::uint32_t>(_mm256_cvtsi256_si32(alphas))];
+        first = _mm256_set1_epi16(static_cast<short>(share));
+        second = first;
+        return;
+    }
     const auto share = [&mask, x](int k) { return static_cast<short>(mask.ShareAt(x + k)); };
     const __m128i eight = _mm_set_epi16(share(7), share(6), share(5), share(4), share(3), share(2), share(1), share(0));
     const __m256i halves = _mm256_permute4x64_epi64(_mm256_castsi128_si256(eight), _MM_SHUFFLE(1, 1, 0, 0));
