@@ -37,6 +37,8 @@ TEST_F(FormSession, FormsStackAHundredApartAndAPopupGetsItsDarkMaskJustBelowIt) 
     EXPECT_EQ(MaskOrder(), 299);
     EXPECT_FLOAT_EQ(MaskAlpha(), kDarkMask);
     EXPECT_EQ(Manager()->CurrentShowUIFormsTopName(), "GiftForm");
+    EXPECT_TRUE(Manager()->IsCurrentShowUIFormsTop("GiftForm"));
+    EXPECT_FALSE(Manager()->IsCurrentShowUIFormsTop("ShopForm"));
 
     // Opening a shown form again gives the same form, neither shown nor sorted again.
     EXPECT_EQ(Manager()->ShowUIForms<ShopForm>(), shop);
@@ -162,6 +164,7 @@ TEST_F(FormSession, HandingOverComesBackStepByStepAndLeavesTheBackStackEmpty) {
 TEST_F(FormSession, TheBackKeyClosesTheTopFormAndAFormThatIgnoresItStays) {
     Manager()->ReturnKeyCloseUIForm();  // nothing shown: nothing happens
     EXPECT_EQ(Manager()->CurrentShowUIFormsTopName(), "");
+    EXPECT_FALSE(Manager()->IsCurrentShowUIFormsTop(""));
     const auto home = Open<HomeForm>();
     const auto profile = Open<ProfileForm>();  // keeps the order of its template, 100, as home has
     EXPECT_EQ(profile->SortingOrder(), 100);

@@ -187,5 +187,25 @@ TEST_F(SceneChangesTest, MemoryThatChangesHandsIsFoundWithItsNewOwner) {
     EXPECT_TRUE(watch.Take().anything);
 }
 
+TEST_F(SceneChangesTest, WhatGoesWhileAWatchLagsIsNoChangeHoweverItsMemoryLies) {
+    // A watch that takes nothing for a while, as the layouts' in a screen without kept layouts, keeps what went since
+    // it last took. Here it goes in turns from the higher address down, between the other watch's takes.
+    ChangeWatch lagging;
+    lagging.Take();
+    alignas(16) std::byte memory[3][64];
+    for (std::byte* block : {memory[2], memory[1], memory[0]}) {
+        detail::NoteOwner(block, sizeof memory[0], At("badge"));
+        NoteChange(block + 8);
+        detail::ForgetOwner(block);
+        TheLamp().glow = TheLamp().glow + 1;
+        const SceneChanges changes = watch.Take();
+        EXPECT_FALSE(changes.anything);
+        EXPECT_THAT(changes.nodes, UnorderedElementsAre(&At("lamp")));
+    }
+    const SceneChanges late = lagging.Take();
+    EXPECT_FALSE(late.anything);
+    EXPECT_THAT(late.nodes, UnorderedElementsAre(&At("lamp")));
+}
+
 }  // namespace
 }  // namespace engine

@@ -265,6 +265,28 @@ TEST_F(GiftBagSession, TheNextPopupWaitsUntilTheBoughtBagsRewardsHaveFlown) {
     EXPECT_FALSE(popUps.IsWaitingForReward());
 }
 
+TEST_F(OffersSession, AQueueBuiltAgainForAPlaceHoldsWhatWasRegisteredForItSinceAndOnlyThat) {
+    // The home page builds its own queue in every frame while nothing waits in it; each build judges the popups of
+    // its place as they are registered then.
+    meta::home::PopUpServices& popUps = *app::GetService<meta::home::PopUpServices>();
+    std::vector<std::string> judged;
+    const auto judge = [&judged](const std::string& name) {
+        return [&judged, name](const std::string&) {
+            judged.push_back(name);
+            return false;
+        };
+    };
+    popUps.AddPopUp({"Here", "There"}, 3, judge("first"), {}, true);
+    popUps.InitPopUp("Here");
+    popUps.InitPopUp("Here");
+    popUps.AddPopUp({"There"}, 2, judge("elsewhere"), {}, true);
+    popUps.AddPopUp({"Here"}, 1, judge("later"), {}, true);
+    popUps.InitPopUp("Here");
+    popUps.InitPopUp("There");
+    EXPECT_EQ(judged, (std::vector<std::string>{"first", "first", "first", "later", "first", "elsewhere"}));
+    EXPECT_EQ(popUps.GetPrepareList(), 0);
+}
+
 TEST_F(GiftBagSession, TheFirstStageShowsThePopupAtOnceAndThenLevelResultsBringItBack) {
     StartBag();
     EXPECT_TRUE(Queue().specialGiftIsFirshPopUp());

@@ -233,8 +233,7 @@ Ref<BaseUIForm> UIMgr::GetCurrentShowUIForm(std::string_view str) {
     return form ? *form : nullptr;
 }
 
-std::pair<std::string, Ref<BaseUIForm>> UIMgr::TopOf(bool popUpsOnly) {
-    // Asked in every frame: the name is copied once, for the form found.
+std::pair<const std::string*, Ref<BaseUIForm>> UIMgr::TopOf(bool popUpsOnly) {
     const std::string* bestName = nullptr;
     Form best;
     int highest = 0;
@@ -246,7 +245,7 @@ std::pair<std::string, Ref<BaseUIForm>> UIMgr::TopOf(bool popUpsOnly) {
             highest = order;
         }
     });
-    return {bestName ? *bestName : std::string(), best};
+    return {bestName, best};
 }
 
 Ref<BaseUIForm> UIMgr::CurrentShowUIFormsTop() {
@@ -254,7 +253,13 @@ Ref<BaseUIForm> UIMgr::CurrentShowUIFormsTop() {
 }
 
 std::string UIMgr::CurrentShowUIFormsTopName() {
-    return TopOf(false).first;
+    const std::string* name = TopOf(false).first;
+    return name ? *name : std::string();
+}
+
+bool UIMgr::IsCurrentShowUIFormsTop(std::string_view uiFormName) {
+    const std::string* name = TopOf(false).first;
+    return name && *name == uiFormName;
 }
 
 Ref<BaseUIForm> UIMgr::CurrentShowUIFormsTopPopUp() {

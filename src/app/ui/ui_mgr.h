@@ -65,6 +65,8 @@ public:
     /// The shown form with the highest order, the later one on a tie; forms below 0 never.
     engine::Ref<BaseUIForm> CurrentShowUIFormsTop();
     std::string CurrentShowUIFormsTopName();
+    /// Whether `CurrentShowUIFormsTop` is shown by this name: asked in every frame, it copies no name.
+    bool IsCurrentShowUIFormsTop(std::string_view uiFormName);
     engine::Ref<BaseUIForm> CurrentShowUIFormsTopPopUp();
     /// The shown forms' names, in the manager's order.
     std::vector<std::string> CurrentShowUIFormNames() const;
@@ -94,8 +96,9 @@ private:
     void EnterUIFormsAndHideOther(std::string_view uiFormName);
     void ExitUIForms(std::string_view uiFormName);
     void ExitUIFormsAndDisplayOther(std::string_view uiFormName);
-    /// The top shown form and the name under which it is shown.
-    std::pair<std::string, Form> TopOf(bool popUpsOnly);
+    /// The top shown form and the name under which it is shown, where it lies among the shown forms; a null name
+    /// where none is shown.
+    std::pair<const std::string*, Form> TopOf(bool popUpsOnly);
     std::vector<std::string> Selected(FormMap<Form>& forms, bool closeDelete);
 
     FormMap<std::string> _DicFormsPaths;

@@ -16,6 +16,9 @@ using Address = std::uintptr_t;
 /// have changed: a watch that stops reading costs a redraw, never memory without end.
 constexpr std::size_t kMostNotes = std::size_t{1} << 18;
 
+/// The most notes whose room a watch keeps from one take to the next.
+constexpr std::size_t kKeptTakenNotes = 4096;
+
 /// The memory of a live node or component, and the node that it belongs to.
 struct Owner {
     Address end;
@@ -65,7 +68,9 @@ struct detail::ChangeLog {
     Address lastNoted = 0;
     unsigned long long firstNote = 0;  ///< The number of the first note kept.
     std::map<Address, Owner> owners;   ///< By the first byte.
+    /// Sorted by their first byte while `departedSorted`; those that went since are at the end.
     std::vector<Departed> departed;
+    bool departedSorted = true;
     Address mostDeparted = 0;  ///< The size of the largest that departed.
     std::array<CachedPair, 1 << kCachedOwnerBits> cached{};
     /// Counts the moments at which an owner went: the slots kept before the last count stand for nothing. It starts
@@ -73,6 +78,12 @@ struct detail::ChangeLog {
     unsigned long long era = 1;
     /// Set when an owner goes, which moves the count on before the slots are read again.
     bool cacheStale = false;
+    /// A watch's notes sorted by address as it takes them, kept for their memory.
+    struct TakenNote {
+        Address address;
+        unsigned long long when;
+    };
+    std::vector<TakenNote> taking;
 
     unsigned long long End() const { return firstNote + notes.size(); }
     /// Forgets the notes that every watch has taken.
@@ -179,6 +190,7 @@ void ForgetOwner(const void* within) {
     if (at >= found->second.end) return;
     if (!changes.notes.empty()) {
         changes.departed.push_back({found->first, found->second.end, changes.End()});
+        changes.departedSorted = false;
         changes.mostDeparted = std::max(changes.mostDeparted, found->second.end - found->first);
     }
     changes.owners.erase(found);
@@ -203,16 +215,15 @@ SceneChanges ChangeWatch::Take() {
     taken.anything = std::exchange(fresh, false) || seen < changes.firstNote;
     if (!taken.anything) {
         // Sorted, the notes of one object come together and are found once.
-        struct Note {
-            Address address;
-            unsigned long long when;
-        };
-        std::vector<Note> notes;
-        notes.reserve(changes.End() - seen);
+        using Note = Changes::TakenNote;
+        std::vector<Note>& notes = changes.taking;
+        notes.clear();
         for (unsigned long long when = seen; when < changes.End(); ++when)
             notes.push_back({changes.notes[when - changes.firstNote], when});
         std::ranges::sort(notes, {}, &Note::address);
-        std::ranges::sort(changes.departed, {}, &Departed::start);
+        // What departed is kept while a watch that lags behind may still meet notes within it: sorted once, it
+        // stays sorted until more go, since forgetting some keeps the others' order.
+        if (!std::exchange(changes.departedSorted, true)) std::ranges::sort(changes.departed, {}, &Departed::start);
 
         if (std::exchange(changes.cacheStale, false)) ++changes.era;
         // Sorted, the notes within one node or component come together, and its memory is looked up once.
@@ -230,6 +241,8 @@ SceneChanges ChangeWatch::Take() {
         std::ranges::sort(taken.nodes);
         const auto repeated = std::ranges::unique(taken.nodes);
         taken.nodes.erase(repeated.begin(), repeated.end());
+        // A frame's worth of notes is kept for the next; the many of a scene built anew are let go of.
+        if (notes.capacity() > kKeptTakenNotes) std::vector<Note>().swap(notes);
     }
     seen = changes.End();
     changes.lastNoted = 0;

@@ -430,7 +430,7 @@ void MainUIForm::OnClose() {
 void MainUIForm::Update() {
     const Ref<app::UIMgr> forms = app::UIMgr::GetInstance();
     PopUpServices* popUps = OptionalService<PopUpServices>();
-    if (!popUps || forms->CurrentShowUIFormsTopName() != FormName() || popUps->GetPrepareList() != 0) return;
+    if (!popUps || !forms->IsCurrentShowUIFormsTop(Type().name) || popUps->GetPrepareList() != 0) return;
     // Until the start-up screen has gone the start's own queue is still to come, and it holds every popup of this
     // one: shown now, such a popup would have the start's first one open over it, as a new pass over the end of the
     // last.

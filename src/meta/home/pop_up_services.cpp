@@ -75,6 +75,7 @@ void QueueAfter(float seconds, std::function<void()> action) {
 
 void PopUpServices::Init() {
     _List.clear();
+    ++_ListChanges;
     _PrepareList.clear();
     AddActivityStarts();
     AddOffers();
@@ -271,6 +272,7 @@ void PopUpServices::AddQueueEnds() {
 void PopUpServices::AddPopUp(const std::vector<std::string>& positions, int priority,
                              std::function<bool(const std::string&)> judge,
                              std::function<void(const std::string&)> turnOn, bool mustPoPUp) {
+    ++_ListChanges;
     for (const std::string& position : positions)
         _List.push_back(
             {.Priority = priority, .Position = position, .Judge = judge, .TurnOn = turnOn, .MustPoPUp = mustPoPUp});
@@ -287,8 +289,16 @@ void PopUpServices::InitPopUp(const std::string& position) {
     _WaitingForReward = false;
     ++_Queue;
     if (position != kUpdateLongMap) ListenForPages();
-    for (const PopUpData& entry : _List) {
-        if (entry.Position != position || !entry.Judge || !entry.Judge(position)) continue;
+    if (_ListedChanges != _ListChanges || _ListedPosition != position) {
+        _Listed.clear();
+        for (size_t at = 0; at < _List.size(); at++)
+            if (_List[at].Position == position) _Listed.push_back(at);
+        _ListedPosition = position;
+        _ListedChanges = _ListChanges;
+    }
+    for (const size_t at : _Listed) {
+        const PopUpData& entry = _List[at];
+        if (!entry.Judge || !entry.Judge(position)) continue;
         if (entry.MustPoPUp ||
             std::ranges::find(kUncappedPriorities, entry.Priority) != std::end(kUncappedPriorities)) {
             _PrepareList.push_back(entry);

@@ -111,6 +111,13 @@ private:
     void OnPageChosen(const app::Payload& payload);
 
     std::vector<PopUpData> _List;
+    /// Counts the changes to `_List`, so that the entries found for a position are found again after one.
+    int _ListChanges = 0;
+    /// The entries of `_List` registered for `_ListedPosition`, in their order, as of `_ListedChanges`: the home page
+    /// builds the same queue in every frame while nothing waits in it.
+    std::vector<size_t> _Listed;
+    std::string _ListedPosition;
+    int _ListedChanges = -1;
     std::vector<PopUpData> _PrepareList;
     std::string _Position;
     int _PopupNum = 0;
