@@ -345,6 +345,12 @@ Image DrawnWholeAndInColumns(const Drawn& drawn) {
     return target;
 }
 
+/// The quad drawn whole and in columns with the pass's loops of so many lanes.
+Image DrawnWithLanes(const DrawnQuad& drawn, int lanes) {
+    UseLanes(lanes);
+    return DrawnWholeAndInColumns(drawn);
+}
+
 // Eight pixels at a time, where the processor has AVX2, and sixteen, where it has AVX-512, the pass gives exactly the
 // pixels that it gives four at a time: each quad drawn whole and then again in columns whose widths leave every
 // remainder of a run of eight and of sixteen, through the shaders' counterparts where it is masked or adjusted.
@@ -353,15 +359,11 @@ TEST_P(UprightQuads, DrawTheSamePixelsSixteenAndEightAtATimeAsFour) {
     const Widest widest;
     const DrawnQuad drawn(GetParam(), 13);
     ASSERT_TRUE(drawn.quad);
-    const auto draw = [&](int lanes) {
-        UseLanes(lanes);
-        return DrawnWholeAndInColumns(drawn);
-    };
-    const Image four = draw(4);
+    const Image four = DrawnWithLanes(drawn, 4);
     EXPECT_GT(PixelsApart(four, Beneath()), 200);
-    ASSERT_TRUE(SamePixels(four, draw(8)));
+    ASSERT_TRUE(SamePixels(four, DrawnWithLanes(drawn, 8)));
     if (HasLanes(16)) {
-        ASSERT_TRUE(SamePixels(four, draw(16)));
+        ASSERT_TRUE(SamePixels(four, DrawnWithLanes(drawn, 16)));
     }
 }
 
@@ -401,13 +403,9 @@ TEST(MaskedUprightQuads, EightsOfOneAlphaAsFourAtATime) {
         const DrawnQuad quad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, 13, quadCase.opaque),
                              MaskOfCells());
         ASSERT_TRUE(quad.quad);
-        const auto draw = [&](int lanes) {
-            UseLanes(lanes);
-            return DrawnWholeAndInColumns(quad);
-        };
-        const Image four = draw(4);
+        const Image four = DrawnWithLanes(quad, 4);
         EXPECT_GT(PixelsApart(four, Beneath()), 200);
-        ASSERT_TRUE(SamePixels(four, draw(8))) << quadCase.name;
+        ASSERT_TRUE(SamePixels(four, DrawnWithLanes(quad, 8))) << quadCase.name;
     }
     EXPECT_GE(drawn, 2);
 }
