@@ -4,6 +4,7 @@
 #include "engine/animation/tween.h"
 #include "engine/assets/templates.h"
 #include "engine/render/material.h"
+#include "engine/render/scene_drawing.h"
 #include "engine/scene/changes.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -205,6 +206,47 @@ TEST_F(SceneChangesTest, WhatGoesWhileAWatchLagsIsNoChangeHoweverItsMemoryLies) 
     const SceneChanges late = lagging.Take();
     EXPECT_FALSE(late.anything);
     EXPECT_THAT(late.nodes, UnorderedElementsAre(&At("lamp")));
+}
+
+TEST_F(SceneChangesTest, AWatchThatAsksSeldomIsToldWhatMattersToItHoweverLateAndHoldsNoNotesBack) {
+    // The kept layouts' watch while no kept layout refreshes, as in a level at rest: the drawing takes in every frame,
+    // and far more notes go by than a watch that lags could be kept for.
+    constexpr int kFrames = 300;
+    constexpr int kWritesPerFrame = 1000;
+    DrawList list;
+    const auto frames = [&] {
+        std::size_t mostKept = 0;
+        int toldAnything = 0;
+        int drawnWhole = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            for (int write = 0; write < kWritesPerFrame / 2; ++write) {
+                TheLamp().glow = TheLamp().glow + 1;
+                TheLamp().tint.Edit();
+            }
+            mostKept = std::max(mostKept, detail::KeptNotes());
+            toldAnything += watch.Take().anything;
+            DrawFrame(list);
+            drawnWhole += LastFrameWork().whole;
+        }
+        EXPECT_EQ(toldAnything, 0);
+        EXPECT_EQ(drawnWhole, 0);
+        EXPECT_LE(mostKept, static_cast<std::size_t>(3 * kWritesPerFrame)) << "more than a few frames' notes";
+    };
+    // Settled, the bar's kept layout has found what it reads.
+    Step(2);
+    watch.Take();
+    DrawFrame(list);
+    RectTransform& b = *At("bar/b").GetComponent<RectTransform>();
+    const float bLeft = b.AnchoredPosition().x - b.Pivot().x * b.Size().x;
+    const std::uint64_t noted = Layout::NotedChanges();
+    frames();
+    EXPECT_EQ(Layout::NotedChanges(), noted) << "the lamp is read by no kept layout";
+
+    At("bar").GetComponent<HorizontalLayoutGroup>()->spacing = 30;
+    frames();
+    EXPECT_EQ(Layout::NotedChanges(), noted + 1);
+    Step();
+    EXPECT_FLOAT_EQ(b.AnchoredPosition().x - b.Pivot().x * b.Size().x, bLeft + 20);
 }
 
 }  // namespace

@@ -86,6 +86,9 @@ struct detail::ChangeLog {
     std::vector<TakenNote> taking;
 
     unsigned long long End() const { return firstNote + notes.size(); }
+    /// Answers the questions of the watches that have one and have taken nothing since the note numbered `since`, for
+    /// the notes that they have not taken yet.
+    void AnswerAhead(unsigned long long since);
     /// Forgets the notes that every watch has taken.
     void Trim();
 };
@@ -162,6 +165,18 @@ void NoteChange(const void* address) {
     changes.notes.push_back(at);
 }
 
+void detail::ChangeLog::AnswerAhead(unsigned long long since) {
+    // A watch that asks seldom, as the layouts' in a screen without kept layouts, would otherwise keep every note
+    // since it last asked; answered as the others take, it keeps no more than those of a frame or two. One that
+    // asks as often as they take is left to answer itself.
+    for (ChangeWatch* watch : watches) {
+        if (!watch->question || watch->seen > since || watch->seen == End()) continue;
+        if (!watch->answered)
+            watch->answered = watch->seen < firstNote || ChangeWatch::AnyMatters(watch->seen, watch->question);
+        watch->seen = End();
+    }
+}
+
 void detail::ChangeLog::Trim() {
     unsigned long long oldest = End();
     for (const ChangeWatch* watch : watches) oldest = std::min(oldest, watch->seen);
@@ -197,10 +212,18 @@ void ForgetOwner(const void* within) {
     changes.cacheStale = true;
 }
 
+std::size_t KeptNotes() {
+    return TheChanges().notes.size();
+}
+
 }  // namespace detail
 
 ChangeWatch::ChangeWatch() : seen(TheChanges().End()) {
     TheChanges().watches.push_back(this);
+}
+
+ChangeWatch::ChangeWatch(bool (*matters)(const Node&)) : ChangeWatch() {
+    question = matters;
 }
 
 ChangeWatch::~ChangeWatch() {
@@ -244,26 +267,33 @@ SceneChanges ChangeWatch::Take() {
         // A frame's worth of notes is kept for the next; the many of a scene built anew are let go of.
         if (notes.capacity() > kKeptTakenNotes) std::vector<Note>().swap(notes);
     }
-    seen = changes.End();
+    changes.AnswerAhead(std::exchange(seen, changes.End()));
     changes.lastNoted = 0;
     changes.Trim();
     return taken;
 }
 
-bool ChangeWatch::TakeAny(bool (*matters)(const Node&)) {
+bool ChangeWatch::AnyMatters(unsigned long long from, bool (*matters)(const Node&)) {
     Changes& changes = TheChanges();
-    if (!fresh && seen == changes.End()) return false;
-    bool any = std::exchange(fresh, false) || seen < changes.firstNote;
     if (std::exchange(changes.cacheStale, false)) ++changes.era;
     // A note within something that has gone counts: its going changed the scene's shape, which its readers see anyway.
     Found owner;
-    for (unsigned long long when = seen; !any && when < changes.End(); ++when) {
+    for (unsigned long long when = from; when < changes.End(); ++when) {
         const Address address = changes.notes[when - changes.firstNote];
         if (owner.Holds(address)) continue;
         owner = FindOwner(changes, address);
-        any = !owner.node || (owner.node->inScene && matters(*owner.node));
+        if (!owner.node || (owner.node->inScene && matters(*owner.node))) return true;
     }
-    seen = changes.End();
+    return false;
+}
+
+bool ChangeWatch::TakeAny(bool (*matters)(const Node&)) {
+    Changes& changes = TheChanges();
+    if (!fresh && !answered && seen == changes.End()) return false;
+    const bool wasFresh = std::exchange(fresh, false);
+    const bool wasAnswered = std::exchange(answered, false);
+    const bool any = wasFresh || wasAnswered || seen < changes.firstNote || AnyMatters(seen, matters);
+    changes.AnswerAhead(std::exchange(seen, changes.End()));
     changes.lastNoted = 0;
     changes.Trim();
     return any;

@@ -34,6 +34,13 @@ void ForgetOwner(const void* within);
 /// Cheap: the address is kept, and only found in the scene when a watch takes the changes.
 void NoteChange(const void* address);
 
+namespace detail {
+
+/// How many notes are kept for watches that have not taken them yet.
+std::size_t KeptNotes();
+
+}  // namespace detail
+
 /// What changed since a watch last took the changes.
 struct SceneChanges {
     /// The nodes of the scene that were written to, or one of whose components was, each once, in no particular
@@ -48,6 +55,13 @@ struct SceneChanges {
 class ChangeWatch {
 public:
     ChangeWatch();
+    /// A watch that asks only `TakeAny`, and whose question is whether a change fell within a node for which
+    /// `matters` holds. The notes are not kept for it while it asks less often than the others take: a take by
+    /// another watch, when this one has taken nothing since that one's take before, answers its question for the
+    /// notes that it has not taken, and the answer waits for its next `TakeAny`. Answered early is answered right
+    /// only if `matters` may turn from false to true for a node but never back, and whoever relies on the answer
+    /// makes it hold for each node that it reads before it asks.
+    explicit ChangeWatch(bool (*matters)(const Node&));
     ~ChangeWatch();
     ChangeWatch(const ChangeWatch&) = delete;
     ChangeWatch& operator=(const ChangeWatch&) = delete;
@@ -56,14 +70,23 @@ public:
     /// has taken them.
     SceneChanges Take();
     /// Takes the changes as `Take` does, without gathering them: whether any of them fell within a node of the scene
-    /// for which `matters` holds, or outside every node and component, or the watch is new.
+    /// for which `matters` holds (or, for a watch made with a question, of those answered early, that question), or
+    /// outside every node and component, or the watch is new.
     bool TakeAny(bool (*matters)(const Node&));
 
 private:
     friend struct detail::ChangeLog;
 
+    /// Whether a note from the one numbered `from` on fell within a node of the scene for which `matters` holds, or
+    /// outside every node and component.
+    static bool AnyMatters(unsigned long long from, bool (*matters)(const Node&));
+
     unsigned long long seen = 0;  ///< The number of the first note not taken yet.
     bool fresh = true;
+    /// The question that the other watches' takes answer for this one, if it has one.
+    bool (*question)(const Node&) = nullptr;
+    /// Whether a note answered early mattered; told at the next `TakeAny`.
+    bool answered = false;
 };
 
 /// A field that notes its changes. It reads as the value; a write of a different value is noted, one of the same

@@ -26,10 +26,15 @@ bool Any(const Node&) {
 
 /// Counts the moments at which a change was noted within a node that a kept layout reads, or outside the scene's
 /// nodes, since the process began; each ask takes the changes noted since the last. Asked with `Any`, it counts any
-/// change, and looks no further than the first.
+/// change that the drawing's takes have not answered for already, and looks no further than the first.
+///
+/// While no kept layout refreshes, the drawing's takes answer whether a change fell within a node that one reads,
+/// so that a screen whose kept layouts do not refresh keeps no notes for them. That answer is the one given later: a
+/// node read by a kept layout stays so marked, and each kept layout, scroll view and list marks what it reads before it
+/// takes the count that it compares with.
 std::uint64_t NotedLayoutChanges(bool (*matters)(const Node&) = ReadByLayouts) {
     struct Notes {
-        ChangeWatch watch;
+        ChangeWatch watch{ReadByLayouts};
         std::uint64_t count = 0;
     };
     static Notes notes;

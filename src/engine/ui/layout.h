@@ -245,7 +245,8 @@ struct Layout {
     static std::uint64_t LaidOutByThemselves();
     /// Counts the moments at which a change was noted within a node marked as read by layouts
     /// (`Node::MarkReadByLayouts`), or outside the scene's nodes, since the process began. What is worked out only
-    /// from the fields and places of marked nodes, and from the scene's shape, holds while both counts stay.
+    /// from the fields and places of nodes marked before the count was taken, and from the scene's shape, holds while
+    /// both counts stay.
     static std::uint64_t NotedChanges();
 };
 
