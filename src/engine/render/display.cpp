@@ -65,6 +65,16 @@ PixelRect Fit(glm::ivec2 area) {
     return {corner, corner + size};
 }
 
+bool WindowSizeLimit::Allows(glm::ivec2 pixels) {
+    const bool allowed = std::int64_t{pixels.x} * pixels.y <= kMostWindowPixels;
+    if (!allowed && !refused) {
+        Log::Warning("the window is not drawn at {} x {} pixels, more than {} million: only once it is smaller",
+                     pixels.x, pixels.y, kMostWindowPixels / 1'000'000);
+    }
+    refused = !allowed;
+    return allowed;
+}
+
 namespace {
 
 /// The probe started ahead of a window's opening, and what each kind of probe answered: the answer holds for as long

@@ -93,15 +93,16 @@ public:
             if (changed) glFinish();
             return changed;
         }
-        glm::ivec2 pixels;
-        SDL_GL_GetDrawableSize(window.get(), &pixels.x, &pixels.y);
+        const glm::ivec2 pixels = PixelsOfWindow();
+        // The driver sizes the window's buffers anew as it is drawn into at another size.
+        if (!sizeLimit.Allows(pixels)) return false;
         const bool changed = DrawShown(pixels, ViewportOf(displays::Fit(pixels)));
         if (changed) Show(true);
         return changed;
     }
 
     void Present() override {
-        if (!offScreen) Show();
+        if (!offScreen && sizeLimit.Allows(PixelsOfWindow())) Show();
     }
 
     Bitmap Capture() override {
@@ -128,6 +129,12 @@ public:
     SDL_Window* Window() const override { return window.get(); }
 
 private:
+    glm::ivec2 PixelsOfWindow() const {
+        glm::ivec2 pixels;
+        SDL_GL_GetDrawableSize(window.get(), &pixels.x, &pixels.y);
+        return pixels;
+    }
+
     bool DrawScene(GLuint framebuffer, Viewport viewport, FrameHistory* history) {
         return frames.DrawWith(history == nullptr, [&](const DrawList& list) {
             [[maybe_unused]] const DriverCall driverCall;
@@ -185,6 +192,7 @@ private:
     std::optional<Target> shown;
     FrameHistory history;
     glm::ivec2 shownSize{0, 0};
+    displays::WindowSizeLimit sizeLimit;
     /// A window manager that fits a new window to the desktop resizes it while its first frames are drawn, and the
     /// driver gives the window's buffer its new size only some swaps later: a frame drawn in part over that buffer
     /// would keep pieces of the picture at the old size and place, and a still one would not be drawn again. For a
