@@ -10,6 +10,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "engine/host/x11/errors_caught.h"
 #include "engine/host/x11/sub_buffer.h"
 #include "engine/render/gl/device.h"
 #include "engine/render/gl_probe.h"
@@ -67,12 +68,19 @@ public:
         [[maybe_unused]] const DriverCall driverCall;
         setenv("LP_NUM_THREADS", kSoftwareRendererThreads, 0);
         AskForGlEs3();
-        window.reset(SDL_CreateWindow(opening.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      opening.width, opening.height,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-        if (!window) displays::Fail("cannot open a window");
-        context.reset(SDL_GL_CreateContext(window.get()));
-        if (!context) displays::Fail("OpenGL ES 3.0 is not available");
+        {
+            const x11::ErrorsCaught refused;
+            window.reset(SDL_CreateWindow(opening.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          opening.width, opening.height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+            if (!window) displays::Fail("cannot open a window");
+            context.reset(SDL_GL_CreateContext(window.get()));
+            if (!context) displays::Fail("OpenGL ES 3.0 is not available");
+            // Making the context waits for the server's answers to all that came before.
+            if (!refused.First().empty()) {
+                throw std::runtime_error("GL cannot draw: the X server refused what it asked: " + refused.First());
+            }
+        }
         software = IsSoftwareRenderer(GlString(GL_RENDERER));
         if (software && opening.onlyHardware) return;
         device.emplace();
