@@ -38,7 +38,8 @@ public:
     }
 
     void Run() override {
-        if (cell <= 0 || zoom <= 0 || columns < 1 || strip < 1 || frames < 0) {
+        // Asked as "greater than", which "nan" is not.
+        if (!(cell > 0) || !(zoom > 0) || columns < 1 || strip < 1 || frames < 0) {
             throw std::runtime_error(
                 "--cell, --zoom, --columns and --strip must be positive, and --frames not negative");
         }

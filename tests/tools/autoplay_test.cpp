@@ -148,6 +148,8 @@ TEST(Autoplay, RefusesBadArgumentsInOneLine) {
         {"autoplay --levels 1 --runs 0", "--runs"},
         {"autoplay --levels 1 --runs 1 --jobs 0", "--jobs"},
         {"harness --level 5000", "level 5000"},
+        {"sheet /nonexistent/out.png --zoom nan pieces/bomb", "--zoom"},
+        {"sheet /nonexistent/out.png --cell nan pieces/bomb", "--cell"},
     };
     for (const auto& [arguments, blamed] : kCases) {
         SCOPED_TRACE(arguments);

@@ -65,6 +65,16 @@ PixelRect Fit(glm::ivec2 area) {
     return {corner, corner + size};
 }
 
+bool WindowSizeLimit::Allows(glm::ivec2 pixels) {
+    const bool allowed = std::int64_t{pixels.x} * pixels.y <= kMostWindowPixels;
+    if (!allowed && !refused) {
+        Log::Warning("the window is not drawn at {} x {} pixels, more than {} million: only once it is smaller",
+                     pixels.x, pixels.y, kMostWindowPixels / 1'000'000);
+    }
+    refused = !allowed;
+    return allowed;
+}
+
 namespace {
 
 /// The probe started ahead of a window's opening, and what each kind of probe answered: the answer holds for as long
@@ -86,6 +96,21 @@ GlProbeAnswer ProbedGl(bool offScreen) {
     }
     return *answer;
 }
+
+namespace {
+
+/// GL where the CPU has failed; failing too, it says why each could not.
+std::unique_ptr<Display::State> OpenGlAfterTheCpu(const Opening& opening, const Openers& openers,
+                                                  std::string_view cpuFailure) {
+    try {
+        return openers.gl(opening);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(
+            fmt::format("cannot draw in a window: not on the CPU ({}), nor with GL ({})", cpuFailure, error.what()));
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<Display::State> Open(Opening opening, RendererKind asked, const Openers& openers) {
     RendererChoice choice = openers.choose(asked);
@@ -117,7 +142,7 @@ std::unique_ptr<Display::State> Open(Opening opening, RendererKind asked, const 
             cpuFailure = error.what();
         }
         // The only way left to show anything, even in software.
-        std::unique_ptr<Display::State> state = openers.gl(opening);
+        std::unique_ptr<Display::State> state = OpenGlAfterTheCpu(opening, openers, cpuFailure);
         Log::Info("drawing with GL {}: the CPU cannot: {}", where, cpuFailure);
         return state;
     }
@@ -137,7 +162,9 @@ std::unique_ptr<Display::State> Open(Opening opening, RendererKind asked, const 
         glInSoftware = true;
         whyNotGl = "GL draws in software";
     } catch (const std::exception& error) {
-        if (choice.forced) throw;
+        if (choice.forced) {
+            throw std::runtime_error(fmt::format("cannot draw with GL {}, {}: {}", where, choice.why, error.what()));
+        }
         whyNotGl = error.what();
     }
     std::string cpuFailure;
@@ -151,7 +178,7 @@ std::unique_ptr<Display::State> Open(Opening opening, RendererKind asked, const 
     }
     // GL in software is the only way left to show anything, as where the CPU was chosen.
     opening.onlyHardware = false;
-    std::unique_ptr<Display::State> state = openers.gl(opening);
+    std::unique_ptr<Display::State> state = OpenGlAfterTheCpu(opening, openers, cpuFailure);
     Log::Info("drawing with GL {}: the CPU cannot: {}", where, cpuFailure);
     return state;
 }

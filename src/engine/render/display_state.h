@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -115,6 +116,21 @@ glm::ivec2 ScreenSize();
 
 /// The largest part of `area` that has the Screen's shape, in the middle of it.
 PixelRect Fit(glm::ivec2 area);
+
+/// The most pixels that a window is drawn at: more than an 8K screen has. X lets a window grow to 65535 pixels a side,
+/// where its surface or back buffer alone would take gigabytes, and SDL counts the bytes of a window's surface in 32
+/// bits: one of 34464 x 34464 pixels gets 435 MB of the 4.4 GB that it needs, which a frame drawn whole runs past.
+constexpr std::int64_t kMostWindowPixels = std::int64_t{8192} * 4096;
+
+/// Whether a window is drawn at its size, which it is up to `kMostWindowPixels`. Larger, it is left as it is until it
+/// is smaller again, which the log says once each time it grows past them.
+class WindowSizeLimit {
+public:
+    bool Allows(glm::ivec2 pixels);
+
+private:
+    bool refused = false;
+};
 
 }  // namespace displays
 }  // namespace engine

@@ -19,9 +19,12 @@ std::string Lowered(std::string_view text) {
     return lower;
 }
 
+/// Whether a variable that Mesa reads as a yes or no is a yes, as Mesa reads it: any value but its words for no.
 bool Set(const char* variable) {
     const char* value = std::getenv(variable);
-    return value && *value && std::string_view(value) != "0" && Lowered(value) != "false";
+    if (!value || !*value) return false;
+    const std::string lower = Lowered(value);
+    return lower != "0" && lower != "n" && lower != "no" && lower != "f" && lower != "false";
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ const Resize kResizes[] = {
     {{240, 360}, {{270, 390}}},
 };
 
+/// Far more pixels than a window is drawn at, as X allows a window to have: SDL's surface of this size would have
+/// only a tenth of the memory that it needs, and the frame drawn into it would run past the end.
+constexpr glm::ivec2 kAbsurdSize{34464, 34464};
+
 /// The camera's clear colour, which fills the window beside the turning square, bars included.
 constexpr std::uint32_t kBackground = 0x336699;
 /// What a new window surface holds before anything is drawn into it; no colour of the scene.
@@ -68,12 +72,14 @@ struct Session {
         int step = 0;
         /// Whether what it put into the window covered all of it, rather than only what changed.
         bool whole = false;
+        /// Whether it put anything into the window.
+        bool any = false;
     };
 
     /// Follows each frame that the window draws.
     void Drawn() {
         const std::vector<VirtualDesktop::Box> drawing = desktop.TakeDrawing();
-        frames.push_back({Time::Frame(), VirtualDesktop::CoverAll(drawing, desktop.SizeOf(game))});
+        frames.push_back({Time::Frame(), VirtualDesktop::CoverAll(drawing, desktop.SizeOf(game)), !drawing.empty()});
     }
 
     /// A few frames have been drawn after the first `since`, and where the renderer puts only what changed into the
@@ -183,6 +189,19 @@ Routine Play(Session* s) {
         const std::size_t before = s->frames.size();
         co_await Until(fmt::format("{} once {}", atRest, resized), [s, before] { return s->DrawsAtRest(before); });
     }
+    {
+        // Grown absurdly large, the window is left as it is for a few frames; once it is small again it shows the
+        // whole frame.
+        const glm::ivec2 was = s->desktop.SizeOf(s->game);
+        s->desktop.Resize(s->game, kAbsurdSize);
+        const std::size_t before = s->frames.size();
+        co_await Until("frames in a row that put nothing into the window at an absurd size", [s, before] {
+            return s->frames.size() >= before + kRestFrames &&
+                   std::none_of(s->frames.end() - kRestFrames, s->frames.end(), [](const auto& f) { return f.any; });
+        });
+        s->desktop.Resize(s->game, was);
+        co_await Until("the whole frame shown once small again", [s, was] { return s->ShowsWholeFrame(was, was); });
+    }
     if (s->showsOnlyChanges) {
         // SDL makes the window's surface anew after each change of size, and may give the new one the old one's
         // memory: so the CPU renderer takes any change of size that SDL reports as a new surface, whatever its
@@ -235,7 +254,7 @@ class WindowOnADesktop : public testing::TestWithParam<RendererKind> {};
 // A person minimises the window and brings it back, covers it with another and uncovers it, and drags its corner,
 // while a square turns in it: the window draws at rest, draws nothing while nothing of it shows and goes on once
 // something does, and after each resize shows the whole frame at its new size, never blanked in between, where the
-// CPU renderer then goes back to putting into the window only what changed.
+// CPU renderer then goes back to putting into the window only what changed. Grown absurdly large, it is not drawn.
 TEST_P(WindowOnADesktop, DrawsOnlyWhileItShowsAndAllOverOnceResized) {
     VirtualDesktop desktop(kDesktop);
     const NoSound quiet;

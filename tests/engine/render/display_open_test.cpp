@@ -53,7 +53,10 @@ Opened OpenOn(const Machine& machine) {
             } else {
                 opened.videoHeldForCpu = videoHeldForGl && !video.expired();
             }
-            if (outcome == Outcome::Fails) throw std::runtime_error("the window has no surface of its own");
+            if (outcome == Outcome::Fails) {
+                throw std::runtime_error(renderer == RendererKind::Gl ? "GL has no driver"
+                                                                      : "the window has no surface of its own");
+            }
             if (outcome == Outcome::SoftwareAfterAll && opening.onlyHardware) return nullptr;
             return std::make_unique<OpenedState>(renderer);
         };
@@ -105,7 +108,7 @@ TEST(DisplayOpening, GlOpensInThisProcessOnlyWhereTheProbeFoundAGraphicsCard) {
         {"a probe without an answer", {machineLeavesIt, none}, Cpu, true, false, "within 4000 ms"},
         {"a card to the probe, software to the game", {machineLeavesIt, card, Outcome::SoftwareAfterAll}, Cpu, true,
          true, "drawing on the CPU in a window: GL draws in software"},
-        {"a card whose GL fails", {machineLeavesIt, card, Outcome::Fails}, Cpu, true, true, "no surface"},
+        {"a card whose GL fails", {machineLeavesIt, card, Outcome::Fails}, Cpu, true, true, "GL has no driver"},
         {"no graphics device", {noDevice, card}, Cpu, false, false, "on the CPU in a window: there is no graphics"},
         {"GL asked for", {glAsked, software, Outcome::SoftwareAfterAll}, Gl, false, true, "with GL in a window: as"},
         {"the CPU asked for", {cpuAsked, card}, Cpu, false, false, "on the CPU in a window: as asked"},
@@ -153,7 +156,13 @@ TEST(DisplayOpening, ARendererAskedForThatCannotOpenFailsClearly) {
     const Case cases[] = {
         {"the CPU without a surface", {cpuAsked, {}, Outcome::Opens, Outcome::Fails},
          "cannot draw on the CPU in a window, as ZODOZ_RENDERER says: the window has no surface of its own"},
-        {"GL that fails", {glAsked, {}, Outcome::Fails}, "the window has no surface of its own"},
+        {"GL that fails", {glAsked, {}, Outcome::Fails}, "cannot draw with GL in a window, as asked: GL has no driver"},
+        {"neither, where the machine chose the CPU",
+         {{.renderer = RendererKind::Cpu, .forced = false, .why = "there is no graphics device"},
+          {},
+          Outcome::Fails,
+          Outcome::Fails},
+         "cannot draw in a window: not on the CPU (the window has no surface of its own), nor with GL (GL has no driver)"},
     };
     for (const Case& open : cases) {
         SCOPED_TRACE(open.what);

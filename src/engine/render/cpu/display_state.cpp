@@ -61,6 +61,8 @@ public:
             }
             return DrawScene(shown, shown.Whole(), &history);
         }
+        // SDL makes the window's surface at the window's size as it is asked for it.
+        if (!sizeLimit.Allows(PixelsOfWindow())) return false;
         SDL_Surface* surface = SDL_GetWindowSurface(window.get());
         if (!surface) {
             // The window had one when it opened: the fault is said once, and each frame tries again.
@@ -80,8 +82,8 @@ public:
     void Present() override {
         // A new surface, as after a resize, holds nothing of the last frame: shown, it would blank the window until
         // the next frame, which is drawn whole. The window keeps what it shows instead, as with GL.
-        if (SDL_Surface* surface = window ? SDL_GetWindowSurface(window.get()) : nullptr;
-            surface && IsTaken(*surface)) {
+        if (!window || !sizeLimit.Allows(PixelsOfWindow())) return;
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window.get()); surface && IsTaken(*surface)) {
             Show(*surface, {});
         }
     }
@@ -102,6 +104,12 @@ public:
     SDL_Window* Window() const override { return window.get(); }
 
 private:
+    glm::ivec2 PixelsOfWindow() const {
+        glm::ivec2 pixels;
+        SDL_GetWindowSizeInPixels(window.get(), &pixels.x, &pixels.y);
+        return pixels;
+    }
+
     bool DrawScene(Image& image, const PixelRect& viewport, FrameHistory* kept) {
         return frames.DrawWith(kept == nullptr, [&](const DrawList& list) {
             return device.DrawFrame(list, image, viewport, Time::Now(), kept);
@@ -174,6 +182,7 @@ private:
     bool resized = false;
     /// Whether the window had no surface at the last frame, which is said once.
     bool surfaceLost = false;
+    displays::WindowSizeLimit sizeLimit;
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> copied{nullptr, SDL_FreeSurface};
     /// What `Draw` drew off screen.
     Image shown;

@@ -10,6 +10,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "engine/host/x11/errors_caught.h"
 #include "engine/host/x11/sub_buffer.h"
 #include "engine/render/gl/device.h"
 #include "engine/render/gl_probe.h"
@@ -67,12 +68,19 @@ public:
         [[maybe_unused]] const DriverCall driverCall;
         setenv("LP_NUM_THREADS", kSoftwareRendererThreads, 0);
         AskForGlEs3();
-        window.reset(SDL_CreateWindow(opening.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      opening.width, opening.height,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-        if (!window) displays::Fail("cannot open a window");
-        context.reset(SDL_GL_CreateContext(window.get()));
-        if (!context) displays::Fail("OpenGL ES 3.0 is not available");
+        {
+            const x11::ErrorsCaught refused;
+            window.reset(SDL_CreateWindow(opening.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          opening.width, opening.height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+            if (!window) displays::Fail("cannot open a window");
+            context.reset(SDL_GL_CreateContext(window.get()));
+            if (!context) displays::Fail("OpenGL ES 3.0 is not available");
+            // Making the context waits for the server's answers to all that came before.
+            if (!refused.First().empty()) {
+                throw std::runtime_error("GL cannot draw: the X server refused what it asked: " + refused.First());
+            }
+        }
         software = IsSoftwareRenderer(GlString(GL_RENDERER));
         if (software && opening.onlyHardware) return;
         device.emplace();
@@ -93,15 +101,16 @@ public:
             if (changed) glFinish();
             return changed;
         }
-        glm::ivec2 pixels;
-        SDL_GL_GetDrawableSize(window.get(), &pixels.x, &pixels.y);
+        const glm::ivec2 pixels = PixelsOfWindow();
+        // The driver sizes the window's buffers anew as it is drawn into at another size.
+        if (!sizeLimit.Allows(pixels)) return false;
         const bool changed = DrawShown(pixels, ViewportOf(displays::Fit(pixels)));
         if (changed) Show(true);
         return changed;
     }
 
     void Present() override {
-        if (!offScreen) Show();
+        if (!offScreen && sizeLimit.Allows(PixelsOfWindow())) Show();
     }
 
     Bitmap Capture() override {
@@ -128,6 +137,12 @@ public:
     SDL_Window* Window() const override { return window.get(); }
 
 private:
+    glm::ivec2 PixelsOfWindow() const {
+        glm::ivec2 pixels;
+        SDL_GL_GetDrawableSize(window.get(), &pixels.x, &pixels.y);
+        return pixels;
+    }
+
     bool DrawScene(GLuint framebuffer, Viewport viewport, FrameHistory* history) {
         return frames.DrawWith(history == nullptr, [&](const DrawList& list) {
             [[maybe_unused]] const DriverCall driverCall;
@@ -185,6 +200,7 @@ private:
     std::optional<Target> shown;
     FrameHistory history;
     glm::ivec2 shownSize{0, 0};
+    displays::WindowSizeLimit sizeLimit;
     /// A window manager that fits a new window to the desktop resizes it while its first frames are drawn, and the
     /// driver gives the window's buffer its new size only some swaps later: a frame drawn in part over that buffer
     /// would keep pieces of the picture at the old size and place, and a still one would not be drawn again. For a
