@@ -1092,10 +1092,6 @@ void DrawOutlinedText(const TriangleJob& job) {
     }
 }
 
-constexpr std::uint32_t MulShare(std::uint32_t value, std::uint32_t share) {
-    return (value * share + 128) >> 8;
-}
-
 /// The grid mask's share out of 256 for each alpha of its texture: smoothstep(0.4, 0.8, alpha).
 const std::array<std::uint32_t, 256>& GridMaskShares() {
     static const std::array<std::uint32_t, 256> shares = [] {
