@@ -16,16 +16,11 @@ namespace {
 
 const Counterpart& CounterpartOfFace(std::uintptr_t face) {
     // A face is named by its address, within its counterpart: asked for each batch of each part drawn, it is found
-    // from where it lies in the table.
+    // from where it lies in the table. No face outside the table has such a name.
     const std::span<const Counterpart> all = Counterparts();
     const auto first = reinterpret_cast<std::uintptr_t>(all.data());
     if (face >= first && face < reinterpret_cast<std::uintptr_t>(all.data() + all.size())) {
         const Counterpart& counterpart = all[(face - first) / sizeof(Counterpart)];
-        for (const ShaderFace& own : counterpart.faces) {
-            if (own.id == face) return counterpart;
-        }
-    }
-    for (const Counterpart& counterpart : all) {
         for (const ShaderFace& own : counterpart.faces) {
             if (own.id == face) return counterpart;
         }
