@@ -17,7 +17,7 @@ namespace engine::cpu {
 /// What every row of one triangle of a picture shares, worked out once for the triangle.
 struct FilteredRows {
     FilteredRows(const Image& image, const std::array<std::uint32_t, 256>& shares, bool singleMask, __m128i factors,
-                 __m128i adjustment, glm::i64vec2 step, glm::i64vec2 twoRowsUp = {0, 0}, std::ptrdiff_t targetUp = 0);
+                 __m128i adjustment, glm::i64vec2 step, glm::i64vec2 twoRowsUp, std::ptrdiff_t targetUp);
 
     const Image& image;
     /// The grid mask's share out of 256 for each alpha of its texture, and whether the mask is a single pixel, which
