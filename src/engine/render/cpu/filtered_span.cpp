@@ -86,7 +86,7 @@ template <bool kRepeats, bool kAdjusts>
                            ShareAt(rows, maskRow, x), ShareAt(rows, maskRow, x + 1), row + x);
 }
 
-/// A pixel at a time: adjusted pixels, and pictures too small to have texels within them.
+/// A pixel at a time, for adjusted pixels.
 template <bool kRepeats, bool kAdjusts>
 void DrawSpanInOnes(const FilteredRows& rows, Pixel* row, const Pixel* maskRow, glm::i64vec2 at, int first, int end) {
     for (int x = first; x < end; x++, at += rows.step) DrawOne<kRepeats, kAdjusts>(rows, row, maskRow, x, at);

@@ -60,9 +60,9 @@ WideRegisters LimitWideRegisters(WideRegisters widest);
 /// What they use now.
 WideRegisters WideRegistersInUse();
 
-/// How rows of a picture that repeats or is held at its edges, adjusted as adjust_color does or not, are drawn: eight
-/// pixels at a time where the processor has AVX-512 and `LimitWideRegisters` allows it, four where it has AVX2 and
-/// `LimitBlendLanes` allows eight lanes, else two.
+/// How rows of a picture that repeats or is held at its edges, adjusted as adjust_color does or not, are drawn: rows
+/// not adjusted eight pixels at a time where the processor has AVX-512 and `LimitWideRegisters` allows it, four where
+/// it has AVX2 and `LimitBlendLanes` allows eight lanes, else two; adjusted rows a pixel at a time.
 template <bool kRepeats, bool kAdjusts>
 FilteredSpanDrawer FilteredSpanDrawerOf();
 
