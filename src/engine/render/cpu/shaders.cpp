@@ -693,7 +693,7 @@ void ForEachTriangle(const TriangleJob& job, Draw draw) {
     Fragment fragment;
     fragment.globals = &globals;
     for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
-        if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
+        if (!job.MayReach(first, job.clip)) continue;
         const FrameVertex* corner = &job.vertices[first];
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
@@ -1073,23 +1073,15 @@ bool DrawOutlinedGlyph(const TriangleJob& job, const Shader& shader, const Textu
 /// Text with an outline: each triangle of a glyph through `DrawOutlinedGlyph`, or shaded step by step where it cannot.
 template <class Shader>
 void DrawOutlinedText(const TriangleJob& job) {
-    const Globals globals(job.inputs);
-    const Shader shader(job.inputs);
-    Fragment fragment;
-    fragment.globals = &globals;
-    const TextureImage& texture = *globals.mainTexture;
-    const bool fast =
-        texture.image && !texture.repeats && texture.filter == TextureImage::Filter::Linear && !job.masked;
-    for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
-        if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
-        const FrameVertex* corner = &job.vertices[first];
-        const TriangleSetup triangle(corner, job.viewport);
-        if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
-        const bool done = fast && DrawOutlinedGlyph(job, shader, texture, corner, triangle);
-        if (!done) {
-            DrawTriangle(job, shader, fragment, corner, triangle);
-        }
-    }
+    ForEachTriangle<Shader>(
+        job, [&](const Shader& shader, Fragment& fragment, const FrameVertex* corner, const TriangleSetup& triangle) {
+            const TextureImage& texture = *fragment.globals->mainTexture;
+            const bool fast =
+                texture.image && !texture.repeats && texture.filter == TextureImage::Filter::Linear && !job.masked;
+            if (!fast || !DrawOutlinedGlyph(job, shader, texture, corner, triangle)) {
+                DrawTriangle(job, shader, fragment, corner, triangle);
+            }
+        });
 }
 
 /// The grid mask's share out of 256 for each alpha of its texture: smoothstep(0.4, 0.8, alpha).
@@ -1430,13 +1422,9 @@ public:
     void Advance(size_t clip, size_t vertices) { at[clip] += vertices; }
     const PixelRect& Clip(size_t clip) const { return clips[clip]; }
     /// Whether the triangle from `first` may reach the clip.
-    bool Reaches(size_t first, size_t clip) const {
-        return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(clips[clip]);
-    }
+    bool Reaches(size_t first, size_t clip) const { return job.MayReach(first, clips[clip]); }
     /// Whether the triangle from `first` may reach the box about the clips: if not, it reaches none of them.
-    bool ReachesAny(size_t first) const {
-        return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
-    }
+    bool ReachesAny(size_t first) const { return job.MayReach(first, job.clip); }
     /// Of the clips of `group`, standing at the triangle from `first` (with the next, as one quad, where `quad`), those
     /// that it may reach, and their rectangles; the walk passes the others over it.
     void Reaching(size_t first, bool quad, const std::vector<size_t>& group, std::vector<size_t>& reaching,
@@ -1518,14 +1506,11 @@ void DrawSprites(const TriangleJob& job) {
                           : texture.repeats                   ? &DrawTintedQuad<true, Filter::Linear>
                                                               : &DrawTintedQuad<false, Filter::Linear>;
     if (job.clips.size() <= 1) {
-        const auto reaches = [&](size_t first) {
-            return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
-        };
         for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
             const FrameVertex* corner = &job.vertices[first];
             const bool masked = job.masked && corner[2].flags.y > 0.5f;
             const bool pair = first + 6 <= job.vertices.size();
-            if (!reaches(first) && (!pair || !reaches(first + 3))) {
+            if (!job.MayReach(first, job.clip) && (!pair || !job.MayReach(first + 3, job.clip))) {
                 first += pair ? 3 : 0;
                 continue;
             }
@@ -1552,8 +1537,8 @@ void DrawSprites(const TriangleJob& job) {
                     const TriangleSetup triangle(corner, job.viewport);
                     const TriangleSetup other(next, job.viewport);
                     const bool nextMasked = job.masked && next[2].flags.y > 0.5f;
-                    if (reaches(first) && reaches(first + 3) && !triangle.IsEmpty() && !other.IsEmpty() &&
-                        triangle.Bounds().Overlaps(job.clip) && other.Bounds().Overlaps(job.clip)) {
+                    if (job.MayReach(first, job.clip) && job.MayReach(first + 3, job.clip) && !triangle.IsEmpty() &&
+                        !other.IsEmpty() && triangle.Bounds().Overlaps(job.clip) && other.Bounds().Overlaps(job.clip)) {
                         drawQuad(job, texture, corner, triangle, masked ? *mask : MaskReading{}, other,
                                  nextMasked ? *mask : MaskReading{});
                         first += 3;
@@ -1614,14 +1599,11 @@ void DrawAdjustedColors(const TriangleJob& job) {
         }
     };
     if (job.clips.size() <= 1) {
-        const auto reaches = [&](size_t first) {
-            return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
-        };
         for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
             const FrameVertex* corner = &job.vertices[first];
             const bool pair = first + 6 <= job.vertices.size();
             if (fast && adjustment.fitsWide && pair) {
-                if (!reaches(first) && !reaches(first + 3)) {
+                if (!job.MayReach(first, job.clip) && !job.MayReach(first + 3, job.clip)) {
                     first += 3;
                     continue;
                 }
@@ -1631,7 +1613,7 @@ void DrawAdjustedColors(const TriangleJob& job) {
                     continue;
                 }
             }
-            if (!reaches(first)) continue;
+            if (!job.MayReach(first, job.clip)) continue;
             const TriangleSetup triangle(corner, job.viewport);
             if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
             drawTriangle(job, corner, triangle);
