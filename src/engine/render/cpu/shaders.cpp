@@ -960,6 +960,17 @@ void DrawGuide(const TriangleJob& job) {
         });
 }
 
+/// Places in a picture found in whole numbers carry this many bits of a texel's fraction; the filter weighs by the
+/// eight highest.
+constexpr int kTexelFraction = 16;
+
+/// A place in texels as such a whole number, held far enough out that the steps across a triangle stay in range.
+std::int64_t TexelPlace(float texels) {
+    constexpr double kUnit = 1 << kTexelFraction;
+    constexpr double kFar = 1 << 22;
+    return static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(texels), -kFar, kFar) * kUnit));
+}
+
 /// A glyph and its outline, as the outline shaders shade it, with the ink of the glyph's picture found in whole
 /// numbers: each sample filtered as eight-bit textures are, from texel places that step by the same amounts at every
 /// pixel of the triangle. Returns false, having drawn nothing, for a triangle whose corners differ in what the outline
@@ -997,12 +1008,6 @@ bool DrawOutlinedGlyph(const TriangleJob& job, const Shader& shader, const Textu
     }
     const glm::ivec2 size = texture.image.Size();
     const Vec2 texelsPerUv = (Vec2(region.z, region.w) - Vec2(region.x, region.y)) * Vec2(size);
-    constexpr int kFraction = 16;
-    static constexpr double kUnit = 1 << kFraction;
-    static constexpr double kFar = 1 << 22;
-    const auto fixed = [](float value) {
-        return static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(value), -kFar, kFar) * kUnit));
-    };
     // Each direction at the outline's width and at half of it, in the glyph's uv and in texels.
     constexpr int kSamples = 2 * kOutlineDirections;
     std::array<Vec2, kSamples> offsets{};
@@ -1015,16 +1020,16 @@ bool DrawOutlinedGlyph(const TriangleJob& job, const Shader& shader, const Textu
     }
     for (int i = 0; i < kSamples; ++i) {
         const Vec2 texels = offsets[i] * texelsPerUv;
-        texelOffsets[i] = {fixed(texels.x), fixed(texels.y)};
+        texelOffsets[i] = {TexelPlace(texels.x), TexelPlace(texels.y)};
     }
 
     const Image& image = texture.image;
     // The ink at a place in texels, filtered, from 0 to 255.
     const auto ink = [&](glm::i64vec2 at) {
-        const int x0 = static_cast<int>(at.x >> kFraction);
-        const int y0 = static_cast<int>(at.y >> kFraction);
-        const auto wx = static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff);
-        const auto wy = static_cast<std::uint32_t>((at.y >> (kFraction - 8)) & 0xff);
+        const int x0 = static_cast<int>(at.x >> kTexelFraction);
+        const int y0 = static_cast<int>(at.y >> kTexelFraction);
+        const auto wx = static_cast<std::uint32_t>((at.x >> (kTexelFraction - 8)) & 0xff);
+        const auto wy = static_cast<std::uint32_t>((at.y >> (kTexelFraction - 8)) & 0xff);
         const Pixel* lower = image.Row(std::clamp(y0, 0, size.y - 1));
         const Pixel* upper = image.Row(std::clamp(y0 + 1, 0, size.y - 1));
         const int left = std::clamp(x0, 0, size.x - 1);
@@ -1045,7 +1050,7 @@ bool DrawOutlinedGlyph(const TriangleJob& job, const Shader& shader, const Textu
             const Vec2 texels =
                 (Vec2(region.x, region.y) + (Vec2(region.z, region.w) - Vec2(region.x, region.y)) * uv) * Vec2(size) -
                 0.5f;
-            const glm::i64vec2 at(fixed(texels.x), fixed(texels.y));
+            const glm::i64vec2 at(TexelPlace(texels.x), TexelPlace(texels.y));
             std::uint32_t rim = 0;
             for (int i = 0; i < kSamples && rim < 255; ++i) {
                 if (inside(uv + offsets[i])) rim = std::max(rim, ink(at + texelOffsets[i]));
@@ -1176,11 +1181,11 @@ public:
         const std::int64_t low = either.begin == 0 ? -kFar : either.begin - reach;
         const std::int64_t high = either.end == size.x ? kFar : either.end;
         if (step.x == 0) {
-            const std::int64_t column = at.x >> kFraction;
+            const std::int64_t column = at.x >> kTexelFraction;
             return column >= low && column < high ? std::pair(0, count) : std::pair(0, 0);
         }
-        const std::int64_t lowPlace = low << kFraction;
-        const std::int64_t highPlace = high << kFraction;
+        const std::int64_t lowPlace = low << kTexelFraction;
+        const std::int64_t highPlace = high << kTexelFraction;
         // Rightward, from the first pixel at or past the low side to the first at or past the high side; leftward,
         // from the first below the high side to the first below the low side.
         const int from = step.x > 0 ? FirstAtOrPast(at.x, lowPlace, count) : FirstBelow(at.x, highPlace, count);
@@ -1189,10 +1194,8 @@ public:
     }
 
 private:
-    static constexpr int kFraction = 16;
-
     int RowOf(std::int64_t place) const {
-        return static_cast<int>(std::clamp<std::int64_t>(place >> kFraction, -1, size.y));
+        return static_cast<int>(std::clamp<std::int64_t>(place >> kTexelFraction, -1, size.y));
     }
 
     /// The first of `count` pixels from `place` on, stepping rightward, that lies at or past `bound`; `count` if none.
@@ -1243,15 +1246,9 @@ auto TintedPictureRows(const TriangleJob& job, const TextureImage& texture, cons
     const Vec2 t1 = texelsAt(corner[1]) - t0;
     const Vec2 t2 = texelsAt(corner[2]) - t0;
     const Vec2 stepX = t1 * triangle.WeightsDx().x + t2 * triangle.WeightsDx().y;
-    // Along a row the texel coordinates advance in sixteenths of sixteen bits, which keeps them exact to a hundredth
-    // of a texel across the widest row; their eight highest fraction bits are the filter's weights.
-    constexpr int kFraction = 16;
-    static constexpr double kUnit = 1 << kFraction;
-    static constexpr double kFar = 1 << 22;
-    const auto fixed = [](float value) {
-        return static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(value), -kFar, kFar) * kUnit));
-    };
-    const glm::i64vec2 step(fixed(stepX.x), fixed(stepX.y));
+    // Along a row the texel coordinates advance in whole numbers with `kTexelFraction` bits, which keeps them exact to
+    // a hundredth of a texel across the widest row.
+    const glm::i64vec2 step(TexelPlace(stepX.x), TexelPlace(stepX.y));
     // Tints out of 256; an additive triangle keeps no alpha.
     const Vec4 keepsAlpha(1, 1, 1, 1.f - corner[2].flags.x);
     const auto factorOf = [keepsAlpha](Vec4 tint) {
@@ -1288,7 +1285,7 @@ auto TintedPictureRows(const TriangleJob& job, const TextureImage& texture, cons
     const Vec2 twoRowsUp = (t1 * triangle.WeightsDy().x + t2 * triangle.WeightsDy().y) * 2.f;
     const Image& target = *job.target;
     const FilteredRows rows(image, shares, single, evenFactors, adjustment.lanes, step,
-                            glm::i64vec2(fixed(twoRowsUp.x), fixed(twoRowsUp.y)),
+                            glm::i64vec2(TexelPlace(twoRowsUp.x), TexelPlace(twoRowsUp.y)),
                             target.Size().y >= 2 ? target.Row(1) - target.Row(0) : 0);
     const FilteredSpanDrawer drawSpan = wideRows ? FilteredSpanDrawerOf<kRepeats, kAdjusts>() : nullptr;
     const PixelRect within = triangle.Bounds().Within(job.clip);
@@ -1302,7 +1299,7 @@ auto TintedPictureRows(const TriangleJob& job, const TextureImage& texture, cons
         const Vec2 w = triangle.Weights(rowStart, y);
         const Vec2 start = t0 + t1 * w.x + t2 * w.y - kCentre;
         glm::i64vec2 at =
-            glm::i64vec2(fixed(start.x), fixed(start.y)) + step * static_cast<std::int64_t>(first - rowStart);
+            glm::i64vec2(TexelPlace(start.x), TexelPlace(start.y)) + step * static_cast<std::int64_t>(first - rowStart);
         if (inkAlong) {
             const auto [from, to] = inkAlong.PixelsReading(at, end - first);
             if (from >= to) return;
@@ -1323,14 +1320,14 @@ auto TintedPictureRows(const TriangleJob& job, const TextureImage& texture, cons
                 const Vec2 own = triangle.Weights(x, y);
                 factor = factorOf(c0 + c1 * own.x + c2 * own.y);
             }
-            const int x0 = static_cast<int>(at.x >> kFraction);
-            const int y0 = static_cast<int>(at.y >> kFraction);
+            const int x0 = static_cast<int>(at.x >> kTexelFraction);
+            const int y0 = static_cast<int>(at.y >> kTexelFraction);
             Pixel texel;
             if constexpr (kFilter == TextureImage::Filter::Nearest) {
                 texel = image.Row(wrap(y0, size.y))[wrap(x0, size.x)];
             } else {
-                const auto wx = static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff);
-                const auto wy = static_cast<std::uint32_t>((at.y >> (kFraction - 8)) & 0xff);
+                const auto wx = static_cast<std::uint32_t>((at.x >> (kTexelFraction - 8)) & 0xff);
+                const auto wy = static_cast<std::uint32_t>((at.y >> (kTexelFraction - 8)) & 0xff);
                 const Pixel* lower = image.Row(wrap(y0, size.y));
                 const Pixel* upper = image.Row(wrap(y0 + 1, size.y));
                 const int left = wrap(x0, size.x);
