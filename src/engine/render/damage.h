@@ -230,6 +230,12 @@ bool SameTriangle(const FrameRecord& a, size_t triangleOfA, const FrameRecord& b
 
 /// Adds to `left` what is left of `rect` outside `hole`: at most four rectangles.
 void AddWithout(const PixelRect& rect, const PixelRect& hole, std::vector<PixelRect>& left);
+/// Takes `hole` out of each of `pieces`, which become what is left of them; `spare` lends its memory.
+inline void CutAway(std::vector<PixelRect>& pieces, const PixelRect& hole, std::vector<PixelRect>& spare) {
+    spare.clear();
+    for (const PixelRect& piece : pieces) AddWithout(piece, hole, spare);
+    std::swap(pieces, spare);
+}
 
 /// Joins rectangles that overlap or lie close, and then the pairs that waste least, until at most `most` remain: two
 /// that lie apart are joined while that adds fewer pixels than `pixelsPerPass`, what drawing one more costs.

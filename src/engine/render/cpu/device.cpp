@@ -116,11 +116,7 @@ void Device::DrawDamage(const std::vector<Batch>& batches, const FrameRecord& fr
     std::vector<PixelRect> apart, rest, outside;
     for (size_t k = 0; k < damage.rects.size(); k++) {
         rest.assign(1, damage.rects[k]);
-        for (size_t before = 0; before < k && !rest.empty(); before++) {
-            outside.clear();
-            for (const PixelRect& part : rest) AddWithout(part, damage.rects[before], outside);
-            std::swap(rest, outside);
-        }
+        for (size_t before = 0; before < k && !rest.empty(); before++) CutAway(rest, damage.rects[before], outside);
         apart.insert(apart.end(), rest.begin(), rest.end());
     }
     std::vector<Job> jobs;
