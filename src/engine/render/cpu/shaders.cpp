@@ -1502,6 +1502,25 @@ void DrawSprites(const TriangleJob& job) {
                           : texture.filter == Filter::Nearest ? &DrawTintedQuad<false, Filter::Nearest>
                           : texture.repeats                   ? &DrawTintedQuad<true, Filter::Linear>
                                                               : &DrawTintedQuad<false, Filter::Linear>;
+    // An upright quad in one pass, over the clip or the clips that it reaches; false where it is not upright. A masked
+    // quad reads the mask pixel for pixel, as the four-lane loop does.
+    const auto drawUpright = [&](const FrameVertex* corner, const auto& within) {
+        const bool masked = job.masked && corner[2].flags.y > 0.5f;
+        const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
+        const QuadMask quadMask{masked ? mask->mask : nullptr, masked ? mask->origin : glm::ivec2(0),
+                                &GridMaskShares()};
+        return quad && (masked ? Blend(*quad, texture, *job.target, within, quadMask)
+                               : Composite(*quad, texture, *job.target, within));
+    };
+    // Any other triangle on its own, of the job for one clip.
+    const auto drawTriangle = [&](const TriangleJob& one, const FrameVertex* corner, const TriangleSetup& triangle) {
+        const bool masked = job.masked && corner[2].flags.y > 0.5f;
+        if (draw) {
+            draw(one, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
+        } else {
+            DrawTriangle(one, shader, fragment, corner, triangle);
+        }
+    };
     if (job.clips.size() <= 1) {
         for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
             const FrameVertex* corner = &job.vertices[first];
@@ -1512,12 +1531,7 @@ void DrawSprites(const TriangleJob& job) {
                 continue;
             }
             if (draw && pair) {
-                // A masked quad reads the mask pixel for pixel, as the four-lane loop does.
-                const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
-                const QuadMask quadMask{masked ? mask->mask : nullptr, masked ? mask->origin : glm::ivec2(0),
-                                        &GridMaskShares()};
-                if (quad && (masked ? Blend(*quad, texture, *job.target, job.clip, quadMask)
-                                    : Composite(*quad, texture, *job.target, job.clip))) {
+                if (drawUpright(corner, job.clip)) {
                     first += 3;
                     continue;
                 }
@@ -1545,33 +1559,11 @@ void DrawSprites(const TriangleJob& job) {
             }
             const TriangleSetup triangle(corner, job.viewport);
             if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
-            if (draw) {
-                draw(job, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
-            } else {
-                DrawTriangle(job, shader, fragment, corner, triangle);
-            }
+            drawTriangle(job, corner, triangle);
         }
         return;
     }
-    DrawOverClips(
-        job, draw != nullptr,
-        [&](const FrameVertex* corner, std::span<const PixelRect> rects) {
-            // A masked quad reads the mask pixel for pixel, as the four-lane loop does.
-            const bool masked = job.masked && corner[2].flags.y > 0.5f;
-            const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
-            const QuadMask quadMask{masked ? mask->mask : nullptr, masked ? mask->origin : glm::ivec2(0),
-                                    &GridMaskShares()};
-            return quad && (masked ? Blend(*quad, texture, *job.target, rects, quadMask)
-                                   : Composite(*quad, texture, *job.target, rects));
-        },
-        [&](const TriangleJob& one, const FrameVertex* corner, const TriangleSetup& triangle) {
-            const bool masked = job.masked && corner[2].flags.y > 0.5f;
-            if (draw) {
-                draw(one, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
-            } else {
-                DrawTriangle(one, shader, fragment, corner, triangle);
-            }
-        });
+    DrawOverClips(job, draw != nullptr, drawUpright, drawTriangle);
 }
 
 /// adjust_color over a filtered picture whose tint is even is drawn as a picture is, with its channels adjusted: an
