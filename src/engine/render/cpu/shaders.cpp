@@ -1577,6 +1577,11 @@ void DrawAdjustedColors(const TriangleJob& job) {
     const ChannelAdjustment adjustment{shader.multi, shader.offset};
     const QuadAdjustment quadAdjustment{adjustment.lanes};
     const bool fast = texture.image && !job.masked && texture.filter == TextureImage::Filter::Linear;
+    // An upright quad in one pass, over the clip or the clips that it reaches; false where it is not upright.
+    const auto drawUpright = [&](const FrameVertex* corner, const auto& within) {
+        const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
+        return quad && Blend(*quad, texture, *job.target, within, {}, &quadAdjustment);
+    };
     const auto drawTriangle = [&](const TriangleJob& one, const FrameVertex* corner, const TriangleSetup& triangle) {
         if (!fast) {
             DrawTriangle(one, shader, fragment, corner, triangle);
@@ -1596,8 +1601,7 @@ void DrawAdjustedColors(const TriangleJob& job) {
                     first += 3;
                     continue;
                 }
-                const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
-                if (quad && Blend(*quad, texture, *job.target, job.clip, {}, &quadAdjustment)) {
+                if (drawUpright(corner, job.clip)) {
                     first += 3;
                     continue;
                 }
@@ -1609,13 +1613,7 @@ void DrawAdjustedColors(const TriangleJob& job) {
         }
         return;
     }
-    DrawOverClips(
-        job, fast && adjustment.fitsWide,
-        [&](const FrameVertex* corner, std::span<const PixelRect> rects) {
-            const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
-            return quad && Blend(*quad, texture, *job.target, rects, {}, &quadAdjustment);
-        },
-        drawTriangle);
+    DrawOverClips(job, fast && adjustment.fitsWide, drawUpright, drawTriangle);
 }
 
 /// The face of a counterpart: the prelude's uniforms, then the shader's own, as the frame hands in their values.
