@@ -14,6 +14,10 @@
 
 namespace engine::cpu {
 
+/// Places in a picture found in whole numbers carry this many bits of a texel's fraction; the filter weighs by the
+/// eight highest.
+constexpr int kTexelFraction = 16;
+
 /// What every row of one triangle of a picture shares, worked out once for the triangle.
 struct FilteredRows {
     FilteredRows(const Image& image, const std::array<std::uint32_t, 256>& shares, bool singleMask, __m128i factors,

@@ -960,11 +960,8 @@ void DrawGuide(const TriangleJob& job) {
         });
 }
 
-/// Places in a picture found in whole numbers carry this many bits of a texel's fraction; the filter weighs by the
-/// eight highest.
-constexpr int kTexelFraction = 16;
-
-/// A place in texels as such a whole number, held far enough out that the steps across a triangle stay in range.
+/// A place in texels as a whole number with `kTexelFraction` bits of fraction, held far enough out that the steps
+/// across a triangle stay in range.
 std::int64_t TexelPlace(float texels) {
     constexpr double kUnit = 1 << kTexelFraction;
     constexpr double kFar = 1 << 22;
