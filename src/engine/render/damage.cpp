@@ -669,7 +669,6 @@ Damage Between(const FrameRecord& before, const FrameRecord& after, FrameHistory
 }  // namespace
 
 Damage FrameHistory::Compare(FrameRecord frame, Passes passes) {
-    compared++;
     std::unique_ptr<FrameRecord> kept = emptied ? std::move(emptied) : std::make_unique<FrameRecord>();
     *kept = std::move(frame);
     std::unique_ptr<FrameRecord> before = std::exchange(last, std::move(kept));

@@ -207,10 +207,6 @@ public:
     void Forget() { last.reset(); }
     /// The frame that was compared last. Only after a comparison.
     const FrameRecord& Last() const { return *last; }
-    /// The frame that was compared last, if any.
-    const FrameRecord* Previous() const { return last.get(); }
-    /// How many frames have been compared: the last one is the frame of that number.
-    long Compared() const { return compared; }
     /// An empty record for the next frame, with the memory of one compared before, so that frames of the same size
     /// take no new memory.
     FrameRecord Recycled();
@@ -220,7 +216,6 @@ private:
     std::unique_ptr<FrameRecord> spare;
     /// A record whose contents `Recycled` gave away, for the next frame compared to be kept in.
     std::unique_ptr<FrameRecord> emptied;
-    long compared = 0;
 };
 
 /// Where the triangle can put pixels: its bounding box, within its scissor and the viewport.
@@ -235,6 +230,12 @@ bool SameTriangle(const FrameRecord& a, size_t triangleOfA, const FrameRecord& b
 
 /// Adds to `left` what is left of `rect` outside `hole`: at most four rectangles.
 void AddWithout(const PixelRect& rect, const PixelRect& hole, std::vector<PixelRect>& left);
+/// Takes `hole` out of each of `pieces`, which become what is left of them; `spare` lends its memory.
+inline void CutAway(std::vector<PixelRect>& pieces, const PixelRect& hole, std::vector<PixelRect>& spare) {
+    spare.clear();
+    for (const PixelRect& piece : pieces) AddWithout(piece, hole, spare);
+    std::swap(pieces, spare);
+}
 
 /// Joins rectangles that overlap or lie close, and then the pairs that waste least, until at most `most` remain: two
 /// that lie apart are joined while that adds fewer pixels than `pixelsPerPass`, what drawing one more costs.

@@ -637,6 +637,82 @@ void LookLike(const BatchLook& base, int main, const Batch& batch, BatchLook& lo
     if (main >= 0) look.textures[static_cast<size_t>(main)].texture = batch.texture;
 }
 
+/// The list's frame, where the record's vertices follow the list's one for one and so can say what the next frame
+/// takes over; else 0.
+std::uint64_t FrameFollowed(const DrawList& list) {
+    bool follows = list.Frame() != 0;
+    for (size_t k = 0; k < list.commands.size() && follows; k++) {
+        follows = list.commands[k].first == (k == 0 ? 0 : list.commands[k - 1].first + list.commands[k - 1].count);
+    }
+    return follows ? list.Frame() : 0;
+}
+
+/// Notes in the record each batch's look, and what the comparison may take as known of it: which triangles are its,
+/// and which look of the frame before it equals. `holdsLooks` says that the record still holds the looks of the frame
+/// that `record.before` was compared with.
+void NoteLooks(const std::vector<Batch>& batches, FrameTextures& renderer, const FrameLayout& layout,
+               glm::ivec2 frameSize, bool holdsLooks, FrameRecord& record) {
+    // The batches follow one another from the first triangle on.
+    record.lookOfTriangle.resize(record.vertices.size() / 3);
+    const Batch* like = nullptr;
+    size_t likeLook = 0;
+    int likeMain = -1;
+    // A record recycled from the frame that the frame before was compared with holds that frame's looks, each at its
+    // place: a look made the same there, bit for bit, as at rest nearly all are, is left as it lies, and one of
+    // another frame gives its memory.
+    const size_t heldLooks = holdsLooks ? record.looks.size() : 0;
+    if (!holdsLooks) record.looks.clear();
+    record.looks.reserve(batches.size());
+    thread_local BatchLook made;
+    record.textureOfLook.clear();
+    record.sameLookAs.clear();
+    record.endOfLook.clear();
+    // The comparison need not match looks that are known to be the frame before's: that of the batch whose first
+    // triangle this batch's first was, or else of the batch at the same place.
+    const FrameRecord* before = record.before && record.before->generation == record.generation &&
+                                        record.sameAs.size() == record.vertices.size() / 3
+                                    ? record.before
+                                    : nullptr;
+    for (size_t at = 0; at < batches.size(); at++) {
+        const Batch& batch = batches[at];
+        if (like && like->command == batch.command && like->shader == batch.shader && like->clip == batch.clip) {
+            LookLike(record.looks[likeLook], likeMain, batch, made);
+        } else {
+            LookOf(batch, renderer, layout, frameSize, record.sources, made);
+            like = &batch;
+            likeLook = at;
+            likeMain = MainSampler(*batch.shader);
+        }
+        const bool held = at < heldLooks && SameLookBits(record.looks[at], made);
+        if (!held && at < record.looks.size()) {
+            record.looks[at] = made;
+        } else if (!held) {
+            record.looks.push_back(made);
+        }
+        const BatchLook& look = record.looks[at];
+        std::fill_n(record.lookOfTriangle.begin() + batch.first / 3, batch.count / 3, static_cast<int>(at));
+        record.textureOfLook.push_back(batch.texture);
+        record.endOfLook.push_back(static_cast<size_t>(batch.first + batch.count) / 3);
+        int same = -1;
+        if (before) {
+            const int was = batch.count > 0 ? record.sameAs[static_cast<size_t>(batch.first / 3)] : -1;
+            const size_t candidate = was >= 0 && static_cast<size_t>(was) < before->lookOfTriangle.size()
+                                         ? static_cast<size_t>(before->lookOfTriangle[static_cast<size_t>(was)])
+                                         : at;
+            // The frame before found its look at this place equal to the one held here, and so to this one, which
+            // need not be read again.
+            if (held && candidate == at && at < before->sameLookAs.size() &&
+                before->sameLookAs[at] == static_cast<int>(at)) {
+                same = static_cast<int>(at);
+            } else if (candidate < before->looks.size() && before->looks[candidate] == look) {
+                same = static_cast<int>(candidate);
+            }
+        }
+        record.sameLookAs.push_back(same);
+    }
+    record.looks.resize(batches.size());
+}
+
 }  // namespace
 
 Texture SampledTexture(const Material& material, const std::string& sampler, bool withGlobals) {
@@ -713,71 +789,8 @@ void LayOutFrame(const DrawList& list, FrameTextures& renderer, const FrameLayou
         }
     }
     record.generation = renderer.Generation();
-    // Only a list whose vertices the record follows one for one can say what the next frame takes over.
-    bool follows = list.Frame() != 0;
-    for (size_t k = 0; k < list.commands.size() && follows; k++) {
-        follows = list.commands[k].first == (k == 0 ? 0 : list.commands[k - 1].first + list.commands[k - 1].count);
-    }
-    record.listFrame = follows ? list.Frame() : 0;
-    // The batches follow one another from the first triangle on.
-    record.lookOfTriangle.resize(record.vertices.size() / 3);
-    const Batch* like = nullptr;
-    size_t likeLook = 0;
-    int likeMain = -1;
-    // A record recycled from the frame that the frame before was compared with holds that frame's looks, each at its
-    // place: a look made the same there, bit for bit, as at rest nearly all are, is left as it lies, and one of
-    // another frame gives its memory.
-    const size_t heldLooks = holdsLooks ? record.looks.size() : 0;
-    if (!holdsLooks) record.looks.clear();
-    record.looks.reserve(batches.size());
-    thread_local BatchLook made;
-    record.textureOfLook.clear();
-    record.sameLookAs.clear();
-    record.endOfLook.clear();
-    // The comparison need not match looks that are known to be the frame before's: that of the batch whose first
-    // triangle this batch's first was, or else of the batch at the same place.
-    const FrameRecord* before = record.before && record.before->generation == record.generation &&
-                                        record.sameAs.size() == record.vertices.size() / 3
-                                    ? record.before
-                                    : nullptr;
-    for (size_t at = 0; at < batches.size(); at++) {
-        const Batch& batch = batches[at];
-        if (like && like->command == batch.command && like->shader == batch.shader && like->clip == batch.clip) {
-            LookLike(record.looks[likeLook], likeMain, batch, made);
-        } else {
-            LookOf(batch, renderer, layout, frameSize, record.sources, made);
-            like = &batch;
-            likeLook = at;
-            likeMain = MainSampler(*batch.shader);
-        }
-        const bool held = at < heldLooks && SameLookBits(record.looks[at], made);
-        if (!held && at < record.looks.size()) {
-            record.looks[at] = made;
-        } else if (!held) {
-            record.looks.push_back(made);
-        }
-        const BatchLook& look = record.looks[at];
-        std::fill_n(record.lookOfTriangle.begin() + batch.first / 3, batch.count / 3, static_cast<int>(at));
-        record.textureOfLook.push_back(batch.texture);
-        record.endOfLook.push_back(static_cast<size_t>(batch.first + batch.count) / 3);
-        int same = -1;
-        if (before) {
-            const int was = batch.count > 0 ? record.sameAs[static_cast<size_t>(batch.first / 3)] : -1;
-            const size_t candidate = was >= 0 && static_cast<size_t>(was) < before->lookOfTriangle.size()
-                                         ? static_cast<size_t>(before->lookOfTriangle[static_cast<size_t>(was)])
-                                         : at;
-            // The frame before found its look at this place equal to the one held here, and so to this one, which
-            // need not be read again.
-            if (held && candidate == at && at < before->sameLookAs.size() &&
-                before->sameLookAs[at] == static_cast<int>(at)) {
-                same = static_cast<int>(at);
-            } else if (candidate < before->looks.size() && before->looks[candidate] == look) {
-                same = static_cast<int>(candidate);
-            }
-        }
-        record.sameLookAs.push_back(same);
-    }
-    record.looks.resize(batches.size());
+    record.listFrame = FrameFollowed(list);
+    NoteLooks(batches, renderer, layout, frameSize, holdsLooks, record);
 }
 
 }  // namespace engine

@@ -181,9 +181,7 @@ std::vector<PixelRect> UnhiddenRects(const FrameRecord& after, const std::vector
             }
             const Cover* cover = &covers[c];
             if (!whole && ((cover->cells & reached) == 0 || !cover->pixels.Overlaps(change.rect))) continue;
-            left.clear();
-            for (const PixelRect& piece : pieces) AddWithout(piece, cover->pixels, left);
-            std::swap(pieces, left);
+            CutAway(pieces, cover->pixels, left);
             if (pieces.empty() || pieces.size() > kMostPieces) break;
         }
         if (pieces.empty()) continue;

@@ -213,9 +213,7 @@ std::vector<DamagePiece> PiecesOf(const std::vector<PixelRect>& rects, const std
         rest.assign(1, rect);
         for (const auto& [area, from] : beneath) {
             if (const PixelRect over = rect.Within(area); !over.IsEmpty()) pieces.push_back({over, from});
-            outside.clear();
-            for (const PixelRect& part : rest) AddWithout(part, area, outside);
-            std::swap(rest, outside);
+            CutAway(rest, area, outside);
         }
         for (const PixelRect& part : rest) pieces.push_back({part, std::nullopt});
     }

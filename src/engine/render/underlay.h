@@ -78,11 +78,11 @@ public:
 
     explicit Underlay(Boundary boundary = {}) : boundary(std::move(boundary)) {}
 
-    /// For a frame drawn in part with this damage in this history: each area that still holds, with the first of the
-    /// frame's triangles that it lacks, or, when where the last frames changed makes that worth it, areas to draw
-    /// again, each up to the triangle before its `from`, as the whole frame would be drawn there. In that case the
-    /// pixels are the renderer's to draw before it draws the frame over them, and this takes them as drawn.
-    Plan Prepare(const FrameReach& reach, const FrameRecord& frame, const Damage& damage, const FrameHistory* history);
+    /// For the frame `next`, drawn in part with this damage in the history `of`: each area that still holds, with the
+    /// first of the frame's triangles that it lacks, or, when where the last frames changed makes that worth it, areas
+    /// to draw again, each up to the triangle before its `from`, as the whole frame would be drawn there. In that case
+    /// the pixels are the renderer's to draw before it draws the frame over them, and this takes them as drawn.
+    Plan Prepare(const FrameReach& reach, const FrameRecord& next, const Damage& damage, const FrameHistory* of);
 
     /// The frame drawn again at most this often, from where the frames drawn in part since changed: while a cascade
     /// changes the lower layers in every frame, drawing it would cost more than it saves, and what moves but holds
@@ -96,8 +96,9 @@ private:
         std::vector<size_t> triangles{};
     };
 
-    void Drawn(const FrameReach& reach, const FrameRecord& frame, const std::vector<UnderlayArea>& drawn,
-               const FrameHistory* history);
+    /// Takes `drawn` as what it holds from now on, drawn from `next` of the history `of`.
+    void Drawn(const FrameReach& reach, const FrameRecord& next, const std::vector<UnderlayArea>& drawn,
+               const FrameHistory* of);
     size_t BoundaryOf(const FrameRecord& frame, size_t place) const { return boundary ? boundary(frame, place) : place; }
 
     Boundary boundary;

@@ -198,11 +198,8 @@ void NoteOwner(const void* start, std::size_t size, const Node& node) {
 
 void ForgetOwner(const void* within) {
     Changes& changes = TheChanges();
-    const Address at = AddressOf(within);
-    auto after = changes.owners.upper_bound(at);
-    if (after == changes.owners.begin()) return;
-    const auto found = std::prev(after);
-    if (at >= found->second.end) return;
+    const OwnerEntry found = OwnerOf(changes, AddressOf(within));
+    if (found == changes.owners.end()) return;
     if (!changes.notes.empty()) {
         changes.departed.push_back({found->first, found->second.end, changes.End()});
         changes.departedSorted = false;

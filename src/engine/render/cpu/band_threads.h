@@ -41,9 +41,9 @@ private:
 };
 
 /// Whether a frame takes long enough to draw that sharing it out among the band threads pays, from what frames drawn
-/// alone took a pixel. Threads keep the blast at sixty frames a second, but cost more of the processor than the frame
-/// alone would (at rest at 720 x 1280, a frame's bands took 1.7 times as long together as the frame alone), so a
-/// frame that is done within its sixtieth of a second alone is drawn alone.
+/// alone took a pixel. Threads keep the blast at sixty frames a second, but together they take more of the processor
+/// than the frame alone would, each reading its rows from memory, so a frame that is done within its sixtieth of a
+/// second alone is drawn alone.
 class DrawingPace {
 public:
     /// Frames of fewer pixels are drawn alone; nor do they set the pace, as in them the set-up outweighs the pixels.

@@ -16,16 +16,11 @@ namespace {
 
 const Counterpart& CounterpartOfFace(std::uintptr_t face) {
     // A face is named by its address, within its counterpart: asked for each batch of each part drawn, it is found
-    // from where it lies in the table.
+    // from where it lies in the table. No face outside the table has such a name.
     const std::span<const Counterpart> all = Counterparts();
     const auto first = reinterpret_cast<std::uintptr_t>(all.data());
     if (face >= first && face < reinterpret_cast<std::uintptr_t>(all.data() + all.size())) {
         const Counterpart& counterpart = all[(face - first) / sizeof(Counterpart)];
-        for (const ShaderFace& own : counterpart.faces) {
-            if (own.id == face) return counterpart;
-        }
-    }
-    for (const Counterpart& counterpart : all) {
         for (const ShaderFace& own : counterpart.faces) {
             if (own.id == face) return counterpart;
         }
@@ -121,11 +116,7 @@ void Device::DrawDamage(const std::vector<Batch>& batches, const FrameRecord& fr
     std::vector<PixelRect> apart, rest, outside;
     for (size_t k = 0; k < damage.rects.size(); k++) {
         rest.assign(1, damage.rects[k]);
-        for (size_t before = 0; before < k && !rest.empty(); before++) {
-            outside.clear();
-            for (const PixelRect& part : rest) AddWithout(part, damage.rects[before], outside);
-            std::swap(rest, outside);
-        }
+        for (size_t before = 0; before < k && !rest.empty(); before++) CutAway(rest, damage.rects[before], outside);
         apart.insert(apart.end(), rest.begin(), rest.end());
     }
     std::vector<Job> jobs;

@@ -67,7 +67,7 @@ private:
     PictureRegion White() const override { return pictures.White(); }
     std::optional<PictureRegion> FoundAgain(std::uintptr_t picture) override { return pictures.FoundAgain(picture); }
     bool NoteFoundAgain(std::span<const std::uintptr_t> found) override {
-        pictures.FoundAgain(found);
+        pictures.NoteFoundAgain(found);
         return true;
     }
     bool Forgets() const override { return pictures.Forgets(); }

@@ -11,16 +11,14 @@
 namespace engine::cpu {
 namespace {
 
-constexpr int kPlaceFraction = 16;
-
 /// The filter's weight out of 256 of the second texel at a place: the eight highest bits of its fraction.
 [[gnu::always_inline]] inline std::uint32_t WeightOf(std::int64_t place) {
-    return static_cast<std::uint32_t>((place >> (kPlaceFraction - 8)) & 0xff);
+    return static_cast<std::uint32_t>((place >> (kTexelFraction - 8)) & 0xff);
 }
 
 /// The lower left texel that a pixel at `at` reads, which lies within the picture.
 [[gnu::always_inline]] inline const Pixel* TexelAt(const FilteredRows& rows, glm::i64vec2 at) {
-    return rows.bottom + (at.y >> kPlaceFraction) * rows.up + (at.x >> kPlaceFraction);
+    return rows.bottom + (at.y >> kTexelFraction) * rows.up + (at.x >> kTexelFraction);
 }
 
 /// Whether both texels of each row that a pixel at `at` reads lie within the picture, none wrapped or held.
@@ -52,8 +50,8 @@ template <bool kRepeats, bool kAdjusts>
             return std::clamp(place, 0, extent - 1);
         }
     };
-    const int x0 = static_cast<int>(at.x >> kPlaceFraction);
-    const int y0 = static_cast<int>(at.y >> kPlaceFraction);
+    const int x0 = static_cast<int>(at.x >> kTexelFraction);
+    const int y0 = static_cast<int>(at.y >> kTexelFraction);
     const Pixel* lower = rows.image.Row(wrap(y0, size.y));
     const Pixel* upper = rows.image.Row(wrap(y0 + 1, size.y));
     const int left = wrap(x0, size.x);
@@ -86,7 +84,7 @@ template <bool kRepeats, bool kAdjusts>
                            ShareAt(rows, maskRow, x), ShareAt(rows, maskRow, x + 1), row + x);
 }
 
-/// A pixel at a time: adjusted pixels, and pictures too small to have texels within them.
+/// A pixel at a time, for adjusted pixels.
 template <bool kRepeats, bool kAdjusts>
 void DrawSpanInOnes(const FilteredRows& rows, Pixel* row, const Pixel* maskRow, glm::i64vec2 at, int first, int end) {
     for (int x = first; x < end; x++, at += rows.step) DrawOne<kRepeats, kAdjusts>(rows, row, maskRow, x, at);
@@ -120,7 +118,7 @@ void DrawSpanInPairs(const FilteredRows& rows, Pixel* row, const Pixel* maskRow,
 [[gnu::always_inline]] inline void AskForTheTexelsAbove(const FilteredRows& rows, glm::i64vec2 at,
                                                         std::ptrdiff_t beyond = 0) {
     const glm::i64vec2 ahead = at + rows.twoRowsUp;
-    const std::ptrdiff_t texel = (ahead.y >> kPlaceFraction) * rows.up + (ahead.x >> kPlaceFraction) + beyond;
+    const std::ptrdiff_t texel = (ahead.y >> kTexelFraction) * rows.up + (ahead.x >> kTexelFraction) + beyond;
     _mm_prefetch(PlaceOf(rows.bottom, texel), _MM_HINT_T0);
     _mm_prefetch(PlaceOf(rows.bottom, texel + rows.up), _MM_HINT_T0);
 }
@@ -147,7 +145,7 @@ struct FourPlaces {
 /// The filter's weights of four places, each in four lanes: the first two pixels' in the lower half, the others' in
 /// the upper, as the texels lie.
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i WeightsOfFour(__m256i places) {
-    const __m256i weights = _mm256_and_si256(_mm256_srli_epi64(places, kPlaceFraction - 8), _mm256_set1_epi64x(0xff));
+    const __m256i weights = _mm256_and_si256(_mm256_srli_epi64(places, kTexelFraction - 8), _mm256_set1_epi64x(0xff));
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(weights, 0), 0);
 }
 
@@ -285,7 +283,7 @@ template <bool kRepeats>
 
 /// The filter's weights of eight places, each in four lanes: a pair of pixels to each quarter, as the texels lie.
 [[gnu::always_inline, ZODOZ_AVX512]] inline __m512i WeightsOfEight(__m512i places) {
-    const __m512i weights = _mm512_and_si512(_mm512_srli_epi64(places, kPlaceFraction - 8), _mm512_set1_epi64(0xff));
+    const __m512i weights = _mm512_and_si512(_mm512_srli_epi64(places, kTexelFraction - 8), _mm512_set1_epi64(0xff));
     return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(weights, 0), 0);
 }
 
@@ -386,8 +384,8 @@ template <bool kRepeats>
                 // Eight pixels' texels may reach a line past the fifth pixel's: the last one's right texel.
                 AskForTheTexelsAbove(rows, at + lastOfEight, 1);
                 const __m512i texels =
-                    _mm512_add_epi64(_mm512_mul_epi32(_mm512_srli_epi64(placesY, kPlaceFraction), up),
-                                     _mm512_srli_epi64(placesX, kPlaceFraction));
+                    _mm512_add_epi64(_mm512_mul_epi32(_mm512_srli_epi64(placesY, kTexelFraction), up),
+                                     _mm512_srli_epi64(placesX, kTexelFraction));
                 const __m512i shares = !lanes.masked || rows.singleMask ? single : SharesOfEight(rows, maskRow, x);
                 DrawFilteredEight(rows, texels, WeightsOfEight(placesX), WeightsOfEight(placesY), factors, lanes.masked,
                                   shares, row + x);
@@ -406,8 +404,8 @@ template <bool kRepeats>
             const __m512i placesY =
                 _mm512_add_epi64(_mm512_set1_epi64(at.y), _mm512_mullo_epi64(steps, _mm512_set1_epi64(step.y)));
             AskForTheRowsAbove(rows, at, row + x);
-            const __m512i texels = _mm512_add_epi64(_mm512_mul_epi32(_mm512_srli_epi64(placesY, kPlaceFraction), up),
-                                                    _mm512_srli_epi64(placesX, kPlaceFraction));
+            const __m512i texels = _mm512_add_epi64(_mm512_mul_epi32(_mm512_srli_epi64(placesY, kTexelFraction), up),
+                                                    _mm512_srli_epi64(placesX, kTexelFraction));
             DrawFilteredFewerThanEight(rows, texels, WeightsOfEight(placesX), WeightsOfEight(placesY), factors,
                                        lanes.masked, single, row + x, left);
             return;
@@ -434,8 +432,8 @@ FilteredRows::FilteredRows(const Image& image, const std::array<std::uint32_t, 2
       targetUp(targetUp),
       bottom(image.Row(0)),
       up(image.Size().y >= 2 ? image.Row(1) - image.Row(0) : 0),
-      lastX(static_cast<std::uint64_t>(std::max(image.Size().x - 1, 0)) << kPlaceFraction),
-      lastY(static_cast<std::uint64_t>(std::max(image.Size().y - 1, 0)) << kPlaceFraction) {}
+      lastX(static_cast<std::uint64_t>(std::max(image.Size().x - 1, 0)) << kTexelFraction),
+      lastY(static_cast<std::uint64_t>(std::max(image.Size().y - 1, 0)) << kTexelFraction) {}
 
 namespace {
 

@@ -14,10 +14,14 @@
 
 namespace engine::cpu {
 
+/// Places in a picture found in whole numbers carry this many bits of a texel's fraction; the filter weighs by the
+/// eight highest.
+constexpr int kTexelFraction = 16;
+
 /// What every row of one triangle of a picture shares, worked out once for the triangle.
 struct FilteredRows {
     FilteredRows(const Image& image, const std::array<std::uint32_t, 256>& shares, bool singleMask, __m128i factors,
-                 __m128i adjustment, glm::i64vec2 step, glm::i64vec2 twoRowsUp = {0, 0}, std::ptrdiff_t targetUp = 0);
+                 __m128i adjustment, glm::i64vec2 step, glm::i64vec2 twoRowsUp, std::ptrdiff_t targetUp);
 
     const Image& image;
     /// The grid mask's share out of 256 for each alpha of its texture, and whether the mask is a single pixel, which
@@ -60,9 +64,9 @@ WideRegisters LimitWideRegisters(WideRegisters widest);
 /// What they use now.
 WideRegisters WideRegistersInUse();
 
-/// How rows of a picture that repeats or is held at its edges, adjusted as adjust_color does or not, are drawn: eight
-/// pixels at a time where the processor has AVX-512 and `LimitWideRegisters` allows it, four where it has AVX2 and
-/// `LimitBlendLanes` allows eight lanes, else two.
+/// How rows of a picture that repeats or is held at its edges, adjusted as adjust_color does or not, are drawn: rows
+/// not adjusted eight pixels at a time where the processor has AVX-512 and `LimitWideRegisters` allows it, four where
+/// it has AVX2 and `LimitBlendLanes` allows eight lanes, else two; adjusted rows a pixel at a time.
 template <bool kRepeats, bool kAdjusts>
 FilteredSpanDrawer FilteredSpanDrawerOf();
 

@@ -40,7 +40,7 @@ public:
     /// by this frame: in one frame of `kFramesBetweenNotes`, which keeps a picture that the frames go on showing well
     /// within `kFramesUnused` of the frame, and spares the other frames at rest a write into each picture's own memory,
     /// which lies apart on the heap and has gone cold since.
-    void FoundAgain(std::span<const std::uintptr_t> pictures) {
+    void NoteFoundAgain(std::span<const std::uintptr_t> pictures) {
         if (frame % kFramesBetweenNotes != 0) return;
         for (const std::uintptr_t picture : pictures) {
             if (picture != 0) reinterpret_cast<Kept*>(picture)->used = frame;

@@ -56,16 +56,10 @@ void ForEachPixel(const TriangleSetup& triangle, const PixelRect& clip, PixelFun
     }
 }
 
-/// a * b / 255, rounded, for bytes.
-constexpr std::uint32_t MulByte(std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
 // Two channels at a time: red and blue, or alpha and green, each in sixteen bits of a word.
 constexpr std::uint32_t kEvenChannels = 0x00ff00ff;
 
-/// Both channels of `pair` times `factor` / 255, rounded as `MulByte` rounds.
+/// Both channels of `pair` times `factor` / 255, each rounded to the nearest.
 constexpr std::uint32_t MulBytePair(std::uint32_t pair, std::uint32_t factor) {
     const std::uint32_t t = pair * factor + 0x00800080;
     return ((t + ((t >> 8) & kEvenChannels)) >> 8) & kEvenChannels;

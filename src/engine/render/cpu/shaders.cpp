@@ -693,7 +693,7 @@ void ForEachTriangle(const TriangleJob& job, Draw draw) {
     Fragment fragment;
     fragment.globals = &globals;
     for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
-        if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
+        if (!job.MayReach(first, job.clip)) continue;
         const FrameVertex* corner = &job.vertices[first];
         const TriangleSetup triangle(corner, job.viewport);
         if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
@@ -960,6 +960,14 @@ void DrawGuide(const TriangleJob& job) {
         });
 }
 
+/// A place in texels as a whole number with `kTexelFraction` bits of fraction, held far enough out that the steps
+/// across a triangle stay in range.
+std::int64_t TexelPlace(float texels) {
+    constexpr double kUnit = 1 << kTexelFraction;
+    constexpr double kFar = 1 << 22;
+    return static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(texels), -kFar, kFar) * kUnit));
+}
+
 /// A glyph and its outline, as the outline shaders shade it, with the ink of the glyph's picture found in whole
 /// numbers: each sample filtered as eight-bit textures are, from texel places that step by the same amounts at every
 /// pixel of the triangle. Returns false, having drawn nothing, for a triangle whose corners differ in what the outline
@@ -997,12 +1005,6 @@ bool DrawOutlinedGlyph(const TriangleJob& job, const Shader& shader, const Textu
     }
     const glm::ivec2 size = texture.image.Size();
     const Vec2 texelsPerUv = (Vec2(region.z, region.w) - Vec2(region.x, region.y)) * Vec2(size);
-    constexpr int kFraction = 16;
-    static constexpr double kUnit = 1 << kFraction;
-    static constexpr double kFar = 1 << 22;
-    const auto fixed = [](float value) {
-        return static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(value), -kFar, kFar) * kUnit));
-    };
     // Each direction at the outline's width and at half of it, in the glyph's uv and in texels.
     constexpr int kSamples = 2 * kOutlineDirections;
     std::array<Vec2, kSamples> offsets{};
@@ -1015,16 +1017,16 @@ bool DrawOutlinedGlyph(const TriangleJob& job, const Shader& shader, const Textu
     }
     for (int i = 0; i < kSamples; ++i) {
         const Vec2 texels = offsets[i] * texelsPerUv;
-        texelOffsets[i] = {fixed(texels.x), fixed(texels.y)};
+        texelOffsets[i] = {TexelPlace(texels.x), TexelPlace(texels.y)};
     }
 
     const Image& image = texture.image;
     // The ink at a place in texels, filtered, from 0 to 255.
     const auto ink = [&](glm::i64vec2 at) {
-        const int x0 = static_cast<int>(at.x >> kFraction);
-        const int y0 = static_cast<int>(at.y >> kFraction);
-        const auto wx = static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff);
-        const auto wy = static_cast<std::uint32_t>((at.y >> (kFraction - 8)) & 0xff);
+        const int x0 = static_cast<int>(at.x >> kTexelFraction);
+        const int y0 = static_cast<int>(at.y >> kTexelFraction);
+        const auto wx = static_cast<std::uint32_t>((at.x >> (kTexelFraction - 8)) & 0xff);
+        const auto wy = static_cast<std::uint32_t>((at.y >> (kTexelFraction - 8)) & 0xff);
         const Pixel* lower = image.Row(std::clamp(y0, 0, size.y - 1));
         const Pixel* upper = image.Row(std::clamp(y0 + 1, 0, size.y - 1));
         const int left = std::clamp(x0, 0, size.x - 1);
@@ -1045,7 +1047,7 @@ bool DrawOutlinedGlyph(const TriangleJob& job, const Shader& shader, const Textu
             const Vec2 texels =
                 (Vec2(region.x, region.y) + (Vec2(region.z, region.w) - Vec2(region.x, region.y)) * uv) * Vec2(size) -
                 0.5f;
-            const glm::i64vec2 at(fixed(texels.x), fixed(texels.y));
+            const glm::i64vec2 at(TexelPlace(texels.x), TexelPlace(texels.y));
             std::uint32_t rim = 0;
             for (int i = 0; i < kSamples && rim < 255; ++i) {
                 if (inside(uv + offsets[i])) rim = std::max(rim, ink(at + texelOffsets[i]));
@@ -1073,27 +1075,15 @@ bool DrawOutlinedGlyph(const TriangleJob& job, const Shader& shader, const Textu
 /// Text with an outline: each triangle of a glyph through `DrawOutlinedGlyph`, or shaded step by step where it cannot.
 template <class Shader>
 void DrawOutlinedText(const TriangleJob& job) {
-    const Globals globals(job.inputs);
-    const Shader shader(job.inputs);
-    Fragment fragment;
-    fragment.globals = &globals;
-    const TextureImage& texture = *globals.mainTexture;
-    const bool fast =
-        texture.image && !texture.repeats && texture.filter == TextureImage::Filter::Linear && !job.masked;
-    for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
-        if (first / 3 < job.reach.size() && !job.reach[first / 3].Overlaps(job.clip)) continue;
-        const FrameVertex* corner = &job.vertices[first];
-        const TriangleSetup triangle(corner, job.viewport);
-        if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
-        const bool done = fast && DrawOutlinedGlyph(job, shader, texture, corner, triangle);
-        if (!done) {
-            DrawTriangle(job, shader, fragment, corner, triangle);
-        }
-    }
-}
-
-constexpr std::uint32_t MulShare(std::uint32_t value, std::uint32_t share) {
-    return (value * share + 128) >> 8;
+    ForEachTriangle<Shader>(
+        job, [&](const Shader& shader, Fragment& fragment, const FrameVertex* corner, const TriangleSetup& triangle) {
+            const TextureImage& texture = *fragment.globals->mainTexture;
+            const bool fast =
+                texture.image && !texture.repeats && texture.filter == TextureImage::Filter::Linear && !job.masked;
+            if (!fast || !DrawOutlinedGlyph(job, shader, texture, corner, triangle)) {
+                DrawTriangle(job, shader, fragment, corner, triangle);
+            }
+        });
 }
 
 /// The grid mask's share out of 256 for each alpha of its texture: smoothstep(0.4, 0.8, alpha).
@@ -1188,11 +1178,11 @@ public:
         const std::int64_t low = either.begin == 0 ? -kFar : either.begin - reach;
         const std::int64_t high = either.end == size.x ? kFar : either.end;
         if (step.x == 0) {
-            const std::int64_t column = at.x >> kFraction;
+            const std::int64_t column = at.x >> kTexelFraction;
             return column >= low && column < high ? std::pair(0, count) : std::pair(0, 0);
         }
-        const std::int64_t lowPlace = low << kFraction;
-        const std::int64_t highPlace = high << kFraction;
+        const std::int64_t lowPlace = low << kTexelFraction;
+        const std::int64_t highPlace = high << kTexelFraction;
         // Rightward, from the first pixel at or past the low side to the first at or past the high side; leftward,
         // from the first below the high side to the first below the low side.
         const int from = step.x > 0 ? FirstAtOrPast(at.x, lowPlace, count) : FirstBelow(at.x, highPlace, count);
@@ -1201,10 +1191,8 @@ public:
     }
 
 private:
-    static constexpr int kFraction = 16;
-
     int RowOf(std::int64_t place) const {
-        return static_cast<int>(std::clamp<std::int64_t>(place >> kFraction, -1, size.y));
+        return static_cast<int>(std::clamp<std::int64_t>(place >> kTexelFraction, -1, size.y));
     }
 
     /// The first of `count` pixels from `place` on, stepping rightward, that lies at or past `bound`; `count` if none.
@@ -1255,15 +1243,9 @@ auto TintedPictureRows(const TriangleJob& job, const TextureImage& texture, cons
     const Vec2 t1 = texelsAt(corner[1]) - t0;
     const Vec2 t2 = texelsAt(corner[2]) - t0;
     const Vec2 stepX = t1 * triangle.WeightsDx().x + t2 * triangle.WeightsDx().y;
-    // Along a row the texel coordinates advance in sixteenths of sixteen bits, which keeps them exact to a hundredth
-    // of a texel across the widest row; their eight highest fraction bits are the filter's weights.
-    constexpr int kFraction = 16;
-    static constexpr double kUnit = 1 << kFraction;
-    static constexpr double kFar = 1 << 22;
-    const auto fixed = [](float value) {
-        return static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(value), -kFar, kFar) * kUnit));
-    };
-    const glm::i64vec2 step(fixed(stepX.x), fixed(stepX.y));
+    // Along a row the texel coordinates advance in whole numbers with `kTexelFraction` bits, which keeps them exact to
+    // a hundredth of a texel across the widest row.
+    const glm::i64vec2 step(TexelPlace(stepX.x), TexelPlace(stepX.y));
     // Tints out of 256; an additive triangle keeps no alpha.
     const Vec4 keepsAlpha(1, 1, 1, 1.f - corner[2].flags.x);
     const auto factorOf = [keepsAlpha](Vec4 tint) {
@@ -1300,7 +1282,7 @@ auto TintedPictureRows(const TriangleJob& job, const TextureImage& texture, cons
     const Vec2 twoRowsUp = (t1 * triangle.WeightsDy().x + t2 * triangle.WeightsDy().y) * 2.f;
     const Image& target = *job.target;
     const FilteredRows rows(image, shares, single, evenFactors, adjustment.lanes, step,
-                            glm::i64vec2(fixed(twoRowsUp.x), fixed(twoRowsUp.y)),
+                            glm::i64vec2(TexelPlace(twoRowsUp.x), TexelPlace(twoRowsUp.y)),
                             target.Size().y >= 2 ? target.Row(1) - target.Row(0) : 0);
     const FilteredSpanDrawer drawSpan = wideRows ? FilteredSpanDrawerOf<kRepeats, kAdjusts>() : nullptr;
     const PixelRect within = triangle.Bounds().Within(job.clip);
@@ -1314,7 +1296,7 @@ auto TintedPictureRows(const TriangleJob& job, const TextureImage& texture, cons
         const Vec2 w = triangle.Weights(rowStart, y);
         const Vec2 start = t0 + t1 * w.x + t2 * w.y - kCentre;
         glm::i64vec2 at =
-            glm::i64vec2(fixed(start.x), fixed(start.y)) + step * static_cast<std::int64_t>(first - rowStart);
+            glm::i64vec2(TexelPlace(start.x), TexelPlace(start.y)) + step * static_cast<std::int64_t>(first - rowStart);
         if (inkAlong) {
             const auto [from, to] = inkAlong.PixelsReading(at, end - first);
             if (from >= to) return;
@@ -1335,14 +1317,14 @@ auto TintedPictureRows(const TriangleJob& job, const TextureImage& texture, cons
                 const Vec2 own = triangle.Weights(x, y);
                 factor = factorOf(c0 + c1 * own.x + c2 * own.y);
             }
-            const int x0 = static_cast<int>(at.x >> kFraction);
-            const int y0 = static_cast<int>(at.y >> kFraction);
+            const int x0 = static_cast<int>(at.x >> kTexelFraction);
+            const int y0 = static_cast<int>(at.y >> kTexelFraction);
             Pixel texel;
             if constexpr (kFilter == TextureImage::Filter::Nearest) {
                 texel = image.Row(wrap(y0, size.y))[wrap(x0, size.x)];
             } else {
-                const auto wx = static_cast<std::uint32_t>((at.x >> (kFraction - 8)) & 0xff);
-                const auto wy = static_cast<std::uint32_t>((at.y >> (kFraction - 8)) & 0xff);
+                const auto wx = static_cast<std::uint32_t>((at.x >> (kTexelFraction - 8)) & 0xff);
+                const auto wy = static_cast<std::uint32_t>((at.y >> (kTexelFraction - 8)) & 0xff);
                 const Pixel* lower = image.Row(wrap(y0, size.y));
                 const Pixel* upper = image.Row(wrap(y0 + 1, size.y));
                 const int left = wrap(x0, size.x);
@@ -1434,13 +1416,9 @@ public:
     void Advance(size_t clip, size_t vertices) { at[clip] += vertices; }
     const PixelRect& Clip(size_t clip) const { return clips[clip]; }
     /// Whether the triangle from `first` may reach the clip.
-    bool Reaches(size_t first, size_t clip) const {
-        return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(clips[clip]);
-    }
+    bool Reaches(size_t first, size_t clip) const { return job.MayReach(first, clips[clip]); }
     /// Whether the triangle from `first` may reach the box about the clips: if not, it reaches none of them.
-    bool ReachesAny(size_t first) const {
-        return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
-    }
+    bool ReachesAny(size_t first) const { return job.MayReach(first, job.clip); }
     /// Of the clips of `group`, standing at the triangle from `first` (with the next, as one quad, where `quad`), those
     /// that it may reach, and their rectangles; the walk passes the others over it.
     void Reaching(size_t first, bool quad, const std::vector<size_t>& group, std::vector<size_t>& reaching,
@@ -1521,25 +1499,36 @@ void DrawSprites(const TriangleJob& job) {
                           : texture.filter == Filter::Nearest ? &DrawTintedQuad<false, Filter::Nearest>
                           : texture.repeats                   ? &DrawTintedQuad<true, Filter::Linear>
                                                               : &DrawTintedQuad<false, Filter::Linear>;
+    // An upright quad in one pass, over the clip or the clips that it reaches; false where it is not upright. A masked
+    // quad reads the mask pixel for pixel, as the four-lane loop does.
+    const auto drawUpright = [&](const FrameVertex* corner, const auto& within) {
+        const bool masked = job.masked && corner[2].flags.y > 0.5f;
+        const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
+        const QuadMask quadMask{masked ? mask->mask : nullptr, masked ? mask->origin : glm::ivec2(0),
+                                &GridMaskShares()};
+        return quad && (masked ? Blend(*quad, texture, *job.target, within, quadMask)
+                               : Composite(*quad, texture, *job.target, within));
+    };
+    // Any other triangle on its own, of the job for one clip.
+    const auto drawTriangle = [&](const TriangleJob& one, const FrameVertex* corner, const TriangleSetup& triangle) {
+        const bool masked = job.masked && corner[2].flags.y > 0.5f;
+        if (draw) {
+            draw(one, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
+        } else {
+            DrawTriangle(one, shader, fragment, corner, triangle);
+        }
+    };
     if (job.clips.size() <= 1) {
-        const auto reaches = [&](size_t first) {
-            return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
-        };
         for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
             const FrameVertex* corner = &job.vertices[first];
             const bool masked = job.masked && corner[2].flags.y > 0.5f;
             const bool pair = first + 6 <= job.vertices.size();
-            if (!reaches(first) && (!pair || !reaches(first + 3))) {
+            if (!job.MayReach(first, job.clip) && (!pair || !job.MayReach(first + 3, job.clip))) {
                 first += pair ? 3 : 0;
                 continue;
             }
             if (draw && pair) {
-                // A masked quad reads the mask pixel for pixel, as the four-lane loop does.
-                const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
-                const QuadMask quadMask{masked ? mask->mask : nullptr, masked ? mask->origin : glm::ivec2(0),
-                                        &GridMaskShares()};
-                if (quad && (masked ? Blend(*quad, texture, *job.target, job.clip, quadMask)
-                                    : Composite(*quad, texture, *job.target, job.clip))) {
+                if (drawUpright(corner, job.clip)) {
                     first += 3;
                     continue;
                 }
@@ -1556,8 +1545,8 @@ void DrawSprites(const TriangleJob& job) {
                     const TriangleSetup triangle(corner, job.viewport);
                     const TriangleSetup other(next, job.viewport);
                     const bool nextMasked = job.masked && next[2].flags.y > 0.5f;
-                    if (reaches(first) && reaches(first + 3) && !triangle.IsEmpty() && !other.IsEmpty() &&
-                        triangle.Bounds().Overlaps(job.clip) && other.Bounds().Overlaps(job.clip)) {
+                    if (job.MayReach(first, job.clip) && job.MayReach(first + 3, job.clip) && !triangle.IsEmpty() &&
+                        !other.IsEmpty() && triangle.Bounds().Overlaps(job.clip) && other.Bounds().Overlaps(job.clip)) {
                         drawQuad(job, texture, corner, triangle, masked ? *mask : MaskReading{}, other,
                                  nextMasked ? *mask : MaskReading{});
                         first += 3;
@@ -1567,33 +1556,11 @@ void DrawSprites(const TriangleJob& job) {
             }
             const TriangleSetup triangle(corner, job.viewport);
             if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
-            if (draw) {
-                draw(job, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
-            } else {
-                DrawTriangle(job, shader, fragment, corner, triangle);
-            }
+            drawTriangle(job, corner, triangle);
         }
         return;
     }
-    DrawOverClips(
-        job, draw != nullptr,
-        [&](const FrameVertex* corner, std::span<const PixelRect> rects) {
-            // A masked quad reads the mask pixel for pixel, as the four-lane loop does.
-            const bool masked = job.masked && corner[2].flags.y > 0.5f;
-            const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
-            const QuadMask quadMask{masked ? mask->mask : nullptr, masked ? mask->origin : glm::ivec2(0),
-                                    &GridMaskShares()};
-            return quad && (masked ? Blend(*quad, texture, *job.target, rects, quadMask)
-                                   : Composite(*quad, texture, *job.target, rects));
-        },
-        [&](const TriangleJob& one, const FrameVertex* corner, const TriangleSetup& triangle) {
-            const bool masked = job.masked && corner[2].flags.y > 0.5f;
-            if (draw) {
-                draw(one, texture, corner, triangle, masked ? *mask : MaskReading{}, {});
-            } else {
-                DrawTriangle(one, shader, fragment, corner, triangle);
-            }
-        });
+    DrawOverClips(job, draw != nullptr, drawUpright, drawTriangle);
 }
 
 /// adjust_color over a filtered picture whose tint is even is drawn as a picture is, with its channels adjusted: an
@@ -1607,6 +1574,11 @@ void DrawAdjustedColors(const TriangleJob& job) {
     const ChannelAdjustment adjustment{shader.multi, shader.offset};
     const QuadAdjustment quadAdjustment{adjustment.lanes};
     const bool fast = texture.image && !job.masked && texture.filter == TextureImage::Filter::Linear;
+    // An upright quad in one pass, over the clip or the clips that it reaches; false where it is not upright.
+    const auto drawUpright = [&](const FrameVertex* corner, const auto& within) {
+        const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
+        return quad && Blend(*quad, texture, *job.target, within, {}, &quadAdjustment);
+    };
     const auto drawTriangle = [&](const TriangleJob& one, const FrameVertex* corner, const TriangleSetup& triangle) {
         if (!fast) {
             DrawTriangle(one, shader, fragment, corner, triangle);
@@ -1618,37 +1590,27 @@ void DrawAdjustedColors(const TriangleJob& job) {
         }
     };
     if (job.clips.size() <= 1) {
-        const auto reaches = [&](size_t first) {
-            return first / 3 >= job.reach.size() || job.reach[first / 3].Overlaps(job.clip);
-        };
         for (size_t first = 0; first + 3 <= job.vertices.size(); first += 3) {
             const FrameVertex* corner = &job.vertices[first];
             const bool pair = first + 6 <= job.vertices.size();
             if (fast && adjustment.fitsWide && pair) {
-                if (!reaches(first) && !reaches(first + 3)) {
+                if (!job.MayReach(first, job.clip) && !job.MayReach(first + 3, job.clip)) {
                     first += 3;
                     continue;
                 }
-                const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
-                if (quad && Blend(*quad, texture, *job.target, job.clip, {}, &quadAdjustment)) {
+                if (drawUpright(corner, job.clip)) {
                     first += 3;
                     continue;
                 }
             }
-            if (!reaches(first)) continue;
+            if (!job.MayReach(first, job.clip)) continue;
             const TriangleSetup triangle(corner, job.viewport);
             if (triangle.IsEmpty() || !triangle.Bounds().Overlaps(job.clip)) continue;
             drawTriangle(job, corner, triangle);
         }
         return;
     }
-    DrawOverClips(
-        job, fast && adjustment.fitsWide,
-        [&](const FrameVertex* corner, std::span<const PixelRect> rects) {
-            const std::optional<UprightQuad> quad = UprightQuad::Of(corner, job.viewport, texture.image.Size());
-            return quad && Blend(*quad, texture, *job.target, rects, {}, &quadAdjustment);
-        },
-        drawTriangle);
+    DrawOverClips(job, fast && adjustment.fitsWide, drawUpright, drawTriangle);
 }
 
 /// The face of a counterpart: the prelude's uniforms, then the shader's own, as the frame hands in their values.

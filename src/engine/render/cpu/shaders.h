@@ -39,6 +39,12 @@ struct TriangleJob {
     ShadingInputs inputs;
     /// Whether the shader was asked for with the grid mask.
     bool masked = false;
+
+    /// Whether the triangle from vertex `first` may reach `part`, as `reach` has it; any triangle may where it has
+    /// none.
+    bool MayReach(size_t first, const PixelRect& part) const {
+        return first / 3 >= reach.size() || reach[first / 3].Overlaps(part);
+    }
 };
 
 /// The CPU's counterpart of a shader of content/shaders: its face for the frame, unmasked and masked, and how it draws

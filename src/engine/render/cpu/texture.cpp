@@ -99,14 +99,6 @@ RowInk RowInk::Of(const Image& image) {
     return ink;
 }
 
-RowInk::Span RowInk::Either(int lower, int upper) const {
-    const Span a = rows[static_cast<size_t>(lower)];
-    const Span b = rows[static_cast<size_t>(upper)];
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return {std::min(a.begin, b.begin), std::max(a.end, b.end)};
-}
-
 Vec4 TextureImage::Sample(Vec2 uv) const {
     if (!image) return Vec4(0);
     if (filter == Filter::Nearest) {

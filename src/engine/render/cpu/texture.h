@@ -52,8 +52,6 @@ struct RowInk {
 
     /// Each row of `image` read from either end up to its first texel that is not clear.
     static RowInk Of(const Image& image);
-    /// Both rows' ink at once: from the first of either's to the last of either's.
-    Span Either(int lower, int upper) const;
 };
 
 /// What a shader samples, as GL samples its textures: between texel centres, and clamped to its edges unless it
