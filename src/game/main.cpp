@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
     cli.add_option("--clock", options.clock, "Start the calendar at this moment (ISO 8601, UTC)");
     cli.add_flag("--test-mode", options.testMode, "Turn on the testers' panel and shortcuts");
     cli.add_option("--language", options.language, "Act as a device set to this language (fr, de, zh_TW, ...)");
-    cli.add_option("--renderer", options.renderer, "Draw with GL or on the CPU; by default on the CPU only where GL has no graphics card")
-        ->check(CLI::IsMember({"gl", "cpu", "auto"}))
+    cli.add_option("--renderer", options.renderer,
+                   "Draw with GL or on the CPU; by default on the CPU only where GL has no graphics card")
+        ->check(CLI::IsMember({"gl", "cpu", "auto"}, CLI::ignore_case))
         ->type_name("gl|cpu|auto");
     try {
         cli.parse(argc, argv);
