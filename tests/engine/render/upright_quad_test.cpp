@@ -258,8 +258,8 @@ struct DrawnQuad : ShadedPicture {
 class UprightQuads : public testing::TestWithParam<QuadCase> {};
 
 // An upright picture blended in one pass looks as its two triangles do through the loop that draws any triangle, to
-// a step or two of rounding where the two find the texel places a hair apart, across and up; and drawn in parts, each
-// clipped, it is drawn exactly as it is whole.
+// a step of its weights across, which are coarser, and a step or two more of rounding where the two find the texel
+// places a hair apart, across and up; and drawn in parts, each clipped, it is drawn exactly as it is whole.
 TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
     const QuadCase& quadCase = GetParam();
     const DrawnQuad drawn(quadCase, 11);
@@ -285,16 +285,22 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
     Image triangles = Beneath();
     for (size_t first : {0, 3}) drawByShader(triangles, first, 3, viewport);
     long apart = 0;
+    // adjust_color's multipliers, up to 2.5 here, make the step across one more.
+    const int mostApart = quadCase.adjusted ? 3 : 2;
     for (int y = 0; y < kTargetSize.y; y++) {
         for (int x = 0; x < kTargetSize.x; x++) {
             const Pixel a = blended.At(x, y);
             const Pixel b = triangles.At(x, y);
+            int most = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 const int difference =
                     std::abs(static_cast<int>(a >> shift & 0xff) - static_cast<int>(b >> shift & 0xff));
-                ASSERT_LE(difference, 2) << "at " << x << ", " << y;
+                ASSERT_LE(difference, mostApart) << "at " << x << ", " << y;
+                most = std::max(most, difference);
             }
-            apart += a != b;
+            // The pass weighs across in 128ths, where the loop of triangles weighs in 256ths, which moves a channel
+            // by a step at most, adjusted by one more.
+            apart += most > mostApart - 1;
         }
     }
     EXPECT_LT(apart, kTargetSize.x * kTargetSize.y / 50);
