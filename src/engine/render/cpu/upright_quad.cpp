@@ -268,7 +268,7 @@ struct EightWeights {
             _mm256_broadcastsi128_si256(weights.tint), _mm256_broadcastsi128_si256(weights.adjustment)};
 }
 
-/// `BlendPair` for a pair in each half of texels already weighed up.
+/// `BlendPair` for a pair in each half, of texels already weighed up.
 template <bool kMasked, bool kAdjusts, bool kTinted = true>
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i BlendWeighedPairs(__m256i texels, __m256i beneath,
                                                                              const EightWeights& weights,
@@ -486,10 +486,10 @@ struct EightPicks {
     return window;
 }
 
-/// One row's window from `window` filtered across as `picks` read it, the same sums as `FilterAcrossEight`, negated:
-/// each column's two texels interleaved byte by byte, weighed by one byte multiply and its pairs' sum, which comes to
-/// the negated sum of `FilterAcrossEight` out of 128 rather than 256, and cut as that sum is cut (towards nought, where
-/// the negated sum rounds up).
+/// One row's window from `window` filtered across as `picks` read it, the channels that `FilterAcrossEight` gives,
+/// negated: each column's two texels interleaved byte by byte and weighed by one byte multiply, whose pairs' sums are
+/// the negated sums of `FilterAcrossEight` over 128 rather than 256 (its weights are even), and cut as it cuts them,
+/// a negated sum rounded up to whole 128ths.
 [[gnu::always_inline, gnu::target("avx2")]] inline void PickedAndWeighed(const Pixel* window, const EightPicks& picks,
                                                                          __m256i& firsts, __m256i& seconds) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
@@ -505,10 +505,10 @@ struct EightPicks {
         _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(lefts, rights), picks.secondWeights), up), 7);
 }
 
-/// The negated lower and upper row's channels, as `PickedAndWeighed` leaves them, weighed up as `wide::WeighedUp`
-/// weighs them, by `upWeight`, the upper row's weight out of 256 times 128 and held at 32767: the lower row's channel
-/// and its rounded share of the difference, exactly, since the rounded high half of the difference times the weight in
-/// fifteen bits of fraction is that share, and the weight held back from 256 moves no difference of a byte.
+/// The lower and the upper row's channels, negated as `PickedAndWeighed` leaves them, weighed up as `wide::WeighedUp`
+/// weighs them: the lower row's channel and the rounded high half of the rows' difference times `upWeight`, the upper
+/// row's weight out of 256 in fifteen bits of fraction, which is the same share rounded the same way. The whole
+/// weight, 256, is held at 32767, which still takes the whole of any difference of two bytes.
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i NegatedWeighedUp(__m256i lower, __m256i upper,
                                                                             __m256i upWeight) {
     return _mm256_sub_epi16(_mm256_mulhrs_epi16(_mm256_sub_epi16(lower, upper), upWeight), lower);
