@@ -18,12 +18,20 @@ namespace {
 
 constexpr glm::ivec2 kTargetSize{96, 80};
 
-/// Random texels, or with `opaque` each of them opaque, as most of a picture's inside is.
-TextureImage PictureOf(glm::ivec2 size, bool repeats, std::uint32_t seed, bool opaque = false) {
+/// Random texels, or with `opaque` each of them opaque, as most of a picture's inside is; with `extremes` each channel
+/// of each texel that is not clear taken to 0 or 255, and its alpha to 255, so that 255 lies beside 0 in every channel.
+TextureImage PictureOf(glm::ivec2 size, bool repeats, std::uint32_t seed, bool opaque = false, bool extremes = false) {
     TextureImage picture{RandomPicture(size, seed), repeats};
-    for (int y = 0; opaque && y < size.y; y++) {
+    for (int y = 0; (opaque || extremes) && y < size.y; y++) {
         for (Pixel& texel : std::span(picture.image.Row(y), static_cast<size_t>(size.x))) {
-            texel |= PackPixel(0, 0, 0, 255);
+            if (extremes && AlphaOf(texel) != 0) {
+                Pixel taken = PackPixel(0, 0, 0, 255);
+                for (int shift = 0; shift < 24; shift += 8) {
+                    if (2 * (texel >> shift & 0xff) > AlphaOf(texel)) taken |= Pixel{0xff} << shift;
+                }
+                texel = taken;
+            }
+            if (opaque) texel |= PackPixel(0, 0, 0, 255);
         }
     }
     return picture;
@@ -47,6 +55,8 @@ struct QuadCase {
     bool repeats = false;
     /// Every texel opaque, but where the ends of its rows are made clear.
     bool opaque = false;
+    /// Every channel of every texel 0 or 255, as `PictureOf` makes them.
+    bool extremes = false;
     /// Under the grid mask, which lets each pixel through by its own share.
     bool masked = false;
     /// Drawn by adjust_color, which multiplies each colour channel and adds in proportion to alpha before the tint.
@@ -86,7 +96,9 @@ QuadCase TurnedOverPart(const char* name, glm::dvec2 place, glm::dvec2 extent) {
 // Pictures shrunk, to less than half their size too, and enlarged, tinted grey, in colour and adding light, repeating,
 // turned over, shrunk and turned over, clamped at their edges beyond a part that reaches them, a picture a texel wide,
 // opaque and untinted, masked, and with adjust_color's channels brightened past a byte, darkened below nothing and
-// adding light.
+// adding light; and texels of 0 and 255 alone, shrunk up the picture as the loop eight at a time draws them, weighed
+// across all on the first texel (a texel to a pixel across, on the texels' centres), all on the second (held beyond
+// the edges) and between, opaque, untinted and tinted.
 const QuadCase kQuadCases[] = {
     {.name = "shrunk", .pictureSize = {70, 57}, .place = {3.3, 5.6}, .extent = {41.2, 33.7}},
     {.name = "shrunk_almost_twice",
@@ -163,6 +175,24 @@ const QuadCase kQuadCases[] = {
      .adjusted = true,
      .multi = {1.f, 0.5f, 0.5f},
      .offset = {0.25f, 0.f, 0.f}},
+    {.name = "extremes_a_texel_across", .pictureSize = {48, 60}, .place = {8, 4}, .extent = {48, 40}, .extremes = true},
+    {.name = "extremes_beyond_the_edges",
+     .pictureSize = {30, 40},
+     .place = {-12.6, 7.3},
+     .extent = {120, 30},
+     .extremes = true},
+    {.name = "extremes_opaque",
+     .pictureSize = {70, 57},
+     .place = {3.3, 5.6},
+     .extent = {61.2, 43.7},
+     .opaque = true,
+     .extremes = true},
+    {.name = "extremes_tinted",
+     .pictureSize = {77, 61},
+     .place = {10.7, 2.2},
+     .extent = {40.5, 32.1},
+     .tint = {0.6f, 0.6f, 0.6f, 0.6f},
+     .extremes = true},
 };
 
 TextureImage GridMask() {
@@ -238,7 +268,8 @@ std::optional<std::pair<Vec3, Vec3>> AdjustmentOf(const auto& shaded) {
 /// upright one to the same pass with the mask or the adjustment; the same counterpart draws each triangle on its own.
 struct DrawnQuad : ShadedPicture {
     DrawnQuad(const QuadCase& quadCase, std::uint32_t seed)
-        : DrawnQuad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, seed, quadCase.opaque)) {}
+        : DrawnQuad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, seed, quadCase.opaque,
+                                               quadCase.extremes)) {}
     DrawnQuad(const QuadCase& quadCase, TextureImage picture, TextureImage mask = GridMask())
         : ShadedPicture(std::move(picture), CornersOf(quadCase), std::move(mask), quadCase.masked,
                         AdjustmentOf(quadCase)),
@@ -258,8 +289,8 @@ struct DrawnQuad : ShadedPicture {
 class UprightQuads : public testing::TestWithParam<QuadCase> {};
 
 // An upright picture blended in one pass looks as its two triangles do through the loop that draws any triangle, to
-// a step or two of rounding where the two find the texel places a hair apart, across and up; and drawn in parts, each
-// clipped, it is drawn exactly as it is whole.
+// a step of its weights across, which are coarser, and a step or two more of rounding where the two find the texel
+// places a hair apart, across and up; and drawn in parts, each clipped, it is drawn exactly as it is whole.
 TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
     const QuadCase& quadCase = GetParam();
     const DrawnQuad drawn(quadCase, 11);
@@ -285,16 +316,22 @@ TEST_P(UprightQuads, BlendAsTheirTrianglesDrawAndInPartsAsWhole) {
     Image triangles = Beneath();
     for (size_t first : {0, 3}) drawByShader(triangles, first, 3, viewport);
     long apart = 0;
+    // adjust_color's multipliers, up to 2.5 here, make the step across one more.
+    const int mostApart = quadCase.adjusted ? 3 : 2;
     for (int y = 0; y < kTargetSize.y; y++) {
         for (int x = 0; x < kTargetSize.x; x++) {
             const Pixel a = blended.At(x, y);
             const Pixel b = triangles.At(x, y);
+            int most = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 const int difference =
                     std::abs(static_cast<int>(a >> shift & 0xff) - static_cast<int>(b >> shift & 0xff));
-                ASSERT_LE(difference, 2) << "at " << x << ", " << y;
+                ASSERT_LE(difference, mostApart) << "at " << x << ", " << y;
+                most = std::max(most, difference);
             }
-            apart += a != b;
+            // The pass weighs across in 128ths, where the loop of triangles weighs in 256ths, which moves a channel
+            // by a step at most, adjusted by one more.
+            apart += most > mostApart - 1;
         }
     }
     EXPECT_LT(apart, kTargetSize.x * kTargetSize.y / 50);
@@ -400,7 +437,7 @@ TEST(MaskedUprightQuads, EightsOfOneAlphaAsFourAtATime) {
     for (const QuadCase& quadCase : kQuadCases) {
         if (!quadCase.masked) continue;
         drawn++;
-        const DrawnQuad quad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, 13, quadCase.opaque),
+        const DrawnQuad quad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, 13, quadCase.opaque, quadCase.extremes),
                              MaskOfCells());
         ASSERT_TRUE(quad.quad);
         const Image four = DrawnWithLanes(quad, 4);

@@ -113,6 +113,16 @@ template <bool kRepeats>
     }
 }
 
+/// The tap of a column of pixels, as `TapAt` finds it, its weight across kept to 128ths (the even 256ths): the steps
+/// that the loop eight at a time weighs its texels by in byte multiplies, which every other form of the pass weighs by
+/// too, so that all give the same bytes.
+template <bool kRepeats>
+[[gnu::always_inline]] inline Tap ColumnTapAt(std::int64_t at, int extent) {
+    Tap tap = TapAt<kRepeats>(at, extent);
+    tap.weight &= ~1u;
+    return tap;
+}
+
 /// `buffer` holding at least `count` items, the first `count` of which the caller writes before it reads them: a
 /// thread's buffers are kept from call to call, and one that was made smaller for a small call would have each item
 /// that a larger one needs made afresh.
@@ -258,17 +268,25 @@ struct EightWeights {
             _mm256_broadcastsi128_si256(weights.tint), _mm256_broadcastsi128_si256(weights.adjustment)};
 }
 
-/// `BlendPair` for a pair in each half.
+/// `BlendPair` for a pair in each half, of texels already weighed up.
 template <bool kMasked, bool kAdjusts, bool kTinted = true>
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i BlendPairs(__m256i lower, __m256i upper, __m256i beneath,
-                                                                      const EightWeights& weights, __m256i shares) {
-    const __m256i texels = wide::WeighedUp(lower, upper, weights.lower, weights.upper);
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i BlendWeighedPairs(__m256i texels, __m256i beneath,
+                                                                             const EightWeights& weights,
+                                                                             __m256i shares) {
     if constexpr (kAdjusts) {
         // An adjusted channel may pass a byte, so each pixel is tinted in wider sums.
         const auto source = wide::AdjustedAndTinted(texels, weights.adjustment, weights.tint);
         return wide::TintedOver<kMasked, false>(source, weights.tint, shares, beneath);
     }
     return wide::TintedOver<kMasked, kTinted>(texels, weights.tint, shares, beneath);
+}
+
+/// `BlendPair` for a pair in each half.
+template <bool kMasked, bool kAdjusts, bool kTinted = true>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i BlendPairs(__m256i lower, __m256i upper, __m256i beneath,
+                                                                      const EightWeights& weights, __m256i shares) {
+    return BlendWeighedPairs<kMasked, kAdjusts, kTinted>(
+        wide::WeighedUp(lower, upper, weights.lower, weights.upper), beneath, weights, shares);
 }
 
 /// The mask's shares of eight pixels from `x`, each in four lanes, laid out as `BlendUpEight` splits its pixels: 0, 1,
@@ -409,8 +427,9 @@ struct FusedRows {
     const int* windows = nullptr;
 };
 
-/// An eight's columns of both rows of texels filtered across, their channels in sixteen bits: pixels 0, 1, 4 and 5 in
-/// the first of each row and 2, 3, 6 and 7 in the second, as unpacking a packed row of eight lays them out.
+/// An eight's columns of both rows of texels filtered across, their channels in sixteen bits and negated, as the byte
+/// multiplies leave them: pixels 0, 1, 4 and 5 in the first of each row and 2, 3, 6 and 7 in the second, as unpacking a
+/// packed row of eight lays them out.
 struct EightFiltered {
     __m256i lowFirsts;
     __m256i lowSeconds;
@@ -418,20 +437,19 @@ struct EightFiltered {
     __m256i upSeconds;
 };
 
-/// Where an eight's columns read a window of sixteen texels, and how they weigh what they read there.
 /// Where an eight of columns reads its window and how it weighs what it reads there: each column's first texel within
 /// the window and the texel after it, with the high bit of each of its bytes set where it lies in the window's upper
-/// half, which the permutes leave aside and the blends between the halves take as their choice; and the weights of the
-/// first and the second texel, for pixels 0, 1, 4 and 5 and for 2, 3, 6 and 7. Laid out once a call for the eights
-/// counted from the box's first column, as they depend on the columns alone, and held unaligned there, as a thread's
-/// buffer need not start on a register's width.
+/// half, which the permutes leave aside and the blends between the halves take as their choice; and the weights of
+/// pixels 0, 1, 4 and 5 and of 2, 3, 6 and 7 as signed bytes, out of 128 and negated, the first texel's in each word's
+/// low byte and the second's in its high byte, as `_mm256_maddubs_epi16` takes them beside the two texels' bytes
+/// interleaved: negated, 128 fits a signed byte, and the sum of the two products, at most 255 x 128, never saturates.
+/// Laid out once a call for the eights counted from the box's first column, as they depend on the columns alone, and
+/// held unaligned there, as a thread's buffer need not start on a register's width.
 struct EightPicks {
     __m256i_u at;
     __m256i_u next;
-    __m256i_u firstFirsts;
-    __m256i_u secondFirsts;
-    __m256i_u firstSeconds;
-    __m256i_u secondSeconds;
+    __m256i_u firstWeights;
+    __m256i_u secondWeights;
 };
 
 /// The picks of the eight columns from `x`, from the columns' first texels and the weights of their second, into
@@ -447,12 +465,14 @@ struct EightPicks {
     // Each column's second texel lies one past its first, within the window.
     if (!_mm256_testz_si256(_mm256_cmpgt_epi32(at, _mm256_set1_epi32(14)), _mm256_set1_epi32(-1))) return -1;
     const __m256i next = _mm256_add_epi32(at, _mm256_set1_epi32(1));
-    // Each pixel's weight in its four lanes: the weights paired in each word, then each pair of pixels' spread.
-    const __m256i weights32 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(seconds + x));
-    const __m256i paired = _mm256_or_si256(weights32, _mm256_slli_epi32(weights32, 16));
-    const __m256i secondFirsts = _mm256_unpacklo_epi32(paired, paired);
-    const __m256i secondSeconds = _mm256_unpackhi_epi32(paired, paired);
-    const __m256i whole = _mm256_set1_epi16(256);
+    // Each pixel's weights in its four words: the second texel's weight out of 128 (the columns' weights out of 256
+    // are even), the two negated into a word's bytes, the words paired, then each pair of pixels' spread.
+    const __m256i bytes = _mm256_set1_epi32(0xff);
+    const __m256i halves = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(seconds + x)), 1);
+    const __m256i firstWeight = _mm256_and_si256(_mm256_sub_epi32(halves, _mm256_set1_epi32(128)), bytes);
+    const __m256i secondWeight = _mm256_and_si256(_mm256_sub_epi32(_mm256_setzero_si256(), halves), bytes);
+    const __m256i word = _mm256_or_si256(firstWeight, _mm256_slli_epi32(secondWeight, 8));
+    const __m256i paired = _mm256_or_si256(word, _mm256_slli_epi32(word, 16));
     const auto marked = [](__m256i places) __attribute__((always_inline, target("avx2"))) {
         return _mm256_or_si256(places, _mm256_and_si256(_mm256_cmpgt_epi32(places, _mm256_set1_epi32(7)),
                                                         _mm256_set1_epi32(static_cast<int>(0x80808080u))));
@@ -460,32 +480,38 @@ struct EightPicks {
     picks = {
         .at = marked(at),
         .next = marked(next),
-        .firstFirsts = _mm256_sub_epi16(whole, secondFirsts),
-        .secondFirsts = secondFirsts,
-        .firstSeconds = _mm256_sub_epi16(whole, secondSeconds),
-        .secondSeconds = secondSeconds,
+        .firstWeights = _mm256_unpacklo_epi32(paired, paired),
+        .secondWeights = _mm256_unpackhi_epi32(paired, paired),
     };
     return window;
 }
 
-/// One row's window from `window` filtered across as `picks` read it, the same sums as `FilterAcrossEight`.
+/// One row's window from `window` filtered across as `picks` read it, the channels that `FilterAcrossEight` gives,
+/// negated: each column's two texels interleaved byte by byte and weighed by one byte multiply, whose pairs' sums are
+/// the negated sums of `FilterAcrossEight` over 128 rather than 256 (its weights are even), and cut as it cuts them,
+/// a negated sum rounded up to whole 128ths.
 [[gnu::always_inline, gnu::target("avx2")]] inline void PickedAndWeighed(const Pixel* window, const EightPicks& picks,
                                                                          __m256i& firsts, __m256i& seconds) {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8));
     const __m256i lefts = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, picks.at),
                                              _mm256_permutevar8x32_epi32(high, picks.at), picks.at);
     const __m256i rights = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, picks.next),
                                               _mm256_permutevar8x32_epi32(high, picks.next), picks.next);
-    firsts =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(lefts, zero), picks.firstFirsts),
-                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(rights, zero), picks.secondFirsts)),
-                          8);
-    seconds =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(lefts, zero), picks.firstSeconds),
-                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(rights, zero), picks.secondSeconds)),
-                          8);
+    const __m256i up = _mm256_set1_epi16(127);
+    firsts = _mm256_srai_epi16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(lefts, rights), picks.firstWeights), up), 7);
+    seconds = _mm256_srai_epi16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(lefts, rights), picks.secondWeights), up), 7);
+}
+
+/// The lower and the upper row's channels, negated as `PickedAndWeighed` leaves them, weighed up as `wide::WeighedUp`
+/// weighs them: the lower row's channel and the rounded high half of the rows' difference times `upWeight`, the upper
+/// row's weight out of 256 in fifteen bits of fraction, which is the same share rounded the same way. The whole
+/// weight, 256, is held at 32767, which still takes the whole of any difference of two bytes.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i NegatedWeighedUp(__m256i lower, __m256i upper,
+                                                                            __m256i upWeight) {
+    return _mm256_sub_epi16(_mm256_mulhrs_epi16(_mm256_sub_epi16(lower, upper), upWeight), lower);
 }
 
 /// The eight columns from `x` of both rows filtered across from a window of sixteen texels that holds them all, each
@@ -539,6 +565,8 @@ template <bool kAdjusts, bool kTinted>
                                                                             int begin, int end) {
     const __m256i zero = _mm256_setzero_si256();
     const EightWeights weights = EightOf(rowWeights);
+    // The upper row's weight out of 256 in fifteen bits of fraction, the whole one held at 32767.
+    const __m256i upWeight = _mm256_min_epu16(_mm256_slli_epi16(weights.upper, 7), _mm256_set1_epi16(32767));
     const __m256i shares = _mm256_set1_epi16(256);
     const int* const firsts = rows.firsts;
     const int* const seconds = rows.seconds;
@@ -552,8 +580,11 @@ template <bool kAdjusts, bool kTinted>
         const auto acrossOf = [&](int k) { return wide::PairWeights(static_cast<std::uint32_t>(seconds[x + k])); };
         __m256i across[4];
         for (int k = 0; k < 4; k++) across[k] = _mm256_set_m128i(acrossOf(k + 4), acrossOf(k));
-        return EightFiltered{FilteredPairs(lower, at, across, 0), FilteredPairs(lower, at, across, 2),
-                             FilteredPairs(upper, at, across, 0), FilteredPairs(upper, at, across, 2)};
+        // Negated, as the byte multiplies leave them.
+        const auto negated = [&](const Pixel* texels, int k) __attribute__((always_inline, target("avx2"))) {
+            return _mm256_sub_epi16(zero, FilteredPairs(texels, at, across, k));
+        };
+        return EightFiltered{negated(lower, 0), negated(lower, 2), negated(upper, 0), negated(upper, 2)};
     };
     const auto blendEight = [&](int x, const EightFiltered& filtered) __attribute__((always_inline, target("avx2"))) {
         const auto [lowFirsts, lowSeconds, upFirsts, upSeconds] = filtered;
@@ -562,24 +593,25 @@ template <bool kAdjusts, bool kTinted>
             _mm256_or_si256(_mm256_or_si256(lowFirsts, lowSeconds), _mm256_or_si256(upFirsts, upSeconds));
         if (_mm256_testz_si256(either, either)) return;
         auto* to = reinterpret_cast<__m256i*>(row + x);
+        const __m256i texelsFirsts = NegatedWeighedUp(lowFirsts, upFirsts, upWeight);
+        const __m256i texelsSeconds = NegatedWeighedUp(lowSeconds, upSeconds, upWeight);
         if constexpr (!kAdjusts && !kTinted) {
-            // As `BlendUpEight` stores pixels opaque in both rows.
-            const __m256i all =
-                _mm256_and_si256(_mm256_and_si256(lowFirsts, lowSeconds), _mm256_and_si256(upFirsts, upSeconds));
+            // As `BlendUpEight` stores pixels opaque in both rows: each alpha filtered across 255, negated the most
+            // of all, so that the greatest of them is that.
+            const __m256i most =
+                _mm256_max_epi16(_mm256_max_epi16(lowFirsts, lowSeconds), _mm256_max_epi16(upFirsts, upSeconds));
             const auto alphas =
-                static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(all, _mm256_set1_epi16(255))));
+                static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(most, _mm256_set1_epi16(-255))));
             if ((alphas & 0xc0c0c0c0u) == 0xc0c0c0c0u) {
-                _mm256_storeu_si256(
-                    to, _mm256_packus_epi16(wide::WeighedUp(lowFirsts, upFirsts, weights.lower, weights.upper),
-                                            wide::WeighedUp(lowSeconds, upSeconds, weights.lower, weights.upper)));
+                _mm256_storeu_si256(to, _mm256_packus_epi16(texelsFirsts, texelsSeconds));
                 return;
             }
         }
         const __m256i beneath = _mm256_loadu_si256(to);
-        const __m256i firsts = BlendPairs<false, kAdjusts, kTinted>(
-            lowFirsts, upFirsts, _mm256_unpacklo_epi8(beneath, zero), weights, shares);
-        const __m256i seconds = BlendPairs<false, kAdjusts, kTinted>(
-            lowSeconds, upSeconds, _mm256_unpackhi_epi8(beneath, zero), weights, shares);
+        const __m256i firsts = BlendWeighedPairs<false, kAdjusts, kTinted>(
+            texelsFirsts, _mm256_unpacklo_epi8(beneath, zero), weights, shares);
+        const __m256i seconds = BlendWeighedPairs<false, kAdjusts, kTinted>(
+            texelsSeconds, _mm256_unpackhi_epi8(beneath, zero), weights, shares);
         _mm256_storeu_si256(to, _mm256_packus_epi16(firsts, seconds));
     };
     int x = begin;
@@ -1197,7 +1229,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     int* const seconds = fusesEight ? AtLeast(eightSeconds, static_cast<size_t>(width)) : nullptr;
     const auto tapColumns = [&]<bool kRepeats, bool kWeighs>() {
         for (int k = 0; k < width; k++) {
-            const Tap tap = TapAt<kRepeats>(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
+            const Tap tap = ColumnTapAt<kRepeats>(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
             Column& column = columns[k];
             column.tap.first = tap.first;
             column.tap.second = tap.second;
@@ -1209,7 +1241,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         tapColumns.template operator()<true, true>();
     } else if (fusesEight) {
         for (int k = 0; k < width; k++) {
-            const Tap tap = TapAt<false>(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
+            const Tap tap = ColumnTapAt<false>(left + stepX * (drawn.low.x + k - quad.pixels.low.x), size.x);
             firsts[k] = tap.first;
             seconds[k] = static_cast<int>(tap.weight);
         }
