@@ -51,12 +51,6 @@ int FirstCentreFrom(std::int64_t snapped) {
     return static_cast<int>(above >= 0 ? (above + 255) / 256 : -((-above) / 256));
 }
 
-/// Texel places carry sixteen bits of fraction, as the renderer's own loop steps them; the filter weighs by the eight
-/// highest.
-constexpr int kFraction = 16;
-constexpr double kUnit = 1 << kFraction;
-/// Places this far beyond a picture sample its edge as any further would, and stay within the sums.
-constexpr double kFar = 1 << 22;
 /// How far the texels may move along the other axis across a whole quad and still count as upright: a small part of
 /// the smallest step that the filter's weights tell apart.
 constexpr double kUprightTolerance = 1.0 / 1024;
@@ -67,10 +61,10 @@ constexpr double kUprightTolerance = 1.0 / 1024;
 constexpr int kRowsAhead = 2;
 constexpr int kPixelsAhead = 512;
 constexpr int kMostRowsAhead = 8;
-/// The least step up the picture from one row of pixels to the next, in texels with `kFraction` bits, at which a
+/// The least step up the picture from one row of pixels to the next, in texels with `kTexelFraction` bits, at which a
 /// row's two rows of texels are filtered across as it is blended rather than into rows kept for the rows beside: from
 /// an eighth over a texel a pixel, where at most seven rows of texels in eight are read by two rows of pixels.
-constexpr std::int64_t kFusedStep = (1 << kFraction) * 9 / 8;
+constexpr std::int64_t kFusedStep = (1 << kTexelFraction) * 9 / 8;
 /// Bytes that memory comes in.
 constexpr std::uintptr_t kCacheLine = 64;
 /// The most cache lines of texels that a call asks for all at once before its set-up, where the rows that it reads
@@ -87,18 +81,13 @@ struct Tap {
     std::uint32_t weight = 0;
 };
 
-/// A place in texels with sixteen bits of fraction, held far enough out that the steps across a quad stay in range.
-std::int64_t FixedTexels(double texels) {
-    return static_cast<std::int64_t>(std::llround(std::clamp(texels, -kFar, kFar) * kUnit));
-}
-
 /// The tap of a pixel centre that lies at `at` (sixteen bits of fraction, less half a texel) on a picture `extent`
 /// texels across. Clamped to its edge, a centre beyond it is given as a pair of neighbours with all the weight on the
 /// edge's texel, which filters exactly as the edge's texel twice does, so that every pair can be read at once.
 template <bool kRepeats>
 [[gnu::always_inline]] inline Tap TapAt(std::int64_t at, int extent) {
-    const int before = static_cast<int>(std::clamp<std::int64_t>(at >> kFraction, -(1 << 28), 1 << 28));
-    const auto weight = static_cast<std::uint32_t>((at >> (kFraction - 8)) & 0xff);
+    const int before = static_cast<int>(std::clamp<std::int64_t>(at >> kTexelFraction, -(1 << 28), 1 << 28));
+    const auto weight = static_cast<std::uint32_t>((at >> (kTexelFraction - 8)) & 0xff);
     if constexpr (kRepeats) {
         const auto wrap = [extent](int place) {
             const int wrapped = place % extent;
@@ -1160,7 +1149,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     thread_local std::vector<Column> columnBuffer;
     Column* const columns = AtLeast(columnBuffer, static_cast<size_t>(width));
     const auto stepsFrom = [&](double origin, double along, double across, int first) {
-        return std::pair(FixedTexels(origin + along * (first + 0.5) + across - 0.5), FixedTexels(along));
+        return std::pair(TexelPlace(origin + along * (first + 0.5) + across - 0.5), TexelPlace(along));
     };
     const auto [left, stepX] = stepsFrom(quad.origin.x, quad.alongX.x, quad.alongY.x * middle.y, quad.pixels.low.x);
     const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
