@@ -12,13 +12,12 @@
 
 #include "engine/render/cpu/filtered_span.h"
 #include "engine/render/cpu/pixel_for_pixel.h"
+#include "engine/render/cpu/raster.h"
 #include "engine/render/cpu/wide_pixel.h"
 
 namespace engine::cpu {
 namespace {
 
-/// As the rasteriser snaps corners.
-constexpr double kSnapSteps = 256;
 /// Texel coordinates that two corners may differ by and still lie on one affine mapping.
 constexpr double kTexelTolerance = 1e-3;
 /// Beyond this pixman's sixteen-bit whole part overflows.
@@ -46,9 +45,9 @@ std::int64_t RoundedToWhole(double value) {
 
 /// The first pixel whose centre lies at or beyond the snapped edge.
 int FirstCentreFrom(std::int64_t snapped) {
-    const std::int64_t above = snapped - static_cast<std::int64_t>(kSnapSteps) / 2;
-    // ceil(above / 256)
-    return static_cast<int>(above >= 0 ? (above + 255) / 256 : -((-above) / 256));
+    const std::int64_t above = snapped - kSubpixels / 2;
+    // ceil(above / kSubpixels)
+    return static_cast<int>(above >= 0 ? (above + kSubpixels - 1) / kSubpixels : -((-above) / kSubpixels));
 }
 
 /// How far the texels may move along the other axis across a whole quad and still count as upright: a small part of
@@ -1064,7 +1063,7 @@ std::optional<UprightQuad> UprightQuad::Of(const FrameVertex* corners, const Pix
         places[k] = PlaceOf(corners[k], viewport);
         if (!std::isfinite(places[k].x) || !std::isfinite(places[k].y)) return std::nullopt;
         if (std::abs(places[k].x) > kLargestEntry || std::abs(places[k].y) > kLargestEntry) return std::nullopt;
-        snapped[k] = glm::i64vec2(RoundedToWhole(places[k].x * kSnapSteps), RoundedToWhole(places[k].y * kSnapSteps));
+        snapped[k] = glm::i64vec2(RoundedToWhole(places[k].x * kSubpixels), RoundedToWhole(places[k].y * kSubpixels));
         if (corners[k].color != corners[0].color || corners[k].flags != corners[0].flags ||
             corners[k].region != corners[0].region) {
             return std::nullopt;
