@@ -175,21 +175,29 @@ inline RowWeights WeightsOfRow(const Tap& rows, __m128i tint, __m128i adjustment
     };
 }
 
-/// Two pixels' channels, held by lanes, from the lower and the upper row filtered across, weighed up, tinted, masked
-/// by `shares` (out of 256 for each pixel) and blended over `beneath`, with the sums of `wide`'s filter and blend and
-/// the four-lane loop's mask: the channels that come out, which `Narrow` holds at 255. With `kAdjusts` each texel is
-/// adjusted before its tint and held at 255 after it, as the four-lane loop does adjust_color's. Without `kTinted` the
-/// tint is whole, 256 in every channel, which leaves each channel as it is.
-template <bool kMasked, bool kAdjusts, bool kTinted = true>
-[[gnu::always_inline]] inline __m128i BlendPair(__m128i lower, __m128i upper, __m128i beneath,
-                                                const RowWeights& weights, __m128i shares) {
-    const __m128i texels = wide::WeighedUp(lower, upper, weights.lower, weights.upper);
+/// Two pixels' channels, held by lanes, of texels already weighed up, tinted, masked by `shares` (out of 256 for each
+/// pixel) and blended over `beneath`, with the sums of `wide`'s filter and blend and the four-lane loop's mask: the
+/// channels that come out, which `Narrow` holds at 255. With `kAdjusts` each texel is adjusted before its tint and held
+/// at 255 after it, as the four-lane loop does adjust_color's. Without `kTinted` the tint is whole, 256 in every
+/// channel, which leaves each channel as it is. A pair in each half of a wider register, or in each quarter, with
+/// `weights` in each as `EightWeights` and `SixteenWeights` hold them.
+template <bool kMasked, bool kAdjusts, bool kTinted = true, class Register, class Weights>
+[[gnu::always_inline]] inline Register BlendWeighedPair(Register texels, Register beneath, const Weights& weights,
+                                                        Register shares) {
     if constexpr (kAdjusts) {
         // An adjusted channel may pass a byte, so each pixel is tinted in wider sums.
         const auto source = wide::AdjustedAndTinted(texels, weights.adjustment, weights.tint);
         return wide::TintedOver<kMasked, false>(source, weights.tint, shares, beneath);
     }
     return wide::TintedOver<kMasked, kTinted>(texels, weights.tint, shares, beneath);
+}
+
+/// `BlendWeighedPair` of the lower and the upper row filtered across, weighed up first.
+template <bool kMasked, bool kAdjusts, bool kTinted = true, class Register, class Weights>
+[[gnu::always_inline]] inline Register BlendPair(Register lower, Register upper, Register beneath,
+                                                 const Weights& weights, Register shares) {
+    return BlendWeighedPair<kMasked, kAdjusts, kTinted>(wide::WeighedUp(lower, upper, weights.lower, weights.upper),
+                                                        beneath, weights, shares);
 }
 
 /// Where a row of the grid mask lies under a row of pixels, and its shares: `single` for a mask of one pixel.
@@ -256,27 +264,6 @@ struct EightWeights {
             _mm256_broadcastsi128_si256(weights.tint), _mm256_broadcastsi128_si256(weights.adjustment)};
 }
 
-/// `BlendPair` for a pair in each half, of texels already weighed up.
-template <bool kMasked, bool kAdjusts, bool kTinted = true>
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i BlendWeighedPairs(__m256i texels, __m256i beneath,
-                                                                             const EightWeights& weights,
-                                                                             __m256i shares) {
-    if constexpr (kAdjusts) {
-        // An adjusted channel may pass a byte, so each pixel is tinted in wider sums.
-        const auto source = wide::AdjustedAndTinted(texels, weights.adjustment, weights.tint);
-        return wide::TintedOver<kMasked, false>(source, weights.tint, shares, beneath);
-    }
-    return wide::TintedOver<kMasked, kTinted>(texels, weights.tint, shares, beneath);
-}
-
-/// `BlendPair` for a pair in each half.
-template <bool kMasked, bool kAdjusts, bool kTinted = true>
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i BlendPairs(__m256i lower, __m256i upper, __m256i beneath,
-                                                                      const EightWeights& weights, __m256i shares) {
-    return BlendWeighedPairs<kMasked, kAdjusts, kTinted>(
-        wide::WeighedUp(lower, upper, weights.lower, weights.upper), beneath, weights, shares);
-}
-
 /// The mask's shares of eight pixels from `x`, each in four lanes, laid out as `BlendUpEight` splits its pixels: 0, 1,
 /// 4 and 5 in `first`, 2, 3, 6 and 7 in `second`.
 [[gnu::always_inline, gnu::target("avx2")]] inline void SharesOfEight(const MaskRow& mask, int x, __m256i& first,
@@ -329,11 +316,11 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
         const __m256i beneath = _mm256_loadu_si256(at);
         if constexpr (kMasked) SharesOfEight(mask, x, firstShares, secondShares);
         const __m256i first =
-            BlendPairs<kMasked, kAdjusts, kTinted>(_mm256_unpacklo_epi8(low, zero), _mm256_unpacklo_epi8(up, zero),
-                                                   _mm256_unpacklo_epi8(beneath, zero), weights, firstShares);
+            BlendPair<kMasked, kAdjusts, kTinted>(_mm256_unpacklo_epi8(low, zero), _mm256_unpacklo_epi8(up, zero),
+                                                  _mm256_unpacklo_epi8(beneath, zero), weights, firstShares);
         const __m256i second =
-            BlendPairs<kMasked, kAdjusts, kTinted>(_mm256_unpackhi_epi8(low, zero), _mm256_unpackhi_epi8(up, zero),
-                                                   _mm256_unpackhi_epi8(beneath, zero), weights, secondShares);
+            BlendPair<kMasked, kAdjusts, kTinted>(_mm256_unpackhi_epi8(low, zero), _mm256_unpackhi_epi8(up, zero),
+                                                  _mm256_unpackhi_epi8(beneath, zero), weights, secondShares);
         _mm256_storeu_si256(at, _mm256_packus_epi16(first, second));
     }
     if (x < count)
@@ -596,9 +583,9 @@ template <bool kAdjusts, bool kTinted>
             }
         }
         const __m256i beneath = _mm256_loadu_si256(to);
-        const __m256i firsts = BlendWeighedPairs<false, kAdjusts, kTinted>(
+        const __m256i firsts = BlendWeighedPair<false, kAdjusts, kTinted>(
             texelsFirsts, _mm256_unpacklo_epi8(beneath, zero), weights, shares);
-        const __m256i seconds = BlendWeighedPairs<false, kAdjusts, kTinted>(
+        const __m256i seconds = BlendWeighedPair<false, kAdjusts, kTinted>(
             texelsSeconds, _mm256_unpackhi_epi8(beneath, zero), weights, shares);
         _mm256_storeu_si256(to, _mm256_packus_epi16(firsts, seconds));
     };
@@ -809,19 +796,6 @@ struct SixteenWeights {
             _mm512_broadcast_i32x4(weights.tint), _mm512_broadcast_i32x4(weights.adjustment)};
 }
 
-/// `BlendPair` for a pair in each quarter.
-template <bool kMasked, bool kAdjusts, bool kTinted = true>
-[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i BlendPairsInQuarters(
-    __m512i lower, __m512i upper, __m512i beneath, const SixteenWeights& weights, __m512i shares) {
-    const __m512i texels = wide::WeighedUp(lower, upper, weights.lower, weights.upper);
-    if constexpr (kAdjusts) {
-        // An adjusted channel may pass a byte, so each pixel is tinted in wider sums.
-        const auto source = wide::AdjustedAndTinted(texels, weights.adjustment, weights.tint);
-        return wide::TintedOver<kMasked, false>(source, weights.tint, shares, beneath);
-    }
-    return wide::TintedOver<kMasked, kTinted>(texels, weights.tint, shares, beneath);
-}
-
 /// `BlendUp` sixteen pixels at a time, what is left over masked, for pictures under no grid mask: under one, the
 /// mask's shares, gathered pixel by pixel, cost more than the wider sums spare.
 template <bool kAdjusts, bool kTinted = true>
@@ -849,12 +823,12 @@ template <bool kAdjusts, bool kTinted = true>
             }
         }
         const __m512i beneath = _mm512_maskz_loadu_epi32(pixels, at);
-        const __m512i first = BlendPairsInQuarters<false, kAdjusts, kTinted>(
-            _mm512_unpacklo_epi8(low, zero), _mm512_unpacklo_epi8(up, zero), _mm512_unpacklo_epi8(beneath, zero),
-            weights, shares);
-        const __m512i second = BlendPairsInQuarters<false, kAdjusts, kTinted>(
-            _mm512_unpackhi_epi8(low, zero), _mm512_unpackhi_epi8(up, zero), _mm512_unpackhi_epi8(beneath, zero),
-            weights, shares);
+        const __m512i first =
+            BlendPair<false, kAdjusts, kTinted>(_mm512_unpacklo_epi8(low, zero), _mm512_unpacklo_epi8(up, zero),
+                                                _mm512_unpacklo_epi8(beneath, zero), weights, shares);
+        const __m512i second =
+            BlendPair<false, kAdjusts, kTinted>(_mm512_unpackhi_epi8(low, zero), _mm512_unpackhi_epi8(up, zero),
+                                                _mm512_unpackhi_epi8(beneath, zero), weights, shares);
         _mm512_mask_storeu_epi32(at, pixels, _mm512_packus_epi16(first, second));
     }
 }
@@ -1005,9 +979,9 @@ template <bool kAdjusts, bool kTinted>
             }
         }
         const __m512i beneath = _mm512_maskz_loadu_epi32(pixels, at);
-        const __m512i firsts = BlendPairsInQuarters<false, kAdjusts, kTinted>(
+        const __m512i firsts = BlendPair<false, kAdjusts, kTinted>(
             lowFirsts, upFirsts, _mm512_unpacklo_epi8(beneath, zero), weights, shares);
-        const __m512i seconds = BlendPairsInQuarters<false, kAdjusts, kTinted>(
+        const __m512i seconds = BlendPair<false, kAdjusts, kTinted>(
             lowSeconds, upSeconds, _mm512_unpackhi_epi8(beneath, zero), weights, shares);
         _mm512_mask_storeu_epi32(at, pixels, _mm512_packus_epi16(firsts, seconds));
     }
