@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/cpu/filtered_span.h"
@@ -1026,6 +1027,112 @@ RowBlender BlenderOf(int lanes) {
     return lanes >= 8 ? &BlendUpEight<kMasked, kAdjusts, kTinted> : &BlendUp<kMasked, kAdjusts, kTinted>;
 }
 
+/// The parts of `quad` that `clips` hold within the target, from left to right where there are several, into `parts`;
+/// and the box about them, which the columns and the rows of pixels of a call count from.
+PixelRect PartsOf(const UprightQuad& quad, const Image& target, std::span<const PixelRect> clips,
+                  std::vector<PixelRect>& parts) {
+    parts.clear();
+    PixelRect drawn{target.Whole().high, target.Whole().low};
+    for (const PixelRect& clip : clips) {
+        const PixelRect part = quad.pixels.Within(clip).Within(target.Whole());
+        if (part.IsEmpty()) continue;
+        parts.push_back(part);
+        drawn = drawn.Joined(part);
+    }
+    if (parts.size() > 1) std::ranges::sort(parts, {}, [](const PixelRect& part) { return part.low.x; });
+    return drawn;
+}
+
+/// Where the quad's first column and first row of pixels sample the picture, as texel places less half a texel, and
+/// the step from one to the next. Each column samples the same texels in every row, and each row in every column,
+/// stepping from the quad's own first column and row, so that a part of the quad is drawn as the whole is. What little
+/// the texels move along the other axis is taken at the quad's middle.
+struct QuadSteps {
+    std::int64_t left = 0;
+    std::int64_t stepX = 0;
+    std::int64_t bottom = 0;
+    std::int64_t stepY = 0;
+};
+
+QuadSteps StepsOf(const UprightQuad& quad) {
+    const glm::dvec2 middle = glm::dvec2(quad.pixels.low + quad.pixels.high) * 0.5;
+    const auto stepsFrom = [&](double origin, double along, double across, int first) {
+        return std::pair(TexelPlace(origin + along * (first + 0.5) + across - 0.5), TexelPlace(along));
+    };
+    const auto [left, stepX] = stepsFrom(quad.origin.x, quad.alongX.x, quad.alongY.x * middle.y, quad.pixels.low.x);
+    const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
+    return {left, stepX, bottom, stepY};
+}
+
+/// The taps of the first and the last row of pixels of the box `drawn`, and of its first and last column, on a
+/// picture of `size` held at its edges: its rows and columns are read in order, one way or the other, so those read
+/// lie between these.
+struct OuterTaps {
+    Tap firstRow;
+    Tap lastRow;
+    Tap firstColumn;
+    Tap lastColumn;
+};
+
+OuterTaps OuterTapsOf(const UprightQuad& quad, const QuadSteps& steps, const PixelRect& drawn, glm::ivec2 size) {
+    const auto placeOf = [](std::int64_t from, std::int64_t step, int at, int first) {
+        return from + step * (at - first);
+    };
+    return {
+        .firstRow = TapAt<false>(placeOf(steps.bottom, steps.stepY, drawn.low.y, quad.pixels.low.y), size.y),
+        .lastRow = TapAt<false>(placeOf(steps.bottom, steps.stepY, drawn.high.y - 1, quad.pixels.low.y), size.y),
+        .firstColumn = TapAt<false>(placeOf(steps.left, steps.stepX, drawn.low.x, quad.pixels.low.x), size.x),
+        .lastColumn = TapAt<false>(placeOf(steps.left, steps.stepX, drawn.high.x - 1, quad.pixels.low.x), size.x),
+    };
+}
+
+/// Asks for the lines from `at` up to `past`.
+void AskForLines(const char* at, const char* past) {
+    for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine) __builtin_prefetch(at);
+}
+
+/// Asks for the ink of the rows of texels that the rows of pixels read, which comes from memory, gone cold since the
+/// frame before: asked for before the columns are worked out, it has come by the time that the rows are. Returns the
+/// lowest of those rows and the highest.
+std::pair<int, int> AskForInkOfRows(const RowInk& ink, const OuterTaps& taps) {
+    const int lowest = std::min(taps.firstRow.first, taps.lastRow.first);
+    const int highest = std::max(taps.firstRow.second, taps.lastRow.second);
+    AskForLines(reinterpret_cast<const char*>(ink.rows.data() + lowest),
+                reinterpret_cast<const char*>(ink.rows.data() + highest + 1));
+    return {lowest, highest};
+}
+
+/// Asks for a small call's texels all at once, where they take at most `kMostLinesAskedFirst` lines, and says whether
+/// it did: the rows then ask for nothing.
+bool AskForTexelsFirst(const Image& picture, const OuterTaps& taps) {
+    const int lowRow = std::min(taps.firstRow.first, taps.lastRow.first);
+    const int highRow = std::max(taps.firstRow.second, taps.lastRow.second);
+    const int from = std::min(taps.firstColumn.first, taps.lastColumn.first);
+    const int to = std::max(taps.firstColumn.second, taps.lastColumn.second);
+    // Each row's texels, and a line that it may begin within and one that it may end within.
+    const std::int64_t lines =
+        std::int64_t{highRow - lowRow + 1} *
+        (std::int64_t{to - from + 1} * std::int64_t{sizeof(Pixel)} / std::int64_t{kCacheLine} + 2);
+    if (lines > kMostLinesAskedFirst) return false;
+    for (int row = lowRow; row <= highRow; row++) {
+        AskForLines(reinterpret_cast<const char*>(picture.Row(row) + from),
+                    reinterpret_cast<const char*>(picture.Row(row) + to + 1));
+    }
+    return true;
+}
+
+/// The quad's tint out of 256, blue lowest; light that adds keeps no alpha, so that it leaves all that lies beneath.
+glm::uvec4 TintFactorOf(const UprightQuad& quad) {
+    return glm::uvec4(glm::round(glm::clamp(quad.tint, 0.f, 1.f) * 256.f) * Vec4(1, 1, 1, quad.additive ? 0 : 1));
+}
+
+/// `factor` for both pixels of a pair, as `RowWeights` holds it.
+__m128i TintLanesOf(const glm::uvec4& factor) {
+    const auto lane = [](std::uint32_t value) { return static_cast<short>(value); };
+    return _mm_set_epi16(lane(factor.a), lane(factor.r), lane(factor.g), lane(factor.b), lane(factor.a), lane(factor.r),
+                         lane(factor.g), lane(factor.b));
+}
+
 }  // namespace
 
 std::optional<UprightQuad> UprightQuad::Of(const FrameVertex* corners, const PixelRect& viewport, glm::ivec2 size) {
@@ -1098,34 +1205,16 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     if (!texture.image || texture.filter != TextureImage::Filter::Linear) return false;
     const glm::dvec2 extent(quad.pixels.high - quad.pixels.low);
     if (std::abs(quad.alongX.y) * extent.x + std::abs(quad.alongY.x) * extent.y > kUprightTolerance) return false;
-    // The parts of the quad that the clips hold, from left to right, and the box about them, which the columns and the
-    // rows of pixels below count from.
     thread_local std::vector<PixelRect> parts;
-    parts.clear();
-    PixelRect drawn{target.Whole().high, target.Whole().low};
-    for (const PixelRect& clip : clips) {
-        const PixelRect part = quad.pixels.Within(clip).Within(target.Whole());
-        if (part.IsEmpty()) continue;
-        parts.push_back(part);
-        drawn = drawn.Joined(part);
-    }
+    const PixelRect drawn = PartsOf(quad, target, clips, parts);
     if (parts.empty()) return true;
     const bool apart = parts.size() > 1;
-    if (apart) std::ranges::sort(parts, {}, [](const PixelRect& part) { return part.low.x; });
 
-    // Each column samples the same texels in every row, and each row in every column, stepping from the quad's own
-    // first column and row, so that a part of the quad is drawn as the whole is. What little the texels move along the
-    // other axis is taken at the quad's middle.
-    const glm::dvec2 middle = glm::dvec2(quad.pixels.low + quad.pixels.high) * 0.5;
     const glm::ivec2 size = texture.image.Size();
     const int width = drawn.high.x - drawn.low.x;
     thread_local std::vector<Column> columnBuffer;
     Column* const columns = AtLeast(columnBuffer, static_cast<size_t>(width));
-    const auto stepsFrom = [&](double origin, double along, double across, int first) {
-        return std::pair(TexelPlace(origin + along * (first + 0.5) + across - 0.5), TexelPlace(along));
-    };
-    const auto [left, stepX] = stepsFrom(quad.origin.x, quad.alongX.x, quad.alongY.x * middle.y, quad.pixels.low.x);
-    const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
+    const auto [left, stepX, bottom, stepY] = StepsOf(quad);
     // Where the picture's rows have ink, as a picture's are known to, a row of pixels is drawn only where it reads
     // some and a row of texels filtered only where it is read for its own: the pixels beyond read clear texels alone,
     // which filter to nothing and leave the target as it was. Held at its edges, the picture's columns are read in
@@ -1134,46 +1223,13 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         texture.rowInk && !texture.repeats && size.x >= 2 && texture.rowInk->rows.size() == static_cast<size_t>(size.y)
             ? &*texture.rowInk
             : nullptr;
-    // The ink of the rows of texels that the rows of pixels read comes from memory, gone cold since the frame before:
-    // asked for before the columns are worked out, it has come by the time that the rows are. Held at its edges, the
-    // picture's rows are read in order too, so that those read lie from the lowest of the first and the last row of
-    // pixels' taps to the highest.
     int lowestRow = size.y;
     int highestRow = -1;
-    if (ink) {
-        const Tap first = TapAt<false>(bottom + stepY * (drawn.low.y - quad.pixels.low.y), size.y);
-        const Tap last = TapAt<false>(bottom + stepY * (drawn.high.y - 1 - quad.pixels.low.y), size.y);
-        lowestRow = std::min(first.first, last.first);
-        highestRow = std::max(first.second, last.second);
-        const auto* at = reinterpret_cast<const char*>(ink->rows.data() + lowestRow);
-        const auto* past = reinterpret_cast<const char*>(ink->rows.data() + highestRow + 1);
-        for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine)
-            __builtin_prefetch(at);
-    }
-    // A small call's texels all asked for at once, where they take at most `kMostLinesAskedFirst` lines: the rows then
-    // ask for nothing. Held at its edges, a picture's rows and columns are read in order, so those read lie between
-    // the first and the last pixel's taps.
     bool askedFirst = false;
     if (!texture.repeats) {
-        const Tap firstRow = TapAt<false>(bottom + stepY * (drawn.low.y - quad.pixels.low.y), size.y);
-        const Tap lastRow = TapAt<false>(bottom + stepY * (drawn.high.y - 1 - quad.pixels.low.y), size.y);
-        const Tap firstColumn = TapAt<false>(left + stepX * (drawn.low.x - quad.pixels.low.x), size.x);
-        const Tap lastColumn = TapAt<false>(left + stepX * (drawn.high.x - 1 - quad.pixels.low.x), size.x);
-        const int lowRow = std::min(firstRow.first, lastRow.first);
-        const int highRow = std::max(firstRow.second, lastRow.second);
-        const int from = std::min(firstColumn.first, lastColumn.first);
-        const int to = std::max(firstColumn.second, lastColumn.second);
-        // Each row's texels, and a line that it may begin within and one that it may end within.
-        const std::int64_t lines =
-            std::int64_t{highRow - lowRow + 1} *
-            (std::int64_t{to - from + 1} * std::int64_t{sizeof(Pixel)} / std::int64_t{kCacheLine} + 2);
-        askedFirst = lines <= kMostLinesAskedFirst;
-        for (int row = lowRow; askedFirst && row <= highRow; row++) {
-            const auto* at = reinterpret_cast<const char*>(texture.image.Row(row) + from);
-            const auto* past = reinterpret_cast<const char*>(texture.image.Row(row) + to + 1);
-            for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine)
-                __builtin_prefetch(at);
-        }
+        const OuterTaps outer = OuterTapsOf(quad, {left, stepX, bottom, stepY}, drawn, size);
+        if (ink) std::tie(lowestRow, highestRow) = AskForInkOfRows(*ink, outer);
+        askedFirst = AskForTexelsFirst(texture.image, outer);
     }
     // Sixteen at a time, a picture held at its edges is filtered across from the sixteens' lay-out, which reads the
     // columns' taps alone: their weights for the filters of four and eight are made only where one of those runs.
@@ -1225,11 +1281,8 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const auto firstOf = [&](int k) { return firsts ? firsts[k] : columns[k].tap.first; };
     const auto secondOf = [&](int k) { return firsts ? firsts[k] + 1 : columns[k].tap.second; };
 
-    // Tints out of 256; light that adds keeps no alpha, so that it leaves all that lies beneath.
-    const glm::uvec4 factor(glm::round(glm::clamp(quad.tint, 0.f, 1.f) * 256.f) * Vec4(1, 1, 1, quad.additive ? 0 : 1));
-    const auto lane = [](std::uint32_t value) { return static_cast<short>(value); };
-    const __m128i tint = _mm_set_epi16(lane(factor.a), lane(factor.r), lane(factor.g), lane(factor.b), lane(factor.a),
-                                       lane(factor.r), lane(factor.g), lane(factor.b));
+    const glm::uvec4 factor = TintFactorOf(quad);
+    const __m128i tint = TintLanesOf(factor);
     const RowFilter filterAcross = texture.repeats || size.x < 2 ? &FilterAcross<false>
                                    : eight                       ? &FilterAcrossEight
                                                                  : &FilterAcross<true>;
