@@ -1121,6 +1121,22 @@ bool AskForTexelsFirst(const Image& picture, const OuterTaps& taps) {
     return true;
 }
 
+/// How a call filters the rows of texels that it keeps across: a texel at a time where the picture repeats or is one
+/// texel across, else eight at a time where the call works on eight pixels or more, as the filter of eight reads
+/// texels side by side.
+RowFilter FilterOf(const TextureImage& texture, int lanes) {
+    if (texture.repeats || texture.image.Size().x < 2) return &FilterAcross<false>;
+    return lanes >= 8 ? &FilterAcrossEight : &FilterAcross<true>;
+}
+
+/// How a call blends the rows that it keeps, masked or adjusted or not, and tinted by `factor`: untinted where that is
+/// whole.
+RowBlender BlenderOf(bool masked, bool adjusts, const glm::uvec4& factor, int lanes) {
+    if (masked) return adjusts ? BlenderOf<true, true>(lanes) : BlenderOf<true, false>(lanes);
+    if (adjusts) return BlenderOf<false, true>(lanes);
+    return factor == glm::uvec4(256) ? BlenderOf<false, false, false>(lanes) : BlenderOf<false, false>(lanes);
+}
+
 /// The quad's tint out of 256, blue lowest; light that adds keeps no alpha, so that it leaves all that lies beneath.
 glm::uvec4 TintFactorOf(const UprightQuad& quad) {
     return glm::uvec4(glm::round(glm::clamp(quad.tint, 0.f, 1.f) * 256.f) * Vec4(1, 1, 1, quad.additive ? 0 : 1));
@@ -1234,7 +1250,6 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     // Sixteen at a time, a picture held at its edges is filtered across from the sixteens' lay-out, which reads the
     // columns' taps alone: their weights for the filters of four and eight are made only where one of those runs.
     const int lanes = LanesInUse();
-    const bool eight = lanes >= 8;
     const bool maySixteen = lanes == 16 && !texture.repeats && size.x >= 2;
     // Eight at a time, where the rows are filtered in registers as they are blended (below), the loop reads each
     // column's first texel and the weight of the one after it side by side, and nothing else of the columns: those
@@ -1283,9 +1298,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
 
     const glm::uvec4 factor = TintFactorOf(quad);
     const __m128i tint = TintLanesOf(factor);
-    const RowFilter filterAcross = texture.repeats || size.x < 2 ? &FilterAcross<false>
-                                   : eight                       ? &FilterAcrossEight
-                                                                 : &FilterAcross<true>;
+    const RowFilter filterAcross = FilterOf(texture, lanes);
     // Sixteen columns at a time where each sixteen's texels lie within a window, as they do where the picture is
     // drawn at half its size or larger; else eight.
     thread_local std::vector<SixteenColumns> sixteens;
@@ -1294,10 +1307,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     if (maySixteen && !bySixteen) {
         for (int k = 0; k < width; k++) columns[k].across = wide::PairWeights(columns[k].tap.weight);
     }
-    const RowBlender blendUp = mask.image ? (adjustment ? BlenderOf<true, true>(lanes) : BlenderOf<true, false>(lanes))
-                               : adjustment                ? BlenderOf<false, true>(lanes)
-                               : factor == glm::uvec4(256) ? BlenderOf<false, false, false>(lanes)
-                                                           : BlenderOf<false, false>(lanes);
+    const RowBlender blendUp = BlenderOf(mask.image != nullptr, adjustment != nullptr, factor, lanes);
     const bool singleMask = mask.image && mask.image->Size() == glm::ivec2(1, 1);
     // Sixteen or eight at a time and under no grid mask, where each row of pixels steps far enough up the picture that
     // the rows beside it seldom read the same row of texels, the two rows that it reads are filtered across in
