@@ -550,18 +550,16 @@ void CompositesHomePieces(benchmark::State& state) {
     if (!home) return;
     const std::vector<UprightQuad>& quads = *home;
     // Apart, as the device draws them: the hammer's glow overlaps the fountain's rectangle.
-    std::vector<PixelRect> pieces;
+    std::vector<PixelRect> pieces, rest, outside;
     for (size_t k = 0; k < kHomeDamage.size(); k++) {
         const PixelRect& rect = kHomeDamage[k];
         const glm::ivec2 size = rect.high - rect.low;
         for (int y = 0; y < cuts; y++) {
             for (int x = 0; x < cuts; x++) {
-                std::vector<PixelRect> rest{
-                    {rect.low + size * glm::ivec2(x, y) / cuts, rect.low + size * glm::ivec2(x + 1, y + 1) / cuts}};
-                for (size_t before = 0; before < k; before++) {
-                    std::vector<PixelRect> outside;
-                    for (const PixelRect& part : rest) AddWithout(part, kHomeDamage[before], outside);
-                    rest = std::move(outside);
+                rest.assign(
+                    1, {rect.low + size * glm::ivec2(x, y) / cuts, rect.low + size * glm::ivec2(x + 1, y + 1) / cuts});
+                for (size_t before = 0; before < k && !rest.empty(); before++) {
+                    CutAway(rest, kHomeDamage[before], outside);
                 }
                 pieces.insert(pieces.end(), rest.begin(), rest.end());
             }

@@ -126,4 +126,19 @@ struct Drawn {
     std::vector<PixelRect> rects{};
 };
 
+/// Draws a frame laid out into `record` in `calls` draw calls, through `draw(frame, damage)`: all of it where no
+/// history is kept, else what differs from the history's last frame, which `record` becomes.
+template <class DrawFunction>
+Drawn DrawAgainstHistory(FrameRecord& record, int calls, FrameHistory* history, FrameHistory::Passes passes,
+                         DrawFunction&& draw) {
+    if (!history) {
+        draw(record, Damage{.everything = true});
+        return {calls, true};
+    }
+    const Damage damage = history->Compare(std::move(record), passes);
+    if (damage.IsNone()) return {calls, false};
+    draw(history->Last(), damage);
+    return {calls, true, damage.everything ? std::vector<PixelRect>{} : damage.rects};
+}
+
 }  // namespace engine

@@ -74,15 +74,10 @@ Drawn Device::Draw(const DrawList& list, Image& target, const PixelRect& viewpor
     std::vector<Batch> own;
     std::vector<Batch>& batches = history ? shownBatches : own;
     LayOutFrame(list, *this, layout, record, batches);
-    const Drawn drawn{static_cast<int>(batches.size()), true};
-    if (!history) {
-        DrawDamage(batches, record, target, {.everything = true}, nullptr);
-        return drawn;
-    }
-    const Damage damage = history->Compare(std::move(record), kPasses);
-    if (damage.IsNone()) return {drawn.calls, false};
-    DrawDamage(batches, history->Last(), target, damage, history);
-    return {drawn.calls, true, damage.everything ? std::vector<PixelRect>{} : damage.rects};
+    return DrawAgainstHistory(record, static_cast<int>(batches.size()), history, kPasses,
+                              [&](const FrameRecord& frame, const Damage& damage) {
+                                  DrawDamage(batches, frame, target, damage, history);
+                              });
 }
 
 void Device::DrawDamage(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target,

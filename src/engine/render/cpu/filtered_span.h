@@ -2,7 +2,9 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +19,14 @@ namespace engine::cpu {
 /// Places in a picture found in whole numbers carry this many bits of a texel's fraction; the filter weighs by the
 /// eight highest.
 constexpr int kTexelFraction = 16;
+
+/// A place in texels as a whole number with `kTexelFraction` bits of fraction, held far enough out (2^22 texels) that
+/// it samples a picture's edge as any further place would and that the steps across a triangle or a quad stay in range.
+inline std::int64_t TexelPlace(double texels) {
+    constexpr double kUnit = 1 << kTexelFraction;
+    constexpr double kFar = 1 << 22;
+    return static_cast<std::int64_t>(std::llround(std::clamp(texels, -kFar, kFar) * kUnit));
+}
 
 /// What every row of one triangle of a picture shares, worked out once for the triangle.
 struct FilteredRows {

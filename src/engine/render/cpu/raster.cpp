@@ -3,9 +3,6 @@
 namespace engine::cpu {
 namespace {
 
-/// Subpixel steps of a pixel, as GL's software rasteriser snaps corners.
-constexpr int kSubpixelBits = 8;
-constexpr std::int64_t kSubpixels = 1 << kSubpixelBits;
 /// Corners further than this many pixels from the target are brought in, so that the edges' sums stay within 64 bits;
 /// what lies there is never drawn.
 constexpr double kFarthest = 1 << 22;

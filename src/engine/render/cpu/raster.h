@@ -8,6 +8,10 @@
 
 namespace engine::cpu {
 
+/// Steps of a pixel that a triangle's corners are snapped to, as GL's software rasteriser snaps them.
+constexpr int kSubpixelBits = 8;
+constexpr std::int64_t kSubpixels = 1 << kSubpixelBits;
+
 /// A triangle of a frame on its target, as GL's rasteriser finds it: the pixels whose centres lie inside it, with its
 /// corners snapped to a 256th of a pixel, and a centre that lies on an edge that two triangles share drawn by one of
 /// them only; and where each pixel centre lies between its corners, for interpolating what the corners carry.

@@ -960,14 +960,6 @@ void DrawGuide(const TriangleJob& job) {
         });
 }
 
-/// A place in texels as a whole number with `kTexelFraction` bits of fraction, held far enough out that the steps
-/// across a triangle stay in range.
-std::int64_t TexelPlace(float texels) {
-    constexpr double kUnit = 1 << kTexelFraction;
-    constexpr double kFar = 1 << 22;
-    return static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(texels), -kFar, kFar) * kUnit));
-}
-
 /// A glyph and its outline, as the outline shaders shade it, with the ink of the glyph's picture found in whole
 /// numbers: each sample filtered as eight-bit textures are, from texel places that step by the same amounts at every
 /// pixel of the triangle. Returns false, having drawn nothing, for a triangle whose corners differ in what the outline

@@ -8,17 +8,17 @@
 #include <atomic>
 #include <cstring>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/cpu/filtered_span.h"
 #include "engine/render/cpu/pixel_for_pixel.h"
+#include "engine/render/cpu/raster.h"
 #include "engine/render/cpu/wide_pixel.h"
 
 namespace engine::cpu {
 namespace {
 
-/// As the rasteriser snaps corners.
-constexpr double kSnapSteps = 256;
 /// Texel coordinates that two corners may differ by and still lie on one affine mapping.
 constexpr double kTexelTolerance = 1e-3;
 /// Beyond this pixman's sixteen-bit whole part overflows.
@@ -46,17 +46,11 @@ std::int64_t RoundedToWhole(double value) {
 
 /// The first pixel whose centre lies at or beyond the snapped edge.
 int FirstCentreFrom(std::int64_t snapped) {
-    const std::int64_t above = snapped - static_cast<std::int64_t>(kSnapSteps) / 2;
-    // ceil(above / 256)
-    return static_cast<int>(above >= 0 ? (above + 255) / 256 : -((-above) / 256));
+    const std::int64_t above = snapped - kSubpixels / 2;
+    // ceil(above / kSubpixels)
+    return static_cast<int>(above >= 0 ? (above + kSubpixels - 1) / kSubpixels : -((-above) / kSubpixels));
 }
 
-/// Texel places carry sixteen bits of fraction, as the renderer's own loop steps them; the filter weighs by the eight
-/// highest.
-constexpr int kFraction = 16;
-constexpr double kUnit = 1 << kFraction;
-/// Places this far beyond a picture sample its edge as any further would, and stay within the sums.
-constexpr double kFar = 1 << 22;
 /// How far the texels may move along the other axis across a whole quad and still count as upright: a small part of
 /// the smallest step that the filter's weights tell apart.
 constexpr double kUprightTolerance = 1.0 / 1024;
@@ -67,10 +61,10 @@ constexpr double kUprightTolerance = 1.0 / 1024;
 constexpr int kRowsAhead = 2;
 constexpr int kPixelsAhead = 512;
 constexpr int kMostRowsAhead = 8;
-/// The least step up the picture from one row of pixels to the next, in texels with `kFraction` bits, at which a
+/// The least step up the picture from one row of pixels to the next, in texels with `kTexelFraction` bits, at which a
 /// row's two rows of texels are filtered across as it is blended rather than into rows kept for the rows beside: from
 /// an eighth over a texel a pixel, where at most seven rows of texels in eight are read by two rows of pixels.
-constexpr std::int64_t kFusedStep = (1 << kFraction) * 9 / 8;
+constexpr std::int64_t kFusedStep = (1 << kTexelFraction) * 9 / 8;
 /// Bytes that memory comes in.
 constexpr std::uintptr_t kCacheLine = 64;
 /// The most cache lines of texels that a call asks for all at once before its set-up, where the rows that it reads
@@ -87,18 +81,13 @@ struct Tap {
     std::uint32_t weight = 0;
 };
 
-/// A place in texels with sixteen bits of fraction, held far enough out that the steps across a quad stay in range.
-std::int64_t FixedTexels(double texels) {
-    return static_cast<std::int64_t>(std::llround(std::clamp(texels, -kFar, kFar) * kUnit));
-}
-
 /// The tap of a pixel centre that lies at `at` (sixteen bits of fraction, less half a texel) on a picture `extent`
 /// texels across. Clamped to its edge, a centre beyond it is given as a pair of neighbours with all the weight on the
 /// edge's texel, which filters exactly as the edge's texel twice does, so that every pair can be read at once.
 template <bool kRepeats>
 [[gnu::always_inline]] inline Tap TapAt(std::int64_t at, int extent) {
-    const int before = static_cast<int>(std::clamp<std::int64_t>(at >> kFraction, -(1 << 28), 1 << 28));
-    const auto weight = static_cast<std::uint32_t>((at >> (kFraction - 8)) & 0xff);
+    const int before = static_cast<int>(std::clamp<std::int64_t>(at >> kTexelFraction, -(1 << 28), 1 << 28));
+    const auto weight = static_cast<std::uint32_t>((at >> (kTexelFraction - 8)) & 0xff);
     if constexpr (kRepeats) {
         const auto wrap = [extent](int place) {
             const int wrapped = place % extent;
@@ -187,21 +176,29 @@ inline RowWeights WeightsOfRow(const Tap& rows, __m128i tint, __m128i adjustment
     };
 }
 
-/// Two pixels' channels, held by lanes, from the lower and the upper row filtered across, weighed up, tinted, masked
-/// by `shares` (out of 256 for each pixel) and blended over `beneath`, with the sums of `wide`'s filter and blend and
-/// the four-lane loop's mask: the channels that come out, which `Narrow` holds at 255. With `kAdjusts` each texel is
-/// adjusted before its tint and held at 255 after it, as the four-lane loop does adjust_color's. Without `kTinted` the
-/// tint is whole, 256 in every channel, which leaves each channel as it is.
-template <bool kMasked, bool kAdjusts, bool kTinted = true>
-[[gnu::always_inline]] inline __m128i BlendPair(__m128i lower, __m128i upper, __m128i beneath,
-                                                const RowWeights& weights, __m128i shares) {
-    const __m128i texels = wide::WeighedUp(lower, upper, weights.lower, weights.upper);
+/// Two pixels' channels, held by lanes, of texels already weighed up, tinted, masked by `shares` (out of 256 for each
+/// pixel) and blended over `beneath`, with the sums of `wide`'s filter and blend and the four-lane loop's mask: the
+/// channels that come out, which `Narrow` holds at 255. With `kAdjusts` each texel is adjusted before its tint and held
+/// at 255 after it, as the four-lane loop does adjust_color's. Without `kTinted` the tint is whole, 256 in every
+/// channel, which leaves each channel as it is. A pair in each half of a wider register, or in each quarter, with
+/// `weights` in each as `EightWeights` and `SixteenWeights` hold them.
+template <bool kMasked, bool kAdjusts, bool kTinted = true, class Register, class Weights>
+[[gnu::always_inline]] inline Register BlendWeighedPair(Register texels, Register beneath, const Weights& weights,
+                                                        Register shares) {
     if constexpr (kAdjusts) {
         // An adjusted channel may pass a byte, so each pixel is tinted in wider sums.
         const auto source = wide::AdjustedAndTinted(texels, weights.adjustment, weights.tint);
         return wide::TintedOver<kMasked, false>(source, weights.tint, shares, beneath);
     }
     return wide::TintedOver<kMasked, kTinted>(texels, weights.tint, shares, beneath);
+}
+
+/// `BlendWeighedPair` of the lower and the upper row filtered across, weighed up first.
+template <bool kMasked, bool kAdjusts, bool kTinted = true, class Register, class Weights>
+[[gnu::always_inline]] inline Register BlendPair(Register lower, Register upper, Register beneath,
+                                                 const Weights& weights, Register shares) {
+    return BlendWeighedPair<kMasked, kAdjusts, kTinted>(wide::WeighedUp(lower, upper, weights.lower, weights.upper),
+                                                        beneath, weights, shares);
 }
 
 /// Where a row of the grid mask lies under a row of pixels, and its shares: `single` for a mask of one pixel.
@@ -268,27 +265,6 @@ struct EightWeights {
             _mm256_broadcastsi128_si256(weights.tint), _mm256_broadcastsi128_si256(weights.adjustment)};
 }
 
-/// `BlendPair` for a pair in each half, of texels already weighed up.
-template <bool kMasked, bool kAdjusts, bool kTinted = true>
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i BlendWeighedPairs(__m256i texels, __m256i beneath,
-                                                                             const EightWeights& weights,
-                                                                             __m256i shares) {
-    if constexpr (kAdjusts) {
-        // An adjusted channel may pass a byte, so each pixel is tinted in wider sums.
-        const auto source = wide::AdjustedAndTinted(texels, weights.adjustment, weights.tint);
-        return wide::TintedOver<kMasked, false>(source, weights.tint, shares, beneath);
-    }
-    return wide::TintedOver<kMasked, kTinted>(texels, weights.tint, shares, beneath);
-}
-
-/// `BlendPair` for a pair in each half.
-template <bool kMasked, bool kAdjusts, bool kTinted = true>
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i BlendPairs(__m256i lower, __m256i upper, __m256i beneath,
-                                                                      const EightWeights& weights, __m256i shares) {
-    return BlendWeighedPairs<kMasked, kAdjusts, kTinted>(
-        wide::WeighedUp(lower, upper, weights.lower, weights.upper), beneath, weights, shares);
-}
-
 /// The mask's shares of eight pixels from `x`, each in four lanes, laid out as `BlendUpEight` splits its pixels: 0, 1,
 /// 4 and 5 in `first`, 2, 3, 6 and 7 in `second`.
 [[gnu::always_inline, gnu::target("avx2")]] inline void SharesOfEight(const MaskRow& mask, int x, __m256i& first,
@@ -341,11 +317,11 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
         const __m256i beneath = _mm256_loadu_si256(at);
         if constexpr (kMasked) SharesOfEight(mask, x, firstShares, secondShares);
         const __m256i first =
-            BlendPairs<kMasked, kAdjusts, kTinted>(_mm256_unpacklo_epi8(low, zero), _mm256_unpacklo_epi8(up, zero),
-                                                   _mm256_unpacklo_epi8(beneath, zero), weights, firstShares);
+            BlendPair<kMasked, kAdjusts, kTinted>(_mm256_unpacklo_epi8(low, zero), _mm256_unpacklo_epi8(up, zero),
+                                                  _mm256_unpacklo_epi8(beneath, zero), weights, firstShares);
         const __m256i second =
-            BlendPairs<kMasked, kAdjusts, kTinted>(_mm256_unpackhi_epi8(low, zero), _mm256_unpackhi_epi8(up, zero),
-                                                   _mm256_unpackhi_epi8(beneath, zero), weights, secondShares);
+            BlendPair<kMasked, kAdjusts, kTinted>(_mm256_unpackhi_epi8(low, zero), _mm256_unpackhi_epi8(up, zero),
+                                                  _mm256_unpackhi_epi8(beneath, zero), weights, secondShares);
         _mm256_storeu_si256(at, _mm256_packus_epi16(first, second));
     }
     if (x < count)
@@ -608,9 +584,9 @@ template <bool kAdjusts, bool kTinted>
             }
         }
         const __m256i beneath = _mm256_loadu_si256(to);
-        const __m256i firsts = BlendWeighedPairs<false, kAdjusts, kTinted>(
+        const __m256i firsts = BlendWeighedPair<false, kAdjusts, kTinted>(
             texelsFirsts, _mm256_unpacklo_epi8(beneath, zero), weights, shares);
-        const __m256i seconds = BlendWeighedPairs<false, kAdjusts, kTinted>(
+        const __m256i seconds = BlendWeighedPair<false, kAdjusts, kTinted>(
             texelsSeconds, _mm256_unpackhi_epi8(beneath, zero), weights, shares);
         _mm256_storeu_si256(to, _mm256_packus_epi16(firsts, seconds));
     };
@@ -821,19 +797,6 @@ struct SixteenWeights {
             _mm512_broadcast_i32x4(weights.tint), _mm512_broadcast_i32x4(weights.adjustment)};
 }
 
-/// `BlendPair` for a pair in each quarter.
-template <bool kMasked, bool kAdjusts, bool kTinted = true>
-[[gnu::always_inline, gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i BlendPairsInQuarters(
-    __m512i lower, __m512i upper, __m512i beneath, const SixteenWeights& weights, __m512i shares) {
-    const __m512i texels = wide::WeighedUp(lower, upper, weights.lower, weights.upper);
-    if constexpr (kAdjusts) {
-        // An adjusted channel may pass a byte, so each pixel is tinted in wider sums.
-        const auto source = wide::AdjustedAndTinted(texels, weights.adjustment, weights.tint);
-        return wide::TintedOver<kMasked, false>(source, weights.tint, shares, beneath);
-    }
-    return wide::TintedOver<kMasked, kTinted>(texels, weights.tint, shares, beneath);
-}
-
 /// `BlendUp` sixteen pixels at a time, what is left over masked, for pictures under no grid mask: under one, the
 /// mask's shares, gathered pixel by pixel, cost more than the wider sums spare.
 template <bool kAdjusts, bool kTinted = true>
@@ -861,12 +824,12 @@ template <bool kAdjusts, bool kTinted = true>
             }
         }
         const __m512i beneath = _mm512_maskz_loadu_epi32(pixels, at);
-        const __m512i first = BlendPairsInQuarters<false, kAdjusts, kTinted>(
-            _mm512_unpacklo_epi8(low, zero), _mm512_unpacklo_epi8(up, zero), _mm512_unpacklo_epi8(beneath, zero),
-            weights, shares);
-        const __m512i second = BlendPairsInQuarters<false, kAdjusts, kTinted>(
-            _mm512_unpackhi_epi8(low, zero), _mm512_unpackhi_epi8(up, zero), _mm512_unpackhi_epi8(beneath, zero),
-            weights, shares);
+        const __m512i first =
+            BlendPair<false, kAdjusts, kTinted>(_mm512_unpacklo_epi8(low, zero), _mm512_unpacklo_epi8(up, zero),
+                                                _mm512_unpacklo_epi8(beneath, zero), weights, shares);
+        const __m512i second =
+            BlendPair<false, kAdjusts, kTinted>(_mm512_unpackhi_epi8(low, zero), _mm512_unpackhi_epi8(up, zero),
+                                                _mm512_unpackhi_epi8(beneath, zero), weights, shares);
         _mm512_mask_storeu_epi32(at, pixels, _mm512_packus_epi16(first, second));
     }
 }
@@ -1017,9 +980,9 @@ template <bool kAdjusts, bool kTinted>
             }
         }
         const __m512i beneath = _mm512_maskz_loadu_epi32(pixels, at);
-        const __m512i firsts = BlendPairsInQuarters<false, kAdjusts, kTinted>(
+        const __m512i firsts = BlendPair<false, kAdjusts, kTinted>(
             lowFirsts, upFirsts, _mm512_unpacklo_epi8(beneath, zero), weights, shares);
-        const __m512i seconds = BlendPairsInQuarters<false, kAdjusts, kTinted>(
+        const __m512i seconds = BlendPair<false, kAdjusts, kTinted>(
             lowSeconds, upSeconds, _mm512_unpackhi_epi8(beneath, zero), weights, shares);
         _mm512_mask_storeu_epi32(at, pixels, _mm512_packus_epi16(firsts, seconds));
     }
@@ -1064,6 +1027,128 @@ RowBlender BlenderOf(int lanes) {
     return lanes >= 8 ? &BlendUpEight<kMasked, kAdjusts, kTinted> : &BlendUp<kMasked, kAdjusts, kTinted>;
 }
 
+/// The parts of `quad` that `clips` hold within the target, from left to right where there are several, into `parts`;
+/// and the box about them, which the columns and the rows of pixels of a call count from.
+PixelRect PartsOf(const UprightQuad& quad, const Image& target, std::span<const PixelRect> clips,
+                  std::vector<PixelRect>& parts) {
+    parts.clear();
+    PixelRect drawn{target.Whole().high, target.Whole().low};
+    for (const PixelRect& clip : clips) {
+        const PixelRect part = quad.pixels.Within(clip).Within(target.Whole());
+        if (part.IsEmpty()) continue;
+        parts.push_back(part);
+        drawn = drawn.Joined(part);
+    }
+    if (parts.size() > 1) std::ranges::sort(parts, {}, [](const PixelRect& part) { return part.low.x; });
+    return drawn;
+}
+
+/// Where the quad's first column and first row of pixels sample the picture, as texel places less half a texel, and
+/// the step from one to the next. Each column samples the same texels in every row, and each row in every column,
+/// stepping from the quad's own first column and row, so that a part of the quad is drawn as the whole is. What little
+/// the texels move along the other axis is taken at the quad's middle.
+struct QuadSteps {
+    std::int64_t left = 0;
+    std::int64_t stepX = 0;
+    std::int64_t bottom = 0;
+    std::int64_t stepY = 0;
+};
+
+QuadSteps StepsOf(const UprightQuad& quad) {
+    const glm::dvec2 middle = glm::dvec2(quad.pixels.low + quad.pixels.high) * 0.5;
+    const auto stepsFrom = [&](double origin, double along, double across, int first) {
+        return std::pair(TexelPlace(origin + along * (first + 0.5) + across - 0.5), TexelPlace(along));
+    };
+    const auto [left, stepX] = stepsFrom(quad.origin.x, quad.alongX.x, quad.alongY.x * middle.y, quad.pixels.low.x);
+    const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
+    return {left, stepX, bottom, stepY};
+}
+
+/// The taps of the first and the last row of pixels of the box `drawn`, and of its first and last column, on a
+/// picture of `size` held at its edges: its rows and columns are read in order, one way or the other, so those read
+/// lie between these.
+struct OuterTaps {
+    Tap firstRow;
+    Tap lastRow;
+    Tap firstColumn;
+    Tap lastColumn;
+};
+
+OuterTaps OuterTapsOf(const UprightQuad& quad, const QuadSteps& steps, const PixelRect& drawn, glm::ivec2 size) {
+    const auto placeOf = [](std::int64_t from, std::int64_t step, int at, int first) {
+        return from + step * (at - first);
+    };
+    return {
+        .firstRow = TapAt<false>(placeOf(steps.bottom, steps.stepY, drawn.low.y, quad.pixels.low.y), size.y),
+        .lastRow = TapAt<false>(placeOf(steps.bottom, steps.stepY, drawn.high.y - 1, quad.pixels.low.y), size.y),
+        .firstColumn = TapAt<false>(placeOf(steps.left, steps.stepX, drawn.low.x, quad.pixels.low.x), size.x),
+        .lastColumn = TapAt<false>(placeOf(steps.left, steps.stepX, drawn.high.x - 1, quad.pixels.low.x), size.x),
+    };
+}
+
+/// Asks for the lines from `at` up to `past`.
+void AskForLines(const char* at, const char* past) {
+    for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine) __builtin_prefetch(at);
+}
+
+/// Asks for the ink of the rows of texels that the rows of pixels read, which comes from memory, gone cold since the
+/// frame before: asked for before the columns are worked out, it has come by the time that the rows are. Returns the
+/// lowest of those rows and the highest.
+std::pair<int, int> AskForInkOfRows(const RowInk& ink, const OuterTaps& taps) {
+    const int lowest = std::min(taps.firstRow.first, taps.lastRow.first);
+    const int highest = std::max(taps.firstRow.second, taps.lastRow.second);
+    AskForLines(reinterpret_cast<const char*>(ink.rows.data() + lowest),
+                reinterpret_cast<const char*>(ink.rows.data() + highest + 1));
+    return {lowest, highest};
+}
+
+/// Asks for a small call's texels all at once, where they take at most `kMostLinesAskedFirst` lines, and says whether
+/// it did: the rows then ask for nothing.
+bool AskForTexelsFirst(const Image& picture, const OuterTaps& taps) {
+    const int lowRow = std::min(taps.firstRow.first, taps.lastRow.first);
+    const int highRow = std::max(taps.firstRow.second, taps.lastRow.second);
+    const int from = std::min(taps.firstColumn.first, taps.lastColumn.first);
+    const int to = std::max(taps.firstColumn.second, taps.lastColumn.second);
+    // Each row's texels, and a line that it may begin within and one that it may end within.
+    const std::int64_t lines =
+        std::int64_t{highRow - lowRow + 1} *
+        (std::int64_t{to - from + 1} * std::int64_t{sizeof(Pixel)} / std::int64_t{kCacheLine} + 2);
+    if (lines > kMostLinesAskedFirst) return false;
+    for (int row = lowRow; row <= highRow; row++) {
+        AskForLines(reinterpret_cast<const char*>(picture.Row(row) + from),
+                    reinterpret_cast<const char*>(picture.Row(row) + to + 1));
+    }
+    return true;
+}
+
+/// How a call filters the rows of texels that it keeps across: a texel at a time where the picture repeats or is one
+/// texel across, else eight at a time where the call works on eight pixels or more, as the filter of eight reads
+/// texels side by side.
+RowFilter FilterOf(const TextureImage& texture, int lanes) {
+    if (texture.repeats || texture.image.Size().x < 2) return &FilterAcross<false>;
+    return lanes >= 8 ? &FilterAcrossEight : &FilterAcross<true>;
+}
+
+/// How a call blends the rows that it keeps, masked or adjusted or not, and tinted by `factor`: untinted where that is
+/// whole.
+RowBlender BlenderOf(bool masked, bool adjusts, const glm::uvec4& factor, int lanes) {
+    if (masked) return adjusts ? BlenderOf<true, true>(lanes) : BlenderOf<true, false>(lanes);
+    if (adjusts) return BlenderOf<false, true>(lanes);
+    return factor == glm::uvec4(256) ? BlenderOf<false, false, false>(lanes) : BlenderOf<false, false>(lanes);
+}
+
+/// The quad's tint out of 256, blue lowest; light that adds keeps no alpha, so that it leaves all that lies beneath.
+glm::uvec4 TintFactorOf(const UprightQuad& quad) {
+    return glm::uvec4(glm::round(glm::clamp(quad.tint, 0.f, 1.f) * 256.f) * Vec4(1, 1, 1, quad.additive ? 0 : 1));
+}
+
+/// `factor` for both pixels of a pair, as `RowWeights` holds it.
+__m128i TintLanesOf(const glm::uvec4& factor) {
+    const auto lane = [](std::uint32_t value) { return static_cast<short>(value); };
+    return _mm_set_epi16(lane(factor.a), lane(factor.r), lane(factor.g), lane(factor.b), lane(factor.a), lane(factor.r),
+                         lane(factor.g), lane(factor.b));
+}
+
 }  // namespace
 
 std::optional<UprightQuad> UprightQuad::Of(const FrameVertex* corners, const PixelRect& viewport, glm::ivec2 size) {
@@ -1075,7 +1160,7 @@ std::optional<UprightQuad> UprightQuad::Of(const FrameVertex* corners, const Pix
         places[k] = PlaceOf(corners[k], viewport);
         if (!std::isfinite(places[k].x) || !std::isfinite(places[k].y)) return std::nullopt;
         if (std::abs(places[k].x) > kLargestEntry || std::abs(places[k].y) > kLargestEntry) return std::nullopt;
-        snapped[k] = glm::i64vec2(RoundedToWhole(places[k].x * kSnapSteps), RoundedToWhole(places[k].y * kSnapSteps));
+        snapped[k] = glm::i64vec2(RoundedToWhole(places[k].x * kSubpixels), RoundedToWhole(places[k].y * kSubpixels));
         if (corners[k].color != corners[0].color || corners[k].flags != corners[0].flags ||
             corners[k].region != corners[0].region) {
             return std::nullopt;
@@ -1136,34 +1221,16 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     if (!texture.image || texture.filter != TextureImage::Filter::Linear) return false;
     const glm::dvec2 extent(quad.pixels.high - quad.pixels.low);
     if (std::abs(quad.alongX.y) * extent.x + std::abs(quad.alongY.x) * extent.y > kUprightTolerance) return false;
-    // The parts of the quad that the clips hold, from left to right, and the box about them, which the columns and the
-    // rows of pixels below count from.
     thread_local std::vector<PixelRect> parts;
-    parts.clear();
-    PixelRect drawn{target.Whole().high, target.Whole().low};
-    for (const PixelRect& clip : clips) {
-        const PixelRect part = quad.pixels.Within(clip).Within(target.Whole());
-        if (part.IsEmpty()) continue;
-        parts.push_back(part);
-        drawn = drawn.Joined(part);
-    }
+    const PixelRect drawn = PartsOf(quad, target, clips, parts);
     if (parts.empty()) return true;
     const bool apart = parts.size() > 1;
-    if (apart) std::ranges::sort(parts, {}, [](const PixelRect& part) { return part.low.x; });
 
-    // Each column samples the same texels in every row, and each row in every column, stepping from the quad's own
-    // first column and row, so that a part of the quad is drawn as the whole is. What little the texels move along the
-    // other axis is taken at the quad's middle.
-    const glm::dvec2 middle = glm::dvec2(quad.pixels.low + quad.pixels.high) * 0.5;
     const glm::ivec2 size = texture.image.Size();
     const int width = drawn.high.x - drawn.low.x;
     thread_local std::vector<Column> columnBuffer;
     Column* const columns = AtLeast(columnBuffer, static_cast<size_t>(width));
-    const auto stepsFrom = [&](double origin, double along, double across, int first) {
-        return std::pair(FixedTexels(origin + along * (first + 0.5) + across - 0.5), FixedTexels(along));
-    };
-    const auto [left, stepX] = stepsFrom(quad.origin.x, quad.alongX.x, quad.alongY.x * middle.y, quad.pixels.low.x);
-    const auto [bottom, stepY] = stepsFrom(quad.origin.y, quad.alongY.y, quad.alongX.y * middle.x, quad.pixels.low.y);
+    const auto [left, stepX, bottom, stepY] = StepsOf(quad);
     // Where the picture's rows have ink, as a picture's are known to, a row of pixels is drawn only where it reads
     // some and a row of texels filtered only where it is read for its own: the pixels beyond read clear texels alone,
     // which filter to nothing and leave the target as it was. Held at its edges, the picture's columns are read in
@@ -1172,51 +1239,17 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
         texture.rowInk && !texture.repeats && size.x >= 2 && texture.rowInk->rows.size() == static_cast<size_t>(size.y)
             ? &*texture.rowInk
             : nullptr;
-    // The ink of the rows of texels that the rows of pixels read comes from memory, gone cold since the frame before:
-    // asked for before the columns are worked out, it has come by the time that the rows are. Held at its edges, the
-    // picture's rows are read in order too, so that those read lie from the lowest of the first and the last row of
-    // pixels' taps to the highest.
     int lowestRow = size.y;
     int highestRow = -1;
-    if (ink) {
-        const Tap first = TapAt<false>(bottom + stepY * (drawn.low.y - quad.pixels.low.y), size.y);
-        const Tap last = TapAt<false>(bottom + stepY * (drawn.high.y - 1 - quad.pixels.low.y), size.y);
-        lowestRow = std::min(first.first, last.first);
-        highestRow = std::max(first.second, last.second);
-        const auto* at = reinterpret_cast<const char*>(ink->rows.data() + lowestRow);
-        const auto* past = reinterpret_cast<const char*>(ink->rows.data() + highestRow + 1);
-        for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine)
-            __builtin_prefetch(at);
-    }
-    // A small call's texels all asked for at once, where they take at most `kMostLinesAskedFirst` lines: the rows then
-    // ask for nothing. Held at its edges, a picture's rows and columns are read in order, so those read lie between
-    // the first and the last pixel's taps.
     bool askedFirst = false;
     if (!texture.repeats) {
-        const Tap firstRow = TapAt<false>(bottom + stepY * (drawn.low.y - quad.pixels.low.y), size.y);
-        const Tap lastRow = TapAt<false>(bottom + stepY * (drawn.high.y - 1 - quad.pixels.low.y), size.y);
-        const Tap firstColumn = TapAt<false>(left + stepX * (drawn.low.x - quad.pixels.low.x), size.x);
-        const Tap lastColumn = TapAt<false>(left + stepX * (drawn.high.x - 1 - quad.pixels.low.x), size.x);
-        const int lowRow = std::min(firstRow.first, lastRow.first);
-        const int highRow = std::max(firstRow.second, lastRow.second);
-        const int from = std::min(firstColumn.first, lastColumn.first);
-        const int to = std::max(firstColumn.second, lastColumn.second);
-        // Each row's texels, and a line that it may begin within and one that it may end within.
-        const std::int64_t lines =
-            std::int64_t{highRow - lowRow + 1} *
-            (std::int64_t{to - from + 1} * std::int64_t{sizeof(Pixel)} / std::int64_t{kCacheLine} + 2);
-        askedFirst = lines <= kMostLinesAskedFirst;
-        for (int row = lowRow; askedFirst && row <= highRow; row++) {
-            const auto* at = reinterpret_cast<const char*>(texture.image.Row(row) + from);
-            const auto* past = reinterpret_cast<const char*>(texture.image.Row(row) + to + 1);
-            for (at -= reinterpret_cast<std::uintptr_t>(at) % kCacheLine; at < past; at += kCacheLine)
-                __builtin_prefetch(at);
-        }
+        const OuterTaps outer = OuterTapsOf(quad, {left, stepX, bottom, stepY}, drawn, size);
+        if (ink) std::tie(lowestRow, highestRow) = AskForInkOfRows(*ink, outer);
+        askedFirst = AskForTexelsFirst(texture.image, outer);
     }
     // Sixteen at a time, a picture held at its edges is filtered across from the sixteens' lay-out, which reads the
     // columns' taps alone: their weights for the filters of four and eight are made only where one of those runs.
     const int lanes = LanesInUse();
-    const bool eight = lanes >= 8;
     const bool maySixteen = lanes == 16 && !texture.repeats && size.x >= 2;
     // Eight at a time, where the rows are filtered in registers as they are blended (below), the loop reads each
     // column's first texel and the weight of the one after it side by side, and nothing else of the columns: those
@@ -1263,14 +1296,9 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     const auto firstOf = [&](int k) { return firsts ? firsts[k] : columns[k].tap.first; };
     const auto secondOf = [&](int k) { return firsts ? firsts[k] + 1 : columns[k].tap.second; };
 
-    // Tints out of 256; light that adds keeps no alpha, so that it leaves all that lies beneath.
-    const glm::uvec4 factor(glm::round(glm::clamp(quad.tint, 0.f, 1.f) * 256.f) * Vec4(1, 1, 1, quad.additive ? 0 : 1));
-    const auto lane = [](std::uint32_t value) { return static_cast<short>(value); };
-    const __m128i tint = _mm_set_epi16(lane(factor.a), lane(factor.r), lane(factor.g), lane(factor.b), lane(factor.a),
-                                       lane(factor.r), lane(factor.g), lane(factor.b));
-    const RowFilter filterAcross = texture.repeats || size.x < 2 ? &FilterAcross<false>
-                                   : eight                       ? &FilterAcrossEight
-                                                                 : &FilterAcross<true>;
+    const glm::uvec4 factor = TintFactorOf(quad);
+    const __m128i tint = TintLanesOf(factor);
+    const RowFilter filterAcross = FilterOf(texture, lanes);
     // Sixteen columns at a time where each sixteen's texels lie within a window, as they do where the picture is
     // drawn at half its size or larger; else eight.
     thread_local std::vector<SixteenColumns> sixteens;
@@ -1279,10 +1307,7 @@ bool Blend(const UprightQuad& quad, const TextureImage& texture, Image& target, 
     if (maySixteen && !bySixteen) {
         for (int k = 0; k < width; k++) columns[k].across = wide::PairWeights(columns[k].tap.weight);
     }
-    const RowBlender blendUp = mask.image ? (adjustment ? BlenderOf<true, true>(lanes) : BlenderOf<true, false>(lanes))
-                               : adjustment                ? BlenderOf<false, true>(lanes)
-                               : factor == glm::uvec4(256) ? BlenderOf<false, false, false>(lanes)
-                                                           : BlenderOf<false, false>(lanes);
+    const RowBlender blendUp = BlenderOf(mask.image != nullptr, adjustment != nullptr, factor, lanes);
     const bool singleMask = mask.image && mask.image->Size() == glm::ivec2(1, 1);
     // Sixteen or eight at a time and under no grid mask, where each row of pixels steps far enough up the picture that
     // the rows beside it seldom read the same row of texels, the two rows that it reads are filtered across in

@@ -49,16 +49,10 @@ Drawn Device::Draw(const DrawList& list, GLuint framebuffer, Viewport viewport, 
     const FrameLayout layout{
         .viewport = {viewport.corner, viewport.corner + viewport.size}, .seconds = frameSeconds, .withGlobals = withGlobals};
     const std::vector<Batch> batches = LayOutFrame(list, *this, layout, record);
-
-    const Drawn drawn{static_cast<int>(batches.size()), true};
-    if (!history) {
-        DrawBatches(batches, record, {.everything = true}, framebuffer);
-        return drawn;
-    }
-    const Damage damage = history->Compare(std::move(record));
-    if (damage.IsNone()) return {drawn.calls, false};
-    DrawBatches(batches, history->Last(), damage, framebuffer, history);
-    return {drawn.calls, true, damage.everything ? std::vector<PixelRect>{} : damage.rects};
+    return DrawAgainstHistory(record, static_cast<int>(batches.size()), history, {},
+                              [&](const FrameRecord& frame, const Damage& damage) {
+                                  DrawBatches(batches, frame, damage, framebuffer, history);
+                              });
 }
 
 void Device::DrawBatches(const std::vector<Batch>& batches, const FrameRecord& frame, const Damage& damage,
