@@ -74,10 +74,9 @@ Drawn Device::Draw(const DrawList& list, Image& target, const PixelRect& viewpor
     std::vector<Batch> own;
     std::vector<Batch>& batches = history ? shownBatches : own;
     LayOutFrame(list, *this, layout, record, batches);
-    return DrawAgainstHistory(record, static_cast<int>(batches.size()), history, kPasses,
-                              [&](const FrameRecord& frame, const Damage& damage) {
-                                  DrawDamage(batches, frame, target, damage, history);
-                              });
+    return DrawAgainstHistory(
+        record, static_cast<int>(batches.size()), history, kPasses,
+        [&](const FrameRecord& frame, const Damage& damage) { DrawDamage(batches, frame, target, damage, history); });
 }
 
 void Device::DrawDamage(const std::vector<Batch>& batches, const FrameRecord& frame, Image& target,
