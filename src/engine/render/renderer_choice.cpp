@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 
 #include "engine/host/log.h"
 
@@ -25,6 +27,17 @@ bool Set(const char* variable) {
     if (!value || !*value) return false;
     const std::string lower = Lowered(value);
     return lower != "0" && lower != "n" && lower != "no" && lower != "f" && lower != "false";
+}
+
+/// Says once for each value that `ZODOZ_RENDERER` names no renderer: the choice is asked for ahead of the window, to
+/// probe GL while the game gets ready, and again as the window opens.
+void WarnOfUnknownRenderer(const char* named) {
+    static std::mutex guard;
+    static std::string warnedOf;
+    const std::lock_guard lock(guard);
+    if (warnedOf == named) return;
+    warnedOf = named;
+    Log::Warning("ZODOZ_RENDERER={} is none of gl, cpu and auto: the machine chooses", named);
 }
 
 }  // namespace
@@ -61,7 +74,7 @@ RendererChoice RendererToOpen(RendererKind asked) {
     if (const char* named = std::getenv("ZODOZ_RENDERER"); named && *named) {
         const std::optional<RendererKind> renderer = RendererNamed(named);
         if (renderer && *renderer != RendererKind::Automatic) return forced(*renderer, "as ZODOZ_RENDERER says");
-        if (!renderer) Log::Warning("ZODOZ_RENDERER={} is none of gl, cpu and auto: the machine chooses", named);
+        if (!renderer) WarnOfUnknownRenderer(named);
     }
     if (Set("LIBGL_ALWAYS_SOFTWARE")) return machines(RendererKind::Cpu, "GL is asked to draw in software");
     if (const char* driver = std::getenv("GALLIUM_DRIVER"); driver && IsSoftwareRenderer(driver)) {

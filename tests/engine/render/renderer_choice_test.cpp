@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/renderer_choice.h"
+#include "support/log_capture.h"
 
 namespace engine {
 namespace {
@@ -80,6 +82,27 @@ TEST(RendererChoice, AnExplicitChoiceWinsThenTheProgramsThenTheEnvironmentsThenT
         EXPECT_EQ(opened.forced, choice.forced);
         EXPECT_FALSE(opened.why.empty());
     }
+}
+
+// The choice is asked for ahead of the window, to probe GL early, and again as it opens: a name that is none of the
+// renderers is said once, not at each ask.
+TEST(RendererChoice, AnUnknownRendererNamedIsSaidOnceForEachName) {
+    const auto warnings = [](const LogCapture& log, std::string_view name) {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [name](const std::string& line) { return line.find(name) != std::string::npos; });
+    };
+    const LogCapture log;
+    {
+        const Environment environment({{"ZODOZ_RENDERER", "tesseract"}});
+        RendererToOpen(RendererKind::Automatic);
+        RendererToOpen(RendererKind::Automatic);
+    }
+    {
+        const Environment environment({{"ZODOZ_RENDERER", "hologram"}});
+        RendererToOpen(RendererKind::Automatic);
+    }
+    EXPECT_EQ(warnings(log, "tesseract"), 1);
+    EXPECT_EQ(warnings(log, "hologram"), 1);
 }
 
 // Only a render node that can be opened is one that GL can draw through; where none can, GL would load Mesa's
