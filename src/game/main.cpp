@@ -18,9 +18,11 @@
 #include "app/core/date_time.h"
 #include "app/core/device_time_plugin.h"
 #include "app/core/sdk_utils.h"
+#include "app/core/store/save_database.h"
 #include "app/ui/peer_links.h"
 #include "engine/assets/sprite.h"
 #include "engine/assets/templates.h"
+#include "engine/host/native.h"
 #include "engine/host/out_of_memory.h"
 #include "engine/host/window.h"
 #include "engine/net/address.h"
@@ -143,7 +145,13 @@ int main(int argc, char** argv) {
         settings.testMode = options.testMode;
 
         if (!engine::HasAddressSpaceFor(kWindowAddressSpace)) engine::EndOutOfMemory();
-        engine::Window window("Zodoz Ivid");
+        // Where the display goes while the game runs (the X server ended, the session logged out), the game ends at
+        // once; every save has reached the disk already, but for what a full disk left in memory, and the trackers'
+        // last lines may still be queued.
+        engine::Window window("Zodoz Ivid", [] {
+            app::store::WriteBackHeldSaves();
+            engine::Native::Call(platform::classes::Script, "flush");
+        });
         // The quit dialog's "Quit" ends the game as the window's close button does.
         app::ServiceCatalogue::AddOperation(std::string(app::ui_links::kQuitOperation), [] { engine::Window::Close(); });
         // The phone's plug-ins, as the desktop has them, and the object that hears their callbacks.

@@ -25,7 +25,7 @@ inline constexpr std::string_view Advert = "AdvertAgent";
 /// The social network's sign-in: "isLogin", "login", "logout", "getProfileJson", "fetchFriendsData". Its answers go to
 /// the object "FacebookLogin".
 inline constexpr std::string_view Social = "FacebookSignIn";
-/// Only for tests and the driver: "flush" waits until every tracker line is on disk.
+/// For tests, the driver and a game that must end at once: "flush" waits until every tracker line is on disk.
 inline constexpr std::string_view Script = "DesktopScript";
 }  // namespace classes
 

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include "app/core/app_settings.h"
 #include "app/core/store/save_database.h"
 #include "engine/scene/world.h"
 #include "support/log_capture.h"
@@ -321,6 +322,23 @@ TEST_F(SaveDamageTest, ClosingOnAFullDiskLeavesTheLastWrittenSave) {
     EXPECT_FALSE(again.LostSome());
     EXPECT_EQ(again.Get("u", "coins"), "10");
     EXPECT_EQ(again.Get("__local__", "key1"), Value(1));
+}
+
+// A game that must end without closing its store, as when its display is gone, writes what a full disk left in memory
+// once the disk has room again, as closing the store would.
+TEST_F(SaveDamageTest, AGameThatEndsWithoutClosingItsStoreWritesWhatMemoryHeld) {
+    const LogCapture log;
+    app::Settings().dataFolder = folder;
+    SaveDatabase& database = app::store::Database();
+    SaveDatabase::LimitDisk(0);
+    database.Put("u", "coins", "20");
+    ASSERT_TRUE(database.HoldsInMemory());
+    SaveDatabase::LimitDisk(std::nullopt);
+    app::store::WriteBackHeldSaves();
+    // Read as the next start reads it, while this one is still open, as a process that ends at once leaves it.
+    SaveDatabase next(folder);
+    EXPECT_EQ(next.Get("u", "coins"), "20");
+    EXPECT_EQ(next.Get("__local__", "key1"), Value(1));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/audio/speaker.h"
 #include "engine/host/device.h"
 #include "engine/host/input.h"
+#include "engine/host/x11/connection_lost.h"
 #include "engine/host/x11/covering.h"
 #include "engine/host/x11/events_waiting.h"
 #include "engine/render/display.h"
@@ -95,7 +96,7 @@ int FramePacer::StepsDue(double now) {
 
 /// Turns the desktop's events into the engine's.
 struct Window::Desktop : Object {
-    explicit Desktop(Display& display) : display(display) {
+    Desktop(Display& display, std::function<void()> lastWrites) : display(display) {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // Controllers are looked at by `FollowControllers`, not by every pump of the events.
@@ -104,6 +105,7 @@ struct Window::Desktop : Object {
         SDL_StopTextInput();
         x11::WatchCovering(display.Window());
         waiting = x11::EventsWaiting::For(display.Window());
+        loss = x11::ConnectionLoss::For(display.Window(), std::move(lastWrites));
         Device::Vibrated().Add(Bind([this](int milliseconds) {
             if (pad) SDL_GameControllerRumble(pad, 0x6000, 0x6000, static_cast<Uint32>(milliseconds));
         }));
@@ -226,6 +228,9 @@ struct Window::Desktop : Object {
     /// What tells whether the X server has sent anything; null where the window is not an X11 one, so that the events
     /// are pumped in every frame.
     std::unique_ptr<x11::EventsWaiting> waiting;
+    /// What ends the program in its own words once the X server's connection breaks; null where the window is not an
+    /// X11 one.
+    std::unique_ptr<x11::ConnectionLoss> loss;
     double nextPump = 0;
     double pumpUntil = 0;
     SDL_GameController* pad = nullptr;
@@ -240,11 +245,12 @@ struct Window::Desktop : Object {
     bool typing = false;
 };
 
-Window::Window(const std::string& title) : display(Display::OpenWindow(title, Screen::Width(), Screen::Height())) {
+Window::Window(const std::string& title, std::function<void()> lastWrites)
+    : display(Display::OpenWindow(title, Screen::Width(), Screen::Height())) {
     FitToDesktop(display->Window());
     DescribeMachine(*display);
     speaker = Speaker::Open();
-    desktop = std::make_unique<Desktop>(*display);
+    desktop = std::make_unique<Desktop>(*display, std::move(lastWrites));
 }
 
 Window::~Window() = default;

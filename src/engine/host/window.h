@@ -48,8 +48,11 @@ private:
 /// A desktop window onto the current world, which feeds it input and steps it in real time.
 class Window {
 public:
-    /// Has the shape of the world's screen, and its size unless the desktop is smaller. Throws without a desktop.
-    explicit Window(const std::string& title);
+    /// Has the shape of the world's screen, and its size unless the desktop is smaller. Throws without a desktop. Where
+    /// the connection to the desktop breaks while the window is open, the program ends at once with exit code 1, after
+    /// one line in the log and `lastWrites`, which writes what the program still holds and must not touch the window
+    /// (`x11::ConnectionLoss`).
+    explicit Window(const std::string& title, std::function<void()> lastWrites = {});
     ~Window();
 
     /// Returns when the window is closed. `onDrawn` follows every frame that is drawn.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 #include <glm/common.hpp>
@@ -128,9 +129,12 @@ struct VirtualDesktop::Server {
                                              kFirstDisplay, kFirstDisplay + kDisplays - 1));
     }
 
-    ~Server() {
+    ~Server() { End(); }
+
+    void End() {
+        if (pid <= 0) return;
         kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        waitpid(std::exchange(pid, -1), nullptr, 0);
     }
 
     Server(const Server&) = delete;
@@ -159,7 +163,7 @@ struct VirtualDesktop::State {
     }
 
     ~State() {
-        XCloseDisplay(x);
+        if (x) XCloseDisplay(x);
         XSetErrorHandler(formerHandler);
         if (formerDisplay) {
             setenv("DISPLAY", formerDisplay->c_str(), 1);
@@ -209,6 +213,12 @@ struct VirtualDesktop::State {
 VirtualDesktop::VirtualDesktop(glm::ivec2 screen) : state(std::make_unique<State>(screen)) {}
 
 VirtualDesktop::~VirtualDesktop() = default;
+
+void VirtualDesktop::EndServer() {
+    // Closed first, so that the test itself does not find its own connection broken.
+    XCloseDisplay(std::exchange(state->x, nullptr));
+    state->server.End();
+}
 
 std::optional<VirtualDesktop::WindowId> VirtualDesktop::Find(std::string_view title) const {
     ::Window root = 0, parent = 0;

@@ -62,6 +62,10 @@ public:
     /// Only of a window that is mapped.
     Shot Grab(WindowId window) const;
 
+    /// As the server ends under the programs on it (the session logged out, the server crashed): ends it now, once the
+    /// desktop's own connection is closed. Nothing else of the desktop may be used afterwards.
+    void EndServer();
+
 private:
     struct Server;
     struct State;

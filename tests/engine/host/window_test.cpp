@@ -1,19 +1,25 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/assets/templates.h"
 #include "engine/host/device.h"
+#include "engine/host/log.h"
 #include "engine/host/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer_choice.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "support/renderers.h"
+#include "support/scratch_folder.h"
 #include "virtual_desktop.h"
 
 namespace engine {
@@ -281,6 +287,61 @@ TEST_P(WindowOnADesktop, DrawsOnlyWhileItShowsAndAllOverOnceResized) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, WindowOnADesktop, testing::Values(RendererKind::Cpu, RendererKind::Gl),
+                         [](const testing::TestParamInfo<RendererKind>& info) {
+                             return std::string(NameOf(info.param));
+                         });
+
+class AWindowWhoseDisplayEnds : public testing::TestWithParam<RendererKind> {};
+
+/// Frames that the window draws before its X server ends.
+constexpr int kFramesBeforeTheEnd = 3;
+
+/// Whether a program's standard error says once, in the engine's words and not the X library's, that the connection
+/// to its display was lost.
+bool SaysOnceThatTheDisplayWasLost(const std::string& said) {
+    const std::string line = "the connection to the display :";
+    const std::size_t first = said.find(line);
+    return first != std::string::npos && said.find(line, first + 1) == std::string::npos &&
+           said.find("was lost; the program ends", first) != std::string::npos &&
+           said.find("X connection to") == std::string::npos;
+}
+
+// The X server ends under a window that draws, as when the session logs out: the program ends at once, with exit code
+// 1, once it has said so in one line of its own log that names the display, not in the X library's words, and has
+// written what it still held.
+TEST_P(AWindowWhoseDisplayEnds, EndsTheProgramInItsOwnWordsAfterItsLastWrites) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ScratchFolder folder(std::filesystem::path(testing::TempDir()) /
+                               ("display_ends_" + std::string(NameOf(GetParam()))));
+    std::filesystem::create_directories(folder.path);
+    const std::filesystem::path held = folder.path / "held";
+    // In a process of its own, which the end of its display ends.
+    const auto drawUntilTheDisplayEnds = [this, &held] {
+        VirtualDesktop desktop(kDesktop);
+        const NoSound quiet;
+        const ChosenRenderer renderer(GetParam());
+        // The log goes to standard error, where the test reads it.
+        Log::SetListener([](Log::Level, std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        });
+        const World world({.screenSize = kScreen});
+        Templates::Define(kScene, "window_test.yaml");
+        const Ref<Node> scene = Instantiate(Templates::Require("subject"));
+        Window window{std::string(kTitle), [&held] { std::ofstream(held) << "written"; }};
+        scene->Find("camera")->GetComponent<Camera>()->Start(Turn(scene->Find("square")));
+        int frames = 0;
+        window.Run([&] {
+            if (++frames == kFramesBeforeTheEnd) desktop.EndServer();
+        });
+    };
+    EXPECT_EXIT(drawUntilTheDisplayEnds(), testing::ExitedWithCode(1), testing::Truly(SaysOnceThatTheDisplayWasLost));
+    std::ifstream written(held);
+    std::string text;
+    written >> text;
+    EXPECT_EQ(text, "written") << "what the program held was not written as it ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, AWindowWhoseDisplayEnds, testing::Values(RendererKind::Cpu, RendererKind::Gl),
                          [](const testing::TestParamInfo<RendererKind>& info) {
                              return std::string(NameOf(info.param));
                          });

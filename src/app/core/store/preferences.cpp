@@ -30,6 +30,10 @@ store::SaveDatabase& store::Database() {
     return *state.database;
 }
 
+void store::WriteBackHeldSaves() {
+    if (const std::unique_ptr<SaveDatabase>& database = TheStoreState().database) database->WriteBackAsItCloses();
+}
+
 namespace prefs {
 
 Preferences& Preferences::GetPreferences(std::string_view name) {

@@ -488,6 +488,12 @@ void SaveDatabase::HoldInMemory(const std::vector<Row>& rows, std::string_view w
 }
 
 SaveDatabase::~SaveDatabase() {
+    WriteBackAsItCloses();
+    statements.clear();
+    sqlite3_close(connection);
+}
+
+void SaveDatabase::WriteBackAsItCloses() {
     try {
         if (inMemory && !file.empty() && !WriteBack())
             engine::Log::Error("save store: {} still cannot be written; the saves held in memory are lost",
@@ -495,8 +501,6 @@ SaveDatabase::~SaveDatabase() {
     } catch (...) {
         // The log itself failed; nothing is left to tell.
     }
-    statements.clear();
-    sqlite3_close(connection);
 }
 
 bool SaveDatabase::WriteBack() {

@@ -63,6 +63,8 @@ public:
     bool HoldsInMemory() const { return inMemory; }
     /// Tries at once to write what memory holds to the file; true when the saves are on the disk again.
     bool WriteBack();
+    /// What closing does: writes what memory still holds, if it can, and says in the log when it cannot. Never throws.
+    void WriteBackAsItCloses();
 
     /// From now on, every write to a save file of this process fails as on a full disk once `bytes` more have been
     /// written, until it is called with nothing. For tests of a full disk.
@@ -136,6 +138,10 @@ private:
 /// The world's save file, opened on first use in the data folder of the world's settings (in memory when the
 /// settings name none, as in tests that never look at the disk).
 SaveDatabase& Database();
+
+/// Where the world's save file is open and holds saves in memory, writes them to the file if it can, as its closing
+/// would: for a program that must end without closing it, as when its display is gone. Opens nothing.
+void WriteBackHeldSaves();
 
 /// What the player is told about the save, once each in a run of the game.
 enum class SaveNotice { SomeProgressUnreadable, CannotSave };
