@@ -1,16 +1,17 @@
 #include "engine/host/x11/connection_lost.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 #include "engine/host/log.h"
+#include "engine/host/x11/xlib.h"
 
 namespace engine::x11 {
 namespace {
@@ -66,33 +67,26 @@ int HandleLostConnection(Display* display) {
 std::unique_ptr<ConnectionLoss> ConnectionLoss::For([[maybe_unused]] SDL_Window* window,
                                                     [[maybe_unused]] std::function<void()> last) {
 #ifdef SDL_VIDEO_DRIVER_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    // The library that SDL loaded, held for as long as its handler is this one.
-    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!xlib) return nullptr;
-    const auto handle = reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
-    if (!handle) {
-        dlclose(xlib);
-        return nullptr;
-    }
+    std::unique_ptr<Xlib> xlib = X11WindowOf(window) ? Xlib::Loaded() : nullptr;
+    const auto handle = xlib ? xlib->Find<decltype(XSetIOErrorHandler)>("XSetIOErrorHandler") : nullptr;
+    if (!handle) return nullptr;
     Ending& ending = TheEnding();
     ending.last = std::move(last);
     ending.owner = std::this_thread::get_id();
     void* former = reinterpret_cast<void*>(handle(HandleLostConnection));
-    return std::unique_ptr<ConnectionLoss>(new ConnectionLoss(xlib, former));
+    return std::unique_ptr<ConnectionLoss>(new ConnectionLoss(std::move(xlib), former));
 #else
     return nullptr;
 #endif
 }
 
+ConnectionLoss::ConnectionLoss(std::unique_ptr<Xlib> xlib, void* former) : xlib(std::move(xlib)), former(former) {}
+
 ConnectionLoss::~ConnectionLoss() {
 #ifdef SDL_VIDEO_DRIVER_X11
-    if (const auto handle = reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler")))
+    if (const auto handle = xlib->Find<decltype(XSetIOErrorHandler)>("XSetIOErrorHandler"))
         handle(reinterpret_cast<XIOErrorHandler>(former));
     TheEnding().last = nullptr;
-    dlclose(xlib);
 #endif
 }
 

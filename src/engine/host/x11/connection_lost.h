@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/host/x11/xlib.h"
+
 struct SDL_Window;
 
 namespace engine::x11 {
@@ -25,9 +27,10 @@ public:
     ConnectionLoss& operator=(const ConnectionLoss&) = delete;
 
 private:
-    ConnectionLoss(void* xlib, void* former) : xlib(xlib), former(former) {}
+    ConnectionLoss(std::unique_ptr<Xlib> xlib, void* former);
 
-    void* xlib;
+    /// The library that SDL loaded, held for as long as its handler is this one.
+    std::unique_ptr<Xlib> xlib;
     void* former;
 };
 

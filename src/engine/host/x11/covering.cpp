@@ -2,17 +2,17 @@
 
 #include "engine/host/x11/window_attributes.h"
 
-#include <dlfcn.h>
-
 #include <SDL.h>
 #include <SDL_syswm.h>
+
+#include "engine/host/x11/xlib.h"
 
 namespace engine::x11 {
 
 bool WatchCovering([[maybe_unused]] SDL_Window* window) {
 #ifdef SDL_VIDEO_DRIVER_X11
     return WithWindowAttributes(window, [](const WindowAttributes& x11) {
-        const auto selectInput = reinterpret_cast<decltype(&XSelectInput)>(dlsym(x11.xlib, "XSelectInput"));
+        const auto selectInput = x11.xlib->Find<decltype(XSelectInput)>("XSelectInput");
         if (!selectInput) return false;
         selectInput(static_cast<Display*>(x11.display), x11.window, x11.eventMask | VisibilityChangeMask);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "engine/host/x11/xlib.h"
 
 namespace engine::x11 {
 
@@ -19,7 +22,7 @@ public:
     const std::string& First() const;
 
 private:
-    void* xlib = nullptr;
+    std::unique_ptr<Xlib> xlib;
     void* former = nullptr;
 };
 

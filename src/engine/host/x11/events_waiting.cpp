@@ -1,39 +1,27 @@
 #include "engine/host/x11/events_waiting.h"
 
-#include <dlfcn.h>
 #include <poll.h>
 
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include <utility>
+
+#include "engine/host/x11/xlib.h"
 
 namespace engine::x11 {
 
-std::unique_ptr<EventsWaiting> EventsWaiting::For([[maybe_unused]] SDL_Window* window) {
-#ifdef SDL_VIDEO_DRIVER_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    // The library that SDL loaded, held for as long as this asks it.
-    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+std::unique_ptr<EventsWaiting> EventsWaiting::For(SDL_Window* window) {
+    const std::optional<X11Window> x11 = X11WindowOf(window);
+    std::unique_ptr<Xlib> xlib = x11 ? Xlib::Loaded() : nullptr;
     if (!xlib) return nullptr;
     // `XPending` would flush what is still to be sent and, with its queue empty, read the connection twice; and a flush
     // of the X library reads it too. The length of its queue alone reads nothing.
-    const auto queued = reinterpret_cast<QueuedCall>(dlsym(xlib, "XEventsQueued"));
-    const auto connectionOf = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XConnectionNumber"));
-    const int connection = connectionOf ? connectionOf(info.info.x11.display) : -1;
-    if (!queued || connection < 0) {
-        dlclose(xlib);
-        return nullptr;
-    }
-    return std::unique_ptr<EventsWaiting>(new EventsWaiting(xlib, info.info.x11.display, connection, queued));
-#else
-    return nullptr;
-#endif
+    QueuedCall* const queued = xlib->Find<QueuedCall>("XEventsQueued");
+    const auto connectionOf = xlib->Find<int(void*)>("XConnectionNumber");
+    const int connection = connectionOf ? connectionOf(x11->display) : -1;
+    if (!queued || connection < 0) return nullptr;
+    return std::unique_ptr<EventsWaiting>(new EventsWaiting(std::move(xlib), x11->display, connection, queued));
 }
 
-EventsWaiting::~EventsWaiting() {
-    dlclose(xlib);
-}
+EventsWaiting::~EventsWaiting() = default;
 
 bool EventsWaiting::Any() const {
     // The X library's `QueuedAlready`.

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/host/x11/xlib.h"
+
 struct SDL_Window;
 
 namespace engine::x11 {
@@ -22,16 +24,17 @@ public:
     bool Any() const;
 
 private:
-    using QueuedCall = int (*)(void* display, int mode);
+    using QueuedCall = int(void* display, int mode);
 
-    EventsWaiting(void* xlib, void* display, int connection, QueuedCall queued)
-        : xlib(xlib), display(display), connection(connection), queued(queued) {}
+    EventsWaiting(std::unique_ptr<Xlib> xlib, void* display, int connection, QueuedCall* queued)
+        : xlib(std::move(xlib)), display(display), connection(connection), queued(queued) {}
 
-    void* xlib;
+    /// The library that SDL loaded, held for as long as this asks it.
+    std::unique_ptr<Xlib> xlib;
     void* display;
     /// The connection's file descriptor.
     int connection;
-    QueuedCall queued;
+    QueuedCall* queued;
 };
 
 }  // namespace engine::x11

@@ -6,6 +6,8 @@ struct SDL_Window;
 
 namespace engine::x11 {
 
+class Xlib;
+
 /// The X11 side of an SDL window, read through the X library that SDL has loaded already (the program need not link
 /// it).
 struct WindowAttributes {
@@ -14,7 +16,7 @@ struct WindowAttributes {
     int screen = -1;
     long eventMask = 0;
     /// The loaded X library, to look further calls up in while `use` runs.
-    void* xlib = nullptr;
+    const Xlib* xlib = nullptr;
 };
 
 /// Calls `use` with the window's X11 side and answers what it answers; false, without calling it, where the window is
