@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 .PHONY: all run test bench format clean packages
 
 all: build/release/build.ninja  ## the optimised programs, in build/bin
-	ninja -C build/release -j$(JOBS) zodoz-tool zodoz-ivid zodoz-server
+	ninja -C build/release -j$(JOBS) zodoz-tool zodoz-ivid zodoz-server zodoz-window-floor
 
 run: all  ## play the game
 	build/bin/zodoz-ivid
