@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
         }
         const std::optional<engine::RendererKind> renderer = engine::RendererNamed(*named);
         if (!renderer) {
-            std::fprintf(stderr, "--renderer: expected gl, cpu or auto, not \"%.*s\"\n", static_cast<int>(named->size()),
-                         named->data());
+            std::fprintf(stderr, "--renderer: expected gl, cpu or auto, not \"%.*s\"\n",
+                         static_cast<int>(named->size()), named->data());
             return 2;
         }
         engine::ChooseRenderer(*renderer);
