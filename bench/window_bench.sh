@@ -269,6 +269,8 @@ close_popups() {
                 ;;
         esac
     done
+    [[ $state == home ]] ||
+        echo "warning: the start's popups did not all close ($state is shown): the home figures are that screen's" >&2
 }
 
 # The returning player: launch to the first frame and to the home screen; the start's popups closed (above);
