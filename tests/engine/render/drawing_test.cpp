@@ -805,14 +805,14 @@ TEST_F(GlDisplayTest, AWindowsDeviceLetsGoOfProgramsThatNoFrameUsesAndDrawsWithT
 /// The pixels of a picture on its page, with its extruded edge.
 std::vector<std::uint8_t> PixelsOf(const gl::Region& region) {
     GLuint reader = 0;
-    glGenFramebuffers(1, &reader);
-    glBindFramebuffer(GL_FRAMEBUFFER, reader);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, region.texture, 0);
+    gl::glGenFramebuffers(1, &reader);
+    gl::glBindFramebuffer(GL_FRAMEBUFFER, reader);
+    gl::glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, region.texture, 0);
     std::vector<std::uint8_t> pixels(static_cast<size_t>(region.extent.x) * region.extent.y * 4);
-    glReadPixels(region.corner.x, region.corner.y, region.extent.x, region.extent.y, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &reader);
+    gl::glReadPixels(region.corner.x, region.corner.y, region.extent.x, region.extent.y, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.data());
+    gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::glDeleteFramebuffers(1, &reader);
     return pixels;
 }
 
@@ -940,15 +940,15 @@ TEST_F(GlDisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinItsRe
     const gl::Target windowLike(gl::Image::WindowLike(size));
     const gl::Target back(size);
     const gl::PixelCopy copy;
-    glEnable(GL_SCISSOR_TEST);
-    glViewport(0, 0, size.x, size.y);
-    glScissor(0, 0, size.x, size.y);
+    gl::glEnable(GL_SCISSOR_TEST);
+    gl::glViewport(0, 0, size.x, size.y);
+    gl::glScissor(0, 0, size.x, size.y);
     const PixelRect whole{{0, 0}, size};
-    glBindFramebuffer(GL_FRAMEBUFFER, windowLike.framebuffer);
+    gl::glBindFramebuffer(GL_FRAMEBUFFER, windowLike.framebuffer);
     copy.Draw(picture.id, std::span(&whole, 1), whole, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, back.framebuffer);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    gl::glBindFramebuffer(GL_FRAMEBUFFER, back.framebuffer);
+    gl::glClearColor(0, 0, 0, 0);
+    gl::glClear(GL_COLOR_BUFFER_BIT);
     copy.Draw(windowLike.image.id, std::span(&whole, 1), whole, 0);
     EXPECT_TRUE(back.Read().bytes == source.bytes);
 
@@ -956,9 +956,9 @@ TEST_F(GlDisplayTest, APixelCopyKeepsEveryValueOfEveryChannelAndStaysWithinItsRe
     // scissor that cuts the last ones.
     std::vector<PixelRect> rects;
     for (int x = 3; x < 3 + 2 * 20; x += 2) rects.push_back({{x, 1}, {x + 1, 3}});
-    glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(2, 0, 248, size.y);
-    glScissor(0, 0, 35, size.y);
+    gl::glClear(GL_COLOR_BUFFER_BIT);
+    gl::glViewport(2, 0, 248, size.y);
+    gl::glScissor(0, 0, 35, size.y);
     copy.Draw(picture.id, rects, {{2, 0}, {250, size.y}}, 0);
     const Bitmap within = back.Read();
     for (int y = 0; y < size.y; y++) {

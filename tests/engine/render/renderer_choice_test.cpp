@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -139,6 +140,22 @@ TEST(RendererChoice, MesasSoftwareRenderersAreKnownByTheirNames) {
     }
     for (const char* card : {"AMD Radeon RX 6600 (radeonsi, navi23)", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}) {
         EXPECT_FALSE(IsSoftwareRenderer(card)) << card;
+    }
+}
+
+/// A machine without any GL library must still start the program, which then draws on the CPU: nothing that it links,
+/// however far down, may be one of GL's, whose calls are looked up in whatever SDL loads for a context.
+TEST(RendererChoice, TheProgramLinksNoGlLibrary) {
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe");
+    FILE* const listing = popen(fmt::format("ldd '{}'", program).c_str(), "r");
+    ASSERT_NE(listing, nullptr);
+    std::string linked;
+    char line[512];
+    while (std::fgets(line, sizeof line, listing)) linked += line;
+    ASSERT_EQ(pclose(listing), 0) << linked;
+    ASSERT_NE(linked.find("libSDL2"), std::string::npos) << linked;
+    for (const char* gl : {"libGLESv2.", "libGL.", "libEGL.", "libGLX.", "libOpenGL.", "libGLdispatch."}) {
+        EXPECT_EQ(linked.find(gl), std::string::npos) << gl << " in\n" << linked;
     }
 }
 

@@ -76,6 +76,9 @@ public:
             if (!window) displays::Fail("cannot open a window");
             context.reset(SDL_GL_CreateContext(window.get()));
             if (!context) displays::Fail("OpenGL ES 3.0 is not available");
+            if (const std::string lacking = FindGlCalls(); !lacking.empty()) {
+                displays::Fail("OpenGL ES 3.0 is not available: its library has no " + lacking);
+            }
             // Making the context waits for the server's answers to all that came before.
             if (!refused.First().empty()) {
                 throw std::runtime_error("GL cannot draw: the X server refused what it asked: " + refused.First());
@@ -264,7 +267,10 @@ void AnswerGlProbe() {
                                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window) displays::Fail("cannot open a window");
         if (!SDL_GL_CreateContext(window)) displays::Fail("OpenGL ES 3.0 is not available");
-        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (const std::string lacking = gl::FindGlCalls(); !lacking.empty()) {
+            displays::Fail("OpenGL ES 3.0 is not available: its library has no " + lacking);
+        }
+        const char* renderer = reinterpret_cast<const char*>(gl::glGetString(GL_RENDERER));
         GiveProbeAnswer("renderer", renderer ? renderer : "");
     } catch (const std::exception& error) {
         GiveProbeAnswer("none", error.what());

@@ -12,7 +12,7 @@ std::string ShaderSource(const std::string& file) {
 }
 
 /// The first line of a compiler's or linker's log.
-std::string FirstMessage(GLuint object, decltype(&glGetShaderInfoLog) getLog) {
+std::string FirstMessage(GLuint object, PFNGLGETSHADERINFOLOGPROC getLog) {
     char log[512] = "";
     getLog(object, sizeof log, nullptr, log);
     const std::string_view text = log;

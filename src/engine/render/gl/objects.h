@@ -1,10 +1,8 @@
 #pragma once
 
-#include <GLES3/gl3.h>
-#include <GLES2/gl2ext.h>
-
 #include "engine/assets/picture.h"
 #include "engine/render/frame_building.h"
+#include "engine/render/gl/functions.h"
 
 namespace engine::gl {
 
