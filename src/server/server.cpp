@@ -24,6 +24,9 @@ namespace {
 
 /// A request body is refused beyond this size, before it is read whole.
 constexpr std::size_t kLargestBody = 10 << 20;
+/// The status for a body sent in chunks: the listener reads those whole, beyond any size, so they are refused
+/// before their first byte is read. The game's client always sends the length.
+constexpr int kLengthRequired = 411;
 constexpr int kReadTimeoutSeconds = 10;
 // A connection that stays idle longer is closed; stopping waits for the idle ones, so this is short.
 constexpr int kKeepAliveSeconds = 2;
@@ -119,6 +122,13 @@ void Server::Listen(int wanted) {
         http->listening = socket;
     });
     listener.new_task_queue = [held = http.get()] { return held->connections.release(); };
+    listener.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (!request.has_header("Transfer-Encoding")) return httplib::Server::HandlerResponse::Unhandled;
+        response.status = kLengthRequired;
+        // What follows on the connection is the rest of that body: a client that is told reads no more from it.
+        response.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     const std::string prefix(engine::backend::kPathPrefix);
     // The archive transfers are plain HTTP, without the mask.
     listener.Post(prefix + "v1/uploadArchive", [this](const httplib::Request& request, httplib::Response& response) {

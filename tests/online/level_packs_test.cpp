@@ -287,14 +287,24 @@ TEST(LevelPackPaths, TheManifestReportListsEachBranchTenLevelsALine) {
 /// that were asked for.
 class SteeredPacks : public PackSession {
 protected:
-    enum class Mode { Whole, StallAt40Percent, Damaged };
+    enum class Mode { Whole, StallAt40Percent, Damaged, Overlong };
+    /// What a server that never stops sends after the file, or in place of the list: far beyond either.
+    static constexpr std::size_t kEndless = 64 << 20;
 
     SteeredPacks() {
         server.http.Get(R"(/levelupdate/1\.0\.0/(.*))", [this](const httplib::Request& request, httplib::Response& reply) {
             const std::string file = (packs / "levelupdate" / "1.0.0" / request.matches[1].str()).string();
             std::string bytes = ReadFile(file);
             if (!file.ends_with(".levels")) {
-                reply.set_content(bytes, "application/json");
+                if (mode != Mode::Overlong) {
+                    reply.set_content(bytes, "application/json");
+                    return;
+                }
+                reply.set_content_provider(kEndless, "application/json", [this](std::size_t, std::size_t length,
+                                                                                 httplib::DataSink& sink) {
+                    const std::string blanks(std::min<std::size_t>(length, 1 << 16), ' ');
+                    return !stopping && sink.write(blanks.data(), blanks.size());
+                });
                 return;
             }
             {
@@ -304,9 +314,14 @@ protected:
             if (mode == Mode::Damaged) bytes[bytes.size() / 2] ^= 0x20;
             // The server itself answers a range with 206 and only the rest.
             const std::size_t cut = mode == Mode::StallAt40Percent ? bytes.size() * 4 / 10 : bytes.size();
-            reply.set_content_provider(bytes.size(), "application/octet-stream",
+            const std::size_t sent = mode == Mode::Overlong ? bytes.size() + kEndless : bytes.size();
+            reply.set_content_provider(sent, "application/octet-stream",
                                        [this, bytes, cut](std::size_t offset, std::size_t length,
                                                           httplib::DataSink& sink) {
+                                           if (offset >= bytes.size()) {
+                                               const std::string more(std::min<std::size_t>(length, 1 << 16), 'x');
+                                               return !stopping && sink.write(more.data(), more.size());
+                                           }
                                            if (offset < cut)
                                                return sink.write(bytes.data() + offset, std::min(length, cut - offset));
                                            while (!stopping && mode == Mode::StallAt40Percent)
@@ -467,6 +482,29 @@ TEST_F(SteeredPacks, ADamagedByteIsFetchedAgainFromTheStartAndThreeBadCopiesEndT
     EXPECT_THAT(*outcome.updateError, HasSubstr("3 failed checks"));
     EXPECT_THAT(Ranges(), ElementsAre("bytes=0-", "bytes=0-", "bytes=0-"));
     EXPECT_FALSE(LevelUpdater::This()->HasVersion("1.0.0.2"));
+}
+
+TEST_F(SteeredPacks, AServerThatNeverStopsSendingFillsNoDisk) {
+    const engine::LevelPack pack = Publish("1.0.0.1", {{"main/12.txt", ShippedLevel(14)}});
+    mode = Mode::Overlong;
+    std::filesystem::create_directories(folder / "Cache");
+    std::ofstream(folder / "Cache" / "version.json") << "a list that an earlier version kept";
+    const Outcome endless = StartWithPacks();
+    ASSERT_TRUE(endless.checkError);
+    EXPECT_THAT(*endless.checkError, HasSubstr("too large"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Cache" / "version.json"));
+
+    // The list comes whole, and the pack with no end after it: its announced length is taken, which is the pack.
+    const std::vector<LevelUpdateHeader> headers{{"1.0.0.1", pack.hash, pack.length}};
+    app::Settings().serverUrl = packServer;
+    LevelUpdater& updater = LevelUpdater::Ensure();
+    std::optional<std::string> error = "never finished";
+    updater.StartLevelUpdate(headers, {}, [&](std::optional<std::string> result) { error = result; });
+    ASSERT_TRUE(StepUntil([&] { return !error || *error != "never finished"; }));
+    EXPECT_FALSE(error) << *error;
+    EXPECT_THAT(Ranges(), ElementsAre("bytes=0-"));
+    EXPECT_TRUE(updater.HasVersion("1.0.0.1"));
+    EXPECT_EQ(ReadFile(LevelFolder() / "main" / "12.txt"), ShippedLevel(14));
 }
 
 }  // namespace

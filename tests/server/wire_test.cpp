@@ -1,3 +1,8 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <random>
 
 #include "../sdk/bytes.h"
@@ -57,6 +62,30 @@ TEST_F(BackendTest, BadInputIsRefusedWithACodeAndChangesNothing) {
     // Larger than any request may be: the connection is refused before the body is read.
     EXPECT_FALSE(player.Post("v2/userSaveData", std::string(11 << 20, 'x')));
     EXPECT_EQ(player.Record()["userData"], before["userData"]);
+}
+
+TEST_F(BackendTest, ABodySentInChunksIsRefusedBeforeItIsRead) {
+    // The listener would read such a body whole, however large, so the answer comes before the first chunk is
+    // taken: here while the body is still open.
+    const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(server->Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string request =
+        "POST /ossiluneServer/v2/userSaveData HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+        "5\r\nhello\r\n";
+    ASSERT_EQ(::send(connection, request.data(), request.size(), MSG_NOSIGNAL), std::ssize(request));
+    const timeval wait{.tv_sec = 5, .tv_usec = 0};
+    ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char reply[64] = {};
+    const ssize_t received = ::recv(connection, reply, sizeof reply - 1, 0);
+    ::close(connection);
+    ASSERT_GT(received, 0) << "no answer while the body is open";
+    EXPECT_THAT(std::string(reply), testing::StartsWith("HTTP/1.1 411"));
+    Player player = NewPlayer();
+    EXPECT_EQ(player.Login()->code, 200) << "the server goes on serving";
 }
 
 }  // namespace

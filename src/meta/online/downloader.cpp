@@ -94,10 +94,18 @@ void Download::Start() {
 
 void Download::Write(const char* buffer, std::size_t index, std::size_t dataLength) {
     if (!_stream) return;
-    _stream->write(buffer + index, static_cast<std::streamsize>(dataLength));
+    // A server that sends more than the list announced is cut at the announced length, and the check then tells
+    // whether those bytes are the file: what came beyond would fill the disk for as long as it went on.
+    const auto room = static_cast<std::size_t>(std::max<std::int64_t>(len - position, 0));
+    const std::size_t taken = std::min(dataLength, room);
+    _stream->write(buffer + index, static_cast<std::streamsize>(taken));
     _stream->flush();
-    position += static_cast<std::int64_t>(dataLength);
+    position += static_cast<std::int64_t>(taken);
     lastActivity = engine::Time::RealNow();
+    if (taken < dataLength) {
+        _stream.reset();
+        isFinished = true;
+    }
 }
 
 void Download::Finish() {

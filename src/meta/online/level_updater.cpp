@@ -239,24 +239,23 @@ void LevelUpdater::CheckLevelUpdate(OnCheckCompleted onCheckCompleted) {
         _timeOut = timeOut;
         const std::string url = JoinUrl({downloadUrl, "levelupdate", app::Settings().version, "version.json"});
         engine::Log::Info("LevelUpdate: DownloadVersions:{}", url);
-        const std::string target = TemporaryCachePath() + "/version.json";
-        std::filesystem::create_directories(TemporaryCachePath());
+        // The list is read in memory, where a reply has a largest size, so that a server that never stops sending
+        // cannot fill the disk with it; the file in which earlier versions took it goes.
+        std::error_code ignored;
+        std::filesystem::remove(TemporaryCachePath() + "/version.json", ignored);
         engine::HttpRequest request;
         request.url = url;
-        request.downloadTo = target;
         request.timeoutMilliseconds = _timeOut * kMillisecondsPerSecond;
         if (!versionRequest) versionRequest = std::make_unique<engine::HttpClient>();
         // The request goes with the updater, so the reply never outlives it.
-        versionRequest->Send(std::move(request), engine::Action<engine::HttpResponse>::Unowned([report, target](engine::HttpResponse response) {
+        versionRequest->Send(std::move(request), engine::Action<engine::HttpResponse>::Unowned([report](engine::HttpResponse response) {
             if (!response.Succeeded()) {
                 report(response.Arrived() ? fmt::format("HTTP/1.1 {}", response.status) : response.failure,
                        std::nullopt);
                 return;
             }
             try {
-                const auto text = ReadTextFile(target);
-                if (!text) throw std::runtime_error("version.json cannot be read");
-                report(std::nullopt, app::json::Parse<std::vector<LevelUpdateHeader>>(*text));
+                report(std::nullopt, app::json::Parse<std::vector<LevelUpdateHeader>>(response.body));
             } catch (const std::exception& error) {
                 report(std::string(error.what()), std::nullopt);
             }
