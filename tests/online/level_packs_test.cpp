@@ -300,11 +300,11 @@ protected:
                     reply.set_content(bytes, "application/json");
                     return;
                 }
-                reply.set_content_provider(kEndless, "application/json", [this](std::size_t, std::size_t length,
-                                                                                 httplib::DataSink& sink) {
-                    const std::string blanks(std::min<std::size_t>(length, 1 << 16), ' ');
-                    return !stopping && sink.write(blanks.data(), blanks.size());
-                });
+                reply.set_content_provider(kEndless, "application/json",
+                                           [this](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                               const std::string blanks(std::min<std::size_t>(length, 1 << 16), ' ');
+                                               return !stopping && sink.write(blanks.data(), blanks.size());
+                                           });
                 return;
             }
             {
@@ -315,20 +315,19 @@ protected:
             // The server itself answers a range with 206 and only the rest.
             const std::size_t cut = mode == Mode::StallAt40Percent ? bytes.size() * 4 / 10 : bytes.size();
             const std::size_t sent = mode == Mode::Overlong ? bytes.size() + kEndless : bytes.size();
-            reply.set_content_provider(sent, "application/octet-stream",
-                                       [this, bytes, cut](std::size_t offset, std::size_t length,
-                                                          httplib::DataSink& sink) {
-                                           if (offset >= bytes.size()) {
-                                               const std::string more(std::min<std::size_t>(length, 1 << 16), 'x');
-                                               return !stopping && sink.write(more.data(), more.size());
-                                           }
-                                           if (offset < cut)
-                                               return sink.write(bytes.data() + offset, std::min(length, cut - offset));
-                                           while (!stopping && mode == Mode::StallAt40Percent)
-                                               std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                                           if (stopping) return false;
-                                           return sink.write(bytes.data() + offset, length);
-                                       });
+            reply.set_content_provider(
+                sent, "application/octet-stream",
+                [this, bytes, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    if (offset >= bytes.size()) {
+                        const std::string more(std::min<std::size_t>(length, 1 << 16), 'x');
+                        return !stopping && sink.write(more.data(), more.size());
+                    }
+                    if (offset < cut) return sink.write(bytes.data() + offset, std::min(length, cut - offset));
+                    while (!stopping && mode == Mode::StallAt40Percent)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    if (stopping) return false;
+                    return sink.write(bytes.data() + offset, length);
+                });
         });
         server.Listen();
         packServer = server.Url();

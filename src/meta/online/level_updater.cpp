@@ -248,18 +248,19 @@ void LevelUpdater::CheckLevelUpdate(OnCheckCompleted onCheckCompleted) {
         request.timeoutMilliseconds = _timeOut * kMillisecondsPerSecond;
         if (!versionRequest) versionRequest = std::make_unique<engine::HttpClient>();
         // The request goes with the updater, so the reply never outlives it.
-        versionRequest->Send(std::move(request), engine::Action<engine::HttpResponse>::Unowned([report](engine::HttpResponse response) {
-            if (!response.Succeeded()) {
-                report(response.Arrived() ? fmt::format("HTTP/1.1 {}", response.status) : response.failure,
-                       std::nullopt);
-                return;
-            }
-            try {
-                report(std::nullopt, app::json::Parse<std::vector<LevelUpdateHeader>>(response.body));
-            } catch (const std::exception& error) {
-                report(std::string(error.what()), std::nullopt);
-            }
-        }));
+        versionRequest->Send(
+            std::move(request), engine::Action<engine::HttpResponse>::Unowned([report](engine::HttpResponse response) {
+                if (!response.Succeeded()) {
+                    report(response.Arrived() ? fmt::format("HTTP/1.1 {}", response.status) : response.failure,
+                           std::nullopt);
+                    return;
+                }
+                try {
+                    report(std::nullopt, app::json::Parse<std::vector<LevelUpdateHeader>>(response.body));
+                } catch (const std::exception& error) {
+                    report(std::string(error.what()), std::nullopt);
+                }
+            }));
     } catch (const std::exception& error) {
         if (onCheckCompleted) onCheckCompleted(std::string(error.what()) + "\n", std::nullopt);
     }
