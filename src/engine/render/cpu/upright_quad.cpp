@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/render/cpu/filtered_span.h"
@@ -201,6 +202,20 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true, class Register, clas
                                                         beneath, weights, shares);
 }
 
+/// `BlendPair` of each half of every sixteen bytes of the two rows' packed texels over the same half of what lies
+/// beneath, the low halves with `firstShares` and the high with `secondShares`: for the caller to pack, as it comes at
+/// any register's width.
+template <bool kMasked, bool kAdjusts, bool kTinted = true, class Register, class Weights>
+[[gnu::always_inline]] inline std::pair<Register, Register> BlendHalves(Register lower, Register upper,
+                                                                        Register beneath, const Weights& weights,
+                                                                        Register firstShares, Register secondShares) {
+    using wide::HalfWidened;
+    return {BlendPair<kMasked, kAdjusts, kTinted>(HalfWidened<false>(lower), HalfWidened<false>(upper),
+                                                  HalfWidened<false>(beneath), weights, firstShares),
+            BlendPair<kMasked, kAdjusts, kTinted>(HalfWidened<true>(lower), HalfWidened<true>(upper),
+                                                  HalfWidened<true>(beneath), weights, secondShares)};
+}
+
 /// Where a row of the grid mask lies under a row of pixels, and its shares: `single` for a mask of one pixel.
 struct MaskRow {
     const Pixel* pixels = nullptr;
@@ -223,7 +238,6 @@ struct MaskRow {
 template <bool kMasked, bool kAdjusts, bool kTinted = true>
 [[gnu::always_inline]] inline void BlendUp(const Pixel* lower, const Pixel* upper, const RowWeights& weights,
                                            Pixel* row, int count, const MaskRow& mask) {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i whole = _mm_set1_epi16(256);
     int x = 0;
     for (; x + 4 <= count; x += 4) {
@@ -232,12 +246,8 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
         if (wide::IsZero(_mm_or_si128(low, up))) continue;
         auto* at = reinterpret_cast<__m128i*>(row + x);
         const __m128i beneath = _mm_loadu_si128(at);
-        const __m128i first = BlendPair<kMasked, kAdjusts, kTinted>(
-            _mm_unpacklo_epi8(low, zero), _mm_unpacklo_epi8(up, zero), _mm_unpacklo_epi8(beneath, zero), weights,
-            kMasked ? mask.Pair(x) : whole);
-        const __m128i second = BlendPair<kMasked, kAdjusts, kTinted>(
-            _mm_unpackhi_epi8(low, zero), _mm_unpackhi_epi8(up, zero), _mm_unpackhi_epi8(beneath, zero), weights,
-            kMasked ? mask.Pair(x + 2) : whole);
+        const auto [first, second] = BlendHalves<kMasked, kAdjusts, kTinted>(
+            low, up, beneath, weights, kMasked ? mask.Pair(x) : whole, kMasked ? mask.Pair(x + 2) : whole);
         _mm_storeu_si128(at, _mm_packus_epi16(first, second));
     }
     for (; x < count; x++) {
@@ -293,7 +303,6 @@ struct EightWeights {
 template <bool kMasked, bool kAdjusts, bool kTinted = true>
 [[gnu::target("avx2")]] void BlendUpEight(const Pixel* lower, const Pixel* upper, const RowWeights& rowWeights,
                                           Pixel* row, int count, const MaskRow& mask) {
-    const __m256i zero = _mm256_setzero_si256();
     const EightWeights weights = EightOf(rowWeights);
     __m256i firstShares = _mm256_set1_epi16(256);
     __m256i secondShares = firstShares;
@@ -316,12 +325,8 @@ template <bool kMasked, bool kAdjusts, bool kTinted = true>
         }
         const __m256i beneath = _mm256_loadu_si256(at);
         if constexpr (kMasked) SharesOfEight(mask, x, firstShares, secondShares);
-        const __m256i first =
-            BlendPair<kMasked, kAdjusts, kTinted>(_mm256_unpacklo_epi8(low, zero), _mm256_unpacklo_epi8(up, zero),
-                                                  _mm256_unpacklo_epi8(beneath, zero), weights, firstShares);
-        const __m256i second =
-            BlendPair<kMasked, kAdjusts, kTinted>(_mm256_unpackhi_epi8(low, zero), _mm256_unpackhi_epi8(up, zero),
-                                                  _mm256_unpackhi_epi8(beneath, zero), weights, secondShares);
+        const auto [first, second] =
+            BlendHalves<kMasked, kAdjusts, kTinted>(low, up, beneath, weights, firstShares, secondShares);
         _mm256_storeu_si256(at, _mm256_packus_epi16(first, second));
     }
     if (x < count)
@@ -803,7 +808,6 @@ template <bool kAdjusts, bool kTinted = true>
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] void BlendUpSixteen(const Pixel* lower, const Pixel* upper,
                                                                    const RowWeights& rowWeights, Pixel* row, int count,
                                                                    const MaskRow&) {
-    const __m512i zero = _mm512_setzero_si512();
     const SixteenWeights weights = SixteenOf(rowWeights);
     const __m512i shares = _mm512_set1_epi16(256);
     for (int x = 0; x < count; x += 16) {
@@ -824,12 +828,7 @@ template <bool kAdjusts, bool kTinted = true>
             }
         }
         const __m512i beneath = _mm512_maskz_loadu_epi32(pixels, at);
-        const __m512i first =
-            BlendPair<false, kAdjusts, kTinted>(_mm512_unpacklo_epi8(low, zero), _mm512_unpacklo_epi8(up, zero),
-                                                _mm512_unpacklo_epi8(beneath, zero), weights, shares);
-        const __m512i second =
-            BlendPair<false, kAdjusts, kTinted>(_mm512_unpackhi_epi8(low, zero), _mm512_unpackhi_epi8(up, zero),
-                                                _mm512_unpackhi_epi8(beneath, zero), weights, shares);
+        const auto [first, second] = BlendHalves<false, kAdjusts, kTinted>(low, up, beneath, weights, shares, shares);
         _mm512_mask_storeu_epi32(at, pixels, _mm512_packus_epi16(first, second));
     }
 }

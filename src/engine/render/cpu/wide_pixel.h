@@ -154,6 +154,22 @@ template <class Register>
     return (Register) __builtin_convertvector(sums, Bytes);
 }
 
+/// Each sixteen bytes' low eight (`kHigh` false) or high eight widened to sixteen bits, as unpacking them with zero
+/// does: at every register width the compiler makes it that unpacking.
+template <bool kHigh, class Register, std::size_t... kBytes>
+[[gnu::always_inline]] inline Register HalfWidened(Register packed, std::index_sequence<kBytes...>) {
+    using Bytes = typename VectorOf<std::uint8_t, sizeof(Register)>::type;
+    // An even byte from `packed`, an odd one from the zeros, each from where the unpacking takes it.
+    return (Register)__builtin_shufflevector((Bytes)packed, Bytes{},
+                                             static_cast<int>((kBytes % 2 ? sizeof(Register) : 0) + kBytes / 16 * 16 +
+                                                              (kHigh ? 8 : 0) + kBytes % 16 / 2)...);
+}
+
+template <bool kHigh, class Register>
+[[gnu::always_inline]] inline Register HalfWidened(Register packed) {
+    return HalfWidened<kHigh>(packed, std::make_index_sequence<sizeof(Register)>{});
+}
+
 /// For each lane, the lane of `from` that lies `kAt` places past twice its channel within its pixel's eight lanes.
 template <int kAt, class V, std::size_t... kLanes>
 [[gnu::always_inline]] inline V PairedWith(V from, std::index_sequence<kLanes...>) {
