@@ -23,9 +23,6 @@ public:
     /// Gives the X library back its former handler.
     ~ConnectionLoss();
 
-    ConnectionLoss(const ConnectionLoss&) = delete;
-    ConnectionLoss& operator=(const ConnectionLoss&) = delete;
-
 private:
     ConnectionLoss(std::unique_ptr<Xlib> xlib, void* former);
 

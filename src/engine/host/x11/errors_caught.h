@@ -14,14 +14,13 @@ namespace engine::x11 {
 class ErrorsCaught {
 public:
     ErrorsCaught();
-    ErrorsCaught(const ErrorsCaught&) = delete;
-    ErrorsCaught& operator=(const ErrorsCaught&) = delete;
     ~ErrorsCaught();
 
     /// The first error that has come back, described as the X library describes it; empty when none has.
     const std::string& First() const;
 
 private:
+    /// The library that SDL loaded, held while its handler is this one, so that a catcher cannot be copied.
     std::unique_ptr<Xlib> xlib;
     void* former = nullptr;
 };

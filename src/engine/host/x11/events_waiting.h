@@ -18,9 +18,6 @@ public:
     static std::unique_ptr<EventsWaiting> For(SDL_Window* window);
     ~EventsWaiting();
 
-    EventsWaiting(const EventsWaiting&) = delete;
-    EventsWaiting& operator=(const EventsWaiting&) = delete;
-
     bool Any() const;
 
 private:
