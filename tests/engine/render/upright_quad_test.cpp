@@ -93,6 +93,23 @@ QuadCase TurnedOverPart(const char* name, glm::dvec2 place, glm::dvec2 extent) {
             .tint = {0.3f, 0.4f, 0.5f, 0.5f}};
 }
 
+/// A picture nearly twice its size shrunk, tinted grey.
+const QuadCase kShrunkAlmostTwice{.name = "shrunk_almost_twice",
+                                  .pictureSize = {77, 61},
+                                  .place = {10.7, 2.2},
+                                  .extent = {40.5, 32.1},
+                                  .tint = {0.6f, 0.6f, 0.6f, 0.6f}};
+/// An opaque picture shrunk, untinted.
+const QuadCase kOpaqueShrunk{
+    .name = "opaque_shrunk", .pictureSize = {70, 57}, .place = {3.3, 5.6}, .extent = {61.2, 43.7}, .opaque = true};
+
+/// `quad` over texels of 0 and 255 alone.
+QuadCase WithExtremes(QuadCase quad, const char* name) {
+    quad.name = name;
+    quad.extremes = true;
+    return quad;
+}
+
 // Pictures shrunk, to less than half their size too, and enlarged, tinted grey, in colour and adding light, repeating,
 // turned over, shrunk and turned over, clamped at their edges beyond a part that reaches them, a picture a texel wide,
 // opaque and untinted, masked, and with adjust_color's channels brightened past a byte, darkened below nothing and
@@ -101,11 +118,7 @@ QuadCase TurnedOverPart(const char* name, glm::dvec2 place, glm::dvec2 extent) {
 // the edges) and between, opaque, untinted and tinted.
 const QuadCase kQuadCases[] = {
     {.name = "shrunk", .pictureSize = {70, 57}, .place = {3.3, 5.6}, .extent = {41.2, 33.7}},
-    {.name = "shrunk_almost_twice",
-     .pictureSize = {77, 61},
-     .place = {10.7, 2.2},
-     .extent = {40.5, 32.1},
-     .tint = {0.6f, 0.6f, 0.6f, 0.6f}},
+    kShrunkAlmostTwice,
     {.name = "enlarged",
      .pictureSize = {9, 7},
      .place = {1.5, 1.5},
@@ -128,7 +141,7 @@ const QuadCase kQuadCases[] = {
     TurnedOverPart("turned_over_shrunk", {30.4, 8.9}, {37.3, 30.2}),
     {.name = "beyond_the_edges", .pictureSize = {30, 20}, .place = {-12.6, -7.3}, .extent = {120, 95}},
     {.name = "a_texel_wide", .pictureSize = {1, 16}, .place = {40.5, 3.5}, .extent = {11, 70}},
-    {.name = "opaque_shrunk", .pictureSize = {70, 57}, .place = {3.3, 5.6}, .extent = {61.2, 43.7}, .opaque = true},
+    kOpaqueShrunk,
     {.name = "opaque_enlarged", .pictureSize = {9, 7}, .place = {-4.5, 1.5}, .extent = {70, 50}, .opaque = true},
     {.name = "masked",
      .pictureSize = {50, 44},
@@ -181,18 +194,8 @@ const QuadCase kQuadCases[] = {
      .place = {-12.6, 7.3},
      .extent = {120, 30},
      .extremes = true},
-    {.name = "extremes_opaque",
-     .pictureSize = {70, 57},
-     .place = {3.3, 5.6},
-     .extent = {61.2, 43.7},
-     .opaque = true,
-     .extremes = true},
-    {.name = "extremes_tinted",
-     .pictureSize = {77, 61},
-     .place = {10.7, 2.2},
-     .extent = {40.5, 32.1},
-     .tint = {0.6f, 0.6f, 0.6f, 0.6f},
-     .extremes = true},
+    WithExtremes(kOpaqueShrunk, "extremes_opaque"),
+    WithExtremes(kShrunkAlmostTwice, "extremes_tinted"),
 };
 
 TextureImage GridMask() {
@@ -268,8 +271,8 @@ std::optional<std::pair<Vec3, Vec3>> AdjustmentOf(const auto& shaded) {
 /// upright one to the same pass with the mask or the adjustment; the same counterpart draws each triangle on its own.
 struct DrawnQuad : ShadedPicture {
     DrawnQuad(const QuadCase& quadCase, std::uint32_t seed)
-        : DrawnQuad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, seed, quadCase.opaque,
-                                               quadCase.extremes)) {}
+        : DrawnQuad(quadCase,
+                    PictureOf(quadCase.pictureSize, quadCase.repeats, seed, quadCase.opaque, quadCase.extremes)) {}
     DrawnQuad(const QuadCase& quadCase, TextureImage picture, TextureImage mask = GridMask())
         : ShadedPicture(std::move(picture), CornersOf(quadCase), std::move(mask), quadCase.masked,
                         AdjustmentOf(quadCase)),
@@ -437,7 +440,8 @@ TEST(MaskedUprightQuads, EightsOfOneAlphaAsFourAtATime) {
     for (const QuadCase& quadCase : kQuadCases) {
         if (!quadCase.masked) continue;
         drawn++;
-        const DrawnQuad quad(quadCase, PictureOf(quadCase.pictureSize, quadCase.repeats, 13, quadCase.opaque, quadCase.extremes),
+        const DrawnQuad quad(quadCase,
+                             PictureOf(quadCase.pictureSize, quadCase.repeats, 13, quadCase.opaque, quadCase.extremes),
                              MaskOfCells());
         ASSERT_TRUE(quad.quad);
         const Image four = DrawnWithLanes(quad, 4);
@@ -502,9 +506,9 @@ TEST_P(UprightQuads, PassOverWhatLiesBeyondEachRowsInkExactly) {
 
 // A quad drawn over many parts of the target in one call, as a frame's damage hands it over, gives every pixel that
 // it gives drawn part by part: parts that touch side by side and one above another, parts apart by a pixel or two, thin
-// ones, rows that meet parts of different heights, a ring about an inside left undrawn; at each width, by the counterpart
-// (masked, adjusted, or composited as the sprite shader is) and by the pass itself, reading every texel and knowing
-// where each row has ink.
+// ones, rows that meet parts of different heights, a ring about an inside left undrawn; at each width, by the
+// counterpart (masked, adjusted, or composited as the sprite shader is) and by the pass itself, reading every texel and
+// knowing where each row has ink.
 TEST_P(UprightQuads, DrawOverManyPartsInOneCallAsPartByPart) {
     const QuadCase& quadCase = GetParam();
     const DrawnQuad plain(quadCase, 17);
