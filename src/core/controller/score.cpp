@@ -120,8 +120,10 @@ int ReactionScore(React type) {
 
 }  // namespace
 
-void EliminateScore::InitializeScore(const List<int>& levelScores, LevelDifficulty levelDifficulty) {
+void EliminateScore::InitializeScore(const List<int>& levelScores, LevelDifficulty levelDifficulty,
+                                     const bool* logSwitch) {
     difficulty = levelDifficulty;
+    enableLog = logSwitch;
     OnScoreChanged.Clear();
     scores.clear();
     int previous = 0;
@@ -140,7 +142,8 @@ void EliminateScore::CountInteractionScore(const List<EliminateReactInfo>& react
     ResetCounter();
     const int key = MoveKey(reacts);
     const std::optional<int> points = MoveScore(key);
-    if (!points) Log::Info("<color=red>当前操作被判定为未知操作，么有分数，操作映射下标为{0}</color>", key);
+    if (!points && (!enableLog || *enableLog))
+        Log::Info("<color=red>当前操作被判定为未知操作，么有分数，操作映射下标为{0}</color>", key);
     Add(points.value_or(0));
 }
 

@@ -28,8 +28,10 @@ public:
     /// Hears (thresholds, score, stars).
     using Listener = Action<const List<int>&, int, int>;
 
-    /// Makes six rising thresholds of the level's, and forgets the listeners.
-    void InitializeScore(const List<int>& levelScores, LevelDifficulty levelDifficulty);
+    /// Makes six rising thresholds of the level's, and forgets the listeners. A move of no known kind is logged only
+    /// while `enableLog`, when given, is set.
+    void InitializeScore(const List<int>& levelScores, LevelDifficulty levelDifficulty,
+                         const bool* enableLog = nullptr);
     void AddOnScoreChanged(Listener listener) { OnScoreChanged.Add(std::move(listener)); }
     void ResetScore() { score = 0; }
     /// Takes the cascade and chain multipliers back to their start.
@@ -51,6 +53,7 @@ private:
 
     List<int> scores;
     LevelDifficulty difficulty = LevelDifficulty::Normal;
+    const bool* enableLog = nullptr;
     int score = 0;
     int matchOrSyntheticCounter = 1;
     int reactionCounter = 0;

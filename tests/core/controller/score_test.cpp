@@ -1,8 +1,9 @@
 #include "core/controller/score.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "core/controller/synthetic_counter.h"
+#include "support/log_capture.h"
 
 namespace core {
 namespace {
@@ -48,6 +49,20 @@ TEST(Score, PaysForAMoveByWhatItMakes) {
         score.CountInteractionScore(move);
         EXPECT_EQ(score.Score().score, points) << name;
     }
+}
+
+TEST(Score, AMoveOfNoKnownKindIsLoggedOnlyWhileTheLevelLogs) {
+    bool enableLog = false;
+    EliminateScore score;
+    score.InitializeScore({}, LevelDifficulty::Normal, &enableLog);
+    const LogCapture log;
+    score.CountInteractionScore({Prop(React::cross), Match()});
+    EXPECT_TRUE(log.lines.empty());
+
+    enableLog = true;
+    score.CountInteractionScore({Prop(React::cross), Match()});
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_THAT(log.lines[0], testing::HasSubstr("1100007"));
 }
 
 TEST(Score, CascadesAndChainsGrowUntilTheNextMove) {

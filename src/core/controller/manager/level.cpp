@@ -221,7 +221,7 @@ void EliminateManager::InitialUI() {
 void EliminateManager::StartCounters() {
     moves.left = moves.total = gamingUI->InteractionCountDown();
 
-    score.InitializeScore(currentLevelData->scores, levelDifficulty);
+    score.InitializeScore(currentLevelData->scores, levelDifficulty, &enableLog);
     if (gamingUI->ShouldListenScoreChangeEvent()) {
         score.AddOnScoreChanged(gamingUI->Bind([screen = gamingUI](const List<int>& scores, int points, int stars) {
             screen->OnScoreChanged(scores, points, stars);
