@@ -51,6 +51,71 @@ TEST_F(PlayTest, AStraightFallComesBeforeASlantedOne) {
     EXPECT_TRUE(TypeAt("a3") == None || TypeAt("c3") == None);
 }
 
+// A slide may only take a cell that nothing will fill straight, and of two pieces that could slide into one, the one
+// served first (from the top, then from the left) takes it.
+TEST_F(PlayTest, ASlideTakesOnlyACellThatNothingFillsStraight) {
+    const struct {
+        const char* sketch;
+        ItemType left, below;
+    } kCases[] = {
+        {"", None, Match1},
+        {"spawners: [{at: b1, pieces: [blue]}]\n", Match1, Match3},
+    };
+    for (const auto& [spawners, left, below] : kCases) {
+        SCOPED_TRACE(spawners);
+        PlayStill(fmt::format("{}board: [r5g|, 5_5-]", spawners));
+        EXPECT_EQ(TypeAt("a2"), left);
+        EXPECT_EQ(TypeAt("b1"), below);
+        EXPECT_EQ(TypeAt("c2"), Match2);
+    }
+}
+
+// The cell is kept for what its spawner gives, even while it has nothing to give: the piece stays where it is.
+TEST_F(PlayTest, APortalPassesNothingToACellThatASpawnerFeeds) {
+    PlayStill(R"(
+slide: false
+spawners: [{at: c2, pieces: {blue: {atMost: 0}}}]
+board: [r-_-|, _-_--]
+portals: {from: a1, to: c2}
+)");
+    EXPECT_EQ(TypeAt("a1"), Match1);
+    EXPECT_EQ(TypeAt("c2"), None);
+    EXPECT_EQ(TypeAt("c1"), None);
+}
+
+// From rest a piece gains the same speed every frame, and a slanted step, which is longer, is covered as fast.
+TEST_F(PlayTest, AFallSpeedsUpEveryFrameAndASlantedStepTakesAsLongAsAStraightOne) {
+    constexpr float kFrame = 1.0f / 60, kStartSpeed = 4.33f, kSpeedUp = 0.67f;
+    const struct {
+        const char* sketch;
+        Spot emptied, from, to;
+        float scale;
+    } kCases[] = {
+        {"slide: false\nboard: [r-|, g--, b--]", "a1", "a3", "a2", 1},
+        {"board: [r5-|, 5g--]", "b1", "a2", "b1", 1.41421f},
+    };
+    for (const auto& [sketch, emptied, from, to, scale] : kCases) {
+        SCOPED_TRACE(sketch);
+        PlayStill(sketch);
+        const auto piece = Piece(from);
+        game.Choose(core::PropType::Hammer);
+        game.Tap(emptied);
+
+        core::List<core::Vec3> shown{Grid(from)->Position()};
+        for (int frame = 0; frame < 120 && (shown.Count() == 1 || piece->IsFalling()); ++frame) {
+            if (piece->IsFalling()) shown.push_back(piece->Position());
+            game.Step();
+        }
+        ASSERT_EQ(shown.Count(), 1 + 7) << "it glides for seven frames and lands in the eighth";
+        for (int i = 1; i < shown.Count(); ++i) {
+            const float speed = kStartSpeed + kSpeedUp * static_cast<float>(i - 1);
+            EXPECT_NEAR(glm::distance(shown[i - 1], shown[i]), speed * scale * kFrame, 1e-4f) << "frame " << i;
+        }
+        EXPECT_EQ(piece->Position(), Grid(to)->Position());
+        EXPECT_EQ(piece->parentGrid, Grid(to));
+    }
+}
+
 TEST_F(PlayTest, ACellWalledOffFromItsSpawnerIsFedByItsNeighbours) {
     Play("moves: 15\ngoals: {ObstacleFive: 1}\ncolours: [blue]\nslide: false\nboard: [rg5-|]\nwalls: {above: a1}");
     Hammer("a1");
