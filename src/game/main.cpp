@@ -131,7 +131,9 @@ int main(int argc, char** argv) {
         app::AppSettings& settings = app::Settings();
         settings.dataFolder =
             options.data.empty() ? platform::DefaultDataFolder() : std::filesystem::path(options.data);
-        std::filesystem::create_directories(settings.dataFolder);
+        // A folder that cannot be made leaves the saves in memory, which the save store tells the player.
+        std::error_code unmade;
+        std::filesystem::create_directories(settings.dataFolder, unmade);
         const platform::DataFolderClaim claim(settings.dataFolder);
         std::unique_ptr<server::EmbeddedBackend> embedded;
         if (options.server.empty() && !claim.TakenByAnother()) {

@@ -1,8 +1,10 @@
-// The data folder as a machine may give it: shared by two games at once.
+// The data folder as a machine may give it: shared by two games at once, or not to be made at all.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include <fmt/format.h>
 
@@ -12,12 +14,14 @@
 
 #include "drive_steps.h"
 #include "support/game_process.h"
+#include "support/log_capture.h"
 #include "support/scratch_folder.h"
 #include "tools/whole_game/driver.h"
 
 namespace tools {
 namespace {
 
+using testing::Contains;
 using testing::HasSubstr;
 using Json = nlohmann::ordered_json;
 
@@ -65,6 +69,25 @@ TEST(DataFolder, ASecondGameOnTheFolderOfOneThatPlaysSaysSoAndTouchesNothing) {
     // Once the first has ended, the folder is free.
     Driver next(GameOptions{.dataFolder = link, .unixMilliseconds = kMondayMorning});
     EXPECT_EQ(Json::parse(next.Execute("save AllLevelDataNew"))["value"], records);
+}
+
+/// A folder that cannot be made (its parent is a file, or may not be written) leaves the saves in memory, as one that
+/// cannot be written does, and the player is told that the game cannot save.
+TEST(DataFolder, OneThatCannotBeMadeStartsTheGameWithItsSavesInMemoryAndSaysSo) {
+    const ScratchFolder root{std::filesystem::temp_directory_path() / fmt::format("{}-unmade_data", getpid())};
+    std::filesystem::create_directories(root.path);
+    std::ofstream(root.path / "file") << "not a folder";
+    const std::filesystem::path data = root.path / "file" / "data";
+    const LogCapture log;
+    Driver game(GameOptions{.dataFolder = data, .unixMilliseconds = kMondayMorning});
+    EXPECT_TRUE(StepUntil(game, [&] {
+        const Json forms = Json::parse(game.Execute("forms"))["forms"];
+        return std::ranges::find(forms, Json("ConfirmUIForm")) != forms.end();
+    })) << "the player is told";
+    EXPECT_EQ(Json::parse(game.Execute("disk free"))["inMemory"], true);
+    EXPECT_TRUE(StepUntil(game, [&] { return !Json::parse(game.Execute("save AllLevelDataNew"))["value"].is_null(); }))
+        << "and plays on";
+    EXPECT_THAT(log.errors, Contains(HasSubstr(fmt::format("the data folder {} cannot be made", data.string()))));
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ GameSession::GameSession(GameOptions options) : options(std::move(options)) {
         return online->load() ? NetworkMonitor::ViaLocalAreaNetwork : NetworkMonitor::NotReachable;
     };
     try {
-        std::filesystem::create_directories(this->options.dataFolder);
+        // A folder that cannot be made leaves the saves in memory, which the save store says.
+        std::error_code unmade;
+        std::filesystem::create_directories(this->options.dataFolder, unmade);
         claim = std::make_unique<platform::DataFolderClaim>(this->options.dataFolder);
         if (claim->TakenByAnother()) throw std::runtime_error(claim->TakenLine());
         Boot();
