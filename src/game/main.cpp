@@ -131,9 +131,12 @@ int main(int argc, char** argv) {
         app::AppSettings& settings = app::Settings();
         settings.dataFolder =
             options.data.empty() ? platform::DefaultDataFolder() : std::filesystem::path(options.data);
-        std::filesystem::create_directories(settings.dataFolder);
+        // A folder that cannot be made leaves the saves in memory, which the save store tells the player.
+        std::error_code unmade;
+        std::filesystem::create_directories(settings.dataFolder, unmade);
+        const platform::DataFolderClaim claim(settings.dataFolder);
         std::unique_ptr<server::EmbeddedBackend> embedded;
-        if (options.server.empty()) {
+        if (options.server.empty() && !claim.TakenByAnother()) {
             embedded = std::make_unique<server::EmbeddedBackend>(settings.dataFolder, started);
             // Its calendar is the game's, which the testers' panel may move.
             embedded->FollowCalendar();
@@ -154,14 +157,19 @@ int main(int argc, char** argv) {
         });
         // The quit dialog's "Quit" ends the game as the window's close button does.
         app::ServiceCatalogue::AddOperation(std::string(app::ui_links::kQuitOperation), [] { engine::Window::Close(); });
-        // The phone's plug-ins, as the desktop has them, and the object that hears their callbacks.
-        platform::InstallDesktopPlugins(
-            {.dataFolder = settings.dataFolder, .appVersion = settings.version, .locale = {}});
-        app::SdkUtils::Create();
-        // Crash reporting lives in the meta game, which places it when this program holds it.
-        app::ServiceCatalogue::Run("CrashReportStartup.Create");
-        app::ConnectDeviceTimePlugin();
-        app::StartGame::Boot(options.testMode);
+        if (claim.TakenByAnother()) {
+            // Nothing of this game starts on the saves of the one that plays there; it says why until it is closed.
+            app::FailBoot(claim.TakenLine(), platform::DataFolderClaim::kTakenRemedy);
+        } else {
+            // The phone's plug-ins, as the desktop has them, and the object that hears their callbacks.
+            platform::InstallDesktopPlugins(
+                {.dataFolder = settings.dataFolder, .appVersion = settings.version, .locale = {}});
+            app::SdkUtils::Create();
+            // Crash reporting lives in the meta game, which places it when this program holds it.
+            app::ServiceCatalogue::Run("CrashReportStartup.Create");
+            app::ConnectDeviceTimePlugin();
+            app::StartGame::Boot(options.testMode);
+        }
         window.Run();
         app::StartGame::ApplicationQuit();
         // A game that could not start said why on its fault screen and in its log, and ends as a failure.

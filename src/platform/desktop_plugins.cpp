@@ -30,6 +30,8 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view kTrue = "True";
 constexpr std::string_view kFalse = "False";
 constexpr std::string_view kDefaultCountry = "US";
+/// A stand-in's kept state is a few lines; a file far larger than this is none of them, and is not read into memory.
+constexpr std::uintmax_t kLargestKeptState = std::uintmax_t(1) << 20;
 /// Where the consent rules of the European Economic Area, and the like of the United Kingdom, apply.
 constexpr std::array kConsentCountries{"AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI", "FR",
                                        "GB", "GR", "HR", "HU", "IE", "IS", "IT", "LI", "LT", "LU", "LV",
@@ -262,6 +264,19 @@ void DefineTrackers() {
 }  // namespace
 
 Json detail::ReadJsonFile(const fs::path& file) {
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (!fs::exists(status)) return Json::object();
+    // Only a plain file is opened: a pipe in its place would keep the game waiting for a writer for ever.
+    if (fs::is_regular_file(status) && fs::file_size(file, error) > kLargestKeptState) {
+        engine::Log::Warning("desktop plug-ins: {} is larger than {} bytes, and is ignored", file.string(),
+                             kLargestKeptState);
+        return Json::object();
+    }
+    if (!fs::is_regular_file(status)) {
+        engine::Log::Warning("desktop plug-ins: {} is not a plain file, and is ignored", file.string());
+        return Json::object();
+    }
     std::ifstream stream(file);
     if (!stream) return Json::object();
     std::ostringstream text;

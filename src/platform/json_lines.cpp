@@ -7,6 +7,17 @@
 #include "engine/host/log.h"
 
 namespace platform {
+namespace {
+
+/// Whether a line may be appended to `file`: it is missing or a plain file. A pipe or a device in its place would hold
+/// the writer, and the game's last flush with it, until someone read it.
+bool MayAppendTo(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
+
+}  // namespace
 
 JsonLineWriter::JsonLineWriter() : worker([this] { Run(); }) {}
 
@@ -50,7 +61,7 @@ void JsonLineWriter::Run() {
             if (!stream.is_open()) {
                 std::error_code ignored;
                 std::filesystem::create_directories(entry.file.parent_path(), ignored);
-                stream.open(entry.file, std::ios::app | std::ios::binary);
+                if (MayAppendTo(entry.file)) stream.open(entry.file, std::ios::app | std::ios::binary);
             }
             if (!(stream << entry.line << '\n' << std::flush)) {
                 if (failing.insert(entry.file).second)

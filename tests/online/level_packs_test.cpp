@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -102,6 +104,8 @@ TEST_F(LevelPacks, ALevelFileThatCannotBeReadLeavesTheShippedLevel) {
     for (std::size_t i = 0; i < flipped.size(); i += 5) flipped[i] = static_cast<char>(flipped[i] ^ 0x5a);
     const std::pair<const char*, std::function<void()>> damages[] = {
         {"a folder", [&] { std::filesystem::create_directories(file); }},
+        // Opening a pipe waits for a writer: the level's start would hang for good.
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
         {"emptied", [&] { std::ofstream(file, std::ios::binary | std::ios::trunc); }},
         {"cut short", [&] { std::ofstream(file, std::ios::binary) << sound.substr(0, sound.size() / 3); }},
         {"bytes flipped", [&] { std::ofstream(file, std::ios::binary) << flipped; }},

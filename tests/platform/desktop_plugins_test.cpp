@@ -1,5 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -96,6 +104,87 @@ TEST_F(DesktopTest, AStateThatCannotBeWrittenIsSaidAndLeavesNoHalfWrittenFileBeh
     }));
     EXPECT_FALSE(fs::exists(file.string() + ".new"));
     EXPECT_TRUE(fs::is_directory(file / "inside")) << "what stands there stays";
+}
+
+/// Opens a pipe from its other end for a moment once a call has waited on it for seconds, so that the call goes on
+/// (a line written, or the end of the file read) and the test can say that it waited.
+class PipeWatch {
+public:
+    explicit PipeWatch(const fs::path& pipe)
+        : watcher([this, pipe] {
+              std::unique_lock lock(mutex);
+              if (ended.wait_for(lock, std::chrono::seconds(5), [this] { return done; })) return;
+              released = true;
+              const int end = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+              std::this_thread::sleep_for(std::chrono::milliseconds(200));
+              if (end >= 0) ::close(end);
+          }) {}
+    ~PipeWatch() { Stop(); }
+    /// Whether the call had to be let go.
+    bool Stop() {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        ended.notify_one();
+        if (watcher.joinable()) watcher.join();
+        return released;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool released = false;
+    std::thread watcher;
+};
+
+/// A record's file may be anything that a hand or another program left there. The stand-ins read and write only plain
+/// files, and a kept state far larger than any real one is not read: a pipe would hold the game's start, or its last
+/// flush, for as long as nobody opened its other end, and a file of gigabytes took half a minute and as many
+/// gigabytes of memory at every call.
+TEST_F(DesktopTest, RecordsThatAreNotPlainFilesOrFarTooLargeArePassedOverWithoutWaiting) {
+    struct Case {
+        std::string_view name;
+        std::string_view file;
+        bool pipe;
+        std::function<bool()> call;
+    };
+    const std::string oversized = R"({"deviceId": ")" + std::string(std::size_t(2) << 20, 'a') + R"("})";
+    const auto freshId = [] { return Call("UtilityPlugin", "getGAID").value_or("").size() == 36; };
+    const Case cases[] = {
+        {"the device's state as a pipe", platform::files::Utility, true, freshId},
+        {"the device's state of megabytes", platform::files::Utility, false, freshId},
+        {"the signed-in profile as a pipe", platform::files::SocialSession, true,
+         [] { return Call("FacebookSignIn", "isLogin") == "False"; }},
+        {"a tracker's file as a pipe", platform::files::DataAgent, true,
+         [] {
+             Call("DataAgent", "trackEvent", {"use_steps", "n=1"});
+             Call(platform::classes::Script, "flush");
+             return true;
+         }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder);
+        Relaunch();
+        fs::create_directories(folder);
+        const fs::path file = folder / std::string(row.file);
+        if (row.pipe) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::ofstream(file) << oversized;
+        }
+        PipeWatch watch(file);
+        const LogCapture log;
+        EXPECT_TRUE(row.call());
+        EXPECT_FALSE(watch.Stop()) << "the call waited on the pipe";
+        EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+        EXPECT_TRUE(std::ranges::any_of(log.lines, [&](const std::string& line) {
+            return line.find(file.string()) != std::string::npos;
+        })) << "what is passed over is said";
+        world.reset();
+    }
 }
 
 TEST_F(DesktopTest, CountriesComeFromTheLocale) {

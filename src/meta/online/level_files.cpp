@@ -26,15 +26,19 @@ void EliminateLevelLoader::Initialize(const std::string& levelsFolder) {
 std::string EliminateLevelLoader::Load(const std::string& path) {
     const std::string full = LevelsFolder() + "/" + path;
     std::error_code failed;
-    if (!std::filesystem::exists(full, failed)) return {};
+    const std::filesystem::file_status status = std::filesystem::status(full, failed);
+    if (!std::filesystem::exists(status)) return {};
     std::string text;
     bool read = false;
-    try {
-        std::ifstream file(full, std::ios::binary);
-        if (file) text.assign(std::istreambuf_iterator<char>(file), {});
-        read = file.is_open() && !file.bad();
-    } catch (const std::exception&) {
-        // A failing read throws out of the stream's buffer (a folder in a level file's place does).
+    // Only a plain file is opened: a pipe in its place would hold the level's start until someone wrote to it.
+    if (std::filesystem::is_regular_file(status)) {
+        try {
+            std::ifstream file(full, std::ios::binary);
+            if (file) text.assign(std::istreambuf_iterator<char>(file), {});
+            read = file.is_open() && !file.bad();
+        } catch (const std::exception&) {
+            // A failing read throws out of the stream's buffer.
+        }
     }
     if (!read) {
         engine::Log::Error("加载云更关卡失败{}", full);

@@ -10,6 +10,7 @@
 #include "engine/host/out_of_memory.h"
 #include "engine/scene/world.h"
 #include "meta/online/downloader.h"
+#include "platform/data_folder.h"
 #include "platform/desktop.h"
 #include "server/embedded.h"
 
@@ -27,6 +28,11 @@ GameSession::GameSession(GameOptions options) : options(std::move(options)) {
         return online->load() ? NetworkMonitor::ViaLocalAreaNetwork : NetworkMonitor::NotReachable;
     };
     try {
+        // A folder that cannot be made leaves the saves in memory, which the save store says.
+        std::error_code unmade;
+        std::filesystem::create_directories(this->options.dataFolder, unmade);
+        claim = std::make_unique<platform::DataFolderClaim>(this->options.dataFolder);
+        if (claim->TakenByAnother()) throw std::runtime_error(claim->TakenLine());
         Boot();
     } catch (...) {
         End();
@@ -48,6 +54,7 @@ void GameSession::End() {
     if (world) app::StartGame::ApplicationQuit();
     world.reset();
     backend.reset();
+    claim.reset();
     if (restoreReachability) std::exchange(restoreReachability, nullptr)();
 }
 
@@ -59,7 +66,6 @@ void GameSession::Boot() {
     app::AppSettings& settings = app::Settings();
     settings.dataFolder = options.dataFolder;
     settings.testMode = options.testMode;
-    std::filesystem::create_directories(options.dataFolder);
     backend = std::make_unique<server::EmbeddedBackend>(options.dataFolder, options.unixMilliseconds);
     backend->FollowCalendar();
     backend->SetReachable(*online);

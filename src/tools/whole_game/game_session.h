@@ -13,6 +13,10 @@ namespace engine {
 class World;
 }
 
+namespace platform {
+class DataFolderClaim;
+}
+
 namespace server {
 class EmbeddedBackend;
 }
@@ -31,7 +35,9 @@ struct GameOptions {
 
 /// The whole game in a world of its own, booted as the game program boots it, with the backend inside it. A restart
 /// ends that world and its backend and boots new ones on the same data folder, which is what a new process of the game
-/// would find. The network, which the driver may take away, is the machine's: it stays as it is across a restart.
+/// would find. The network, which the driver may take away, is the machine's: it stays as it is across a restart. The
+/// session holds its data folder from its start to its end, restarts included, and refuses to start on one that
+/// another game holds.
 class GameSession {
 public:
     explicit GameSession(GameOptions options);
@@ -53,6 +59,7 @@ private:
     void End();
 
     GameOptions options;
+    std::unique_ptr<platform::DataFolderClaim> claim;
     std::unique_ptr<engine::World> world;
     std::unique_ptr<server::EmbeddedBackend> backend;
     /// Read by the game's network check, which may outlive this session.

@@ -57,8 +57,8 @@ BootFaultScreen:
             remedy:
               RectTransform: {size: [560, 90]}
               position: [0, -150]
-              Text: {text: "One of the game's files is damaged or missing. Installing the game again puts it back; your progress is kept.",
-                     fontSize: 24, wrap: true, bestFit: true, minFontSize: 14, color: "#8a6243", raycastTarget: false}
+              Text: {text: "", fontSize: 24, wrap: true, bestFit: true, minFontSize: 14, color: "#8a6243",
+                     raycastTarget: false}
             quit:
               RectTransform: {size: [360, 110]}
               position: [0, -282]
@@ -76,12 +76,14 @@ struct BootState {
     std::optional<std::string> failure;
 };
 
-void ShowScreen(const std::string& line) {
+void ShowScreen(const std::string& line, std::string_view remedy) {
     const std::unique_ptr<engine::Node> screen = engine::Templates::BuildApart(kScreen, kScreenName);
     const engine::Ref<engine::Node> shown = engine::Instantiate(screen.get());
     shown->SetName(std::string(kScreenName));
     if (const engine::Ref<engine::Node> cause = shown->Find("canvas/panel/cause"))
         cause->GetComponent<engine::Text>()->text = line;
+    if (const engine::Ref<engine::Node> advice = shown->Find("canvas/panel/remedy"))
+        advice->GetComponent<engine::Text>()->text = std::string(remedy);
     if (const engine::Ref<engine::Node> quit = shown->Find("canvas/panel/quit"))
         quit->GetComponent<engine::Button>()->clicked.Add(shown->Bind([] { engine::Window::Close(); }));
 }
@@ -92,13 +94,13 @@ const std::optional<std::string>& BootFailure() {
     return engine::World::Shared<BootState>().failure;
 }
 
-void FailBoot(const std::string& line) {
+void FailBoot(const std::string& line, std::string_view remedy) {
     BootState& state = engine::World::Shared<BootState>();
     if (state.failure) return;
     state.failure = line;
     engine::Log::Error("the game cannot start: {}", line);
     try {
-        ShowScreen(line);
+        ShowScreen(line, remedy);
     } catch (const std::exception& error) {
         // Without the screen the game still ends with the line; a window closes on its own then.
         engine::Log::Error("the fault screen cannot be shown: {}", error.what());
