@@ -124,6 +124,29 @@ TEST_F(ResultScreens, WinningALaterLevelGoesHome) {
     EXPECT_EQ(Lives(), app::LifeData::kNewPlayerLives);
 }
 
+TEST_F(ResultScreens, TheWinShowsAHolderForEachGoalOfTheBoardAndNoMore) {
+    const auto holders = [](const LevelWinUIForm& win) {
+        std::vector<bool> shown;
+        for (const char* row : {"a", "b", "c", "d"})
+            shown.push_back(At(win, std::string("window/content/goals/row/") + row)->ActiveSelf());
+        return shown;
+    };
+    ReachLevel(kLaterLevel + 1);
+    PlayLevel(kLaterLevel);
+    ShowBoard(5);  // two goals
+    const auto win = Popup<LevelWinUIForm>("LevelWinUIForm");
+    win->Init(3, 9000, false);
+    EXPECT_EQ(holders(*win), (std::vector<bool>{true, true, false, false}));
+    const auto goal = core::Eliminate::Instance().GetCurrentTargetInfo()->targetIcons[1];
+    EXPECT_EQ(At(*win, "window/content/goals/row/b/icon")->GetComponent<engine::Image>()->sprite,
+              goal->GetComponent<engine::Image>()->sprite);
+
+    // With no board behind it the screen shows no goal at all.
+    core::Eliminate::Instance().Close();
+    win->Init(3, 9000, false);
+    EXPECT_EQ(holders(*win), (std::vector<bool>{false, false, false, false}));
+}
+
 TEST_F(ResultScreens, TheAdvertRewardIsOfferedOnAFirstWinOnly) {
     ReachLevel(kLaterLevel + 1);
     PlayLevel(kLaterLevel);
