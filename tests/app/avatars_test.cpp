@@ -9,6 +9,7 @@
 #include "app/core/service_mgr.h"
 #include "app/core/time_mgr.h"
 #include "app/core/unbiased_time.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/head_item.h"
 #include "app/ui/head_services.h"
 #include "app/ui/name_item.h"
@@ -170,6 +171,12 @@ TEST_F(AvatarSession, ANameKeepsItsFirstColourThroughVipLooksRecycledRowsAndTheE
     app::MessageCenter::SendMessage(NameItem::kNameUpdateMessage);
     EXPECT_EQ(text->text, "Mira Rose");
     EXPECT_FALSE(gilded());
+    // A nickname that came with a social profile or a cloud save keeps to the row, as another player's does.
+    nickName = std::string(3000, 'W');
+    app::MessageCenter::SendMessage(NameItem::kNameUpdateMessage);
+    EXPECT_EQ(text->text, app::PeerName(nickName));
+    name->Init();
+    EXPECT_EQ(text->text, app::PeerName(nickName));
 
     vipSeconds = 90;
     name->Init();

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "app/core/date_time.h"
@@ -30,6 +32,32 @@ TEST(DateTimeTest, CalendarPartsAndIsoTextRoundTrip) {
     EXPECT_EQ(DateTime::Parse("2024-02-29")->Day(), 29);
     for (const char* bad : {"", "2024-13-01", "2024-01-01T25:00", "x2024-01-01", "2024-01-01T10:00:00.Z"})
         EXPECT_FALSE(DateTime::Parse(bad)) << bad;
+}
+
+TEST(DateTimeTest, MillisecondsThatABackendSendsPastEitherEndOfTheCalendarStopAtThatEnd) {
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+    const DateTime last(DateTime::kMaxTicks);
+    const std::int64_t lastMilliseconds = last.UnixMilliseconds();
+    const std::int64_t firstMilliseconds = DateTime(0).UnixMilliseconds();
+    const struct {
+        std::int64_t milliseconds;
+        std::int64_t ticks;
+    } kCases[] = {
+        {1'799'042'340'000, DateTime::FromParts(2027, 1, 4, 5, 59).Ticks()},
+        {lastMilliseconds, last.Ticks() - last.Ticks() % 10'000},
+        {lastMilliseconds + 1, DateTime::kMaxTicks},
+        {std::int64_t{1} << 62, DateTime::kMaxTicks},
+        {kMost, DateTime::kMaxTicks},
+        {firstMilliseconds, 0},
+        {firstMilliseconds - 1, 0},
+        {kLeast, 0},
+    };
+    for (const auto& test : kCases) {
+        const DateTime read = DateTime::FromUnixMilliseconds(test.milliseconds);
+        EXPECT_EQ(read.Ticks(), test.ticks) << test.milliseconds;
+        EXPECT_EQ(read.GetKind(), DateTime::Kind::Utc);
+    }
 }
 
 struct Stamp {

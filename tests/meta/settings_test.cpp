@@ -9,6 +9,7 @@
 #include "app/ui/dialogs/holds.h"
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/assets/templates.h"
 #include "engine/host/input.h"
@@ -205,6 +206,11 @@ TEST_F(SettingsSession, ANameChosenElsewhereShowsOnceTheSettingsTabIsSelected) {
     EXPECT_EQ(TextOf(placeholder), "Bea");
     app::MessageCenter::SendMessage(meta::home::kEndDragSelectedMessage, meta::home::MainUIForm::kSettingsTab);
     EXPECT_EQ(TextOf(placeholder), "Cleo");
+    // A name that came with a social profile or a cloud save keeps to the field, as another player's keeps to its row.
+    nickname = "<b>Dee</b>" + std::string(3000, 'W');
+    app::MessageCenter::SendMessage(meta::home::kEndDragSelectedMessage, meta::home::MainUIForm::kSettingsTab);
+    EXPECT_EQ(TextOf(placeholder), app::PeerName(nickname));
+    EXPECT_FALSE(placeholder->GetComponent<engine::Text>()->richText);
 }
 
 TEST_F(SettingsSession, BeforeAnyChoiceTheFormMarksTheLanguageThatTheGameSpeaks) {

@@ -1,6 +1,8 @@
 // The player's mail against the local backend: what the box lists and in which order, reading and claiming, the
 // home button, the mail screen with its gift, order recovery, and the save archive that rewrites the progress.
 
+#include <limits>
+
 #include <gmock/gmock.h>
 
 #include "app/core/data_mgr.h"
@@ -392,6 +394,21 @@ TEST_F(MailScreens, AnArchiveSetsEachKindExactlyAndSkipsWhatItCannotRead) {
     EXPECT_EQ(Goods().GetData(app::GameDataEnum::VERT), 2) << "a count below zero takes nothing away";
     EXPECT_EQ(Goods().GetData(app::GameDataEnum::HORIZ), 3) << "the walk goes on after a bad entry";
     EXPECT_THAT(log.errors, ElementsAre(HasSubstr("修改玩家存档道具数据异常"), HasSubstr("修改玩家存档道具数据异常")));
+    EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(MailScreens, AnArchivePastTheLastLevelRestoresTheLastLevel) {
+    // The game's last level, as its home page shows it to a player beyond it.
+    const int last = meta::levelflow::AllLevelData::ShownLevel(std::numeric_limits<int>::max());
+    ASSERT_GT(last, 12);
+    ASSERT_LT(last, 100'000);
+    RecordsUpTo(Levels(), 12);
+    Send(EmailCategory::Archive, ArchiveMail({{"PlayerLevel", std::numeric_limits<int>::max()}}), 50);
+    StartMail();
+    Press(OpenFirst()->claimButton);
+    EXPECT_EQ(Levels().CurrentMaxLevel(), last);
+    EXPECT_EQ(Levels().GetLevelDic(last)->Type, meta::levelflow::LevelBtnType::Unlock);
+    EXPECT_EQ(Levels().GetLevelDic(13)->Star, 3) << "the levels below it count as passed";
     EXPECT_EQ(restarts, 1);
 }
 

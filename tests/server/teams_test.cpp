@@ -183,6 +183,48 @@ TEST_F(TeamsTest, TextsThatOtherPlayersSeeAreRefusedUnlessTheyAreUtf8) {
     EXPECT_EQ(shown->team.description, "<b>hi</b> & \u202e");
 }
 
+TEST_F(TeamsTest, TheLongestTextsThatTheGameLetsAPlayerTypeAreTakenInEveryScriptAndLongerOnesRefused) {
+    // The game counts what a player types in UTF-16 units: a letter of Cyrillic or Han takes two or three bytes, and
+    // a letter beyond the first plane four bytes and two units.
+    const auto times = [](std::string_view letter, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += letter;
+        return text;
+    };
+    Player leader = Member(40, "TA==");
+    const struct {
+        std::string_view letter;
+        int descriptionLetters;
+        int chatLetters;
+        int code;
+    } kCases[] = {
+        {"a", 70, 500, 200},
+        {"\u0416", 70, 500, 200},
+        {"\u6f22", 70, 500, 200},
+        {"\U0001F989", 35, 250, 200},
+        {"\u6f22", 201, 0, 1001},
+        {"\U0001F989", 101, 0, 1001},
+    };
+    for (const auto& test : kCases) {
+        SCOPED_TRACE(fmt::format("{} x {}", test.letter, test.descriptionLetters));
+        const std::string description = times(test.letter, test.descriptionLetters);
+        const auto made = leader.Call<sdk::Res_TeamCreate>("v1/createTeam", leader.projectId, leader.userId, "logo1",
+                                                           times(test.letter, 7), description, 1, 0, "");
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->code, test.code);
+        if (made->code != 200) continue;
+        EXPECT_EQ(Info(leader, made->team.id)->team.description, description);
+        const auto chat = [&](int letters) {
+            return leader.Call<sdk::Res_TeamChat>("v1/chatInTeam", leader.projectId, leader.userId,
+                                                  times(test.letter, letters))
+                ->code;
+        };
+        EXPECT_EQ(chat(test.chatLetters), 200);
+        EXPECT_EQ(chat(test.chatLetters + 1), 1001) << "one letter more";
+        ASSERT_EQ(leader.Call<sdk::Res_TeamLeave>("v1/leaveTeam", leader.projectId, leader.userId)->code, 200);
+    }
+}
+
 TEST_F(TeamsTest, ALeaderWhoLeavesPassesTheLeadAndTheLastOneClosesTheTeam) {
     Player first = Member(30, "MQ==");
     Player second = Member(30, "Mg==");

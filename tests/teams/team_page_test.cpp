@@ -451,13 +451,18 @@ TEST_F(TeamPage, TheKickBubbleOpensAboveALowRowAndTheConfirmationRemovesTheMembe
     };
     for (const Case place : {Case{0, false}, Case{-600, true}}) {
         anchor->SetLocalPosition({0, place.y, 0});
-        bubble->Init(30, "member", "Bea", anchor);
+        bubble->Init(30, "member", "<b>Bea</b>", anchor);
         Frames(1);
         EXPECT_EQ(bubble->ShowsAbove(), place.above) << place.y;
     }
     Tap(bubble->_Btn);
     EXPECT_FALSE(IsShown("KickOutUIForm"));
     ASSERT_TRUE(IsShown("ConfirmUIForm"));
+    // The question names the member as the name was typed, mark-up and all.
+    const auto asking = Shown<app::ConfirmUIForm>("ConfirmUIForm");
+    const auto question = asking->GetNode()->Find("window/content/info")->GetComponent<engine::Text>();
+    EXPECT_THAT(question->text.Get(), HasSubstr("<b>Bea</b>"));
+    EXPECT_FALSE(question->richText);
     Forms()->CloseUIForms("ConfirmUIForm");
 
     // Ann leads a team that Bea joins; in Ann's details Bea's row opens the bubble, and only its confirmed kick

@@ -69,7 +69,14 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
 }
 
 DateTime DateTime::FromUnixMilliseconds(std::int64_t milliseconds, Kind kind) {
-    return DateTime(kTicksAtUnixEpoch + milliseconds * 10'000, kind);
+    // A backend's times (its clock, the ends of events) may lie past either end of the calendar, where counting them
+    // in ticks would overflow and wrap round to some day near 1970.
+    constexpr std::int64_t kTicksPerMillisecond = 10'000;
+    constexpr std::int64_t kEarliest = -kTicksAtUnixEpoch / kTicksPerMillisecond;
+    constexpr std::int64_t kLatest = (kMaxTicks - kTicksAtUnixEpoch) / kTicksPerMillisecond;
+    if (milliseconds < kEarliest) return DateTime(0, kind);
+    if (milliseconds > kLatest) return DateTime(kMaxTicks, kind);
+    return DateTime(kTicksAtUnixEpoch + milliseconds * kTicksPerMillisecond, kind);
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view text) {

@@ -48,6 +48,7 @@ public:
     /// Refuses nothing: out-of-range parts are the caller's fault and give an unspecified date.
     static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                               Kind kind = Kind::Unspecified);
+    /// A moment before the year 1 or after 9999 is the calendar's first or last.
     static DateTime FromUnixMilliseconds(std::int64_t milliseconds, Kind kind = Kind::Utc);
     /// ISO 8601, as `ToIso` writes it, with or without fractions and zone ("Z" or "+08:00"); nothing when unreadable.
     static std::optional<DateTime> Parse(std::string_view text);

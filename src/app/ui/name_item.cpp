@@ -26,6 +26,12 @@ void SetOutline8(engine::Node& node, bool on) {
     if (const engine::Ref<Outline8> outline = node.GetComponent<Outline8>()) outline->SetEnabled(on);
 }
 
+/// The player's own name, which may have come with a social profile or a cloud save rather than typed: it keeps to
+/// the row as another player's does.
+std::string OwnName() {
+    return PeerName(ui_links::OwnNickName());
+}
+
 }  // namespace
 
 ENGINE_COMPONENT(NameItem);
@@ -85,13 +91,13 @@ void NameItem::Init() {
     RemoveMessage();
     const double left = ui_links::OwnVipSecondsLeft();
     if (ui_links::OwnVip() && left > 0) {
-        Vip(ui_links::OwnNickName());
+        Vip(OwnName());
         const engine::Ref<NameItem> self = this;
         VipTime(static_cast<float>(left), [self] {
             if (self) self->Init();
         });
     } else {
-        Plain(*text, ui_links::OwnNickName());
+        Plain(*text, OwnName());
     }
     ReceiveMessage(kNameUpdateMessage, Listen(this, &NameItem::NameUpdate));
 }
@@ -123,9 +129,9 @@ void NameItem::NameUpdate() {
     // Through the gold only while the VIP look is on: a name whose VIP time is over stays plain when it changes.
     const engine::Ref<GoldName> gold = OwnNode().GetComponent<GoldName>();
     if (gold && goldShown)
-        gold->SetText(ui_links::OwnNickName());
+        gold->SetText(OwnName());
     else
-        text->text = ui_links::OwnNickName();
+        text->text = OwnName();
 }
 
 }  // namespace app

@@ -24,7 +24,7 @@ public:
     static constexpr int kNoTimer = -1;
 
     using BaseItem::Init;
-    /// The player's own name.
+    /// The player's own name, shown as `PeerName` gives it too.
     void Init() override;
     /// Another player's name, already decoded, with that player's VIP end time; shown as `PeerName` gives it.
     void Init(std::string_view name, DateTime vip);

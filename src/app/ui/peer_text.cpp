@@ -1,11 +1,17 @@
 #include "app/ui/peer_text.h"
 
+#include <glib.h>
+
 #include "engine/base/utf8.h"
 
 namespace app {
 namespace {
 
 constexpr std::string_view kEllipsis = "\u2026";
+
+/// The most combining marks that one letter keeps. Every script that writes with them needs fewer; hundreds of them
+/// stack into a stroke that runs out of the row, over the rows around it.
+constexpr int kMostMarks = 8;
 
 /// The code point of the letter at `at` of a text that is UTF-8 throughout, and its length in bytes.
 std::pair<char32_t, std::size_t> LetterAt(std::string_view text, std::size_t at) {
@@ -36,9 +42,12 @@ std::string PeerText(std::string_view text, int longest) {
     // Where the text is cut when it runs long: after the last letter that leaves room for the ellipsis.
     std::size_t cut = 0;
     int units = 0;
+    int marks = 0;
     for (std::size_t at = 0; at < valid.size(); at += LetterAt(valid, at).second) {
         const auto [point, length] = LetterAt(valid, at);
         if (TurnsDirection(point)) continue;
+        marks = g_unichar_ismark(point) ? marks + 1 : 0;
+        if (marks > kMostMarks) continue;
         units += point >= 0x10000 ? 2 : 1;
         if (units > longest) {
             shown.resize(cut);

@@ -16,8 +16,9 @@ inline constexpr int kLongestPeerName = 15;
 
 /// Another player's words as a screen shows them. Line breaks and other control characters become spaces, so that the
 /// words take only the lines that their wrapping makes; the marks that turn the direction of what follows them are left
-/// out, as they would reach past the words into the line around them; and past `longest` UTF-16 units the words are
-/// cut with an ellipsis. Words that the game lets a player type come back as they were.
+/// out, as they would reach past the words into the line around them, and so are the combining marks past the eighth
+/// on one letter, which would stack out of the row; past `longest` UTF-16 units the words are cut with an ellipsis.
+/// Words that the game lets a player type come back as they were.
 std::string PeerText(std::string_view text, int longest);
 
 /// Another player's name, or a team's, as the rows show it: `PeerText` within the longest name.

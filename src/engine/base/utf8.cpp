@@ -35,6 +35,15 @@ bool IsUtf8(std::string_view bytes) {
     return true;
 }
 
+std::size_t Utf16Units(std::string_view utf8) {
+    std::size_t units = 0;
+    for (const char byte : utf8) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c & 0xc0) != 0x80) units += c >= 0xf0 ? 2 : 1;
+    }
+    return units;
+}
+
 std::string ValidUtf8(std::string text) {
     if (IsUtf8(text)) return text;
     std::string valid;

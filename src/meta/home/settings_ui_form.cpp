@@ -14,6 +14,7 @@
 #include "app/ui/format_text.h"
 #include "app/ui/head_item.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/peer_text.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/host/log.h"
 #include "engine/host/native.h"
@@ -232,10 +233,15 @@ void SettingsUIForm::ShowPlayerId() {
 
 void SettingsUIForm::ShowNickname() {
     if (!_Name) return;
-    const std::string name = Hooks().userNickName ? Hooks().userNickName() : app::ui_links::OwnNickName();
+    // The name may have come with a social profile or a cloud save rather than typed here: it keeps to the field as
+    // another player's keeps to its row, and reads no mark-up.
+    const std::string name =
+        app::PeerName(Hooks().userNickName ? Hooks().userNickName() : app::ui_links::OwnNickName());
     if (const engine::Ref<engine::Node> placeholder = _Name->GetNode()->Find("placeholder"))
-        if (const auto text = placeholder->GetComponent<engine::Text>())
+        if (const auto text = placeholder->GetComponent<engine::Text>()) {
+            text->richText = false;
             text->text = name.empty() ? app::LanguageMgr::GetInstance().GetLanguageStr(kNoNameText) : name;
+        }
 }
 
 // -- links and mail --

@@ -14,6 +14,8 @@ constexpr int kMaxMembers = 30;
 /// The feed shows this many of the newest messages.
 constexpr int kMessagesShown = 50;
 constexpr int kSuggestedTeams = 20;
+// In UTF-16 units, as the game counts what a player types, so that the longest line or description that it lets a
+// player type is taken in every script.
 constexpr std::size_t kLongestChat = 500;
 constexpr std::size_t kLongestTeamText = 200;
 constexpr int kMostLivesAsked = 10;
@@ -132,7 +134,7 @@ void Join(Context& context, const UserRow& user, std::string_view teamId) {
 
 /// What other players see is UTF-8: no game could show or keep anything else.
 std::string CheckedTeamText(std::string text) {
-    if (text.size() > kLongestTeamText || !engine::IsUtf8(text)) throw Refusal{Code::kBadRequest};
+    if (!engine::IsUtf8(text) || engine::Utf16Units(text) > kLongestTeamText) throw Refusal{Code::kBadRequest};
     return text;
 }
 
@@ -278,7 +280,7 @@ Reply Search(Context& context) {
     context.in.Int32();  // the platform
     const std::string name = context.in.Text();
     RequireProject(context, project);
-    if (name.empty() || name.size() > kLongestTeamText) throw Refusal{Code::kBadRequest};
+    if (name.empty() || engine::Utf16Units(name) > kLongestTeamText) throw Refusal{Code::kBadRequest};
     Reply reply(Code::kOk);
     static const std::string sql =
         std::string(kTeamRow) + " WHERE t.name LIKE ? ESCAPE '\\' OR t.id = ? ORDER BY count DESC LIMIT ?";
@@ -316,7 +318,8 @@ Reply Chat(Context& context) {
     const std::string content = context.in.Text();
     const UserRow user = RequireProjectUser(context, project, userId);
     const std::string teamId = RequireTeamOf(context, user);
-    if (content.empty() || content.size() > kLongestChat || !engine::IsUtf8(content)) throw Refusal{Code::kBadRequest};
+    if (content.empty() || !engine::IsUtf8(content) || engine::Utf16Units(content) > kLongestChat)
+        throw Refusal{Code::kBadRequest};
     PostTeamMessage(context, teamId, kChat, user, {{"chatContent", content}});
     return FeedReply(context, teamId);
 }

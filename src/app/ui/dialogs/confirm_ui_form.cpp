@@ -39,8 +39,12 @@ void ConfirmUIForm::SetInfo(int title, int info, bool onClickMaskClose, Callback
     if (_Title) _Title->SetLauguageID(title);
     if (_Info) {
         _Info->SetLauguageID(info);
-        if (const auto text = _Info->GetNode()->GetComponent<engine::Text>())
+        if (const auto text = _Info->GetNode()->GetComponent<engine::Text>()) {
+            // What "{0}" receives may be another player's name, shown as it was typed; the dialog's own texts hold
+            // no mark-up.
+            text->richText = infoStr.empty();
             text->text = FormatText(text->text, infoStr);
+        }
     }
 }
 

@@ -20,7 +20,8 @@ public:
     using Callback = std::function<void()>;
 
     /// Text ids of the title and the message, whether the mask and the back key close the dialog, a callback for
-    /// its closing, and what the message's "{0}" receives. Called first, after the opening.
+    /// its closing, and what the message's "{0}" receives, which the message shows without reading mark-up in it.
+    /// Called first, after the opening.
     void SetInfo(int title, int info, bool onClickMaskClose, Callback onClose, const std::string& infoStr);
     void SetGreenButton(int languageID, Callback callBack) { SetButton(_GreenButton, _GreenButtonText, languageID, std::move(callBack)); }
     void SetRedButton(int languageID, Callback callBack) { SetButton(_RedButton, _RedButtonText, languageID, std::move(callBack)); }

@@ -287,8 +287,10 @@ void EmailUIForm::Archive() {
     }
     for (const auto& [key, value] : userData->items()) {
         if (key == kPlayerLevelKey) {
-            // A level below the first would take every record away.
-            if (const std::optional<int> level = EmailParseInt(EmailValueText(value)); level && *level >= 1) SetPlayerLevel(*level);
+            // A level below the first would take every record away; one past the game's last is its last, where the
+            // records up to it would be written one by one, as many as the number says.
+            if (const std::optional<int> level = EmailParseInt(EmailValueText(value)); level && *level >= 1)
+                SetPlayerLevel(levelflow::AllLevelData::ShownLevel(*level));
         } else if (key == kItemInfoKey) {
             ApplyItemInfo(value);
         }
