@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/format_text.h"
+#include "core/controller/manager.h"
 #include "engine/assets/picture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -243,6 +244,30 @@ TEST_F(ResultScreens, AConfirmedQuitGivesTheLevelUp) {
     EXPECT_EQ(heard.Payload<LevelStrategyEndEnum>(1), LevelStrategyEndEnum::fail);
     EXPECT_FALSE(ThisPlay().IsInLevel);
     EXPECT_FALSE(IsShown("LevelQuitUIForm"));
+}
+
+/// A level given up keeps its board, with the moves that were left, behind the retry popup and the lives popup that
+/// a retry without a life opens: a finger on either must not play them.
+TEST_F(ResultScreens, ALevelGivenUpTakesNoMoveUnderTheRetryOrLivesPopup) {
+    ReachLevel(kLaterLevel);
+    ShowBoard(kLaterLevel);
+    PlayLevel(kLaterLevel);
+    const auto takesInput = [] { return core::Eliminate::Instance().GetManager()->enableInteraction; };
+    const auto quit = Popup<LevelQuitUIForm>("LevelQuitUIForm");
+    quit->Init(kLaterLevel);
+    Tap(At(*quit, "window/close"));
+    EXPECT_TRUE(takesInput()) << "closing the question plays on";
+
+    Popup<LevelQuitUIForm>("LevelQuitUIForm")->Init(kLaterLevel);
+    Tap(At(*app::UIMgr::GetInstance()->GetCurrentShowUIForm("LevelQuitUIForm"), "window/content/quit"));
+    Play(0.6);
+    const auto retry = app::UIMgr::GetInstance()->GetCurrentShowUIForm("LevelRestartUIForm");
+    ASSERT_TRUE(retry);
+    EXPECT_FALSE(takesInput());
+    RunOutOfLives();
+    Tap(At(*retry, "window/content/buttons/play"));
+    ASSERT_EQ(Shown(), std::vector<std::string>{"MoreLivesUIForm"});
+    EXPECT_FALSE(takesInput()) << "the level given up plays on under the lives popup";
 }
 
 TEST_F(ResultScreens, TheQuitWarningPlaysOnOrQuitsForGood) {

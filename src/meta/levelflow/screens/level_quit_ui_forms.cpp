@@ -93,6 +93,8 @@ void FinishQuit() {
     app::MessageCenter::SendMessage(kStrategyConsumeMessage, LevelStrategyEndEnum::fail);
     FailProcess();
     play.IsInLevel = false;
+    // The board stays behind the retry popup with the moves that were left: given up, it takes none of them.
+    results::BoardInput(false);
 }
 
 // ---- the quit confirmation ----
@@ -306,7 +308,9 @@ engine::Ref<app::BaseUIForm> LevelRestartUIForm::OnBack() {
 
 void LevelRestartUIForm::CloseUIForm(engine::Ref<app::BaseUIForm> baseUIForm) {
     BaseUIForm::CloseUIForm(baseUIForm);
-    results::BoardInput(true);
+    // Only a level in play takes moves again: one given up stays still under the lives popup that may take over,
+    // whatever moves it had left.
+    results::BoardInput(ThisPlay().IsInLevel);
 }
 
 }  // namespace meta::levelflow
