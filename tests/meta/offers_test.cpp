@@ -304,6 +304,100 @@ TEST_F(GiftBagSession, TheFirstStageShowsThePopupAtOnceAndThenLevelResultsBringI
     EXPECT_TRUE(Queue().specialGiftIsPopUp());
 }
 
+// ---- a purchase that outlives its popup ----
+
+/// An offer's popup whose purchase the store completes only after a soft restart took every form away.
+struct OfferBoughtLate {
+    const char* name;
+    std::string_view form;
+    void (*open)();
+    int coins;
+    bool (*bought)();
+};
+
+void PrintTo(const OfferBoughtLate& offer, std::ostream* out) {
+    *out << offer.name;
+}
+
+class PopupGoneBeforeThePurchaseEnds : public OffersSession, public testing::WithParamInterface<OfferBoughtLate> {
+public:
+    static std::vector<OfferBoughtLate> Offers() {
+        return {
+            {.name = "BeginnerPack",
+             .form = "BeginnerPackUIForm",
+             .open =
+                 [] {
+                     ReachLevel(kPackLevel);
+                     Queue().beginnerPackOpenActivity();
+                     Queue().showBeginnerPack();
+                 },
+             .coins = kPackCoins,
+             .bought = [] { return Pack().GetBeginnerPackEnum() == BeginnerPackEnum::Bought; }},
+            // The first stage of a player who never paid offers gear 2.
+            {.name = "SpecialGiftBag",
+             .form = "SpecialGiftBagUIForm",
+             .open =
+                 [] {
+                     ReachLevel(kBagLevel);
+                     meta::levelflow::Neighbours().specialGiftBagStartActivct();
+                     Queue().showSpecialGift();
+                 },
+             .coins = 1800,
+             .bought =
+                 [] {
+                     const auto& bag = Bag().Data();
+                     return bag.specialGiftBagActivityStatus == SpecialGiftBagActivityStatus::Cooling &&
+                            bag.maxRound == 0;
+                 }},
+        };
+    }
+
+protected:
+    /// What the soft restart does to this session: the bus, every form and the clock's timers go, and the services
+    /// that hold the player's state start again. The purchase service and the store run on.
+    static void SoftRestart() {
+        app::MessageCenter::ClearALLMsgListener();
+        for (const char* step : {"UIMgr.CloseAndDestroyAllForms", "TimeMgr.ClearTimers", "GiftConfigureData.Init",
+                                 "BeginnerPackServices.Init", "FreeAdvertisingServices.Init", "WinCoinADSServices.Init",
+                                 "SpecialGiftBagServices.Init"})
+            ASSERT_TRUE(app::ServiceCatalogue::Run(step)) << step;
+        Play(engine::Time::kStep);
+    }
+};
+
+TEST_P(PopupGoneBeforeThePurchaseEnds, StillGrantsThePaidGiftOnceAndEndsTheOffer) {
+    const OfferBoughtLate& offer = GetParam();
+    offer.open();
+    ASSERT_TRUE(IsShown(offer.form));
+    const int coins = Coins();
+    Tap(Find(offer.form, "window/content/buy"));
+    Play(engine::Time::kStep);
+    ASSERT_TRUE(Sheet()) << "the store asks";
+
+    SoftRestart();
+    ASSERT_FALSE(IsShown(offer.form));
+    Store("buy");
+    EXPECT_EQ(Coins(), coins + offer.coins) << "paid, so granted";
+    EXPECT_TRUE(offer.bought());
+    EXPECT_TRUE(IsShown("RewardUIForm2")) << "the player sees what the purchase brought";
+    EXPECT_FALSE(IsShown(offer.form));
+    EXPECT_EQ(app::GlobalLoadingUIForm::ShowTimes(), 0);
+
+    // The verification comes a second later and grants nothing more; the next start finds the gift and the offer's
+    // end kept.
+    Pass(2);
+    EXPECT_EQ(Coins(), coins + offer.coins);
+    RestartOffers();
+    EXPECT_EQ(Coins(), coins + offer.coins);
+    EXPECT_TRUE(offer.bought());
+}
+
+INSTANTIATE_TEST_SUITE_P(Offers, PopupGoneBeforeThePurchaseEnds,
+                         testing::ValuesIn(PopupGoneBeforeThePurchaseEnds::Offers()),
+                         [](const testing::TestParamInfo<OfferBoughtLate>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // ---- the free-rewards ladder ----
 
 class LadderSession : public OffersSession {

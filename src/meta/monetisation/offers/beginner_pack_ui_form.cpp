@@ -29,6 +29,25 @@ BeginnerPackServices* BeginnerPack() {
     return offers::OptionalService<BeginnerPackServices>();
 }
 
+/// What a completed purchase of the pack brings, whether its popup is still there or not: the gift and its reward
+/// screen, the end of the offer and the purchase's event. `onRewardEnd` runs when the reward screen ends.
+void GrantPack(const app::tables::Shop::Sheet1& shop, const app::PurchaseDetail& detail, app::DateTime shownAt,
+               std::function<void()> onRewardEnd) {
+    const int giftId = shop.Propid;
+    if (const auto* gifts = app::GetService<app::GiftConfigureData>())
+        gifts->ReceiveGift(giftId, BeginnerPackUIForm::kChangeReason, false);
+    if (const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm2>())
+        reward->Init(giftId, std::move(onRewardEnd), std::string(offers::kNoAdvert));
+    if (BeginnerPackServices* service = BeginnerPack()) service->OnPurchaseCompleted();
+    const app::GiftData* gift = offers::Gift(giftId);
+    app::Tracker::This().TrackEvent(
+        BeginnerPackUIForm::kBuyEvent,
+        {fmt::format("{}", gift ? gift->Price : 0.0f), std::to_string(giftId),
+         std::string(BeginnerPackUIForm::kActivityName), std::to_string((offers::Now() - shownAt).Seconds()),
+         app::GameTrackData::PayTimes.Get() == 1 ? "True" : "False",
+         detail.purchaseType == kReportedPurchaseType ? "true" : "false"});
+}
+
 }  // namespace
 
 void BeginnerPackUIForm::OnCreate() {
@@ -67,31 +86,27 @@ void BeginnerPackUIForm::Init() {
         }
     }
 
-    const std::string product = gift->CommodityID;
+    // The store may answer after the popup has gone (a soft restart destroys every form): what was paid for is
+    // granted all the same. The popup queue that showed the popup went with it, so the reward screen then leaves the
+    // queue alone.
     const engine::Ref<BeginnerPackUIForm> self(this);
-    RigisterButtonObjectEvent(_Buy, app::HandleAs(this, "buy", [self, product](engine::Ref<engine::Node>) {
-        app::ui_links::PlayUISound(offers::kButtonSound);
-        if (auto* store = app::GetService<InAppPurchaseServices>())
-            store->BuyProduct(product, [self](const std::string&, const app::PurchaseDetail& detail) {
-                if (self) self->Bought(detail);
-            });
-    }));
+    InAppPurchaseServices::PurchaseAction bought = [self, shop = *_BeginnerPackShop, shownAt = _ShowDateTime](
+                                                       const std::string&, const app::PurchaseDetail& detail) {
+        if (self) return self->Bought(detail);
+        GrantPack(shop, detail, shownAt, nullptr);
+    };
+    const std::string product = gift->CommodityID;
+    RigisterButtonObjectEvent(_Buy, app::HandleAs(this, "buy", [product, bought](engine::Ref<engine::Node>) {
+                                  app::ui_links::PlayUISound(offers::kButtonSound);
+                                  if (auto* store = app::GetService<InAppPurchaseServices>())
+                                      store->BuyProduct(product, bought);
+                              }));
 }
 
 void BeginnerPackUIForm::Bought(const app::PurchaseDetail& detail) {
     if (!_BeginnerPackShop) return;
-    const int giftId = _BeginnerPackShop->Propid;
-    if (const auto* gifts = app::GetService<app::GiftConfigureData>()) gifts->ReceiveGift(giftId, kChangeReason, false);
-    if (const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm2>())
-        reward->Init(giftId, [] { app::ui_links::NextPopUp(); }, std::string(offers::kNoAdvert));
-    if (BeginnerPackServices* service = BeginnerPack()) service->OnPurchaseCompleted();
+    GrantPack(*_BeginnerPackShop, detail, _ShowDateTime, [] { app::ui_links::NextPopUp(); });
     ReturnItems();
-    const app::GiftData* gift = offers::Gift(giftId);
-    app::Tracker::This().TrackEvent(
-        kBuyEvent, {fmt::format("{}", gift ? gift->Price : 0.0f), std::to_string(giftId), std::string(kActivityName),
-                    std::to_string((offers::Now() - _ShowDateTime).Seconds()),
-                    app::GameTrackData::PayTimes.Get() == 1 ? "True" : "False",
-                    detail.purchaseType == kReportedPurchaseType ? "true" : "false"});
     // The reward screen's callback moves the popup queue on.
     CloseUIForm(nullptr);
 }

@@ -28,6 +28,21 @@ void OpenGiftBag() {
     if (const auto form = app::UIMgr::GetInstance()->ShowUIForms<SpecialGiftBagUIForm>()) form->Init();
 }
 
+/// What a completed purchase of the bag brings, whether its popup is still there or not: the stage's end, the gift
+/// and its reward screen, and the shop's flag of a one-time row.
+void GrantBag(const app::tables::Shop::Sheet1& sheet) {
+    if (SpecialGiftBagServices* service = GiftBag()) service->Purchase();
+    const int giftId = sheet.Propid;
+    if (const auto* gifts = app::GetService<app::GiftConfigureData>())
+        gifts->ReceiveGift(giftId, SpecialGiftBagUIForm::kChangeReason, false);
+    if (const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm2>())
+        reward->Init(giftId, nullptr, std::string(offers::kNoAdvert));
+    if (sheet.Disposable) {
+        app::DataMgr::SaveObjectData(fmt::format("{}{}", SpecialGiftBagUIForm::kDisposableKey, sheet.id), true);
+        app::MessageCenter::SendMessage(SpecialGiftBagUIForm::kShowMessage);
+    }
+}
+
 }  // namespace
 
 void SpecialGiftBagUIForm::OnCreate() {
@@ -64,28 +79,25 @@ void SpecialGiftBagUIForm::Init() {
         }
     }
 
-    const std::string product = gift->CommodityID;
+    // The store may answer after the popup has gone (a soft restart destroys every form): what was paid for is
+    // granted all the same, and only the popup's own end is left out.
     const engine::Ref<SpecialGiftBagUIForm> self(this);
-    RigisterButtonObjectEvent(_Buy, app::HandleAs(this, "buy", [self, product](engine::Ref<engine::Node>) {
-        app::ui_links::PlayUISound(offers::kButtonSound);
-        if (auto* store = app::GetService<InAppPurchaseServices>())
-            store->BuyProduct(product, [self](const std::string&, const app::PurchaseDetail&) {
-                if (self) self->Bought();
-            });
-    }));
+    InAppPurchaseServices::PurchaseAction bought = [self, sheet = *_Sheet](const std::string&,
+                                                                           const app::PurchaseDetail&) {
+        if (self) return self->Bought();
+        GrantBag(sheet);
+    };
+    const std::string product = gift->CommodityID;
+    RigisterButtonObjectEvent(_Buy, app::HandleAs(this, "buy", [product, bought](engine::Ref<engine::Node>) {
+                                  app::ui_links::PlayUISound(offers::kButtonSound);
+                                  if (auto* store = app::GetService<InAppPurchaseServices>())
+                                      store->BuyProduct(product, bought);
+                              }));
 }
 
 void SpecialGiftBagUIForm::Bought() {
     if (!_Sheet) return;
-    if (SpecialGiftBagServices* service = GiftBag()) service->Purchase();
-    const int giftId = _Sheet->Propid;
-    if (const auto* gifts = app::GetService<app::GiftConfigureData>()) gifts->ReceiveGift(giftId, kChangeReason, false);
-    if (const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm2>())
-        reward->Init(giftId, nullptr, std::string(offers::kNoAdvert));
-    if (_Sheet->Disposable) {
-        app::DataMgr::SaveObjectData(fmt::format("{}{}", kDisposableKey, _Sheet->id), true);
-        app::MessageCenter::SendMessage(kShowMessage);
-    }
+    GrantBag(*_Sheet);
     OnClose();
 }
 
