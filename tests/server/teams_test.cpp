@@ -198,12 +198,8 @@ TEST_F(TeamsTest, TheLongestTextsThatTheGameLetsAPlayerTypeAreTakenInEveryScript
         int chatLetters;
         int code;
     } kCases[] = {
-        {"a", 70, 500, 200},
-        {"\u0416", 70, 500, 200},
-        {"\u6f22", 70, 500, 200},
-        {"\U0001F989", 35, 250, 200},
-        {"\u6f22", 201, 0, 1001},
-        {"\U0001F989", 101, 0, 1001},
+        {"a", 70, 500, 200},          {"\u0416", 70, 500, 200}, {"\u6f22", 70, 500, 200},
+        {"\U0001F989", 35, 250, 200}, {"\u6f22", 201, 0, 1001}, {"\U0001F989", 101, 0, 1001},
     };
     for (const auto& test : kCases) {
         SCOPED_TRACE(fmt::format("{} x {}", test.letter, test.descriptionLetters));
@@ -215,8 +211,8 @@ TEST_F(TeamsTest, TheLongestTextsThatTheGameLetsAPlayerTypeAreTakenInEveryScript
         if (made->code != 200) continue;
         EXPECT_EQ(Info(leader, made->team.id)->team.description, description);
         const auto chat = [&](int letters) {
-            return leader.Call<sdk::Res_TeamChat>("v1/chatInTeam", leader.projectId, leader.userId,
-                                                  times(test.letter, letters))
+            return leader
+                .Call<sdk::Res_TeamChat>("v1/chatInTeam", leader.projectId, leader.userId, times(test.letter, letters))
                 ->code;
         };
         EXPECT_EQ(chat(test.chatLetters), 200);
