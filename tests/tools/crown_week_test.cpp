@@ -16,6 +16,7 @@
 
 #include "app/core/data_mgr.h"
 #include "app/core/game_data.h"
+#include "drive_steps.h"
 #include "meta/competitions/crown/crown_services.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/level_messages.h"
@@ -32,19 +33,8 @@ using meta::competitions::IndividualCompetitionData;
 using meta::competitions::IndividualCompetitionEnum;
 using meta::competitions::IndividualCompetitionServices;
 
-/// Monday 4 January 2027, 05:59 UTC: the week's first window has been open for three hours.
-constexpr std::int64_t kMondayMorning = 1'799'042'340'000;
-
-template <class F>
-bool CrownStepUntil(Driver& driver, F done, int seconds = 90) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        driver.Execute("step 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+/// How long the crown's steps may take, the weekly window's sign-in and uploads among them.
+constexpr int kCrownSeconds = 90;
 
 std::vector<std::string> CrownForms(Driver& driver) {
     return Json::parse(driver.Execute("forms"))["forms"].get<std::vector<std::string>>();
@@ -57,24 +47,31 @@ IndividualCompetitionData CrownSaved() {
 /// Steps until the loading screen has handed over to the home page. The loading waits for the backend's replies,
 /// which come in real time: on a loaded machine many frames pass before they do.
 bool CrownHome(Driver& driver) {
-    return CrownStepUntil(driver, [&] {
-        const std::vector<std::string> forms = CrownForms(driver);
-        return std::ranges::count(forms, "MainUIForm") > 0 && std::ranges::count(forms, "LoagingUIForm") == 0;
-    });
+    return StepUntil(
+        driver,
+        [&] {
+            const std::vector<std::string> forms = CrownForms(driver);
+            return std::ranges::count(forms, "MainUIForm") > 0 && std::ranges::count(forms, "LoagingUIForm") == 0;
+        },
+        kCrownSeconds);
 }
 
 /// Closes the popups of the home page's queue with the back key until `form` is on top.
 bool CrownReach(Driver& driver, const std::string& form) {
-    return CrownStepUntil(driver, [&] {
-        const std::vector<std::string> forms = CrownForms(driver);
-        if (!forms.empty() && forms.front() == form) return true;
-        // The queue's other popups come first in their turn; each goes with the back key and hands on to the next.
-        static const std::set<std::string> kStay = {"MainUIForm", "LoagingUIForm", "LogonUIForm", "OccludeUIForm",
-                                                    "GlobalLoadingUIForm", "RewardAnimationUIForm2"};
-        if (!forms.empty() && !kStay.contains(forms.front()) && forms.front().ends_with("UIForm"))
-            driver.Execute("back");
-        return false;
-    });
+    return StepUntil(
+        driver,
+        [&] {
+            const std::vector<std::string> forms = CrownForms(driver);
+            if (!forms.empty() && forms.front() == form) return true;
+            // The queue's other popups come first in their turn; each goes with the back key and hands on to the next.
+            static const std::set<std::string> kStay = {"MainUIForm",          "LoagingUIForm",
+                                                        "LogonUIForm",         "OccludeUIForm",
+                                                        "GlobalLoadingUIForm", "RewardAnimationUIForm2"};
+            if (!forms.empty() && !kStay.contains(forms.front()) && forms.front().ends_with("UIForm"))
+                driver.Execute("back");
+            return false;
+        },
+        kCrownSeconds);
 }
 
 TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
@@ -82,20 +79,23 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     // A restart may cut the sign-in's uploads short, which their service logs as errors; the contest logs none.
     LogCapture log;
     Driver driver(GameOptions{.dataFolder = data.path, .unixMilliseconds = kMondayMorning});
-    ASSERT_TRUE(CrownStepUntil(driver, [] { return meta::levelflow::Neighbours().IsServerLogin(); }));
+    ASSERT_TRUE(StepUntil(
+        driver, [] { return meta::levelflow::Neighbours().IsServerLogin(); }, kCrownSeconds));
 
     // A player past the contest's opening level.
     meta::levelflow::LevelMap records;
     for (int won = 1; won < 30; ++won)
-        records[won] = {.Star = 3, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass,
-                        .RemainingSteps = 0};
+        records[won] = {
+            .Star = 3, .EnterNum = 1, .WinNum = 1, .Type = meta::levelflow::LevelBtnType::Pass, .RemainingSteps = 0};
     records[30] = {.Type = meta::levelflow::LevelBtnType::Unlock};
     app::GetService<meta::levelflow::AllLevelData>()->SetLevel(0, records);
     EXPECT_EQ(driver.Execute("restart"), "{}");
 
     ASSERT_TRUE(CrownReach(driver, "IndividualCompetitionStartUIForm"));
     driver.Execute("back");
-    ASSERT_TRUE(CrownStepUntil(driver, [] { return CrownSaved().individualCompetitionEnum == IndividualCompetitionEnum::Open; }));
+    ASSERT_TRUE(StepUntil(
+        driver, [] { return CrownSaved().individualCompetitionEnum == IndividualCompetitionEnum::Open; },
+        kCrownSeconds));
     const IndividualCompetitionData joined = CrownSaved();
     EXPECT_GE(joined.fakePlayer.size(), 2u) << "the group has rivals";
     EXPECT_EQ(joined.endDateTime, app::DateTime::FromParts(2027, 1, 7));
@@ -114,7 +114,7 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     EXPECT_EQ(crown->Record().crown, 3);
     const int ownBefore = crown->OwnRanking();
     EXPECT_GT(ownBefore, 0);
-    ASSERT_TRUE(CrownStepUntil(
+    ASSERT_TRUE(StepUntil(
         driver,
         [&] {
             // The player's own three crowns are among the group's: only the others' tell that the bots play.
@@ -131,7 +131,8 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     // The window ends on Thursday; a day later the game starts again and the final place is on the board.
     driver.Execute("clock 2027-01-07T06:00:00Z");
     EXPECT_EQ(driver.Execute("restart"), "{}");
-    ASSERT_TRUE(CrownStepUntil(driver, [] { return CrownSaved().LastUpdate; }));
+    ASSERT_TRUE(StepUntil(
+        driver, [] { return CrownSaved().LastUpdate; }, kCrownSeconds));
     const IndividualCompetitionData final = CrownSaved();
     EXPECT_EQ(final.individualCompetitionEnum, IndividualCompetitionEnum::Reward);
     crown = app::GetService<IndividualCompetitionServices>();
@@ -154,7 +155,9 @@ TEST(CrownWeek, TheContestOpensRanksAgainstMovingRivalsEndsAndPaysOnce) {
     }
     ASSERT_TRUE(CrownReach(driver, "IndividualCompetitionUIForm"));
     EXPECT_EQ(driver.Execute("click claim/button").find("error"), std::string::npos);
-    ASSERT_TRUE(CrownStepUntil(driver, [] { return CrownSaved().individualCompetitionEnum == IndividualCompetitionEnum::None; }));
+    ASSERT_TRUE(StepUntil(
+        driver, [] { return CrownSaved().individualCompetitionEnum == IndividualCompetitionEnum::None; },
+        kCrownSeconds));
     const int paid = app::GameData::GetInstance()->GetData(app::GameDataEnum::CION);
     EXPECT_GT(paid, coins);
 

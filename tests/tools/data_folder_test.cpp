@@ -25,9 +25,6 @@ using testing::Contains;
 using testing::HasSubstr;
 using Json = nlohmann::ordered_json;
 
-/// Monday 4 January 2027, 05:59 UTC.
-constexpr std::int64_t kMondayMorning = 1'799'042'340'000;
-
 /// A player who starts the game twice: the second finds the first playing on the data folder, says so and starts
 /// nothing there, so that neither writes over what the other saved.
 TEST(DataFolder, ASecondGameOnTheFolderOfOneThatPlaysSaysSoAndTouchesNothing) {

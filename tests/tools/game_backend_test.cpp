@@ -26,8 +26,6 @@ using testing::Contains;
 using testing::HasSubstr;
 using Json = nlohmann::ordered_json;
 
-/// Monday 4 January 2027, 05:59 UTC.
-constexpr std::int64_t kMondayMorning = 1'799'042'340'000;
 constexpr std::int64_t kDay = 24 * 3600 * 1000;
 /// What a frame or two, and a reply over loopback, may add to the calendar.
 constexpr std::int64_t kSlack = 5'000;

@@ -23,9 +23,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-/// Monday 4 January 2027, 05:59 UTC: a run of the pass is on.
-constexpr std::int64_t kPassMonday = 1'799'042'340'000;
-
 bool PassFormShown(Driver& driver, const std::string& form) {
     const Json forms = Json::parse(driver.Execute("forms"))["forms"];
     return std::find(forms.begin(), forms.end(), form) != forms.end();
@@ -38,7 +35,8 @@ Json PassSaved(Driver& driver) {
 TEST(PassGame, APlayerPastLevelEightMeetsTheRunBuysVipAndIsPaidAtItsEnd) {
     const ScratchFolder data(std::filesystem::temp_directory_path() / fmt::format("{}-pass_game", getpid()));
     LogCapture log;
-    Driver driver(GameOptions{.dataFolder = data.path, .unixMilliseconds = kPassMonday});
+    // A run of the pass is on that morning.
+    Driver driver(GameOptions{.dataFolder = data.path, .unixMilliseconds = kMondayMorning});
     driver.Execute("step 120");
     meta::levelflow::LevelMap records;
     for (int won = 1; won < 10; ++won)
