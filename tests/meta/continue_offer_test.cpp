@@ -9,6 +9,7 @@
 #include "app/core/gift_configure_data.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/ui_mgr.h"
 #include "core/controller/eliminate.h"
 #include "core/controller/manager.h"
@@ -29,6 +30,8 @@
 #include "meta/levelflow/level_resurrecl_services.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/levelflow/screens/level_resurrecl_ui_form.h"
+#include "platform/desktop.h"
+#include "platform/overlay.h"
 
 namespace {
 
@@ -436,6 +439,86 @@ TEST_F(ContinuePages, ThePackageShowsItsItemsByRowAndItsPurchaseContinues) {
     EXPECT_GT(Inventory().GetData(GameDataEnum::UNLIMITEDBOMB), 0);
     ASSERT_THAT(heard.Names(), ElementsAre(kConsume, kFinish));
     EXPECT_FALSE(heard.Payload<EliminateGameFinishData>(1).UtterFailed());
+}
+
+/// The package bought as the game buys it, through the purchase service and the test store's sheet, over level 7 on
+/// the board.
+class PackageThroughTheStore : public ContinuePages {
+protected:
+    PackageThroughTheStore() {
+        platform::InstallStoreAgent();
+        app::ServiceCatalogue::Create("InAppPurchaseServices");
+        app::ServiceCatalogue::Run("InAppPurchaseServices.Init");
+        OfferPackage(true);
+        OfferPass(false);
+        Play(engine::Time::kStep);
+    }
+
+    static engine::Ref<engine::Node> Sheet() { return engine::Node::FindInScene("TestStore"); }
+    static void Store(const char* button) {
+        ASSERT_TRUE(Sheet());
+        ASSERT_TRUE(platform::overlay::Click(Sheet(), std::string("canvas/sheet/") + button));
+        Play(engine::Time::kStep);
+    }
+    /// What the soft restart takes away under a purchase: the bus, every form, the level on the board and the clock's
+    /// timers. The purchase service and the store run on.
+    static void SoftRestart() {
+        app::MessageCenter::ClearALLMsgListener();
+        for (const char* step :
+             {"UIMgr.CloseAndDestroyAllForms", "Eliminate.Close", "TimeMgr.ClearTimers", "GiftConfigureData.Init"})
+            ASSERT_TRUE(app::ServiceCatalogue::Run(step)) << step;
+        app::TemporaryData::Instance().IsInLevel = false;
+        Play(engine::Time::kStep);
+    }
+    static int Count(GameDataEnum kind) { return Inventory().GetData(kind); }
+};
+
+// The shipped package: 1500 coins, a bomb, a missile, half an hour of unlimited bombs and five moves.
+TEST_F(PackageThroughTheStore, APackagePaidOnceItsLevelHasGoneKeepsWhatHasAHomeOffTheBoardOnce) {
+    struct Case {
+        const char* name;
+        bool softRestart;
+    };
+    for (const Case& on : {Case{"the offer over its level", false}, Case{"a soft restart closed both", true}}) {
+        SCOPED_TRACE(on.name);
+        core::Eliminate& board = core::Eliminate::Instance();
+        ASSERT_EQ(board.Show(7, 1, core::LevelDifficulty::NotSet), core::LoadingState::OK);
+        Play(1);
+        const int moves = board.GetCurrentStepCount();
+        const auto offer = Lose();
+        const int coins = Coins(), bombs = Count(GameDataEnum::BOMB), missiles = Count(GameDataEnum::PLANES);
+        Tap(offer->Pages()->_ResurrectionActivityItem->_Btn);
+        ASSERT_TRUE(Sheet()) << "the store asks";
+        if (on.softRestart) SoftRestart();
+
+        Heard heard{kConsume, kFinish};
+        Store("buy");
+        EXPECT_FALSE(OfferShown());
+        EXPECT_EQ(Coins(), coins + 1500);
+        EXPECT_GT(Count(GameDataEnum::UNLIMITEDBOMB), 0);
+        const auto reward = app::UIMgr::GetInstance()->GetCurrentShowUIForm("RewardUIForm2");
+        if (on.softRestart) {
+            EXPECT_EQ(Count(GameDataEnum::BOMB), bombs + 1) << "a pre-level bomb for the next level";
+            EXPECT_EQ(Count(GameDataEnum::PLANES), missiles + 1);
+            EXPECT_THAT(heard.Names(), testing::IsEmpty()) << "no level to go on with";
+            ASSERT_TRUE(reward) << "the player sees what the purchase brought";
+            EXPECT_EQ(dynamic_cast<app::RewardUIForm2&>(*reward).ShowNum(), 4) << "all but the moves";
+        } else {
+            EXPECT_EQ(board.GetCurrentStepCount(), moves + 5);
+            EXPECT_EQ(Count(GameDataEnum::BOMB), bombs) << "the bomb is on the board, not also in the inventory";
+            EXPECT_EQ(Count(GameDataEnum::PLANES), missiles);
+            EXPECT_THAT(heard.Names(), ElementsAre(kConsume, kFinish));
+            EXPECT_FALSE(reward);
+        }
+
+        // The verification comes a second later and grants nothing more.
+        Play(2);
+        EXPECT_EQ(Coins(), coins + 1500);
+        EXPECT_EQ(Count(GameDataEnum::BOMB), bombs + (on.softRestart ? 1 : 0));
+        if (reward) app::UIMgr::GetInstance()->CloseUIForms("RewardUIForm2");
+        if (board.GetManager()) board.Close();
+        Enter(kLevel);
+    }
 }
 
 /// A skin and a language of the offer on a phone.

@@ -7,7 +7,9 @@
 #include "app/core/tables/excel_mgr.h"
 #include "app/ui/format_text.h"
 #include "app/ui/peer_links.h"
+#include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/shown.h"
+#include "app/ui/ui_mgr.h"
 #include "app/ui/unit.h"
 #include "core/controller/eliminate.h"
 #include "engine/host/log.h"
@@ -55,6 +57,25 @@ std::optional<core::PrePropType> ContinueBoosterOf(int typeID) {
         case Kind::LINE: return core::PrePropType::Line;
         default: return std::nullopt;
     }
+}
+
+/// Extra moves and lines exist only on a running board.
+bool OnlyOnABoard(int typeID) {
+    return typeID == static_cast<int>(Kind::AddSteps) || typeID == static_cast<int>(Kind::LINE);
+}
+
+/// A package that the store completes once its level has gone (a soft restart closes the level and every form): what
+/// has a home off the board is granted as the shop grants it, the bombs, colour balls and missiles as the pre-level
+/// boosters of the inventory, and shown on the reward screen. The moves and lines went with the board.
+void GrantWithoutTheBoard(const app::GiftContent& content) {
+    app::GiftContent kept;
+    for (const auto& [id, item] : content)
+        if (!OnlyOnABoard(item.typeID)) kept[id] = item;
+    if (kept.empty()) return;
+    if (const auto* gifts = app::GetService<app::GiftConfigureData>())
+        gifts->ReceiveGift(kept, ResurrectionActivityItem::kChangeReason, false);
+    if (const auto reward = app::UIMgr::GetInstance()->ShowUIForms<app::RewardUIForm2>())
+        reward->Init(kept, nullptr, std::string());
 }
 
 }  // namespace
@@ -157,8 +178,9 @@ void ResurrectionActivityItem::Purchase() {
     app::ui_links::PlayUISound("UI_Btn");
     if (!gift) return;
     const engine::Ref<ResurrectionActivityItem> self = this;
-    Neighbours().ContinueBuyProduct(gift->CommodityID, [self] {
-        if (self) self->OnPurchaseCompleted();
+    Neighbours().ContinueBuyProduct(gift->CommodityID, [self, content = gift->Content] {
+        if (self) return self->OnPurchaseCompleted();
+        if (content) GrantWithoutTheBoard(*content);
     });
 }
 

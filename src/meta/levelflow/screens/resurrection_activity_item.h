@@ -18,7 +18,8 @@ void PlaceContinueGift(const app::GiftContent& content, const std::function<void
 
 /// The continue package of the continue offer: a shop row sold for real money, its items in three rows (coins and
 /// lives; boosters; unlimited boosters) and its extra moves beside them. Buying it places its boosters and moves on
-/// the lost board and continues.
+/// the lost board and continues. A purchase that ends after a soft restart took the offer and its level away keeps
+/// what has a home off the board in the inventory.
 class ResurrectionActivityItem : public app::BaseItem {
 public:
     static constexpr int kDiscountText = 1602;
