@@ -9,8 +9,8 @@
 #include "app/ui/ui_mgr.h"
 #include "meta/events/collect/collect_activity_services.h"
 #include "meta/events/collect/collect_forms.h"
-#include "meta/levelflow/level_messages.h"
 #include "meta/home/pop_up_services.h"
+#include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "collect_session.h"
 #include "../home_host.h"
@@ -271,8 +271,9 @@ TEST_F(CollectPanelSession, TheEventsEndClosesAnOpenIntroductionAndLeavesTheQueu
     auto& queue = *app::GetService<meta::home::PopUpServices>();
     std::vector<int> opened;
     for (const int priority : {40, 41})
-        queue.AddPopUp({"Test"}, priority, [](const std::string&) { return true; },
-                       [&opened, priority](const std::string&) { opened.push_back(priority); }, true);
+        queue.AddPopUp(
+            {"Test"}, priority, [](const std::string&) { return true; },
+            [&opened, priority](const std::string&) { opened.push_back(priority); }, true);
     const auto runOut = [this] {
         engine::Time::AddPausedTime(Collect().GetSurplusTime() + 5);
         Play(3);
