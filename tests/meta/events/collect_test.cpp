@@ -9,6 +9,7 @@
 #include "app/ui/ui_mgr.h"
 #include "meta/events/collect/collect_activity_services.h"
 #include "meta/events/collect/collect_forms.h"
+#include "meta/home/pop_up_services.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "collect_session.h"
@@ -263,6 +264,37 @@ TEST_F(CollectPanelSession, TheIntroductionFromTheListOnlyClosesOnPlay) {
     EXPECT_FALSE(IsShown("CollectIntroduceUIForm"));
     EXPECT_FALSE(IsShown("LevelFrontUIForm"));
     EXPECT_TRUE(IsShown("CollectUIForm"));
+}
+
+TEST_F(CollectPanelSession, TheEventsEndClosesAnOpenIntroductionAndLeavesTheQueueAloneOnceItIsClosed) {
+    app::ServiceCatalogue::Create("PopUpServices");
+    auto& queue = *app::GetService<meta::home::PopUpServices>();
+    std::vector<int> opened;
+    for (const int priority : {40, 41})
+        queue.AddPopUp(
+            {"Test"}, priority, [](const std::string&) { return true; },
+            [&opened, priority](const std::string&) { opened.push_back(priority); }, true);
+    const auto runOut = [this] {
+        engine::Time::AddPausedTime(Collect().GetSurplusTime() + 5);
+        Play(3);
+    };
+
+    queue.InitPopUp("Test");
+    meta::events::CollectIntroduceUIForm::Open(true);
+    Play(1);
+    runOut();
+    EXPECT_FALSE(Collect().IsOpen());
+    EXPECT_FALSE(IsShown("CollectIntroduceUIForm"));
+    EXPECT_THAT(opened, testing::ElementsAre(41)) << "an introduction open as its event ends closes and goes on";
+    EXPECT_EQ(queue.GetPrepareList(), 1);
+
+    // The next run's end comes while another popup of the queue is up, the introduction long closed.
+    Offer(kTwoStages, 1);
+    ASSERT_TRUE(Collect().IsOpen());
+    runOut();
+    EXPECT_FALSE(Collect().IsOpen());
+    EXPECT_THAT(opened, testing::ElementsAre(41)) << "a closed introduction moved the queue on";
+    EXPECT_EQ(queue.GetPrepareList(), 1);
 }
 
 TEST_F(CollectPanelSession, TheBadgeOfARetryShowsTheMultiplierAndTheDoubleCollectionsClock) {

@@ -319,3 +319,26 @@ TEST_F(PassIcon, AfterTheRunTheIconOpensTheEndPopup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PassIcon, ANewRunsFirstFlightFillsTheBarFromTheNewRunsStartNotFromWhereTheLastRunStood) {
+    OpenRun();
+    ShownBadges(25);
+    const auto icon = ShowIcon();
+    EXPECT_FLOAT_EQ(icon->m_ProgressBar->fillAmount, 15.0f / 20) << "15 of the second stage's 20";
+    Pass(14 * 86400 + 2);
+    Tap(icon->_Entrance);
+    ASSERT_TRUE(IsShown("PassCheckEndUIForm"));
+    OpenRun();
+    EXPECT_FLOAT_EQ(icon->m_ProgressBar->fillAmount, 0) << "the new run starts empty";
+    CountAnswers();
+    Win();
+    app::MessageCenter::SendMessage(Services::kCollectMessage);
+    Play(3);
+    EXPECT_EQ(answers, 1);
+    EXPECT_FLOAT_EQ(icon->m_ProgressBar->fillAmount, 1.0f / 10) << "one badge of the first stage's 10";
+    EXPECT_EQ(icon->RedDotBadge(), 0);
+}
+
+}  // namespace

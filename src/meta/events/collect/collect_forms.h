@@ -293,6 +293,9 @@ protected:
 
 private:
     void Play();
+    /// The event closed: an introduction on screen closes with it; one closed earlier, which still hears the news,
+    /// stays as it is and leaves the popup queue alone.
+    void OnEventClosed();
 };
 
 /// The multiplier badge of the pre-level and retry popups.

@@ -149,7 +149,7 @@ engine::Ref<CollectIntroduceUIForm> CollectIntroduceUIForm::Open(bool playLevelF
 }
 
 void CollectIntroduceUIForm::OnFirstFrame() {
-    ReceiveMessage(CollectActivityServices::kCloseMessage, app::Listen(this, &CollectIntroduceUIForm::OnClose));
+    ReceiveMessage(CollectActivityServices::kCloseMessage, app::Listen(this, &CollectIntroduceUIForm::OnEventClosed));
     RigisterButtonObjectEvent(_Close, app::Handle(this, &CollectIntroduceUIForm::OnClose));
     RigisterButtonObjectEvent(_Play, app::Handle(this, &CollectIntroduceUIForm::Play));
 }
@@ -174,6 +174,10 @@ void CollectIntroduceUIForm::OnClose() {
     CloseUIForm(nullptr);
     app::ServiceMgr& services = app::ServiceMgr::Instance();
     if (services.IsServiceExist<home::PopUpServices>()) services.Get<home::PopUpServices>()->NextPopUp();
+}
+
+void CollectIntroduceUIForm::OnEventClosed() {
+    if (app::UIMgr::GetInstance()->GetCurrentShowUIForm(FormName())) OnClose();
 }
 
 void CollectIntroduceUIForm::Play() {

@@ -158,6 +158,10 @@ void PassCheckEntrance::OnUpdate(const app::Payload&) {
     const PassCheckServices* service = pass_screens::Service();
     badge = obtainBadge = service ? service->GetPassCheckServicesData().obtainBadge : 0;
     RecountRedDot();
+    // The bar stands where the badges now put it, so that a new run's first flight fills it from that run's start
+    // and not from where the last run ended.
+    PlaceFromService();
+    FillBar(static_cast<float>(place.sliderMin), place.index);
     Init();
 }
 
