@@ -281,6 +281,30 @@ TEST_F(BalloonRace, ARivalsBalloonArrivingFirstClosesTheRaceAndOffersTheNextAtTh
     EXPECT_EQ(Record().Stage, 0);
 }
 
+TEST_F(BalloonRace, ALostRaceClosedBeforeTheRivalArrivesMovesTheQueueOnceAndOffersNothingAfter) {
+    JoinWithRivals();
+    Win();
+    RivalAt(0, 3, 5);
+    bool queried = false;
+    Race().Query([&] { queried = true; });
+    Await([&] { return queried; });
+    ASSERT_TRUE(Race().IsEndPopUp());
+
+    // The home screen's end popup settles the lost race as it shows it; the player leaves before the rival is up.
+    int queueMoved = 0;
+    meta::levelflow::Neighbours().homeQueue.balloonEndPopUp();
+    meta::levelflow::Neighbours().homeQueue.showBalloonRace([&] { ++queueMoved; });
+    meta::levelflow::Neighbours().homeQueue.balloonEnd();
+    const auto race = app::UIMgr::GetInstance()->ShowUIForms<HotAirBalloonUIForm>();
+    Play(0.3);
+    home_session::Tap(*race->_Close);
+    ASSERT_FALSE(IsShowing(race));
+    EXPECT_EQ(queueMoved, 1);
+    Play(2.5);
+    EXPECT_FALSE(Shown("HotAirBalloonStartUIForm")) << "nothing opens by itself after the screen was left";
+    EXPECT_EQ(Record().hotAirBalloonEnum, State::None);
+}
+
 TEST_F(BalloonRace, ARivalAtTheTopAfterThePlayerWonLeavesTheClaimWaiting) {
     JoinWithRivals();
     for (int win = 0; win < 3; ++win) Win();

@@ -283,6 +283,30 @@ TEST_F(ClubRace, AChestDrawnBeforeTheRaceMovedOnPaysOnlyAsTheRaceStandsNow) {
     EXPECT_FALSE(copper->_View->ActiveSelf());
 }
 
+TEST_F(ClubRace, TheRulesAndTheirPlayLeadBackToARaceFormThatItsCloseButtonCloses) {
+    PlayRace("ivy");
+    ClubMates({3});
+    Racing().OpenActivity();
+    int closed = 0;
+    RacingUIForm::Open([&closed] { ++closed; });
+    auto form = Shown<RacingUIForm>("RacingUIForm");
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(StepUntil([&] { return !form->_Loading->ActiveSelf(); }));
+    Tap(form->_detailed);
+    Frames(2);
+    const auto start = Shown<meta::competitions::RacingStartUIForm>("RacingStartUIForm");
+    ASSERT_TRUE(start);
+    Tap(start->_play);
+    Frames(2);
+    form = Shown<RacingUIForm>("RacingUIForm");
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(StepUntil([&] { return !form->_Loading->ActiveSelf(); }));
+    Tap(form->_Close);
+    Frames(2);
+    EXPECT_FALSE(IsShown("RacingUIForm")) << "one press of close leaves the race";
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(ClubRace, TheListPutsOneLineBeforeTheMembersWithoutMedals) {
     struct Case {
         const char* player;

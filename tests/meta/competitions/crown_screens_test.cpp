@@ -183,6 +183,33 @@ TEST_F(CrownScreens, TheStartPopupsPlayOpensTheLastLevelUntilItIsWonAndThenOnlyC
     }
 }
 
+TEST_F(CrownScreens, TheRulesOpenedFromTheBoardMoveThePopupQueueOnOnce) {
+    app::ServiceMgr::Instance().Register(std::make_unique<meta::home::GuideMrg>());
+    app::ServiceMgr::Instance().Register(std::make_unique<meta::home::PopUpServices>());
+    app::ServiceMgr::Instance().Register(std::make_unique<meta::levelflow::EliminateServices>());
+    core::Eliminate::Instance().InitialEliminate({});
+    auto& queue = *app::GetService<meta::home::PopUpServices>();
+    std::vector<int> opened;
+    for (const int priority : {3, 2, 1})
+        queue.AddPopUp({"Crown"}, priority, [](const std::string&) { return true; },
+                       [&opened, priority](const std::string&) { opened.push_back(priority); }, true);
+    queue.InitPopUp("Crown");
+
+    // The queue's end entry shows the board of a place that the table pays nothing for; the player reads the rules.
+    FillGroup(12, 0);
+    Open();
+    Crown().GetIndividualCompetitionData().individualCompetitionEnum = IndividualCompetitionEnum::Reward;
+    Crown().GetIndividualCompetitionData().LastUpdate = true;
+    const auto board = Board();
+    ASSERT_FALSE(Shown(board->_Play));
+    home_session::Tap(*board->_detailed);
+    Play(0.5);
+    const auto start = app::UIMgr::GetInstance()->GetCurrentShowUIForm("IndividualCompetitionStartUIForm");
+    ASSERT_TRUE(start);
+    home_session::Tap(*start->GetNode()->GetComponent<IndividualCompetitionStartUIForm>()->_play);
+    EXPECT_THAT(opened, testing::ElementsAre(3)) << "one popup follows, not two at once";
+}
+
 TEST_F(CrownScreens, TheIconWaitsForTheGroupOpensTheRulesWithoutCrownsAndTheBoardOnceTheWindowIsOver) {
     group.answers = false;
     Open();

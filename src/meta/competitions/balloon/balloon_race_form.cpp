@@ -218,7 +218,9 @@ void HotAirBalloonUIForm::Animation() {
 }
 
 void HotAirBalloonUIForm::RivalArrived() {
-    if (!lostShown || lostActed) return;
+    // A screen already left has handed the popup queue on and leaves the race as it stands: the rows' climb that
+    // outlives it acts no more.
+    if (!lostShown || lostActed || !GetNode()->ActiveInHierarchy()) return;
     lostActed = true;
     HotAirBalloonScervices* service = Service();
     if (!service) return;

@@ -237,12 +237,10 @@ void IndividualCompetitionUIForm::OnFirstFrame() {
     RigisterButtonObjectEvent(_detailed, app::HandleAs(this, "crown rules", [self](auto) {
                                   if (!self) return;
                                   CrownButtonSound();
-                                  // The queue goes on from the rules only when the board was not waiting on a claim.
-                                  const bool claiming = self->_Play && self->_Play->ActiveSelf();
+                                  // The rules go on with the popup queue as they close, whichever way: a Play that
+                                  // moved it on once more would open two popups at once.
                                   self->CloseUIForm(nullptr);
-                                  CrownOpenStart(false, [claiming] {
-                                      if (!claiming) app::ui_links::NextPopUp();
-                                  });
+                                  CrownOpenStart(false, nullptr);
                               }));
     ReceiveMessage(IndividualCompetitionServices::kMessage, app::Listen(this, &IndividualCompetitionUIForm::Redraw));
 }

@@ -104,6 +104,9 @@ private:
 class RacingStartUIForm : public app::BaseUIForm {
 public:
     static engine::Ref<RacingStartUIForm> Open(std::function<void()> action);
+    /// The rules opened from the race form: closed, they go back to it; their Play opens it as it was, with the race
+    /// form's own action, so that its close button then leaves the race at once.
+    static engine::Ref<RacingStartUIForm> OpenFromRace(std::function<void()> raceAction);
 
     void Init(std::function<void()> action);
 
@@ -125,6 +128,8 @@ private:
 
     int _tagCount = 0;
     std::function<void()> _Action;
+    /// What Play hands the race form, when the race form opened these rules.
+    std::optional<std::function<void()>> _RaceAction;
 };
 
 /// The race itself: the club's bar with its three chests, the members ranked by medals, and in the end the claim.

@@ -104,8 +104,15 @@ engine::Ref<RacingStartUIForm> RacingStartUIForm::Open(std::function<void()> act
     return form;
 }
 
+engine::Ref<RacingStartUIForm> RacingStartUIForm::OpenFromRace(std::function<void()> raceAction) {
+    const auto form = Open([raceAction] { RacingUIForm::Open(raceAction); });
+    if (form) form->_RaceAction = std::move(raceAction);
+    return form;
+}
+
 void RacingStartUIForm::Init(std::function<void()> action) {
     _Action = std::move(action);
+    _RaceAction.reset();
     RacingCountdown(_tagCount, _Time, _Finished);
     app::BaseItem::Show(RacingInClub() ? racing_looks::kPlayText : racing_looks::kJoinClubText, _playText);
     RigisterButtonObjectEvent(_Close, app::Handle(this, &RacingStartUIForm::Close));
@@ -124,13 +131,15 @@ void RacingStartUIForm::Play() {
     app::ui_links::PlayUISound(racing_looks::kButtonSound);
     RacingActivityServices* service = RacingService();
     std::function<void()> action = std::move(_Action);
+    std::optional<std::function<void()>> raceAction = std::move(_RaceAction);
+    _RaceAction.reset();
     CloseUIForm(nullptr);
     RacingClearTimer(_tagCount);
     if (!RacingInClub()) {
         if (app::OccludeUIForm::IsOcclude()) app::OccludeUIForm::Close(kRacingStartBlocker);
         app::MessageCenter::SendMessage(kRacingPageMessage, kRacingClubPage);
     } else if (service && !service->Data().teamMemberList.empty()) {
-        RacingUIForm::Open(std::move(action));
+        RacingUIForm::Open(raceAction ? std::move(*raceAction) : std::move(action));
     } else {
         RacingNotice(racing_looks::kNotReadyText);
         if (action) action();
@@ -160,7 +169,7 @@ void RacingUIForm::OnFirstFrame() {
                                   if (!self) return;
                                   app::ui_links::PlayUISound(racing_looks::kButtonSound);
                                   std::function<void()> action = self->_action;
-                                  RacingStartUIForm::Open([action] { RacingUIForm::Open(action); });
+                                  RacingStartUIForm::OpenFromRace(std::move(action));
                                   self->CloseRace();
                               }));
 }
