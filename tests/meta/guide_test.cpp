@@ -384,6 +384,31 @@ TEST_F(GuideSteps, ACopiedTargetOverTheOverlayTakesTheTapAndRunsTheTargetsHandle
     EXPECT_EQ(ended, 1);
 }
 
+// The home page hands the guide the opening of the pre-level form; a fixed-level guide shown again at its level must
+// still open it when it ends.
+TEST_F(GuideSteps, AFixedLevelGuideShownAgainEndsWithWhatItsFormAskedFor) {
+    ReachLevel(4);
+    app::DataMgr::SaveObjectData(GuideMrg::kSaveKey, std::vector<int>{2, 3});
+    Guides().Init();
+    int ended = 0;
+    Guides().AddActionDic("MainUIForm", [&ended] { ++ended; });
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        Guides().IsStartGuide("MainUIForm");
+        Play(0.5);
+        ASSERT_TRUE(std::ranges::count(Shown(), "Guide1"));
+        // The first opening has both steps to go; a window kept from an earlier run goes on at its last.
+        if (opening == 1) {
+            Tap(*go);
+            Play(0.5);
+        }
+        Tap(*other);
+        EXPECT_EQ(ended, opening);
+        Step();
+        EXPECT_FALSE(std::ranges::count(Shown(), "Guide1"));
+    }
+}
+
 TEST_F(GuideSteps, AStepThatWaitsForItsFormEndsOnTheFormsMessageAloneAndOnlyOnce) {
     ReachLevel(1);
     int ended = 0;

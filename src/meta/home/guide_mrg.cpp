@@ -55,7 +55,7 @@ void GuideMrg::IsStartGuide(const std::string& WndName) {
             // Shown each time its form asks at its level, but granted and recorded only the first time: a second
             // opening of the form would otherwise hand out the gift again.
             if (IsRecorded(id)) {
-                Show(id, *row, nullptr);
+                Show(id, *row, FormAction(*row));
                 continue;
             }
             Record(*row);
@@ -76,11 +76,15 @@ void GuideMrg::Record(const Row& row) {
     if (!row.Unlock.empty()) app::DataMgr::SaveObjectData<bool>(row.Unlock, true);
 }
 
+GuideMrg::Action GuideMrg::FormAction(const Row& row) const {
+    const auto action = _ActionDic.find(row.WindowName);
+    return action == _ActionDic.end() ? Action{} : action->second;
+}
+
 void GuideMrg::StartGuide(int key, int sheet) {
     const Row* const* row = _GuideDic.Find(sheet);
     if (!row || !*row) return;
-    const auto action = _ActionDic.find((*row)->WindowName);
-    StartGuide(key, sheet, action == _ActionDic.end() ? Action{} : action->second);
+    StartGuide(key, sheet, FormAction(**row));
 }
 
 void GuideMrg::StartGuide(int key, int sheet, Action action) {

@@ -50,6 +50,8 @@ private:
     void Record(const Row& row);
     /// Opens the guide's window; the gift is `Record`'s.
     void Show(int key, const Row& row, Action action);
+    /// What the guide's form asked to run when one of its guides ends; nothing when it asked for nothing.
+    Action FormAction(const Row& row) const;
     void Save() const;
     static int MaxLevel();
 
