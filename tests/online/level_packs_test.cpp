@@ -234,6 +234,22 @@ TEST_F(LevelPacks, OnlyUnappliedPacksAreFetchedInTheListedOrderAndALaterPackRepl
     EXPECT_EQ(LevelUpdater::GetLevelUpdateData()->maxLevelCount, 2200);
 }
 
+TEST_F(LevelPacks, TheLoadingBarOfSeveralPacksNeverRunsBackAndEndsFull) {
+    for (const char* version : {"1.0.0.1", "1.0.0.2", "1.0.0.3"})
+        Publish(version, {{"main/30.txt", version}, {"main/31.txt", version}, {"main/32.txt", version}});
+    std::vector<LevelUpdateHeader> headers;
+    for (const char* version : {"1.0.0.1", "1.0.0.2", "1.0.0.3"}) {
+        const std::string bytes = ReadFile(PackFile(version));
+        headers.push_back({version, engine::Crc32Hex(bytes), static_cast<std::int64_t>(bytes.size())});
+    }
+    Announce(headers);
+    const Outcome outcome = StartWithPacks();
+    ASSERT_FALSE(outcome.updateError);
+    ASSERT_FALSE(outcome.progress.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(outcome.progress)) << testing::PrintToString(outcome.progress);
+    EXPECT_FLOAT_EQ(outcome.progress.back(), 1.0f);
+}
+
 TEST_F(LevelPacks, TheLevelsOfAnOlderAppVersionGoWhenTheAppGrows) {
     using meta::online::level_update_utils::IsLaterVersion;
     struct Case {

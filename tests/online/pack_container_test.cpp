@@ -232,6 +232,43 @@ TEST_F(FileServer, ABatchRunsThreeTransfersAtOnceAndTakesAFileAlreadyWholeWithou
     EXPECT_THAT(Listing(folder / "Cache"), IsEmpty()) << "the temporary files go once copied";
 }
 
+TEST_F(FileServer, TheCountOfFetchedBytesStaysBetweenNothingAndTheTotalWithFilesHeldWaitingAndOneFetchedAgain) {
+    for (int i = 1; i <= 5; ++i) files[fmt::format("{}.levels", i)] = std::string(30'000, static_cast<char>('a' + i));
+    const auto hashOf = [&](int i) { return engine::Crc32Hex(files[fmt::format("{}.levels", i)]); };
+    // The fourth waits for its turn with half of it held; the fifth lies whole but damaged, and goes again.
+    WriteAll(folder / "Cache" / hashOf(4), files["4.levels"].substr(0, 15'000));
+    std::string damaged = files["5.levels"];
+    damaged[100] ^= 0x01;
+    WriteAll(folder / "Cache" / hashOf(5), damaged);
+
+    const auto batch = std::make_shared<Downloader>();
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = fmt::format("{}.levels", i);
+        batch->AddDownload(Url(name), (folder / "packs" / name).string(), hashOf(i), 30'000);
+    }
+    batch->sampleTime = 0;
+    struct Report {
+        std::int64_t fetched, total;
+    };
+    std::vector<Report> reports;
+    batch->onUpdate = [&](std::int64_t fetched, std::int64_t total, float) { reports.push_back({fetched, total}); };
+    std::string failure = "never finished";
+    batch->onFinished = [&](const std::string& error) { failure = error; };
+    batch->Start();
+    ASSERT_TRUE(StepUntil([&] {
+        batch->Update();
+        return batch->isDone;
+    }));
+    EXPECT_EQ(failure, "");
+    ASSERT_FALSE(reports.empty());
+    for (const Report& report : reports) {
+        EXPECT_GE(report.fetched, 0);
+        EXPECT_LE(report.fetched, report.total);
+    }
+    EXPECT_EQ(reports.back().fetched, reports.back().total);
+    EXPECT_EQ(reports.back().total, 3 * 30'000 + 15'000 + 30'000) << "the damaged copy is fetched again in full";
+}
+
 TEST_F(FileServer, AVerifiedFileThatCannotTakeItsPlaceEndsTheBatchAndStaysForTheNext) {
     files["1.levels"] = "level pack bytes";
     const std::string hash = engine::Crc32Hex(files["1.levels"]);

@@ -29,6 +29,8 @@ protected:
         std::vector<meta::online::LevelUpdateHeader> offered;
         bool finished = false;
         std::optional<std::string> updateError;
+        /// What the loading bar was told, in order.
+        std::vector<float> progress;
     };
 
     const std::filesystem::path packs = folder.parent_path() / (folder.filename().string() + "-packs");
@@ -93,10 +95,12 @@ protected:
         EXPECT_TRUE(StepUntil([&] { return checked; }));
         if (outcome.checkError || outcome.offered.empty()) return outcome;
         updater.downloadStallSeconds = stallSeconds;
-        updater.StartLevelUpdate(outcome.offered, {}, [&](std::optional<std::string> error) {
-            outcome.updateError = error;
-            outcome.finished = true;
-        });
+        updater.StartLevelUpdate(
+            outcome.offered, [&](float progress) { outcome.progress.push_back(progress); },
+            [&](std::optional<std::string> error) {
+                outcome.updateError = error;
+                outcome.finished = true;
+            });
         EXPECT_TRUE(StepUntil([&] { return outcome.finished; }));
         return outcome;
     }

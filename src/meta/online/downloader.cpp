@@ -177,6 +177,9 @@ void Downloader::Add(std::unique_ptr<Download> download, const std::string& url,
     download->len = len;
     const std::int64_t held = SizeOfFile(download->tempPath());
     size += held >= 0 ? len - held : len;
+    // What the temporary file holds counts as fetched from the start, so that a download still waiting for its turn
+    // does not take its held bytes off the batch's count: the first reports would fall below nothing.
+    download->position = std::max<std::int64_t>(held, 0);
     _downloads.push_back(std::move(download));
 }
 
@@ -200,6 +203,8 @@ bool Downloader::Check(Download& download) {
         download.Finish();
     }
     engine::Log::Warning("Download Error:{}, {}", download.url, download.error);
+    // The bytes thrown away are fetched again, so the batch has that much more to fetch.
+    size += download.position;
     download.Cancel(false);
     if (++download.failedChecks >= kMostFailedChecks) {
         engine::Log::Warning("Download gave up after {} failed checks: {}", kMostFailedChecks, download.url);

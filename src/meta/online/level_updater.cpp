@@ -360,9 +360,10 @@ void LevelUpdater::DeCombineFile(std::vector<LevelUpdateHeader> headers, std::si
     const engine::Ref<LevelUpdater> self = this;
     FileCombine::DeCombineFileAsync(
         packFile, LevelUpdatePath(),
+        // Pack i of n fills its own n-th of the unpacking half, so that the bar never runs back as the next starts.
         [self, index, count, batch](float progress) {
             if (self && self->_batch == batch)
-                self->Report(static_cast<float>(index + 1) / count * progress * kDownloadShare + kDownloadShare);
+                self->Report((static_cast<float>(index) + progress) / count * kDownloadShare + kDownloadShare);
         },
         [self, headers, index, packFile, manifestPath, batch](std::optional<std::string> error,
                                                               std::optional<FileCombineHeader>) {
