@@ -61,6 +61,7 @@ TEST_F(TrackersTest, TheAttributionSheetsConditionsChooseTheTokens) {
         Rule("five", "level_up", 3, "5"),
         Rule("any", "user_active", 0, ""),
         Rule("odd", "odd_kind", 7, ""),
+        Rule("first_two", "gems", 2, "[1,5,9)"),
     });
     struct Case {
         const char* event;
@@ -73,6 +74,8 @@ TEST_F(TrackersTest, TheAttributionSheetsConditionsChooseTheTokens) {
         {"wins", {"25"}, {"at10", "at20"}}, {"wins", {"15"}, {"at10"}},      {"wins", {}, {}},
         {"level_up", {"5"}, {"five"}},       {"level_up", {"5.0"}, {}},       {"user_active", {}, {"any"}},
         {"odd_kind", {"1"}, {}},             {"unknown", {"1"}, {}},
+        // the bounds are the interval's first two pieces
+        {"gems", {"3"}, {"first_two"}},      {"gems", {"7"}, {}},
     };
     std::size_t before = 0;
     for (const Case& test : cases) {

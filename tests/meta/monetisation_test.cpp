@@ -226,12 +226,14 @@ TEST_F(AdvertSession, CountsAndTimesOfADamagedSaveReadNoCoolDownPastTheListAndHo
     Script("advert", "watch");
     // today's count and the last showing's ticks, as the save held them
     const std::pair<std::int64_t, std::int64_t> kCases[] = {
-        {-5, 0}, {Limits::min(), 0}, {0, Limits::max()}, {1, Limits::min()}, {0, -1}};
+        {-5, 0}, {Limits::min(), 0}, {0, Limits::max()}, {1, Limits::min()}, {0, -1}, {1, Limits::max()}};
     for (const auto& [count, ticks] : kCases) {
         SCOPED_TRACE(fmt::format("{} shown, last at {}", count, ticks));
         app::DataMgr::SaveObjectData("AD_STATISTICS_DATA_spin", meta::monetisation::AdStatisticsData{
                                                                     .LastShowTicks = ticks, .ShowTimesToday = count});
         Rule("spin", "0;30;60", 0);
+        // The rules are asked as a screen opens, and again once the longest cool-down has passed.
+        Adverts().Strategy().HasVideo("spin");
         Play(61);
         ASSERT_TRUE(Adverts().HasVideo("spin")) << "within the longest cool-down";
         Watch("spin");

@@ -134,12 +134,18 @@ bool DefaultAdStrategy::HasVideo(const std::string& page) {
     bool allowed = false;
     const AdStrategyData* rule = CommonGate(page, allowed);
     if (!rule) return allowed;
-    const AdStatisticsData& counters = GetStatistics(page);
-    // A last showing ahead of now, as a damaged or edited save may hold, counts from now: it would hold the video
-    // back until then, however far off, and overflow the sum beyond the calendar.
-    const std::int64_t shown = std::clamp<std::int64_t>(counters.LastShowTicks, 0, AdvertNowTicks());
+    AdStatisticsData& counters = GetStatistics(page);
+    const std::int64_t now = AdvertNowTicks();
+    // A last showing ahead of now, as a damaged or edited save or a clock put back may hold, is moved to now, so
+    // that the cool-down runs from here: it would hold the video back until then, however far off, and overflow the
+    // sum beyond the calendar.
+    if (counters.LastShowTicks > now) {
+        counters.LastShowTicks = now;
+        SaveStatistics(page);
+    }
+    const std::int64_t shown = std::max<std::int64_t>(counters.LastShowTicks, 0);
     const std::int64_t next = shown + app::TimeSpan::FromSeconds(rule->CoolDown(counters.ShowTimesToday)).ticks;
-    if (next > AdvertNowTicks()) {
+    if (next > now) {
         engine::Log::Info("page[{}]冷却中，下次可观看时间 {}", page, TicksText(next));
         return false;
     }

@@ -58,9 +58,12 @@ AdjustEventInfo::AdjustEventInfo(analytics::AdjustRow row) : excelData(std::move
             if (closing == ')' || closing == ']') condition[3] = closing == ']' ? "1" : "0";
             else complain();
             const std::string inner = interval.size() >= 2 ? interval.substr(1, interval.size() - 2) : std::string();
+            // The bounds are the first two pieces between commas; any piece after them is not read.
             const std::size_t comma = inner.find(',');
+            const std::size_t next = comma == inner.npos ? inner.npos : inner.find(',', comma + 1);
             const std::string lower = Trimmed(inner.substr(0, comma));
-            const std::string upper = comma == inner.npos ? std::string() : Trimmed(inner.substr(comma + 1));
+            const std::string upper =
+                comma == inner.npos ? std::string() : Trimmed(inner.substr(comma + 1, next - (comma + 1)));
             condition[0] = lower == kUnbounded ? std::string(kUnboundedBelow) : lower;
             condition[2] = upper == kUnbounded ? std::string(kUnboundedAbove) : upper;
             break;
