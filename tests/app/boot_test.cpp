@@ -4,10 +4,12 @@
 
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/boot/start_game.h"
+#include "app/core/host_hooks.h"
 #include "app/core/message_center.h"
 #include "app/core/temporary_data.h"
 #include "core/controller/eliminate.h"
 #include "core/controller/manager.h"
+#include "engine/host/device.h"
 #include "engine/host/input.h"
 #include "support/world_test.h"
 
@@ -105,6 +107,24 @@ TEST_F(BootTest, ReleasingVWinsTheLevelOnlyForATesterInALevel) {
         Step(2);
         EXPECT_EQ(TesterWins(), c.wins) << "debug " << c.debug << ", in a level " << c.inLevel;
     }
+}
+
+TEST_F(BootTest, AWindowMinimisedAndShownAgainTellsTheTrustedClockThatTheGameWentAwayAndCameBack) {
+    app::StartGame::Boot(false);
+    Step();
+    std::vector<std::string> told;
+    app::DeviceTimeHooks& plugin = app::DeviceTime();
+    const app::DeviceTimeHooks before = plugin;
+    plugin.appActive = [&] { told.push_back("active"); };
+    plugin.appInactive = [&] { told.push_back("inactive"); };
+    plugin.offset = [&]() -> std::optional<std::int64_t> {
+        told.push_back("offset");
+        return 0;
+    };
+    engine::Device::Paused().Emit(true);
+    engine::Device::Paused().Emit(false);
+    plugin = before;
+    EXPECT_EQ(told, (std::vector<std::string>{"inactive", "active", "offset"}));
 }
 
 }  // namespace

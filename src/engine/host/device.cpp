@@ -11,6 +11,7 @@ struct Machine {
     Device::Facts facts;
     Signal<int> vibrated;
     Signal<> lowMemory;
+    Signal<bool> paused;
 };
 
 Machine& TheMachine() {
@@ -51,6 +52,10 @@ Signal<int>& Device::Vibrated() {
 
 Signal<>& Device::LowMemory() {
     return TheMachine().lowMemory;
+}
+
+Signal<bool>& Device::Paused() {
+    return TheMachine().paused;
 }
 
 }  // namespace engine

@@ -51,6 +51,9 @@ struct Device {
     static void Vibrate(int milliseconds) { Vibrated().Emit(milliseconds); }
     static Signal<int>& Vibrated();
     static Signal<>& LowMemory();
+    /// A window says `true` when it goes out of sight, minimised or hidden, and `false` when it is shown again: what a
+    /// phone tells a game sent to the background and brought back.
+    static Signal<bool>& Paused();
 };
 
 }  // namespace engine

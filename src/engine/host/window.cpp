@@ -146,6 +146,7 @@ struct Window::Desktop : Object {
                 case SDL_SYSWMEVENT: covered = x11::CoveringOf(event).value_or(covered); break;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::CancelTouches();
+                    FollowPause(event.window.event);
                     // The desktop may have lost what was under another window, and a still frame is not drawn again.
                     // Before the first frame there is nothing to show again: the first frame is shown whole.
                     if (event.window.event == SDL_WINDOWEVENT_EXPOSED && drawn) display.Present();
@@ -220,6 +221,14 @@ struct Window::Desktop : Object {
         if (memory.IsNoticeDue(available, total)) Device::LowMemory().Emit();
     }
 
+    /// A window minimised or hidden is a game sent to the background; shown again, it is back.
+    void FollowPause(Uint8 change) {
+        const bool away = change == SDL_WINDOWEVENT_MINIMIZED || change == SDL_WINDOWEVENT_HIDDEN;
+        const bool back = change == SDL_WINDOWEVENT_RESTORED || change == SDL_WINDOWEVENT_SHOWN ||
+                          change == SDL_WINDOWEVENT_MAXIMIZED;
+        if ((away || back) && away != paused) Device::Paused().Emit(paused = away);
+    }
+
     bool IsVisible() const {
         return !covered && !(SDL_GetWindowFlags(display.Window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
     }
@@ -242,6 +251,8 @@ struct Window::Desktop : Object {
     bool drawn = false;
     /// Wholly under other windows, where the desktop says so.
     bool covered = false;
+    /// Minimised or hidden, as the game was last told.
+    bool paused = false;
     bool typing = false;
 };
 

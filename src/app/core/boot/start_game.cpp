@@ -4,6 +4,7 @@
 
 #include "app/core/boot/boot_fault.h"
 #include "app/core/boot/service_catalogue.h"
+#include "app/core/language/language_mgr.h"
 #include "app/core/sdk_utils.h"
 #include "app/core/tables/excel_mgr.h"
 #include "app/ui/ui_mgr.h"
@@ -12,6 +13,7 @@
 #include "app/core/unbiased_time.h"
 #include "core/controller/eliminate.h"
 #include "engine/animation/tween.h"
+#include "engine/host/device.h"
 #include "engine/host/input.h"
 #include "engine/host/log.h"
 #include "engine/scene/node.h"
@@ -219,6 +221,13 @@ void StartGame::OnCreate() {
     // Numbers and dates are written and read by the invariant rules, whatever the device's locale.
     std::setlocale(LC_NUMERIC, "C");
     Step("TestModeInEditor.Create");
+    // The window minimised is the game sent to the background: the trusted clock and the texts hear it, as on a phone.
+    // A boot that failed has neither, only its fault screen.
+    engine::Device::Paused().Add(Bind([](bool paused) {
+        if (BootFailure()) return;
+        UnbiasedTime::Instance()->OnApplicationPause(paused);
+        LanguageMgr::GetInstance().OnApplicationPause(paused);
+    }));
 }
 
 void StartGame::OnFirstFrame() {
