@@ -179,6 +179,18 @@ TEST_F(InventorySession, PeriodsRunOnFromTheirEndOrFromNowAndRefuseNegativeAmoun
     EXPECT_EQ(Inventory().GetData<LifeData>(GameDataEnum::BOMB).num, 5) << "a new record for other kinds";
 }
 
+TEST_F(InventorySession, APeriodAtTheCalendarsEndStaysThereAndTellsAsMuchTimeAsAnIntHolds) {
+    const DateTime last(DateTime::kMaxTicks);
+    DataMgr::SaveObjectData("DataLevelFrontUnlimited1", last - TimeSpan::FromDays(1));
+    EXPECT_TRUE(Inventory().AddData(GameDataEnum::UNLIMITEDBOMB, 7 * 24 * 3600, "ShopUIForm"));
+    EXPECT_EQ(DataMgr::GetObjectData<DateTime>("DataLevelFrontUnlimited1"), last) << "not read back as ended";
+    EXPECT_EQ(Inventory().GetData(GameDataEnum::UNLIMITEDBOMB), INT_MAX);
+
+    app::UnlimitedProps props;
+    props.AddUnlimitedProp("DataLevelFrontUnlimited1", 3600);
+    EXPECT_EQ(DataMgr::GetObjectData<DateTime>("DataLevelFrontUnlimited1"), last);
+}
+
 TEST_F(InventorySession, RemoveAdvertsIsBoughtOnceAndKindsWithoutStoreOnlyReportTheChange) {
     Heard heard{kRemoveAds, kChanged};
     EXPECT_TRUE(Inventory().AddData(GameDataEnum::REMOVEADS, 1, "RemoveAds", true));

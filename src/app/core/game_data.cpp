@@ -38,10 +38,18 @@ std::optional<int> CountAfter(int old, int num) {
     return static_cast<int>(sum);
 }
 
+/// The end moved on by `seconds`, but no further than the calendar's last moment: an end past it would read back as
+/// no end at all, the period lost.
+DateTime MovedEnd(DateTime end, int seconds) {
+    const std::int64_t room = DateTime::kMaxTicks - end.Ticks();
+    const TimeSpan added = TimeSpan::FromSeconds(seconds);
+    return added.ticks > room ? DateTime(DateTime::kMaxTicks, end.GetKind()) : end + added;
+}
+
 /// A period runs on from its end while it lasts, and from now once it has ended.
 DateTime ExtendedEnd(DateTime end, int seconds) {
     const DateTime now = InventoryNow();
-    return (end > now ? end : now) + TimeSpan::FromSeconds(seconds);
+    return MovedEnd(end > now ? end : now, seconds);
 }
 
 /// While the highest level is within the first levels that every player plays in a row, lives are not counted. Without
@@ -177,7 +185,9 @@ void UnlimitedProps::SetEndTimer(const Booster& booster, DateTime end) {
 int UnlimitedProps::GetTimeLeft(std::string_view str) {
     const DateTime end = DataMgr::GetObjectData<DateTime>(str, DateTime{});
     const DateTime now = InventoryNow();
-    return end > now ? static_cast<int>((end - now).Seconds()) : 0;
+    if (end <= now) return 0;
+    // A period that ends beyond an int's seconds, as years of grants add up to, is as long as an int can say.
+    return static_cast<int>(std::min<std::int64_t>((end - now).Seconds(), std::numeric_limits<int>::max()));
 }
 
 void UnlimitedProps::EndUnlimited1() {
@@ -193,7 +203,7 @@ void UnlimitedProps::EndUnlimited3() {
 }
 
 void UnlimitedProps::AddUnlimitedProp(std::string_view str, int time) {
-    const DateTime end = DataMgr::GetObjectData<DateTime>(str, DateTime{}) + TimeSpan::FromSeconds(time);
+    const DateTime end = MovedEnd(DataMgr::GetObjectData<DateTime>(str, DateTime{}), time);
     DataMgr::SaveObjectData(str, end);
     for (std::size_t index = 0; index < std::size(kBoosters); ++index) {
         const Booster& booster = kBoosters[index];
