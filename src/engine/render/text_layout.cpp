@@ -117,8 +117,10 @@ void AppendRun(TextLayout& layout, const PangoGlyphItem& run, Vec2& pen, const M
         const PangoGlyphInfo& info = run.glyphs->glyphs[i];
         const int at = run.item->offset + run.glyphs->log_clusters[i];
         const MarkedText::Span& span = marked.SpanAt(at);
-        const bool han = IsHan(g_utf8_get_char_validated(marked.plain.data() + at, marked.plain.size() - at));
-        const float growth = (request.bold || span.bold) && !han ? request.size * kBoldGrowth : 0;
+        // Kana keep the face beside Han, so that a Japanese line is of one weight.
+        const gunichar c = g_utf8_get_char_validated(marked.plain.data() + at, marked.plain.size() - at);
+        const bool asDrawn = IsHan(c) || IsKana(c);
+        const float growth = (request.bold || span.bold) && !asDrawn ? request.size * kBoldGrowth : 0;
         if (const Sprite fill = glyphs::Glyph(font, info.glyph, growth)) {
             const bool outlined = request.outlineWidth > 0 && !colored;
             layout.glyphs.push_back(

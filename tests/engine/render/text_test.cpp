@@ -47,17 +47,17 @@ TEST(TextLayout, KoreanWordsAndJapanesePhrasesBreakOnlyAtTheirEdges) {
     }
 }
 
-TEST(TextLayout, BoldGrowsLettersButNotHanWhoseStrokesItWouldJoin) {
+TEST(TextLayout, BoldGrowsLettersButNotHanWhoseStrokesItWouldJoinNorTheKanaBesideThem) {
     // 置 and 購 in a bold ribbon title came out as filled blocks; the face's own bold keeps their strokes apart.
-    const TextRequest plain{.text = "a置한購", .font{}, .size = 60};
+    const TextRequest plain{.text = "a置한購か", .font{}, .size = 60};
     TextRequest bold = plain;
     bold.bold = true;
     const TextLayout thin = TextLayout::Of(plain);
     const TextLayout grown = TextLayout::Of(bold);
-    ASSERT_EQ(thin.glyphs.size(), 4u);
-    ASSERT_EQ(grown.glyphs.size(), 4u);
-    const bool kept[] = {false, true, false, true};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(grown.glyphs[i].fill == thin.glyphs[i].fill, kept[i]) << i;
+    const bool kept[] = {false, true, false, true, true};
+    ASSERT_EQ(thin.glyphs.size(), std::size(kept));
+    ASSERT_EQ(grown.glyphs.size(), std::size(kept));
+    for (size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(grown.glyphs[i].fill == thin.glyphs[i].fill, kept[i]) << i;
 }
 
 bool SameLayouts(const TextLayout& a, const TextLayout& b) {
