@@ -111,6 +111,7 @@ public:
         overlay::SetText(state.shown, "canvas/badge/label", video ? "Rewarded ad" : "Ad");
         if (const auto close = state.shown->Find("canvas/close")) close->SetActive(video);
         overlay::OnClick(state.shown, "canvas/close", *this, [] { Close(); });
+        overlay::BackPresses(state.shown, "canvas/close");
         overlay::OnClick(state.shown, "canvas/poster/play", *this, [&kind] {
             detail::Record(files::Adverts, {{"type", kind.type}, {"result", "clicked"}});
             Event(kind, kClicked);
@@ -130,6 +131,7 @@ public:
             };
             overlay::OnClick(state.debugger, "canvas/backdrop", *this, close);
             overlay::OnClick(state.debugger, "canvas/sheet/close", *this, close);
+            overlay::BackPresses(state.debugger, "canvas/sheet/close");
         }
         ShowDebugger();
     }

@@ -18,6 +18,7 @@
 #include "platform/desktop.h"
 #include "platform/json_lines.h"
 #include "platform/links.h"
+#include "platform/overlay.h"
 #include "platform/records.h"
 
 namespace platform {
@@ -110,7 +111,8 @@ Desktop& TheDesktop() {
 }
 
 /// Does what a phone does by itself: reports the plug-in's start once its receiver is in the scene, turns the Escape
-/// key into the back key, and, having no motor, writes each vibration as a line of the log.
+/// key into the back key (which a stand-in's sheet or advert takes while it is shown), and, having no motor, writes
+/// each vibration as a line of the log.
 class DesktopDevice : public engine::Component {
 protected:
     void OnCreate() override {
@@ -123,7 +125,7 @@ protected:
             started = true;
             engine::Native::Deliver(UtilityReceiver, "OnInitializedEvent");
         }
-        if (started && engine::Input::KeyPressed(engine::Key::Escape))
+        if (started && engine::Input::KeyPressed(engine::Key::Escape) && !overlay::PressBack())
             engine::Native::Deliver(UtilityReceiver, "OnBackButtonClickCallBack");
     }
 

@@ -20,5 +20,10 @@ void OnClick(const engine::Ref<engine::Node>& root, std::string_view path, engin
              std::function<void()> onClick);
 /// Presses a button from a script, as a click would.
 bool Click(const engine::Ref<engine::Node>& root, std::string_view path);
+/// Makes the back key press the button at path while the overlay is shown, as a phone's sheet or advert takes the
+/// back key from the app beneath it: the sheet's cancel, the advert's close once it may be closed.
+void BackPresses(const engine::Ref<engine::Node>& root, std::string_view path);
+/// Gives the back key to the overlay shown last; false when none is shown, and the key is the game's.
+bool PressBack();
 
 }  // namespace platform::overlay

@@ -176,6 +176,7 @@ public:
             if (input) SignInAs(input->GetText());
         });
         overlay::OnClick(state.sheet, "canvas/sheet/cancel", *this, [] { Refuse("cancelled"); });
+        overlay::BackPresses(state.sheet, "canvas/sheet/cancel");
     }
 };
 ENGINE_COMPONENT(SocialSignIn);

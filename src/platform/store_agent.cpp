@@ -163,6 +163,7 @@ public:
         overlay::OnClick(state.sheet, "canvas/sheet/buy", *this, [productId] { Finish(productId, Answer::Approve); });
         overlay::OnClick(state.sheet, "canvas/sheet/cancel", *this, [productId] { Finish(productId, Answer::Cancel); });
         overlay::OnClick(state.sheet, "canvas/backdrop", *this, [productId] { Finish(productId, Answer::Cancel); });
+        overlay::BackPresses(state.sheet, "canvas/sheet/cancel");
     }
 
 protected:

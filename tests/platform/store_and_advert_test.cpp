@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/host/input.h"
 #include "engine/host/native.h"
 #include "engine/net/backend_settings.h"
 #include "engine/ui/canvas.h"
@@ -265,6 +266,52 @@ TEST_F(AdvertAgentTest, ScriptsWatchCloseOrTakeTheAdvertsAway) {
     Script("advert", "watch");
     Step();
     EXPECT_EQ(bridge->Codes(), (std::vector<std::string>{"video:7", "video:5", "video:6"}));
+}
+
+/// Stands where the game's utility bridge stands and counts the back keys that reach the game.
+class BackCounter : public engine::Component {
+public:
+    void Back() { ++backs; }
+    void Methods(auto& method) { method("OnBackButtonClickCallBack", &BackCounter::Back); }
+
+    int backs = 0;
+};
+ENGINE_COMPONENT(BackCounter);
+
+TEST_F(AdvertAgentTest, ASheetOrAnAdvertOnScreenTakesTheBackKeyFromTheGameBeneath) {
+    // Escape pressed to skip an advert closed the pre-level popup under it and then asked whether to quit the game.
+    const engine::Ref<BackCounter> game =
+        engine::Node::Create(std::string(platform::UtilityReceiver))->AddComponent<BackCounter>();
+    const engine::Ref<StoreBridge> store = engine::Node::Create("InAppPurchase")->AddComponent<StoreBridge>();
+    Call(platform::classes::Store, "Setup", {"activity", "true@zodoz.coins.1"});
+    Start();
+    // The key acts in its frame, and the answers that it sends arrive in the next.
+    const auto escape = [] {
+        engine::Input::PressKey(engine::Key::Escape);
+        Step(2);
+    };
+    escape();
+    EXPECT_EQ(game->backs, 1) << "with nothing of the stand-ins shown, the key is the game's";
+
+    Call(platform::classes::Store, "buyProduct", {"zodoz.coins.1"});
+    Step();
+    escape();
+    EXPECT_FALSE(Shown("TestStore"));
+    EXPECT_EQ(store->heard.back()["event"], "canceled");
+
+    bridge->events.clear();
+    Call(platform::classes::Advert, "ShowInterstitialAd");
+    Step(kFramesPerSecond);
+    escape();
+    EXPECT_TRUE(Shown("Advert")) << "an interstitial is not closed before its countdown";
+    Step(kFramesPerSecond * 3);
+    escape();
+    EXPECT_FALSE(Shown("Advert"));
+    EXPECT_EQ(bridge->Codes(), (std::vector<std::string>{"interstitial:7", "interstitial:6"}));
+    EXPECT_EQ(game->backs, 1);
+
+    escape();
+    EXPECT_EQ(game->backs, 2);
 }
 
 TEST_F(AdvertAgentTest, TheMediationDebuggerShowsEachAdvertAsItStandsUntilItIsClosed) {

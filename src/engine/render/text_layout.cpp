@@ -35,6 +35,12 @@ bool IsKana(gunichar c) {
     return (c >= 0x3041 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
 }
 
+/// Han characters, whose strokes lie so close in the bold face that growing them fills the gaps between.
+bool IsHan(gunichar c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x20000 && c <= 0x2FA1F);
+}
+
 bool IsHiragana(gunichar c) {
     return c >= 0x3041 && c <= 0x309F;
 }
@@ -109,8 +115,12 @@ void AppendRun(TextLayout& layout, const PangoGlyphItem& run, Vec2& pen, const M
     const bool colored = glyphs::IsColored(font);
     for (int i = 0; i < run.glyphs->num_glyphs; i++) {
         const PangoGlyphInfo& info = run.glyphs->glyphs[i];
-        const MarkedText::Span& span = marked.SpanAt(run.item->offset + run.glyphs->log_clusters[i]);
-        const float growth = request.bold || span.bold ? request.size * kBoldGrowth : 0;
+        const int at = run.item->offset + run.glyphs->log_clusters[i];
+        const MarkedText::Span& span = marked.SpanAt(at);
+        // Kana keep the face beside Han, so that a Japanese line is of one weight.
+        const gunichar c = g_utf8_get_char_validated(marked.plain.data() + at, marked.plain.size() - at);
+        const bool asDrawn = IsHan(c) || IsKana(c);
+        const float growth = (request.bold || span.bold) && !asDrawn ? request.size * kBoldGrowth : 0;
         if (const Sprite fill = glyphs::Glyph(font, info.glyph, growth)) {
             const bool outlined = request.outlineWidth > 0 && !colored;
             layout.glyphs.push_back(

@@ -47,6 +47,19 @@ TEST(TextLayout, KoreanWordsAndJapanesePhrasesBreakOnlyAtTheirEdges) {
     }
 }
 
+TEST(TextLayout, BoldGrowsLettersButNotHanWhoseStrokesItWouldJoinNorTheKanaBesideThem) {
+    // 置 and 購 in a bold ribbon title came out as filled blocks; the face's own bold keeps their strokes apart.
+    const TextRequest plain{.text = "a置한購か", .font{}, .size = 60};
+    TextRequest bold = plain;
+    bold.bold = true;
+    const TextLayout thin = TextLayout::Of(plain);
+    const TextLayout grown = TextLayout::Of(bold);
+    const bool kept[] = {false, true, false, true, true};
+    ASSERT_EQ(thin.glyphs.size(), std::size(kept));
+    ASSERT_EQ(grown.glyphs.size(), std::size(kept));
+    for (size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(grown.glyphs[i].fill == thin.glyphs[i].fill, kept[i]) << i;
+}
+
 bool SameLayouts(const TextLayout& a, const TextLayout& b) {
     return a.size == b.size && std::ranges::equal(a.glyphs, b.glyphs, [](const auto& x, const auto& y) {
                return x.fill == y.fill && x.outline == y.outline && x.position == y.position && x.color == y.color;
