@@ -238,7 +238,7 @@ TEST_F(MagmaChallenge, TheSeventhWinLeadsToTheWinnersWhoseClosingEndsTheRun) {
     Play(1.5);
     EXPECT_EQ(reward->Coins(), 3333);
     EXPECT_EQ(reward->_GeneralRewardItem->text->text, "3333");
-    EXPECT_EQ(reward->_YouWin2->GetComponentInChildren<engine::Text>()->text, "2 other players made it too!");
+    EXPECT_EQ(reward->_YouWin2->GetComponentInChildren<engine::Text>()->text, "Other winners: 2");
     int rivals = 0;
     for (const auto& head : reward->_HeadItemList) rivals += head->GetNode()->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(rivals, 2) << "as many faces as the text counts";
