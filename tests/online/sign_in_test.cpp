@@ -311,6 +311,28 @@ TEST_F(SignIn, TheLogNamesSocialAccountsOnlyByTheDigestsOfTheirIds) {
                                std::string(engine::backend::kBotSocialIdPrefix) + "1"))));
 }
 
+TEST_F(SignIn, AChangedProfileOfTheBoundSocialAccountRenamesThePlayerHereAndInTheRecord) {
+    std::string userId;
+    SignInAndBindMira(userId);
+    const std::string miraId = Account::CurrentUser()->ChannelUserInfo->id;
+    const auto deliver = [](const std::string& text) {
+        EXPECT_TRUE(engine::Native::Deliver(meta::online::FacebookLogin::kObjectName, "OnProfileChangedEvent", text));
+    };
+    // Another account's profile is none of this player's.
+    deliver(app::json::Json{{"name", "Other"}, {"id", miraId + "-other"}, {"pictureUri", "head5"}}.dump());
+    deliver(app::json::Json{{"name", "Mira B"}, {"id", miraId}, {"pictureUri", "head7"}}.dump());
+    const std::string renamed = Base64Helper::Base64Encode("Mira B");
+    ASSERT_TRUE(StepUntil([&] { return door->CountHolding(std::string(kSave), renamed) == 1; }));
+    EXPECT_EQ(door->CountHolding(std::string(kSave), Base64Helper::Base64Encode("Other")), 0u);
+    EXPECT_EQ(door->CountHolding(std::string(kSave), "head7"), 1u);
+    ASSERT_TRUE(Account::CurrentUser()->ChannelUserInfo);
+    EXPECT_EQ(Account::CurrentUser()->ChannelUserInfo->name, "Mira B");
+    EXPECT_EQ(Account::CurrentUser()->ChannelUserInfo->pictureUri, "head7");
+    EXPECT_EQ(Account::LastLoggedInUserInfo()->ChannelUserInfo->name, "Mira B") << "the stored user follows";
+    EXPECT_EQ(Account::GetUserNickName(true), "Mira B") << "the upload's local copy renames the player";
+    EXPECT_EQ(app::DataMgr::GetObjectData<std::string>("UserPictureUri"), "head7");
+}
+
 /// Level records 1 to `levels`, every one but the last passed.
 std::string LevelRecords(int levels) {
     std::string text;
