@@ -10,6 +10,7 @@
 #include "app/core/store/preferences.h"
 #include "app/core/temporary_data.h"
 #include "engine/host/native.h"
+#include "engine/net/backend_settings.h"
 #include "meta/levelflow/all_level_data.h"
 #include "meta/levelflow/neighbour_hooks.h"
 #include "meta/online/account.h"
@@ -26,6 +27,8 @@ using meta::online::Account;
 using meta::online::Base64Helper;
 using meta::online::ServerService;
 using meta::online::UserInfo;
+using testing::AnyOf;
+using testing::Contains;
 using testing::IsEmpty;
 using testing::Each;
 using testing::ElementsAre;
@@ -285,6 +288,51 @@ TEST_F(SignIn, ASocialAccountBindsTheDeviceUserAndBringsASecondDeviceToThatUserU
     std::filesystem::remove_all(folder.parent_path() / (folder.filename().string() + "-second"));
 }
 
+/// A social account's id alone signs its owner in with the backend, as the user id does: the log names both only by
+/// their MD5, the player's own and the friends' alike.
+TEST_F(SignIn, TheLogNamesSocialAccountsOnlyByTheDigestsOfTheirIds) {
+    std::string userId;
+    SignInAndBindMira(userId);
+    const std::string miraId = Account::CurrentUser()->ChannelUserInfo->id;
+    ASSERT_FALSE(miraId.empty());
+    // The next sign-in goes by the social account, and asks for the friends, who go up into the record.
+    bool signedIn = false;
+    Account::MakeTheFirstLogin([&](int code, auto) { signedIn = code == 200; });
+    ASSERT_TRUE(StepUntil([&] {
+        return signedIn && std::ranges::any_of(log.lines, [](const std::string& line) {
+                   return line.find("fb好友数据上传服务器->true") != std::string::npos;
+               });
+    }));
+    ASSERT_GE(door->CountHolding(std::string(kSave), "FacebookFriends"), 1u);
+    EXPECT_THAT(log.lines, Each(Not(HasSubstr(miraId))));
+    EXPECT_THAT(log.lines, Each(Not(HasSubstr(engine::backend::kBotSocialIdPrefix))));
+    EXPECT_THAT(log.lines, Contains(HasSubstr("登录服务器->" + ServerService::GetMd5FromString(miraId))));
+    EXPECT_THAT(log.lines, Contains(HasSubstr(ServerService::GetMd5FromString(
+                               std::string(engine::backend::kBotSocialIdPrefix) + "1"))));
+}
+
+TEST_F(SignIn, AChangedProfileOfTheBoundSocialAccountRenamesThePlayerHereAndInTheRecord) {
+    std::string userId;
+    SignInAndBindMira(userId);
+    const std::string miraId = Account::CurrentUser()->ChannelUserInfo->id;
+    const auto deliver = [](const std::string& text) {
+        EXPECT_TRUE(engine::Native::Deliver(meta::online::FacebookLogin::kObjectName, "OnProfileChangedEvent", text));
+    };
+    // Another account's profile is none of this player's.
+    deliver(app::json::Json{{"name", "Other"}, {"id", miraId + "-other"}, {"pictureUri", "head5"}}.dump());
+    deliver(app::json::Json{{"name", "Mira B"}, {"id", miraId}, {"pictureUri", "head7"}}.dump());
+    const std::string renamed = Base64Helper::Base64Encode("Mira B");
+    ASSERT_TRUE(StepUntil([&] { return door->CountHolding(std::string(kSave), renamed) == 1; }));
+    EXPECT_EQ(door->CountHolding(std::string(kSave), Base64Helper::Base64Encode("Other")), 0u);
+    EXPECT_EQ(door->CountHolding(std::string(kSave), "head7"), 1u);
+    ASSERT_TRUE(Account::CurrentUser()->ChannelUserInfo);
+    EXPECT_EQ(Account::CurrentUser()->ChannelUserInfo->name, "Mira B");
+    EXPECT_EQ(Account::CurrentUser()->ChannelUserInfo->pictureUri, "head7");
+    EXPECT_EQ(Account::LastLoggedInUserInfo()->ChannelUserInfo->name, "Mira B") << "the stored user follows";
+    EXPECT_EQ(Account::GetUserNickName(true), "Mira B") << "the upload's local copy renames the player";
+    EXPECT_EQ(app::DataMgr::GetObjectData<std::string>("UserPictureUri"), "head7");
+}
+
 /// Level records 1 to `levels`, every one but the last passed.
 std::string LevelRecords(int levels) {
     std::string text;
@@ -522,6 +570,10 @@ TEST_F(SignIn, TheSocialBridgeTurnsEveryAnswerIntoOneEvent) {
     EXPECT_THAT(friends, ElementsAre(std::pair(std::string("unknown error"), false), std::pair(std::string(), true)));
     EXPECT_THAT(profiles, ElementsAre("Mira B"));
     EXPECT_THAT(log.errors, ElementsAre(HasSubstr("fb login completed ->")));
+    // The answers go into the log with their ids named by digest.
+    EXPECT_THAT(log.lines, Each(Not(AnyOf(HasSubstr("\"m1\""), HasSubstr("\"f1\"")))));
+    EXPECT_THAT(log.lines, Contains(HasSubstr(ServerService::GetMd5FromString("m1"))));
+    EXPECT_THAT(log.lines, Contains(HasSubstr(ServerService::GetMd5FromString("f1"))));
 }
 
 using ServerChoice = AppSession;

@@ -125,7 +125,8 @@ AccountState& State() {
     return engine::World::Shared<AccountState>();
 }
 
-/// What logs and analytics name a player by: the MD5 of the user id, since the id alone lets anyone sign in as them.
+/// What logs and analytics name a player by: the MD5 of the user id (or of the social account's id), since either id
+/// alone lets anyone sign in as them.
 std::string MemberKey(std::string_view userId) {
     return userId.empty() ? std::string() : ServerService::GetMd5FromString(userId);
 }
@@ -559,7 +560,7 @@ void Account::MakeTheFirstLogin(LoginFinished onLoginFinished) {
         engine::Log::Warning("渠道登录未完成，退出渠道，用当前用户登录");
         facebook->Logout();
     } else if (signedIn && profile) {
-        engine::Log::Info("使用渠道{}登录服务器->{}", profile->channel, profile->id);
+        engine::Log::Info("使用渠道{}登录服务器->{}", profile->channel, MemberKey(profile->id));
         return LoginWithChannelInfo(*profile, std::move(onLoginFinished));
     }
     const std::optional<UserInfo>& user = State().user;

@@ -1,11 +1,13 @@
 #include "meta/online/facebook_login.h"
 
 #include "app/core/boot/service_catalogue.h"
+#include "engine/base/bounded_json.h"
 #include "engine/host/log.h"
 #include "engine/host/native.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 #include "meta/online/account.h"
+#include "meta/online/hashes.h"
 #include "meta/online/server_service.h"
 
 namespace meta::online {
@@ -42,6 +44,28 @@ std::optional<Record> ReadRecord(std::string_view text) {
     Record record;
     app::json::Read(json, record);
     return record;
+}
+
+void HideIds(app::json::Json& json) {
+    if (json.is_array())
+        for (app::json::Json& item : json) HideIds(item);
+    if (!json.is_object()) return;
+    for (auto member = json.begin(); member != json.end(); ++member) {
+        if (member.key() != "id" || !member.value().is_string())
+            HideIds(member.value());
+        else if (const std::string& id = member.value().get_ref<const std::string&>(); !id.empty())
+            member.value() = Utility::GetMD5Hash(id);
+    }
+}
+
+/// The plug-in's answer as the log shows it. A social account's id alone signs its owner in with the backend, so
+/// every "id" member (the player's and the friends') is named by its MD5; a text that is no JSON shows its length.
+std::string ForLog(std::string_view jsonData) {
+    if (jsonData.empty()) return {};
+    app::json::Json json = engine::ParseBoundedJson<app::json::Json>(jsonData);
+    if (json.is_discarded()) return fmt::format("({} bytes that are no JSON)", jsonData.size());
+    HideIds(json);
+    return json.dump(-1, ' ', false, app::json::Json::error_handler_t::replace);
 }
 
 /// The friends that the plug-in reports go up into the user record, so that the friends' leaderboard finds them.
@@ -117,7 +141,7 @@ void FacebookLogin::FetchFriendsData() {
 }
 
 void FacebookLogin::OnLoginCompletedEvent(std::string jsonData) {
-    engine::Log::Info("fb login completed ->{}", jsonData);
+    engine::Log::Info("fb login completed ->{}", facebook_bridge::ForLog(jsonData));
     std::optional<ChannelUserInfo> info;
     try {
         info = facebook_bridge::ReadRecord<ChannelUserInfo>(jsonData);
@@ -132,7 +156,7 @@ void FacebookLogin::OnLoginCompletedEvent(std::string jsonData) {
 }
 
 void FacebookLogin::OnFetchFriendsDataCompletedEvent(std::string jsonData) {
-    engine::Log::Info("fb fetch friends dat completed ->{}", jsonData);
+    engine::Log::Info("fb fetch friends dat completed ->{}", facebook_bridge::ForLog(jsonData));
     std::optional<FacebookFriendsDataResp> resp;
     try {
         resp = jsonData.empty() ? std::nullopt : facebook_bridge::ReadRecord<FacebookFriendsDataResp>(jsonData);
@@ -149,7 +173,7 @@ void FacebookLogin::OnFetchFriendsDataCompletedEvent(std::string jsonData) {
 }
 
 void FacebookLogin::OnProfileChangedEvent(std::string jsonData) {
-    engine::Log::Info("OnProfileChangedEvent ->{}", jsonData);
+    engine::Log::Info("OnProfileChangedEvent ->{}", facebook_bridge::ForLog(jsonData));
     try {
         if (const std::optional<ChannelUserInfo> info = facebook_bridge::ReadRecord<ChannelUserInfo>(jsonData))
             OnChannelUserInfoChanged.Emit(*info);

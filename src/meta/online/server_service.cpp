@@ -133,17 +133,33 @@ std::optional<std::string> JsonText(const app::json::Json& value) {
     }
 }
 
+/// The friends' social ids, each of which alone signs its owner in with the backend.
+constexpr std::string_view kFriendsMember = "FacebookFriends";
+
+/// A save's text as the log shows it: the same, but with the friends' ids named by their MD5.
+std::string ShownText(const app::json::Json& dataDict, bool isUserData, const std::string& text) {
+    const std::string friendsMember(kFriendsMember);
+    const auto friends = dataDict.find(friendsMember);
+    if (friends == dataDict.end() || !friends->is_array()) return text;
+    app::json::Json shown = dataDict;
+    for (app::json::Json& id : shown[friendsMember])
+        if (id.is_string()) id = Utility::GetMD5Hash(id.get_ref<const std::string&>());
+    const std::optional<std::string> inner = JsonText(shown);
+    if (!inner) return {};
+    return isUserData ? JsonText(app::json::Json{{"userData", *inner}}).value_or("") : *inner;
+}
+
 /// Sends the text for the user; a reply of 100 (another client wrote the record since) sends the same text once more,
-/// and that second reply is final.
-void SaveText(std::string userId, std::string text, std::function<void(std::optional<int> code)> done,
-              bool resent = false) {
+/// and that second reply is final. `shown` is the text as the log may show it.
+void SaveText(std::string userId, std::string text, std::string shown,
+              std::function<void(std::optional<int> code)> done, bool resent = false) {
     sdk::OssiluneSdk::UserSaveData(
         userId, text,
         sdk::Completion<sdk::Res_UserSaveData>::Unowned(
-            [userId, text, done = std::move(done), resent](std::optional<sdk::Res_UserSaveData> reply) mutable {
+            [userId, text, shown, done = std::move(done), resent](std::optional<sdk::Res_UserSaveData> reply) mutable {
                 if (reply && reply->code == kStale && !resent) {
-                    engine::Log::Info("服务器数据标识不一致，重新提交数据->{}", text);
-                    return SaveText(std::move(userId), std::move(text), std::move(done), true);
+                    engine::Log::Info("服务器数据标识不一致，重新提交数据->{}", shown);
+                    return SaveText(std::move(userId), std::move(text), std::move(shown), std::move(done), true);
                 }
                 done(reply ? std::optional<int>(reply->code) : std::nullopt);
             }));
@@ -342,7 +358,7 @@ void ServerService::UserSaveCategory(Completed onCompleted) {
         return;
     }
     const std::string text = app::json::Json{{"userCategory", serving::CurrentTagName()}}.dump();
-    serving::SaveText(userInfo->Userid, text, [onCompleted](std::optional<int> code) {
+    serving::SaveText(userInfo->Userid, text, text, [onCompleted](std::optional<int> code) {
         const bool success = code == serving::kOk;
         if (success)
             engine::Log::Info("更新用户分组成功");
@@ -373,12 +389,13 @@ void ServerService::UserSaveData(const DataDict& dataDict, bool isUserData, bool
     if (isUserData && SaveObjectData)
         for (const auto& [key, value] : dataDict.items())
             if (!key.empty()) app::DataMgr::SaveObjectJson(key, value);
-    serving::SaveText(userInfo->Userid, *text, [text = *text, onCompleted](std::optional<int> code) {
+    std::string shown = serving::ShownText(dataDict, isUserData, *text);
+    serving::SaveText(userInfo->Userid, *text, shown, [shown, onCompleted](std::optional<int> code) {
         const bool success = code == serving::kOk;
         if (success)
-            engine::Log::Info("更新数据成功->{}", text);
+            engine::Log::Info("更新数据成功->{}", shown);
         else
-            serving::LogFailedSave(code, fmt::format("更新数据失败，code->{0} =>{1}", serving::CodeText(code), text));
+            serving::LogFailedSave(code, fmt::format("更新数据失败，code->{0} =>{1}", serving::CodeText(code), shown));
         if (onCompleted) onCompleted(success);
     });
 }
