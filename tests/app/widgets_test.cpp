@@ -136,6 +136,44 @@ TEST_F(AnimationSession, ALoopRunsItsCompletionEveryPassUntilEverythingIsRemoved
     EXPECT_EQ(target->LocalPosition(), stopped);
 }
 
+TEST_F(AnimationSession, ACompletionThatFailsStillEndsItsSequenceOrStartsItsLoopOver) {
+    struct Run {
+        Run(bool loop, bool fails) : loop(loop), fails(fails) {}
+        bool loop, fails;
+        int stepEnds = 0, completions = 0;
+        std::shared_ptr<app::SequenceAnimation> sequence;
+    };
+    // Once, then in a loop, then in a loop whose completion succeeds.
+    std::vector<Run> runs{{false, true}, {true, true}, {true, false}};
+    for (Run& run : runs) {
+        run.sequence = app::SequenceAnimation::New();
+        run.sequence->AppendInterval(0.1f).AppendCallback([&run] { ++run.stepEnds; }).OnComplete([&run] {
+            ++run.completions;
+            if (run.fails) throw std::runtime_error("the reward's row is gone");
+        });
+        if (run.loop) run.sequence->Loop();
+    }
+    int later = 0;
+    app::SequenceAnimation::New()->AppendInterval(0.5f).OnComplete([&] { ++later; });
+    const LogCapture log;
+    Step(60);
+
+    // Once, as a completion runs, and never again: the last step's callbacks are not repeated either.
+    EXPECT_EQ(runs[0].completions, 1);
+    EXPECT_EQ(runs[0].stepEnds, 1);
+    EXPECT_FALSE(runs[0].sequence->IsRegistered());
+    // A loop goes on as one whose completion succeeds.
+    EXPECT_GT(runs[2].completions, 3);
+    EXPECT_EQ(runs[1].completions, runs[2].completions);
+    EXPECT_EQ(runs[1].stepEnds, runs[2].stepEnds);
+    EXPECT_TRUE(runs[1].sequence->IsRegistered());
+    // The failures stop no other sequence.
+    EXPECT_EQ(later, 1);
+    const auto failures = std::ranges::count_if(
+        log.lines, [](const std::string& line) { return line.find("the reward's row is gone") != std::string::npos; });
+    EXPECT_EQ(failures, 1 + runs[1].completions);
+}
+
 TEST_F(AnimationSession, EveryKindOfStepLetsADestroyedTargetBeAndStillEndsOnTime) {
     engine::Templates::Define("counter: {RectTransform: {}, CanvasGroup: {}, Text: {text: '10'}}", "counter.yaml");
     const Ref<Node> counter = engine::Instantiate(engine::Templates::Require("counter"));

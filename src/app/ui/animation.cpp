@@ -177,11 +177,21 @@ void SequenceAnimation::Next() {
         _AnimationBases[index]->MaxDistanceDelta();
         return;
     }
-    if (_OnComplete) _OnComplete();
-    if (!_Loop)
-        Kill();
-    else
-        index = 0;
+    // The sequence ends, or starts over, even when its completion fails, so that a failing completion does not run
+    // the last step, its callbacks and itself again in every pass that follows.
+    const auto finish = [this] {
+        if (!_Loop)
+            Kill();
+        else
+            index = 0;
+    };
+    try {
+        if (_OnComplete) _OnComplete();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 Ref<AnimationMrg> AnimationMrg::GetInstance() {

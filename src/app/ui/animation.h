@@ -84,6 +84,8 @@ public:
 
     /// The current step; a sequence without steps is killed and has none.
     AnimationStep GetAnimationBase();
+    /// Moves to the following step. Past the last one it runs the completion and ends, or starts over when it loops,
+    /// even when the completion fails.
     void Next();
 
     int Id() const { return id; }
