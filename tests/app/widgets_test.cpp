@@ -85,6 +85,9 @@ TEST_F(PoolSession, AnUnknownPoolOrTemplateGivesNothingAndAStrayReturnIsDestroye
 class AnimationSession : public WorldTest {
 protected:
     static Ref<app::AnimationMrg> Driver() { return app::AnimationMrg::GetInstance(); }
+    static auto Mentions(std::string_view words) {
+        return [words](const std::string& line) { return line.find(words) != std::string::npos; };
+    }
     Ref<Node> target = Node::Create("target");
 };
 
@@ -169,9 +172,32 @@ TEST_F(AnimationSession, ACompletionThatFailsStillEndsItsSequenceOrStartsItsLoop
     EXPECT_TRUE(runs[1].sequence->IsRegistered());
     // The failures stop no other sequence.
     EXPECT_EQ(later, 1);
-    const auto failures = std::ranges::count_if(
-        log.lines, [](const std::string& line) { return line.find("the reward's row is gone") != std::string::npos; });
-    EXPECT_EQ(failures, 1 + runs[1].completions);
+    EXPECT_EQ(std::ranges::count_if(log.lines, Mentions("row is gone")), 1 + runs[1].completions);
+}
+
+TEST_F(AnimationSession, AStepWhoseCallbackFailsEndsThereAndEveryOtherAnimationGoesOn) {
+    const Ref<Node> popup = Node::Create("popup");
+    app::ToolsAnimation::DOLocalScale(popup, Vec3(2), 0.2f);  // made first, so run after the failing one
+    int calls = 0;
+    const auto failing = [&calls] {
+        ++calls;
+        throw std::runtime_error("the counter's text is gone");
+    };
+    app::ToolsAnimation::ToolDOLocalMove(target, {10, 0, 0}, 0.05f)->SetCallback(failing);
+    int afterFailure = 0;
+    const auto sequence = app::SequenceAnimation::New();
+    sequence->AppendInterval(0.05f).AppendCallback(failing).AppendInterval(0.05f).AppendCallback(
+        [&] { ++afterFailure; });
+    const LogCapture log;
+    Step(30);
+
+    EXPECT_EQ(calls, 2);  // once for the free step, once for the sequence's
+    EXPECT_EQ(target->LocalPosition(), Vec3(10, 0, 0));
+    EXPECT_EQ(popup->LocalScale(), Vec3(2));
+    EXPECT_EQ(afterFailure, 1);
+    EXPECT_FALSE(sequence->IsRegistered());
+    EXPECT_EQ(Driver()->RunningCount(), 0);
+    EXPECT_EQ(std::ranges::count_if(log.lines, Mentions("text is gone")), 2);
 }
 
 TEST_F(AnimationSession, EveryKindOfStepLetsADestroyedTargetBeAndStillEndsOnTime) {

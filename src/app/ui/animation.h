@@ -124,6 +124,8 @@ private:
     friend class SequenceAnimation;
 
     void Update() override;
+    /// One frame of a step; false once it has ended, or failed.
+    static bool Runs(AnimationBase& step, float time);
 
     std::vector<AnimationStep> _AnimationBasesList;
     std::map<int, std::shared_ptr<SequenceAnimation>> _Sequence;
