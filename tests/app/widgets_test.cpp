@@ -85,6 +85,9 @@ TEST_F(PoolSession, AnUnknownPoolOrTemplateGivesNothingAndAStrayReturnIsDestroye
 class AnimationSession : public WorldTest {
 protected:
     static Ref<app::AnimationMrg> Driver() { return app::AnimationMrg::GetInstance(); }
+    static auto Mentions(std::string_view words) {
+        return [words](const std::string& line) { return line.find(words) != std::string::npos; };
+    }
     Ref<Node> target = Node::Create("target");
 };
 
@@ -134,6 +137,67 @@ TEST_F(AnimationSession, ALoopRunsItsCompletionEveryPassUntilEverythingIsRemoved
     Step(12);
     EXPECT_EQ(passes, 3);
     EXPECT_EQ(target->LocalPosition(), stopped);
+}
+
+TEST_F(AnimationSession, ACompletionThatFailsStillEndsItsSequenceOrStartsItsLoopOver) {
+    struct Run {
+        Run(bool loop, bool fails) : loop(loop), fails(fails) {}
+        bool loop, fails;
+        int stepEnds = 0, completions = 0;
+        std::shared_ptr<app::SequenceAnimation> sequence;
+    };
+    // Once, then in a loop, then in a loop whose completion succeeds.
+    std::vector<Run> runs{{false, true}, {true, true}, {true, false}};
+    for (Run& run : runs) {
+        run.sequence = app::SequenceAnimation::New();
+        run.sequence->AppendInterval(0.1f).AppendCallback([&run] { ++run.stepEnds; }).OnComplete([&run] {
+            ++run.completions;
+            if (run.fails) throw std::runtime_error("the reward's row is gone");
+        });
+        if (run.loop) run.sequence->Loop();
+    }
+    int later = 0;
+    app::SequenceAnimation::New()->AppendInterval(0.5f).OnComplete([&] { ++later; });
+    const LogCapture log;
+    Step(60);
+
+    // Once, as a completion runs, and never again: the last step's callbacks are not repeated either.
+    EXPECT_EQ(runs[0].completions, 1);
+    EXPECT_EQ(runs[0].stepEnds, 1);
+    EXPECT_FALSE(runs[0].sequence->IsRegistered());
+    // A loop goes on as one whose completion succeeds.
+    EXPECT_GT(runs[2].completions, 3);
+    EXPECT_EQ(runs[1].completions, runs[2].completions);
+    EXPECT_EQ(runs[1].stepEnds, runs[2].stepEnds);
+    EXPECT_TRUE(runs[1].sequence->IsRegistered());
+    // The failures stop no other sequence.
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(std::ranges::count_if(log.lines, Mentions("row is gone")), 1 + runs[1].completions);
+}
+
+TEST_F(AnimationSession, AStepWhoseCallbackFailsEndsThereAndEveryOtherAnimationGoesOn) {
+    const Ref<Node> popup = Node::Create("popup");
+    app::ToolsAnimation::DOLocalScale(popup, Vec3(2), 0.2f);  // made first, so run after the failing one
+    int calls = 0;
+    const auto failing = [&calls] {
+        ++calls;
+        throw std::runtime_error("the counter's text is gone");
+    };
+    app::ToolsAnimation::ToolDOLocalMove(target, {10, 0, 0}, 0.05f)->SetCallback(failing);
+    int afterFailure = 0;
+    const auto sequence = app::SequenceAnimation::New();
+    sequence->AppendInterval(0.05f).AppendCallback(failing).AppendInterval(0.05f).AppendCallback(
+        [&] { ++afterFailure; });
+    const LogCapture log;
+    Step(30);
+
+    EXPECT_EQ(calls, 2);  // once for the free step, once for the sequence's
+    EXPECT_EQ(target->LocalPosition(), Vec3(10, 0, 0));
+    EXPECT_EQ(popup->LocalScale(), Vec3(2));
+    EXPECT_EQ(afterFailure, 1);
+    EXPECT_FALSE(sequence->IsRegistered());
+    EXPECT_EQ(Driver()->RunningCount(), 0);
+    EXPECT_EQ(std::ranges::count_if(log.lines, Mentions("text is gone")), 2);
 }
 
 TEST_F(AnimationSession, EveryKindOfStepLetsADestroyedTargetBeAndStillEndsOnTime) {

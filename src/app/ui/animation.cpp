@@ -97,8 +97,9 @@ bool AnimationBase::UpDate(float time) {
     // In its last frame a step lands on its end, whatever the rounding of the frames before.
     if (_action) _action(_maxDistanceDelta, ending ? kLastFrame : time);
     if (!ending) return true;
-    if (!_Callback.empty()) GetCallback()();
+    // Reset first, so that a step whose callback fails starts afresh when a loop comes back to it.
     _useDuration = 0;
+    if (!_Callback.empty()) GetCallback()();
     return false;
 }
 
@@ -177,11 +178,21 @@ void SequenceAnimation::Next() {
         _AnimationBases[index]->MaxDistanceDelta();
         return;
     }
-    if (_OnComplete) _OnComplete();
-    if (!_Loop)
-        Kill();
-    else
-        index = 0;
+    // The sequence ends, or starts over, even when its completion fails, so that a failing completion does not run
+    // the last step, its callbacks and itself again in every pass that follows.
+    const auto finish = [this] {
+        if (!_Loop)
+            Kill();
+        else
+            index = 0;
+    };
+    try {
+        if (_OnComplete) _OnComplete();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 Ref<AnimationMrg> AnimationMrg::GetInstance() {
@@ -217,12 +228,24 @@ void AnimationMrg::Update() {
     Advance(engine::Time::Delta());
 }
 
+bool AnimationMrg::Runs(AnimationBase& step, float time) {
+    try {
+        return step.UpDate(time);
+    } catch (const std::exception& error) {
+        // A step whose action or callback fails has ended, so that it neither fails again in every frame nor keeps
+        // the animations after it from running.
+        engine::Log::Warning("an animation step failed: {}", error.what());
+        step.Reset();
+        return false;
+    }
+}
+
 void AnimationMrg::Advance(float time) {
     // Steps that callbacks add wait for the next pass.
     const std::vector<AnimationStep> steps = _AnimationBasesList;
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         if (std::ranges::find(_AnimationBasesList, *step) == _AnimationBasesList.end()) continue;
-        if (!(*step)->UpDate(time)) RemoveAnimation(*step);
+        if (!Runs(**step, time)) RemoveAnimation(*step);
     }
 
     std::vector<std::shared_ptr<SequenceAnimation>> sequences;
@@ -230,7 +253,7 @@ void AnimationMrg::Advance(float time) {
     for (const auto& sequence : sequences) {
         if (!_Sequence.contains(sequence->id)) continue;
         const AnimationStep step = sequence->GetAnimationBase();
-        if (!step || step->UpDate(time)) continue;
+        if (!step || Runs(*step, time)) continue;
         try {
             sequence->Next();
         } catch (const std::exception& error) {

@@ -84,6 +84,8 @@ public:
 
     /// The current step; a sequence without steps is killed and has none.
     AnimationStep GetAnimationBase();
+    /// Moves to the following step. Past the last one it runs the completion and ends, or starts over when it loops,
+    /// even when the completion fails.
     void Next();
 
     int Id() const { return id; }
@@ -122,6 +124,8 @@ private:
     friend class SequenceAnimation;
 
     void Update() override;
+    /// One frame of a step; false once it has ended, or failed.
+    static bool Runs(AnimationBase& step, float time);
 
     std::vector<AnimationStep> _AnimationBasesList;
     std::map<int, std::shared_ptr<SequenceAnimation>> _Sequence;
