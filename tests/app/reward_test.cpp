@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "app/core/game_data.h"
@@ -17,6 +19,7 @@
 #include "app_session.h"
 #include "support/log_capture.h"
 #include "support/renderers.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/templates.h"
 #include "engine/render/display.h"
 #include "engine/host/input.h"
@@ -370,6 +373,30 @@ TEST_F(NewerRewardSession, ThePromptPopsInOnlyAfterTheLastItemHasAppeared) {
     Play(3);
     EXPECT_EQ(callbacks, 1);
     EXPECT_FALSE(Shown("RewardAnimationUIForm2"));
+}
+
+// The ten coins of a coin item turn out of step with one another, each shadow in step with its coin.
+TEST_F(NewerRewardSession, BurstCoinsTurnOutOfStepAndTheirShadowsWithThem) {
+    const auto flights = app::UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm2>();
+    ASSERT_TRUE(flights);
+    flights->Init({{GiftItemType{1, "Texture/Items/coin", "", 300}, nullptr, 0}}, nullptr);
+    Play(0.05);
+    std::vector<float> coins, shadows;
+    for (const auto& child : flights->GetNode()->Find("layer")->Children()) {
+        if (!child->ActiveSelf()) continue;
+        const auto turn = child->GetComponent<engine::Animator>();
+        if (child->Name() == app::RewardAnimationUIForm2::COIN_ROTATE_IMAGE)
+            coins.push_back(turn ? turn->NormalizedTime() : -1);
+        else if (child->Name() == app::RewardAnimationUIForm2::COIN_ROTATE_IMAGE_SHADOW)
+            shadows.push_back(turn ? turn->NormalizedTime() : -1);
+    }
+    ASSERT_EQ(coins.size(), static_cast<std::size_t>(app::RewardAnimationUIForm2::kCoinsPerItem));
+    ASSERT_EQ(shadows.size(), coins.size());
+    for (std::size_t coin = 0; coin < coins.size(); ++coin) {
+        EXPECT_GE(coins[coin], 0) << "coin " << coin << " does not turn";
+        EXPECT_NEAR(shadows[coin], coins[coin], 1e-4) << "coin " << coin;
+    }
+    EXPECT_GT(std::set<float>(coins.begin(), coins.end()).size(), coins.size() / 2) << "the coins turn as one";
 }
 
 // A mail may hold no items, or more than the layouts: the screen can still be left, the counters still hear of the

@@ -10,6 +10,7 @@
 #include "app/ui/rewards/reward_animation_ui_form.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/screen_utils.h"
+#include "engine/animation/animator.h"
 #include "engine/base/random.h"
 
 namespace app {
@@ -108,6 +109,8 @@ void RewardAnimationUIForm2::FlyCoins(engine::Ref<engine::Node> obj, const GiftI
     for (int coin = 0; coin < kCoinsPerItem; ++coin) {
         const float rx = engine::Random::Range(-_CoinRandom.x, _CoinRandom.x);
         const float ry = engine::Random::Range(-_CoinRandom.y, _CoinRandom.y);
+        // Each coin starts at a point of its own in the turn, so that the ten do not turn as one.
+        const float turn = engine::Random::Range(0.0f, 1.0f);
         const float delay = engine::Random::Range(0.0f, _CoinAppearScaleRandomTime);
         const Vec3 at = from + Vec3(rx, ry, 0);
         // The shadow first, so that it lies below its coin.
@@ -119,6 +122,7 @@ void RewardAnimationUIForm2::FlyCoins(engine::Ref<engine::Node> obj, const GiftI
                 continue;
             }
             flier->SetLocalScale(Vec3(_CoinAppearScale));
+            if (const auto spin = flier->GetComponent<engine::Animator>()) spin->Play(COIN_ROTATE_IMAGE, turn);
             FadeIn(*flier, delay, _CoinAppearScaleTime);
             const float drop = _CoinDropDistance + (shadow ? _CoinDropDistanceShadow : 0);
             engine::Tween flight = Tweens::Sequence();
