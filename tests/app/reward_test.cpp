@@ -399,6 +399,28 @@ TEST_F(NewerRewardSession, BurstCoinsTurnOutOfStepAndTheirShadowsWithThem) {
     EXPECT_GT(std::set<float>(coins.begin(), coins.end()).size(), coins.size() / 2) << "the coins turn as one";
 }
 
+// Each landing pulses its counter and sparkles on it; the sparkle goes once it has played.
+TEST_F(NewerRewardSession, EachLandingSparklesOnItsCounterAndTheSparkleGoes) {
+    const auto flights = app::UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm2>();
+    ASSERT_TRUE(flights);
+    flights->Init({{GiftItemType{static_cast<int>(GameDataEnum::BOMB), "Texture/Items/coin", "", 2}, nullptr, 0}},
+                  [this] { ++callbacks; });
+    const Ref<engine::Node> boosters = Shown("HomeForm")->GetNode()->Find("boosters");
+    const auto sparkles = [&] {
+        int found = 0;
+        for (const auto& child : boosters->Children())
+            if (child->ActiveSelf() && child->Name() == "RewardLandEffect") ++found;
+        return found;
+    };
+    Play(0.8);  // the recoil and the flight
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(sparkles(), 1);
+    EXPECT_GT(boosters->LocalScale().x, 1);  // the pulse
+    Play(1.2);
+    EXPECT_EQ(sparkles(), 0);
+    EXPECT_EQ(boosters->LocalScale().x, 1);
+}
+
 // A mail may hold no items, or more than the layouts: the screen can still be left, the counters still hear of the
 // items, and the callback still runs.
 TEST_F(NewerRewardSession, NoItemsOrTooManyStillLeadOn) {

@@ -12,6 +12,7 @@
 #include "app/ui/screen_utils.h"
 #include "engine/animation/animator.h"
 #include "engine/base/random.h"
+#include "engine/render/renderer.h"
 
 namespace app {
 
@@ -26,6 +27,8 @@ constexpr std::string_view kReviseSortOrderMessage = "Message_Revise_Sort_Order"
 constexpr float kShortestDirection = 0.00001f;
 /// How long a landing's sparkle stays before it is taken away.
 constexpr float kEffectSeconds = 1;
+/// A landing's sparkle lies over whatever else the counter's screen draws.
+constexpr int kEffectSortingOrder = 999999;
 
 constexpr const char* kCoinRotatePath = "UIPrefabs/UIReward/CoinRotateImage";
 constexpr const char* kCoinShadowPath = "UIPrefabs/UIReward/CoinRotateImageShadow";
@@ -195,6 +198,8 @@ void RewardAnimationUIForm2::Land(engine::Ref<engine::Node> target, Vec3 rest, i
     if (_EffectName.empty()) return;
     if (const engine::Ref<engine::Node> effect = ui_links::InstantiateTemplate(_EffectName, target)) {
         effect->SetLocalPosition({0, 0, 0});
+        for (const auto& renderer : effect->GetComponentsInChildren<engine::Renderer>(true))
+            renderer->sortingOrder = kEffectSortingOrder;
         ListEffectName.push_back(effect);
         Tweens::Delay(kEffectSeconds).OnComplete(effect->Bind([effect] {
             if (effect) effect->Destroy();
