@@ -55,15 +55,23 @@ Vec3 RewardAnimationUIForm2::PositionOf(const engine::Node& target) const {
     return _BG ? Vec3(CoordinateTransformation::CalPositionAt(target, *_BG), 0) : Vec3{};
 }
 
+engine::Ref<engine::Node> RewardAnimationUIForm2::FindGameObjectsWithTag(std::string_view str) {
+    return RewardAnimationUIForm::FindGameObjectsWithTag(str);
+}
+
+bool RewardAnimationUIForm2::IsInScreen(const engine::Node& transform) {
+    return RewardAnimationUIForm::IsInScreen(transform);
+}
+
 void RewardAnimationUIForm2::FadeIn(engine::Node& obj, float startTime, float time) {
     ItemShow::FadeIn(obj, startTime, time);
 }
 
 void RewardAnimationUIForm2::Init(const std::vector<RewardAnimationData>& giftItemTypeLise,
                                   std::function<void()> action) {
-    _CoinObj = RewardAnimationUIForm::FindGameObjectsWithTag("coin");
-    _LifeObj = RewardAnimationUIForm::FindGameObjectsWithTag("life");
-    _PropObj = RewardAnimationUIForm::FindGameObjectsWithTag("prop");
+    _CoinObj = FindGameObjectsWithTag("coin");
+    _LifeObj = FindGameObjectsWithTag("life");
+    _PropObj = FindGameObjectsWithTag("prop");
     if (_CoinObj) _TargetCoinScale = _CoinObj->LocalScale();
     if (_LifeObj) _TargetLifeScale = _LifeObj->LocalScale();
     if (_PropObj) _TargetPropScale = _PropObj->LocalScale();
