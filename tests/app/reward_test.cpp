@@ -10,21 +10,22 @@
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_animation_ui_form.h"
-#include "app/ui/screen_utils.h"
+#include "app/ui/rewards/reward_optimization_ui_form.h"
 #include "app/ui/rewards/reward_ui_form.h"
 #include "app/ui/rewards/reward_ui_form2.h"
-#include "app/ui/rewards/reward_optimization_ui_form.h"
+#include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/widgets/coin_columns.h"
 #include "app_session.h"
-#include "support/log_capture.h"
-#include "support/renderers.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/templates.h"
-#include "engine/render/display.h"
 #include "engine/host/input.h"
+#include "engine/render/display.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "support/log_capture.h"
+#include "support/renderers.h"
 
 namespace {
 
@@ -225,6 +226,27 @@ TEST_F(RewardSession, BoostersAndLivesWaitInAColumnCentredOnItsWholeLength) {
         }
         Play(8);
         EXPECT_FALSE(Shown("RewardAnimationUIForm"));
+    }
+}
+
+// Of the counters that carry a tag, the flights take the last that lies on the screen.
+TEST_F(RewardSession, TheTargetIsTheLastTaggedCounterOnTheScreen) {
+    app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
+    Play(0.1);
+    const Ref<engine::Node> home = Shown("HomeForm")->GetNode();
+    const Ref<engine::Node> first = home->Find("coins");
+    const Ref<engine::Node> second = engine::Instantiate(first, home);
+    struct Case {
+        float secondX;
+        const char* expected;
+    };
+    for (const Case& c : {Case{2000, "first"}, Case{100, "second"}}) {
+        SCOPED_TRACE(c.expected);
+        const auto rect = second->GetComponent<engine::RectTransform>();
+        rect->SetAnchoredPosition({c.secondX, rect->AnchoredPosition().y});
+        Play(0.05);
+        const Ref<engine::Node> target = app::RewardAnimationUIForm::FindGameObjectsWithTag("coin");
+        EXPECT_EQ(target, std::string_view(c.expected) == "first" ? first : second);
     }
 }
 
