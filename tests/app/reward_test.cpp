@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "app/core/game_data.h"
@@ -8,20 +10,22 @@
 #include "app/ui/object_pool_mgr.h"
 #include "app/ui/peer_links.h"
 #include "app/ui/rewards/reward_animation_ui_form.h"
-#include "app/ui/screen_utils.h"
+#include "app/ui/rewards/reward_optimization_ui_form.h"
 #include "app/ui/rewards/reward_ui_form.h"
 #include "app/ui/rewards/reward_ui_form2.h"
-#include "app/ui/rewards/reward_optimization_ui_form.h"
+#include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
 #include "app/ui/widgets/coin_columns.h"
 #include "app_session.h"
+#include "engine/animation/animator.h"
+#include "engine/assets/templates.h"
+#include "engine/host/input.h"
+#include "engine/render/display.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "support/log_capture.h"
 #include "support/renderers.h"
-#include "engine/assets/templates.h"
-#include "engine/render/display.h"
-#include "engine/host/input.h"
-#include "engine/ui/pointer.h"
-#include "engine/ui/text.h"
 
 namespace {
 
@@ -225,6 +229,27 @@ TEST_F(RewardSession, BoostersAndLivesWaitInAColumnCentredOnItsWholeLength) {
     }
 }
 
+// Of the counters that carry a tag, the flights take the last that lies on the screen.
+TEST_F(RewardSession, TheTargetIsTheLastTaggedCounterOnTheScreen) {
+    app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
+    Play(0.1);
+    const Ref<engine::Node> home = Shown("HomeForm")->GetNode();
+    const Ref<engine::Node> first = home->Find("coins");
+    const Ref<engine::Node> second = engine::Instantiate(first, home);
+    struct Case {
+        float secondX;
+        const char* expected;
+    };
+    for (const Case& c : {Case{2000, "first"}, Case{100, "second"}}) {
+        SCOPED_TRACE(c.expected);
+        const auto rect = second->GetComponent<engine::RectTransform>();
+        rect->SetAnchoredPosition({c.secondX, rect->AnchoredPosition().y});
+        Play(0.05);
+        const Ref<engine::Node> target = app::RewardAnimationUIForm::FindGameObjectsWithTag("coin");
+        EXPECT_EQ(target, std::string_view(c.expected) == "first" ? first : second);
+    }
+}
+
 TEST_F(RewardSession, WatchingTheAdvertDoublesTheGiftAndGrantsItOnceMore) {
     app::UIMgr::GetInstance()->ShowUIForms<HomeForm>();
     std::function<void()> watched;
@@ -370,6 +395,52 @@ TEST_F(NewerRewardSession, ThePromptPopsInOnlyAfterTheLastItemHasAppeared) {
     Play(3);
     EXPECT_EQ(callbacks, 1);
     EXPECT_FALSE(Shown("RewardAnimationUIForm2"));
+}
+
+// The ten coins of a coin item turn out of step with one another, each shadow in step with its coin.
+TEST_F(NewerRewardSession, BurstCoinsTurnOutOfStepAndTheirShadowsWithThem) {
+    const auto flights = app::UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm2>();
+    ASSERT_TRUE(flights);
+    flights->Init({{GiftItemType{1, "Texture/Items/coin", "", 300}, nullptr, 0}}, nullptr);
+    Play(0.05);
+    std::vector<float> coins, shadows;
+    for (const auto& child : flights->GetNode()->Find("layer")->Children()) {
+        if (!child->ActiveSelf()) continue;
+        const auto turn = child->GetComponent<engine::Animator>();
+        if (child->Name() == app::RewardAnimationUIForm2::COIN_ROTATE_IMAGE)
+            coins.push_back(turn ? turn->NormalizedTime() : -1);
+        else if (child->Name() == app::RewardAnimationUIForm2::COIN_ROTATE_IMAGE_SHADOW)
+            shadows.push_back(turn ? turn->NormalizedTime() : -1);
+    }
+    ASSERT_EQ(coins.size(), static_cast<std::size_t>(app::RewardAnimationUIForm2::kCoinsPerItem));
+    ASSERT_EQ(shadows.size(), coins.size());
+    for (std::size_t coin = 0; coin < coins.size(); ++coin) {
+        EXPECT_GE(coins[coin], 0) << "coin " << coin << " does not turn";
+        EXPECT_NEAR(shadows[coin], coins[coin], 1e-4) << "coin " << coin;
+    }
+    EXPECT_GT(std::set<float>(coins.begin(), coins.end()).size(), coins.size() / 2) << "the coins turn as one";
+}
+
+// Each landing pulses its counter and sparkles on it; the sparkle goes once it has played.
+TEST_F(NewerRewardSession, EachLandingSparklesOnItsCounterAndTheSparkleGoes) {
+    const auto flights = app::UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm2>();
+    ASSERT_TRUE(flights);
+    flights->Init({{GiftItemType{static_cast<int>(GameDataEnum::BOMB), "Texture/Items/coin", "", 2}, nullptr, 0}},
+                  [this] { ++callbacks; });
+    const Ref<engine::Node> boosters = Shown("HomeForm")->GetNode()->Find("boosters");
+    const auto sparkles = [&] {
+        int found = 0;
+        for (const auto& child : boosters->Children())
+            if (child->ActiveSelf() && child->Name() == "RewardLandEffect") ++found;
+        return found;
+    };
+    Play(0.8);  // the recoil and the flight
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(sparkles(), 1);
+    EXPECT_GT(boosters->LocalScale().x, 1);  // the pulse
+    Play(1.2);
+    EXPECT_EQ(sparkles(), 0);
+    EXPECT_EQ(boosters->LocalScale().x, 1);
 }
 
 // A mail may hold no items, or more than the layouts: the screen can still be left, the counters still hear of the

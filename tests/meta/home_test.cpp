@@ -13,6 +13,7 @@
 #include "app/core/service_mgr.h"
 #include "app/core/temporary_data.h"
 #include "app/ui/head_item.h"
+#include "app/ui/rewards/reward_animation_ui_form.h"
 #include "app/ui/ui_mgr.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/templates.h"
@@ -403,6 +404,41 @@ TEST_F(MainScreen, AfterAWinTheFrameLeavesAtOnceAndComesBackInHalfASecond) {
     EXPECT_EQ(y(home->_MainCollect), -170.5f);
     EXPECT_EQ(y(home->_DownColumn), 0);
     EXPECT_EQ(x(home->_LeftButton), 0) << "alone, the level button comes back to the middle";
+}
+
+// Rewards fly home to the top bar: its coin and lives counters are what the flights look for. With the bar pushed off
+// the screen after a win there is nothing to fly to, and the amounts reach the counters at once.
+TEST_F(MainScreen, RewardsFlyToTheTopBarsCountersWhileTheBarIsOnTheScreen) {
+    app::UIMgr::GetInstance()->AddFormPath("RewardAnimationUIForm", "UI/Forms/RewardAnimationUIForm");
+    const Ref<meta::home::LogonUIForm> home = main->HomePage();
+    const Ref<engine::Node> coins = home->_UpColumn->Find("coins");
+    const Ref<engine::Node> lives = home->_UpColumn->Find("lives");
+    EXPECT_EQ(app::RewardAnimationUIForm::FindGameObjectsWithTag("coin"), coins);
+    EXPECT_EQ(app::RewardAnimationUIForm::FindGameObjectsWithTag("life"), lives);
+
+    const auto flights = app::UIMgr::GetInstance()->ShowUIForms<app::RewardAnimationUIForm>();
+    ASSERT_TRUE(flights);
+    flights->InitCion({{static_cast<int>(app::GameDataEnum::CION), "Texture/Items/coin", "", 300}}, nullptr);
+    const Ref<engine::Node> layer = flights->GetNode()->Find("layer");
+    const auto flying = [&] {
+        std::vector<Ref<engine::Node>> found;
+        for (const auto& child : layer->Children())
+            if (child->ActiveSelf() && child->Name() == app::ProConst::Fly_Coin) found.emplace_back(child.get());
+        return found;
+    };
+    EXPECT_EQ(flying().size(), static_cast<std::size_t>(app::RewardAnimationUIForm::kFlyingCoins));
+    // Past the burst and most of the flight, the coins still in the air are closing on the counter.
+    Play(1.3);
+    const engine::Vec2 counter = engine::Pointer::ScreenRect(*coins).Center();
+    for (const Ref<engine::Node>& coin : flying())
+        EXPECT_LT(glm::distance(engine::Pointer::ScreenRect(*coin).Center(), counter), 120) << coin->Path();
+    Play(2);
+    EXPECT_TRUE(flying().empty());
+
+    home->OutColumn();
+    Play(engine::Time::kStep);
+    EXPECT_FALSE(app::RewardAnimationUIForm::FindGameObjectsWithTag("coin"));
+    EXPECT_FALSE(app::RewardAnimationUIForm::FindGameObjectsWithTag("life"));
 }
 
 }  // namespace

@@ -64,9 +64,9 @@ bool CrownReach(Driver& driver, const std::string& form) {
             const std::vector<std::string> forms = CrownForms(driver);
             if (!forms.empty() && forms.front() == form) return true;
             // The queue's other popups come first in their turn; each goes with the back key and hands on to the next.
-            static const std::set<std::string> kStay = {"MainUIForm",          "LoagingUIForm",
-                                                        "LogonUIForm",         "OccludeUIForm",
-                                                        "GlobalLoadingUIForm", "RewardAnimationUIForm2"};
+            static const std::set<std::string> kStay = {
+                "MainUIForm",          "LoagingUIForm",         "LogonUIForm",           "OccludeUIForm",
+                "GlobalLoadingUIForm", "RewardAnimationUIForm", "RewardAnimationUIForm2"};
             if (!forms.empty() && !kStay.contains(forms.front()) && forms.front().ends_with("UIForm"))
                 driver.Execute("back");
             return false;

@@ -74,11 +74,11 @@ std::string Top() {
     return forms.empty() ? std::string() : forms.front();
 }
 
-/// The forms that are not popups: the home screen, the loading screen, the click blocker, and the guides, which wait
-/// for what they point at.
+/// The forms that are not popups: the home screen, the loading screen, the click blocker, the guides, which wait
+/// for what they point at, and the flights of rewards to the counters, which end by themselves.
 bool IsBeneath(const std::string& form) {
     return form.empty() || form == "MainUIForm" || form == "LoagingUIForm" || form == "OccludeUIForm" ||
-           form.starts_with("Guide");
+           form.starts_with("Guide") || form.starts_with("RewardAnimationUIForm");
 }
 
 class WholeGameRedraw : public testing::Test {

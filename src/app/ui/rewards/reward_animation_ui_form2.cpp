@@ -10,7 +10,9 @@
 #include "app/ui/rewards/reward_animation_ui_form.h"
 #include "app/ui/rewards/reward_ui_form2.h"
 #include "app/ui/screen_utils.h"
+#include "engine/animation/animator.h"
 #include "engine/base/random.h"
+#include "engine/render/renderer.h"
 
 namespace app {
 
@@ -25,6 +27,8 @@ constexpr std::string_view kReviseSortOrderMessage = "Message_Revise_Sort_Order"
 constexpr float kShortestDirection = 0.00001f;
 /// How long a landing's sparkle stays before it is taken away.
 constexpr float kEffectSeconds = 1;
+/// A landing's sparkle lies over whatever else the counter's screen draws.
+constexpr int kEffectSortingOrder = 999999;
 
 constexpr const char* kCoinRotatePath = "UIPrefabs/UIReward/CoinRotateImage";
 constexpr const char* kCoinShadowPath = "UIPrefabs/UIReward/CoinRotateImageShadow";
@@ -51,15 +55,23 @@ Vec3 RewardAnimationUIForm2::PositionOf(const engine::Node& target) const {
     return _BG ? Vec3(CoordinateTransformation::CalPositionAt(target, *_BG), 0) : Vec3{};
 }
 
+engine::Ref<engine::Node> RewardAnimationUIForm2::FindGameObjectsWithTag(std::string_view str) {
+    return RewardAnimationUIForm::FindGameObjectsWithTag(str);
+}
+
+bool RewardAnimationUIForm2::IsInScreen(const engine::Node& transform) {
+    return RewardAnimationUIForm::IsInScreen(transform);
+}
+
 void RewardAnimationUIForm2::FadeIn(engine::Node& obj, float startTime, float time) {
     ItemShow::FadeIn(obj, startTime, time);
 }
 
 void RewardAnimationUIForm2::Init(const std::vector<RewardAnimationData>& giftItemTypeLise,
                                   std::function<void()> action) {
-    _CoinObj = RewardAnimationUIForm::FindGameObjectsWithTag("coin");
-    _LifeObj = RewardAnimationUIForm::FindGameObjectsWithTag("life");
-    _PropObj = RewardAnimationUIForm::FindGameObjectsWithTag("prop");
+    _CoinObj = FindGameObjectsWithTag("coin");
+    _LifeObj = FindGameObjectsWithTag("life");
+    _PropObj = FindGameObjectsWithTag("prop");
     if (_CoinObj) _TargetCoinScale = _CoinObj->LocalScale();
     if (_LifeObj) _TargetLifeScale = _LifeObj->LocalScale();
     if (_PropObj) _TargetPropScale = _PropObj->LocalScale();
@@ -108,6 +120,8 @@ void RewardAnimationUIForm2::FlyCoins(engine::Ref<engine::Node> obj, const GiftI
     for (int coin = 0; coin < kCoinsPerItem; ++coin) {
         const float rx = engine::Random::Range(-_CoinRandom.x, _CoinRandom.x);
         const float ry = engine::Random::Range(-_CoinRandom.y, _CoinRandom.y);
+        // Each coin starts at a point of its own in the turn, so that the ten do not turn as one.
+        const float turn = engine::Random::Range(0.0f, 1.0f);
         const float delay = engine::Random::Range(0.0f, _CoinAppearScaleRandomTime);
         const Vec3 at = from + Vec3(rx, ry, 0);
         // The shadow first, so that it lies below its coin.
@@ -119,6 +133,7 @@ void RewardAnimationUIForm2::FlyCoins(engine::Ref<engine::Node> obj, const GiftI
                 continue;
             }
             flier->SetLocalScale(Vec3(_CoinAppearScale));
+            if (const auto spin = flier->GetComponent<engine::Animator>()) spin->Play(COIN_ROTATE_IMAGE, turn);
             FadeIn(*flier, delay, _CoinAppearScaleTime);
             const float drop = _CoinDropDistance + (shadow ? _CoinDropDistanceShadow : 0);
             engine::Tween flight = Tweens::Sequence();
@@ -191,6 +206,8 @@ void RewardAnimationUIForm2::Land(engine::Ref<engine::Node> target, Vec3 rest, i
     if (_EffectName.empty()) return;
     if (const engine::Ref<engine::Node> effect = ui_links::InstantiateTemplate(_EffectName, target)) {
         effect->SetLocalPosition({0, 0, 0});
+        for (const auto& renderer : effect->GetComponentsInChildren<engine::Renderer>(true))
+            renderer->sortingOrder = kEffectSortingOrder;
         ListEffectName.push_back(effect);
         Tweens::Delay(kEffectSeconds).OnComplete(effect->Bind([effect] {
             if (effect) effect->Destroy();

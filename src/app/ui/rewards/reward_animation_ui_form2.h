@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core/gift_configure_data.h"
@@ -26,6 +27,9 @@ public:
     void StartAnimation(engine::Ref<engine::Node> obj, const GiftItemType& giftItem, std::function<void()> action);
     static void FadeIn(engine::Node& obj, float startTime, float time);
     void DisplayCompleted(const std::function<void()>& action);
+    /// The targets are found as the classic flights find them.
+    static engine::Ref<engine::Node> FindGameObjectsWithTag(std::string_view str);
+    static bool IsInScreen(const engine::Node& transform);
 
     void Fields(auto& field) {
         BaseUIForm::Fields(field);

@@ -58,6 +58,10 @@ void RewardUIForm2::ReturnViews() {
     _RewardAnimationDataLise.clear();
 }
 
+void RewardUIForm2::ShowReward(const GiftData& giftData, const std::string& AD) {
+    ShowReward(giftData.Content ? *giftData.Content : GiftContent{}, AD);
+}
+
 void RewardUIForm2::ShowReward(const GiftContent& giftItemTypes, const std::string& AD) {
     ReturnViews();
     const int count = giftItemTypes.Count();
@@ -137,7 +141,7 @@ void RewardUIForm2::WatchAdvert() {
 void RewardUIForm2::OnAdvertReward() {
     if (const GiftConfigureData* gifts = GetService<GiftConfigureData>()) gifts->ReceiveGift(items, "RewardUIForm2", false);
     for (RewardAnimationData& entry : _RewardAnimationDataLise) {
-        GiftItemType doubled = entry.giftItemType;
+        GiftItemType doubled = DeepCopyByReflect(entry.giftItemType);
         doubled.num *= kAdvertMultiple;
         entry.giftItemType = doubled;
         if (entry.itemShow)

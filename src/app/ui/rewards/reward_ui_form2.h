@@ -22,12 +22,19 @@ public:
     void Init(int id, Action action, const std::string& AD);
     void Init(const GiftData& giftData, Action action, const std::string& AD);
     void Init(const GiftContent& giftItemTypes, Action action, const std::string& AD);
+    void ShowReward(const GiftData& giftData, const std::string& AD);
     void ShowReward(const GiftContent& giftItemTypes, const std::string& AD);
     void DisplayCompleted(const std::string& AD);
     void ShowBtn();
     void ShowTapToContinue();
 
     void Display() override { BaseUIForm::Display(); }
+
+    /// A copy that shares nothing with `obj`: the items are plain records, so a copy of the value is a deep one.
+    template <class T>
+    static T DeepCopyByReflect(const T& obj) {
+        return obj;
+    }
 
     void Fields(auto& field) {
         BaseUIForm::Fields(field);
