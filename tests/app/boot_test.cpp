@@ -2,6 +2,7 @@
 
 #include "small_level.h"
 
+#include "app/core/app_settings.h"
 #include "app/core/boot/service_catalogue.h"
 #include "app/core/boot/start_game.h"
 #include "app/core/host_hooks.h"
@@ -127,4 +128,20 @@ TEST_F(BootTest, AWindowMinimisedAndShownAgainTellsTheTrustedClockThatTheGameWen
     EXPECT_EQ(told, (std::vector<std::string>{"inactive", "active", "offset"}));
 }
 
+TEST_F(BootTest, AWindowMinimisedAndShownAgainBeforeTheFirstFrameLeavesTheBootAsItWas) {
+    // On a device in another language than the texts' default, coming back looks like a change of language.
+    app::Settings().language = "de_DE";
+    app::StartGame::Boot(false);
+    engine::Device::Paused().Emit(true);
+    engine::Device::Paused().Emit(false);
+    Step();
+    app::Settings().language.reset();
+    const std::vector<std::string> expected = {
+        "new LevelConfigServices", "new AllLevelData", "new TurntableActivityServices",
+        "new IndividualCompetitionServices", "new UserDataUpdateServices", "AllLevelData.Init",
+        "LevelConfigServices.Init", "TurntableActivityServices.Init", "IndividualCompetitionServices.Init"};
+    EXPECT_EQ(Journal(), expected);
+}
+
 }  // namespace
+

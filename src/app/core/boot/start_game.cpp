@@ -222,9 +222,11 @@ void StartGame::OnCreate() {
     std::setlocale(LC_NUMERIC, "C");
     Step("TestModeInEditor.Create");
     // The window minimised is the game sent to the background: the trusted clock and the texts hear it, as on a phone.
-    // A boot that failed has neither, only its fault screen.
-    engine::Device::Paused().Add(Bind([](bool paused) {
-        if (BootFailure()) return;
+    // Before the first frame there is no save store, clock or texts to tell: a return to the game then would check
+    // the device's language against texts never loaded and restart services never registered. A boot that failed has
+    // neither, only its fault screen.
+    engine::Device::Paused().Add(Bind([this](bool paused) {
+        if (!managersMade || BootFailure()) return;
         UnbiasedTime::Instance()->OnApplicationPause(paused);
         LanguageMgr::GetInstance().OnApplicationPause(paused);
     }));
@@ -251,6 +253,7 @@ void StartGame::OnFirstFrame() {
         FailBoot(error.what());
         return;
     }
+    managersMade = true;
     InitLoad();
 }
 

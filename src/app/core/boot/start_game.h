@@ -47,6 +47,8 @@ private:
     void InitServices();
 
     bool quitSaid = false;
+    /// The save store, the managers and the texts stand: from here on the game hears of going away and coming back.
+    bool managersMade = false;
 };
 
 /// The back key's reaction: the top form's close, or in a level the quit screen.
