@@ -222,6 +222,21 @@ subject:
     EXPECT_TRUE(burst);
     Step(30);
     EXPECT_FALSE(burst);
+
+    // A system that is there from the start but set off later is waited for too, as long as its sparks fly.
+    const Ref<Node> late = Spawn(R"(
+subject:
+  ParticleAutoHide: {}
+  children:
+    first: {ParticleSystem: {duration: 0.2, rate: 20, lifetime: 0.1}}
+    second: {ParticleSystem: {playOnEnable: false, duration: 1, rate: 20, lifetime: 0.1}}
+)");
+    Step(2);
+    late->Find("second")->GetComponent<engine::ParticleSystem>()->Play();
+    Step(30);  // the first has stopped
+    EXPECT_TRUE(late->ActiveSelf());
+    Step(60);
+    EXPECT_FALSE(late->ActiveSelf());
 }
 
 TEST_F(EffectsTest, ALinkTextIsUnderlinedAtATenthOfItsSizeAndFollowsItsText) {

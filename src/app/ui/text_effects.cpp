@@ -313,11 +313,9 @@ void MultipleLinkButton::OnPointerUp(const engine::PointerEvent&) {
     FadeLines(1 / kPressedAlpha);
 }
 
-std::vector<Ref<engine::ParticleSystem>> PlayingParticles(const engine::Node& node) {
-    std::vector<Ref<engine::ParticleSystem>> playing;
-    for (const Ref<engine::ParticleSystem>& system : node.GetComponentsInChildren<engine::ParticleSystem>())
-        if (system->IsPlaying()) playing.push_back(system);
-    return playing;
+std::vector<Ref<engine::ParticleSystem>> ActiveParticles(const engine::Node& node) {
+    const auto active = node.GetComponentsInChildren<engine::ParticleSystem>();
+    return {active.begin(), active.end()};
 }
 
 bool AllStopped(const std::vector<Ref<engine::ParticleSystem>>& systems) {
@@ -325,7 +323,7 @@ bool AllStopped(const std::vector<Ref<engine::ParticleSystem>>& systems) {
 }
 
 void ParticleAutoDestruction::OnFirstFrame() {
-    particleSystems = PlayingParticles(OwnNode());
+    particleSystems = ActiveParticles(OwnNode());
 }
 
 void ParticleAutoDestruction::Update() {

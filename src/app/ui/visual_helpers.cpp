@@ -258,7 +258,7 @@ void Adapter::StartAdapter() {
 }
 
 void ParticleAutoHide::OnFirstFrame() {
-    particleSystems = PlayingParticles(OwnNode());
+    particleSystems = ActiveParticles(OwnNode());
 }
 
 void ParticleAutoHide::Update() {

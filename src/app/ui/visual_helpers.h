@@ -123,7 +123,7 @@ public:
     void Fields(auto& field) { ButtonEffects::Fields(field); }
 };
 
-/// Hides an effect once the particle systems that played below it at the start have all stopped.
+/// Hides an effect once the particle systems that were active below it at the start have all stopped.
 class ParticleAutoHide : public engine::Component {
 private:
     void OnFirstFrame() override;
