@@ -248,13 +248,25 @@ subject:
 )");
     Step(2);
     const Ref<app::MultipleLinkButton> button = link->GetComponent<app::MultipleLinkButton>();
+    const Ref<engine::Text> text = link->GetComponent<engine::Text>();
+    const auto size = [&] { return button->Lines()[0]->GetNode()->GetComponent<engine::RectTransform>()->SizeDelta(); };
     ASSERT_EQ(button->Lines().size(), 1u);
-    EXPECT_EQ(button->Lines()[0]->GetNode()->GetComponent<engine::RectTransform>()->SizeDelta().y, 3);
+    EXPECT_EQ(size(), Vec2(text->PreferredWidth(), 3));  // as wide as the words, to the fraction
     EXPECT_EQ(button->Underlines()[0]._privot, Vec2(0, 0.5f));
-    link->GetComponent<engine::Text>()->fontSize = 8;
-    link->GetComponent<engine::Text>()->text = "Terms and rules";
+
+    // Held, the underline fades; a text that changes under the finger gives fresh underlines, which the release
+    // cannot make more than opaque, so the next press fades them again.
+    engine::PointerHandler& pointer = *button;
+    pointer.OnPointerDown({});
+    EXPECT_FLOAT_EQ(button->Lines()[0]->color->a, app::MultipleLinkButton::kPressedAlpha);
+    text->fontSize = 8;
+    text->text = "Terms and rules";
     Step();
-    EXPECT_EQ(button->Lines()[0]->GetNode()->GetComponent<engine::RectTransform>()->SizeDelta().y, 1);
+    EXPECT_EQ(size().y, 1);
+    pointer.OnPointerUp({});
+    EXPECT_FLOAT_EQ(button->Lines()[0]->color->a, 1);
+    pointer.OnPointerDown({});
+    EXPECT_FLOAT_EQ(button->Lines()[0]->color->a, app::MultipleLinkButton::kPressedAlpha);
 }
 
 }  // namespace
