@@ -196,6 +196,12 @@ subject:
     adapter->StartAdapter();
     EXPECT_EQ(panel->SizeDelta(), first);
     EXPECT_EQ(area->Find("panel")->LocalScale(), scale);
+    // A panel that its screen has made taller since is fitted from its new height, the inset taken off once.
+    panel->SetSizeDelta({720, 1600});
+    adapter->StartAdapter();
+    EXPECT_EQ(panel->SizeDelta(), Vec2(720, 1600 - 45));
+    adapter->StartAdapter();
+    EXPECT_EQ(panel->SizeDelta(), Vec2(720, 1600 - 45));
     engine::Screen::SetInsets(0, 0);
 }
 
