@@ -196,6 +196,12 @@ subject:
     adapter->StartAdapter();
     EXPECT_EQ(panel->SizeDelta(), first);
     EXPECT_EQ(area->Find("panel")->LocalScale(), scale);
+    // A panel that its screen has made taller since is fitted from its new height, the inset taken off once.
+    panel->SetSizeDelta({720, 1600});
+    adapter->StartAdapter();
+    EXPECT_EQ(panel->SizeDelta(), Vec2(720, 1600 - 45));
+    adapter->StartAdapter();
+    EXPECT_EQ(panel->SizeDelta(), Vec2(720, 1600 - 45));
     engine::Screen::SetInsets(0, 0);
 }
 
@@ -222,6 +228,21 @@ subject:
     EXPECT_TRUE(burst);
     Step(30);
     EXPECT_FALSE(burst);
+
+    // A system that is there from the start but set off later is waited for too, as long as its sparks fly.
+    const Ref<Node> late = Spawn(R"(
+subject:
+  ParticleAutoHide: {}
+  children:
+    first: {ParticleSystem: {duration: 0.2, rate: 20, lifetime: 0.1}}
+    second: {ParticleSystem: {playOnEnable: false, duration: 1, rate: 20, lifetime: 0.1}}
+)");
+    Step(2);
+    late->Find("second")->GetComponent<engine::ParticleSystem>()->Play();
+    Step(30);  // the first has stopped
+    EXPECT_TRUE(late->ActiveSelf());
+    Step(60);
+    EXPECT_FALSE(late->ActiveSelf());
 }
 
 TEST_F(EffectsTest, ALinkTextIsUnderlinedAtATenthOfItsSizeAndFollowsItsText) {
@@ -233,13 +254,25 @@ subject:
 )");
     Step(2);
     const Ref<app::MultipleLinkButton> button = link->GetComponent<app::MultipleLinkButton>();
+    const Ref<engine::Text> text = link->GetComponent<engine::Text>();
+    const auto size = [&] { return button->Lines()[0]->GetNode()->GetComponent<engine::RectTransform>()->SizeDelta(); };
     ASSERT_EQ(button->Lines().size(), 1u);
-    EXPECT_EQ(button->Lines()[0]->GetNode()->GetComponent<engine::RectTransform>()->SizeDelta().y, 3);
+    EXPECT_EQ(size(), Vec2(text->PreferredWidth(), 3));  // as wide as the words, to the fraction
     EXPECT_EQ(button->Underlines()[0]._privot, Vec2(0, 0.5f));
-    link->GetComponent<engine::Text>()->fontSize = 8;
-    link->GetComponent<engine::Text>()->text = "Terms and rules";
+
+    // Held, the underline fades; a text that changes under the finger gives fresh underlines, which the release
+    // cannot make more than opaque, so the next press fades them again.
+    engine::PointerHandler& pointer = *button;
+    pointer.OnPointerDown({});
+    EXPECT_FLOAT_EQ(button->Lines()[0]->color->a, app::MultipleLinkButton::kPressedAlpha);
+    text->fontSize = 8;
+    text->text = "Terms and rules";
     Step();
-    EXPECT_EQ(button->Lines()[0]->GetNode()->GetComponent<engine::RectTransform>()->SizeDelta().y, 1);
+    EXPECT_EQ(size().y, 1);
+    pointer.OnPointerUp({});
+    EXPECT_FLOAT_EQ(button->Lines()[0]->color->a, 1);
+    pointer.OnPointerDown({});
+    EXPECT_FLOAT_EQ(button->Lines()[0]->color->a, app::MultipleLinkButton::kPressedAlpha);
 }
 
 }  // namespace

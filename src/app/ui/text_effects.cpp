@@ -64,8 +64,10 @@ void GrowGlyphs(std::span<Vertex> triangles, float width) {
     }
 }
 
+/// An underline is a picture of whole 8-bit pixels: fading it back in stops at full opacity, however often it was
+/// released.
 void Tint(Ref<engine::Image> line, float factor) {
-    if (line) line->color = line->color->WithAlpha(line->color->a * factor);
+    if (line) line->color = line->color->WithAlpha(std::min(line->color->a * factor, 1.0f));
 }
 
 }  // namespace
@@ -294,7 +296,7 @@ void MultipleLinkButton::BuildUnderlines() {
         image->color = line._color;
         image->raycastTarget = false;
         rect->SetPivot(line._privot);
-        rect->SetSizeDelta({std::trunc(line._width), std::trunc(line._height)});
+        rect->SetSizeDelta({line._width, line._height});
         const float x = column == 0 ? line._position.x : column == 1 ? 0 : line._position.x + line._width;
         rect->SetAnchoredPosition({x, line._position.y});
         _lines.push_back(image);
@@ -313,11 +315,9 @@ void MultipleLinkButton::OnPointerUp(const engine::PointerEvent&) {
     FadeLines(1 / kPressedAlpha);
 }
 
-std::vector<Ref<engine::ParticleSystem>> PlayingParticles(const engine::Node& node) {
-    std::vector<Ref<engine::ParticleSystem>> playing;
-    for (const Ref<engine::ParticleSystem>& system : node.GetComponentsInChildren<engine::ParticleSystem>())
-        if (system->IsPlaying()) playing.push_back(system);
-    return playing;
+std::vector<Ref<engine::ParticleSystem>> ActiveParticles(const engine::Node& node) {
+    const auto active = node.GetComponentsInChildren<engine::ParticleSystem>();
+    return {active.begin(), active.end()};
 }
 
 bool AllStopped(const std::vector<Ref<engine::ParticleSystem>>& systems) {
@@ -325,7 +325,7 @@ bool AllStopped(const std::vector<Ref<engine::ParticleSystem>>& systems) {
 }
 
 void ParticleAutoDestruction::OnFirstFrame() {
-    particleSystems = PlayingParticles(OwnNode());
+    particleSystems = ActiveParticles(OwnNode());
 }
 
 void ParticleAutoDestruction::Update() {

@@ -264,7 +264,8 @@ private:
     bool _isInitUnderline = false;
 };
 
-/// Removes its effect once every particle system that was playing below it at the start has stopped.
+/// Removes its effect once every particle system that was active below it at the start has stopped, or at once when
+/// there was none.
 class ParticleAutoDestruction : public engine::Component {
 private:
     void OnFirstFrame() override;
@@ -273,8 +274,9 @@ private:
     std::vector<engine::Ref<engine::ParticleSystem>> particleSystems;
 };
 
-/// The particle systems that are playing at or below a node.
-std::vector<engine::Ref<engine::ParticleSystem>> PlayingParticles(const engine::Node& node);
+/// The particle systems at or below a node whose objects are active, playing yet or not: one that starts later is
+/// waited for as well.
+std::vector<engine::Ref<engine::ParticleSystem>> ActiveParticles(const engine::Node& node);
 bool AllStopped(const std::vector<engine::Ref<engine::ParticleSystem>>& systems);
 
 }  // namespace app

@@ -227,8 +227,10 @@ void Adapter::StartAdapter() {
     const Ref<engine::RectTransform> own = OwnNode().GetComponent<engine::RectTransform>();
     if (!obj || !own) return;
     Node& content = *obj->GetNode();
-    // Each fit takes the top inset off the height of the first, so that fitting again lands where the first did.
-    if (fittedHeight) obj->SetSizeDelta({obj->SizeDelta().x, obj->SizeDelta().y + *fittedHeight - RectHeight(*obj)});
+    // Fitting again starts from the content's current size, but gives back first what the last fit took off for the
+    // top inset while the content still has the height that fit left, so that the inset is never taken off twice.
+    if (lastFit && RectHeight(*obj) == lastFit->height)
+        obj->SetSizeDelta(obj->SizeDelta() + Vec2(0, lastFit->insetTaken));
     engine::Layout::RebuildNow(content);
     engine::Layout::RebuildNow(OwnNode());
 
@@ -248,17 +250,18 @@ void Adapter::StartAdapter() {
             obj->SetSizeDelta(obj->SizeDelta() + Vec2(0, size.y / wr - objSize.y));
         divisor = wr;
     }
-    if (!fittedHeight) fittedHeight = RectHeight(*obj);
 
+    lastFit = LastFit{RectHeight(*obj), 0};
     const float top = engine::Screen::SafeInsets().top / divisor;
     if (top <= 0 || !_TopAdapter) return;
     const float amount = move == 0 ? top : std::min(top, move);
     obj->SetSizeDelta(obj->SizeDelta() - Vec2(0, amount / wr));
     OwnNode().SetLocalPosition(_PosV3 - Vec3(0, amount / 2, 0));
+    lastFit = LastFit{RectHeight(*obj), amount / wr};
 }
 
 void ParticleAutoHide::OnFirstFrame() {
-    particleSystems = PlayingParticles(OwnNode());
+    particleSystems = ActiveParticles(OwnNode());
 }
 
 void ParticleAutoHide::Update() {

@@ -111,9 +111,14 @@ private:
     void OnCreate() override;
     void OnFirstFrame() override;
 
+    /// What the last fit left of the content's height, and how much of it went to the top inset.
+    struct LastFit {
+        float height = 0;
+        float insetTaken = 0;
+    };
+
     engine::Vec3 _PosV3{};
-    /// The content's height at the first fit, from which every later fit takes the top inset off.
-    std::optional<float> fittedHeight;
+    std::optional<LastFit> lastFit;
 };
 
 /// A press that shrinks a button a little and a release that brings it back: the same as `ButtonEffects`, under the
@@ -123,7 +128,7 @@ public:
     void Fields(auto& field) { ButtonEffects::Fields(field); }
 };
 
-/// Hides an effect once the particle systems that played below it at the start have all stopped.
+/// Hides an effect once the particle systems that were active below it at the start have all stopped.
 class ParticleAutoHide : public engine::Component {
 private:
     void OnFirstFrame() override;

@@ -105,9 +105,10 @@ const std::vector<std::string_view> kInitialisationOrder = {
     "Account.Init",
 };
 
-// The soft restart's pass over the services that hold player state. The solo crown competition and the avatar
-// service are initialised again too, beside their siblings, so that the bus listeners that their `Init` adds come
-// back after the bus was cleared; so is the core bridge's language listener.
+// The soft restart's pass over the services that hold player state. The solo crown competition is initialised again
+// too, beside its siblings, so that the bus listeners that its `Init` adds come back after the bus was cleared; so is
+// the core bridge's language listener. The avatar service reads its record again because a soft restart may follow a
+// change of user, whose avatar is not the one that the last user chose.
 const std::vector<std::string_view> kAfreshOrder = {
     "StrategyInfoServices.Clear",
     "HeadServices.Init",
