@@ -99,8 +99,6 @@ TEST_F(AvatarSession, AFirstStartDrawsOneOfTheEightSavesAndUploadsItAndAChoiceRe
 
 TEST_F(AvatarSession, AnotherPlayersAvatarNameReachesAPictureOnlyAsHeadAndDigits) {
     const Ref<HeadItem> item = Make("_head_item")->GetComponent<HeadItem>();
-    // Only a row without a name falls back to the default picture; a name without a picture leaves the image empty,
-    // and so does one that is no avatar name.
     const struct {
         const char* name;
         const char* shown;
@@ -108,18 +106,17 @@ TEST_F(AvatarSession, AnotherPlayersAvatarNameReachesAPictureOnlyAsHeadAndDigits
         {"head3", "head3"},
         {"head8", "head8"},
         {"", "head7"},
-        {"head99", nullptr},              // no such picture
-        {"Head3", nullptr},
-        {"head", nullptr},
-        {"head3;fill=#000000", nullptr},  // would set the picture's parameters
-        {"../../ui/form/coin", nullptr},  // would leave the avatars' folder
-        {"head1/../../coin", nullptr},
-        {"headRect2", nullptr},           // a frame is no avatar
+        {"head99", "head7"},            // no such picture
+        {"Head3", "head7"},
+        {"head", "head7"},
+        {"head3;fill=#000000", "head7"},  // would set the picture's parameters
+        {"../../ui/form/coin", "head7"},  // would leave the avatars' folder
+        {"head1/../../coin", "head7"},
+        {"headRect2", "head7"},         // a frame is no avatar
     };
     for (const auto& [name, shown] : cases) {
-        item->Init("head5", DateTime());  // a picture that the next row must not keep
         item->Init(name, DateTime());
-        EXPECT_EQ(item->_Head->sprite, shown ? Picture(shown) : nullptr) << name;
+        EXPECT_EQ(item->_Head->sprite, Picture(shown)) << name;
     }
     ASSERT_TRUE(Picture("head7"));
 

@@ -95,10 +95,8 @@ void HeadItem::Init(bool redDot) {
 
 void HeadItem::Init(std::string_view name, DateTime vip) {
     RemoveMessage();
-    // Only a row without an avatar name shows the default picture; a name without a picture leaves the image empty.
     // Another player's avatar name comes from the backend: only a plain avatar name may reach a resource path.
-    if (_Head)
-        _Head->sprite = name.empty() ? HeadSprite(kDefaultHead) : IsAvatarName(name) ? HeadSprite(name) : nullptr;
+    ShowHead(IsAvatarName(name) ? name : kDefaultHead);
     ShowFrame(vip > UnbiasedTime::Instance()->Now());
     ShowRedDot(false);
     ShowHighlight(false);

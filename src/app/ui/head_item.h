@@ -35,7 +35,7 @@ public:
     void Init(std::string_view spriteStr, std::string_view headRectSprite);
     /// The player's own avatar, with the red dot while the player has none when `redDot` is set.
     void Init(bool redDot);
-    /// Another player's avatar, in the VIP frame while `vip` lies ahead; the default picture only for an empty name.
+    /// Another player's avatar, in the VIP frame while `vip` lies ahead.
     void Init(std::string_view name, DateTime vip);
     /// The player's own avatar in the VIP frame, for the VIP screens.
     void InitShowVip();

@@ -60,7 +60,8 @@ TEST_F(CrownScreens, ThePodiumShowsMedalsAndTheRestTheirNumbers) {
     EXPECT_EQ(rows[4]->_RankTxt->text, "4");
     EXPECT_EQ(rows[2]->_Name->GetNode()->GetComponent<engine::Text>()->text, "<b>Kim</b>") << "shown as it stands";
     EXPECT_FALSE(rows[2]->_Name->GetNode()->GetComponent<engine::Text>()->richText);
-    EXPECT_FALSE(rows[2]->_headPortrait->_Head->sprite) << "a name that is no avatar reaches no picture";
+    EXPECT_EQ(rows[2]->_headPortrait->_Head->sprite, app::HeadItem::HeadSprite(app::HeadItem::kDefaultHead))
+        << "a name that is no avatar shows the default";
     EXPECT_EQ(rows[4]->_Text->text, "31");
 }
 
