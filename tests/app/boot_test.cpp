@@ -136,12 +136,12 @@ TEST_F(BootTest, AWindowMinimisedAndShownAgainBeforeTheFirstFrameLeavesTheBootAs
     engine::Device::Paused().Emit(false);
     Step();
     app::Settings().language.reset();
-    const std::vector<std::string> expected = {
-        "new LevelConfigServices", "new AllLevelData", "new TurntableActivityServices",
-        "new IndividualCompetitionServices", "new UserDataUpdateServices", "AllLevelData.Init",
-        "LevelConfigServices.Init", "TurntableActivityServices.Init", "IndividualCompetitionServices.Init"};
+    const std::vector<std::string> expected = {"new LevelConfigServices",           "new AllLevelData",
+                                               "new TurntableActivityServices",     "new IndividualCompetitionServices",
+                                               "new UserDataUpdateServices",        "AllLevelData.Init",
+                                               "LevelConfigServices.Init",          "TurntableActivityServices.Init",
+                                               "IndividualCompetitionServices.Init"};
     EXPECT_EQ(Journal(), expected);
 }
 
 }  // namespace
-

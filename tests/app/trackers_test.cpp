@@ -69,13 +69,23 @@ TEST_F(TrackersTest, TheAttributionSheetsConditionsChooseTheTokens) {
         std::vector<std::string> tokens;
     };
     const Case cases[] = {
-        {"coins", {"10"}, {"from10"}},       {"coins", {"9.99"}, {}},         {"coins", {"1000000"}, {"from10"}},
-        {"stars", {"10"}, {"over10"}},       {"stars", {"20"}, {}},           {"stars", {"15.5"}, {"over10"}},
-        {"wins", {"25"}, {"at10", "at20"}}, {"wins", {"15"}, {"at10"}},      {"wins", {}, {}},
-        {"level_up", {"5"}, {"five"}},       {"level_up", {"5.0"}, {}},       {"user_active", {}, {"any"}},
-        {"odd_kind", {"1"}, {}},             {"unknown", {"1"}, {}},
+        {"coins", {"10"}, {"from10"}},
+        {"coins", {"9.99"}, {}},
+        {"coins", {"1000000"}, {"from10"}},
+        {"stars", {"10"}, {"over10"}},
+        {"stars", {"20"}, {}},
+        {"stars", {"15.5"}, {"over10"}},
+        {"wins", {"25"}, {"at10", "at20"}},
+        {"wins", {"15"}, {"at10"}},
+        {"wins", {}, {}},
+        {"level_up", {"5"}, {"five"}},
+        {"level_up", {"5.0"}, {}},
+        {"user_active", {}, {"any"}},
+        {"odd_kind", {"1"}, {}},
+        {"unknown", {"1"}, {}},
         // the bounds are the interval's first two pieces
-        {"gems", {"3"}, {"first_two"}},      {"gems", {"7"}, {}},
+        {"gems", {"3"}, {"first_two"}},
+        {"gems", {"7"}, {}},
     };
     std::size_t before = 0;
     for (const Case& test : cases) {

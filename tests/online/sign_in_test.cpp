@@ -29,10 +29,10 @@ using meta::online::ServerService;
 using meta::online::UserInfo;
 using testing::AnyOf;
 using testing::Contains;
-using testing::IsEmpty;
 using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
 
 constexpr std::string_view kLaunch = "v5/launch";
@@ -307,8 +307,9 @@ TEST_F(SignIn, TheLogNamesSocialAccountsOnlyByTheDigestsOfTheirIds) {
     EXPECT_THAT(log.lines, Each(Not(HasSubstr(miraId))));
     EXPECT_THAT(log.lines, Each(Not(HasSubstr(engine::backend::kBotSocialIdPrefix))));
     EXPECT_THAT(log.lines, Contains(HasSubstr("登录服务器->" + ServerService::GetMd5FromString(miraId))));
-    EXPECT_THAT(log.lines, Contains(HasSubstr(ServerService::GetMd5FromString(
-                               std::string(engine::backend::kBotSocialIdPrefix) + "1"))));
+    EXPECT_THAT(
+        log.lines,
+        Contains(HasSubstr(ServerService::GetMd5FromString(std::string(engine::backend::kBotSocialIdPrefix) + "1"))));
 }
 
 TEST_F(SignIn, AChangedProfileOfTheBoundSocialAccountRenamesThePlayerHereAndInTheRecord) {

@@ -8,11 +8,11 @@
 #include "engine/host/input.h"
 #include "engine/host/native.h"
 #include "engine/net/backend_settings.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text.h"
-#include "engine/scene/node.h"
-#include "engine/scene/world.h"
 #include "platform/desktop.h"
 #include "platform/overlay.h"
 

@@ -191,8 +191,9 @@ TEST_F(CrownScreens, TheRulesOpenedFromTheBoardMoveThePopupQueueOnOnce) {
     auto& queue = *app::GetService<meta::home::PopUpServices>();
     std::vector<int> opened;
     for (const int priority : {3, 2, 1})
-        queue.AddPopUp({"Crown"}, priority, [](const std::string&) { return true; },
-                       [&opened, priority](const std::string&) { opened.push_back(priority); }, true);
+        queue.AddPopUp(
+            {"Crown"}, priority, [](const std::string&) { return true; },
+            [&opened, priority](const std::string&) { opened.push_back(priority); }, true);
     queue.InitPopUp("Crown");
 
     // The queue's end entry shows the board of a place that the table pays nothing for; the player reads the rules.

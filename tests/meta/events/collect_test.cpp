@@ -2,23 +2,23 @@
 
 #include <fmt/format.h>
 
+#include "../home_host.h"
 #include "app/core/data_mgr.h"
 #include "app/core/language/language_mgr.h"
 #include "app/core/tables/excel_mgr.h"
+#include "app/core/time_mgr.h"
 #include "app/ui/screen_utils.h"
 #include "app/ui/ui_mgr.h"
+#include "collect_session.h"
+#include "engine/assets/templates.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/text.h"
 #include "meta/events/collect/collect_activity_services.h"
 #include "meta/events/collect/collect_forms.h"
 #include "meta/home/pop_up_services.h"
 #include "meta/levelflow/level_messages.h"
 #include "meta/levelflow/neighbour_hooks.h"
-#include "collect_session.h"
-#include "../home_host.h"
-#include "engine/assets/templates.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/text.h"
-#include "engine/ui/pointer.h"
-#include "app/core/time_mgr.h"
 #include "support/log_capture.h"
 
 namespace {
