@@ -158,7 +158,7 @@ TEST_F(LongRunClockTest, TheShadersTimeIsTheGameTimeForItsFirstEighteenHoursAndT
     EXPECT_LT(Time::ShaderNow(), 2);
 }
 
-TEST_F(LongRunClockTest, AQueuedClipWaitsOnAStartOfTheLoopThatHasPlayedForAHundredHours) {
+TEST_F(LongRunClockTest, AClipQueuedAfterAHundredHoursOfALoopCountsItsDelayFromTheLoopsFirstStart) {
     const Ref<Node> subject = Spawn(R"(
 subject:
   Skeleton: {clips: {swing: {tracks: {arm.y: {0: 0, 2: 2}}}, drop: {tracks: {arm.x: {0: 0, 1: 1}}}}}
@@ -169,8 +169,7 @@ subject:
     skeleton->completed.Add(subject->Bind([&](int track) { completed.push_back(track); }));
     skeleton->Play(0, "swing", true);
     Jump(kHundredHours);
-    const int loops = static_cast<int>(completed.size());
-    EXPECT_EQ(loops, 1);
+    EXPECT_EQ(completed.size(), 1u);
     // The delay counts from the swing's start, which is long past: the drop starts at once, as far in as it is past.
     skeleton->Queue(0, "drop", false, kHundredHours - 0.5);
     Step();
