@@ -10,7 +10,7 @@ in vec4 uv1;
 in vec4 uv3;
 in vec3 normal;
 
-uniform float time;       // Seconds.
+uniform float time;       // Seconds, come round to 0 every 65536 (about 18 hours).
 uniform vec2 screenSize;  // Pixels.
 uniform vec2 mainTextureOffset;  // The material's, which is already part of `uv`.
 uniform sampler2D _MainTex;

@@ -70,7 +70,9 @@ protected:
                      }));
     }
 
-    void Note(std::string_view what) { moments.push_back({std::string(what), engine::Time::Now() - start}); }
+    void Note(std::string_view what) {
+        moments.push_back({std::string(what), static_cast<float>(engine::Time::Now() - start)});
+    }
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -89,7 +91,7 @@ protected:
         Return().StartProcess(Current().InNewLevel, coins, pd);
     }
 
-    float start = 0;
+    double start = 0;
     std::vector<Moment> moments;
     app::Subscriptions homePage;
 };

@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-constexpr float kForever = std::numeric_limits<float>::infinity();
+constexpr double kForever = std::numeric_limits<double>::infinity();
 
 float Pick(Generator& dice, FloatRange range) {
     return dice.Range(range.min, range.max);
@@ -62,7 +62,7 @@ bool ParticleSystem::IsPlaying() const {
 }
 
 float ParticleSystem::Length() const {
-    return loop ? kForever : delay + duration + std::max(lifetime.min, lifetime.max);
+    return loop ? std::numeric_limits<float>::infinity() : delay + duration + std::max(lifetime.min, lifetime.max);
 }
 
 void ParticleSystem::OnEnable() {
@@ -83,53 +83,53 @@ void ParticleSystem::Restart() {
     SetAnimating(worldSpace && World::Draws());
 }
 
-/// Seconds since the first particle was due.
-float ParticleSystem::Age() const {
-    return static_cast<float>(Time::Now() - startedAt) - delay;
+/// Seconds since the first particle was due. A double, as a loop may run for days, and the particles' ages are the
+/// differences of such times.
+double ParticleSystem::Age() const {
+    return Time::Now() - startedAt - delay;
 }
 
-float ParticleSystem::EmissionEnd() const {
-    return std::min(stoppedAfter, loop ? kForever : duration);
+double ParticleSystem::EmissionEnd() const {
+    return std::min(stoppedAfter, loop ? kForever : double{duration});
 }
 
 void ParticleSystem::Animate() {
     if (!IsPlaying()) return SetAnimating(false);
-    const float oldest = Age() - std::max(lifetime.min, lifetime.max) - Time::kStep;
+    const double oldest = Age() - std::max(lifetime.min, lifetime.max) - Time::kStep;
     std::erase_if(waypoints, [oldest](const Waypoint& waypoint) { return waypoint.time < oldest; });
     waypoints.push_back({Age(), OwnNode().Position()});
 }
 
-Vec2 ParticleSystem::EmitterAt(float time) const {
+Vec2 ParticleSystem::EmitterAt(double time) const {
     const auto next = std::ranges::upper_bound(waypoints, time, {}, &Waypoint::time);
     if (next == waypoints.end()) return waypoints.empty() ? Vec2(OwnNode().Position()) : waypoints.back().position;
     if (next == waypoints.begin()) return next->position;
     const Waypoint& last = *(next - 1);
-    return Lerp(last.position, next->position, (time - last.time) / (next->time - last.time));
+    return Lerp(last.position, next->position, static_cast<float>((time - last.time) / (next->time - last.time)));
 }
 
 void ParticleSystem::Draw(Painter& painter) const {
-    const float now = Age();
+    const double now = Age();
     if (!IsPlaying() || now < 0) return;
     if (worldSpace) painter.UseWorldSpace();
-    const float earliest = std::max(0.0f, now - std::max(lifetime.min, lifetime.max));
-    const float latest = std::min(now, EmissionEnd());
+    const double earliest = std::max(0.0, now - std::max(lifetime.min, lifetime.max));
+    const double latest = std::min(now, EmissionEnd());
 
     // Particles of the stream are numbered from zero upwards, those of bursts downwards.
     if (rate > 0) {
-        for (int index = static_cast<int>(earliest * rate); static_cast<float>(index) / rate <= latest; ++index)
-            DrawParticle(painter, index, static_cast<float>(index) / rate, now);
+        for (int index = static_cast<int>(earliest * rate); index / double{rate} <= latest; ++index)
+            DrawParticle(painter, index, index / double{rate}, now);
     }
     const bool repeats = loop && duration > 0;
     const int lastBurst = repeats ? static_cast<int>(latest / duration) : 0;
     for (int round = repeats ? static_cast<int>(earliest / duration) : 0; round <= lastBurst; ++round) {
-        for (int i = 0; i < burst; ++i)
-            DrawParticle(painter, -1 - round * burst - i, static_cast<float>(round) * duration, now);
+        for (int i = 0; i < burst; ++i) DrawParticle(painter, -1 - round * burst - i, round * double{duration}, now);
     }
 }
 
-void ParticleSystem::DrawParticle(Painter& painter, int index, float birth, float now) const {
+void ParticleSystem::DrawParticle(Painter& painter, int index, double birth, double now) const {
     Generator dice((std::uint64_t{showingSeed} << 32 | static_cast<std::uint32_t>(index)) * 0x9e3779b97f4a7c15u);
-    const float age = now - birth;
+    const auto age = static_cast<float>(now - birth);
     const float life = Pick(dice, lifetime);
     if (age >= life) return;
 

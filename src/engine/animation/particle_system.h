@@ -95,7 +95,7 @@ public:
 
 private:
     struct Waypoint {
-        float time;
+        double time;
         Vec2 position;
     };
 
@@ -105,14 +105,14 @@ private:
     void Draw(Painter& painter) const override;
 
     void Restart();
-    float Age() const;
-    float EmissionEnd() const;
-    Vec2 EmitterAt(float time) const;
-    void DrawParticle(Painter& painter, int index, float birth, float now) const;
+    double Age() const;
+    double EmissionEnd() const;
+    Vec2 EmitterAt(double time) const;
+    void DrawParticle(Painter& painter, int index, double birth, double now) const;
 
     bool started = false;
     double startedAt = 0;
-    float stoppedAfter = 0;
+    double stoppedAfter = 0;
     unsigned showingSeed = 0;
     std::vector<Waypoint> waypoints;
 };

@@ -117,7 +117,7 @@ Skeleton::Track& Skeleton::TrackAt(int track) {
 
 void Skeleton::Play(int track, int clipIndex, bool looping) {
     ClipAt(clipIndex);
-    TrackAt(track) = {Entry{clipIndex, looping, 0}, {}, 0, false};
+    TrackAt(track) = {Entry{clipIndex, looping, 0}, {}, 0, 0, false};
     poseStale = true;
 }
 
@@ -131,6 +131,8 @@ void Skeleton::Queue(int track, int clipIndex, bool looping, float delay) {
     const std::optional<Entry> last = queue.queued.empty() ? queue.playing : queue.queued.back();
     if (delay <= 0) delay = last ? ClipDuration(last->clip) : 0;
     if (!last) queue.time = 0;
+    // The delay counts from the start of the clip that plays, whose time was wound back at each of its loops.
+    if (queue.queued.empty()) delay = static_cast<float>(delay - queue.woundBack);
     queue.queued.push_back({clipIndex, looping, delay});
 }
 
@@ -157,11 +159,19 @@ bool Skeleton::AdvanceTrack(Track& track, float seconds) {
         const bool loops = track.playing->loop && length > 0;
         complete = loops ? std::floor(track.time / length) > std::floor(before / length) : track.time >= length;
         track.finished = complete && !loops;
+        // A loop that has come round after hours starts its time again, so that a track left playing for days keeps
+        // the precision of its first hours. What is queued waits on the time as it stands.
+        if (complete && loops && track.queued.empty() && track.time >= Time::kLoopWindBack) {
+            const float within = std::fmod(track.time, length);
+            track.woundBack += double{track.time} - within;
+            track.time = within;
+        }
     }
     if (!track.queued.empty() && track.time >= track.queued[0].delay) {
         track.playing = track.queued[0];
         track.queued.RemoveAt(0);
         track.time -= track.playing->delay;
+        track.woundBack = 0;
         track.finished = false;
         poseStale = true;
     }

@@ -82,7 +82,8 @@ private:
     struct Track {
         std::optional<Entry> playing;
         List<Entry> queued;
-        float time = 0;
+        float time = 0;        ///< Within the loop, for a clip that loops.
+        double woundBack = 0;  ///< How far the playing clip's loops have wound `time` back since it started.
         bool finished = false;
     };
 

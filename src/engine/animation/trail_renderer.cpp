@@ -18,8 +18,8 @@ void TrailRenderer::OnEnable() {
 }
 
 void TrailRenderer::Animate() {
-    const float now = Time::Now();
-    std::erase_if(points, [&](const Point& point) { return now - point.time > time; });
+    const double now = Time::Now();
+    std::erase_if(points, [&](const Point& point) { return static_cast<float>(now - point.time) > time; });
     const Vec2 here = OwnNode().Position();
     if (points.empty() || glm::distance(points.back().position, here) > kShortestStep) points.push_back({here, now});
 }

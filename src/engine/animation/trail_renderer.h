@@ -30,7 +30,7 @@ public:
 private:
     struct Point {
         Vec2 position;
-        float time;
+        double time;  ///< A double, which a few days of play leave as fine as a frame.
     };
 
     void OnEnable() override;

@@ -149,6 +149,25 @@ void Seek(TweenCore& core, float time) {
     if (core.TargetAlive() && core.apply) core.apply(Progress(core, active, end));
 }
 
+/// Brings a tween that runs by itself and loops for ever, once it has run for `Time::kLoopWindBack`, back into its
+/// first loop (into its first pair of loops for a yoyo, so that it keeps its direction) as it stands there: left
+/// running for days, its time would grow too coarse for a frame's step to move it. `time` is where it is about to be
+/// put.
+float WithinFirstLoop(const TweenCore& core, float time) {
+    if (core.loops >= 0 || core.sequence || core.duration <= 0) return time;
+    const float period = core.duration * (core.loopType == LoopType::Yoyo ? 2 : 1);
+    const float active = time - core.delay;
+    return active < Time::kLoopWindBack ? time : core.delay + std::fmod(active, period);
+}
+
+/// The same for a sequence, at a loop's end once its steps have run: it goes on in its first loop where it stood.
+void WindBackSequence(TweenCore& core) {
+    if (core.loops >= 0 || !core.sequence || core.killed || core.loop == 0) return;
+    if (core.time - core.delay < Time::kLoopWindBack) return;
+    core.time = core.delay + core.within;
+    core.loop = 0;
+}
+
 /// Kills a tween and everything inside it that moves `target`.
 void KillMoving(TweenCore& core, const Object* target, bool complete);
 
@@ -348,8 +367,10 @@ void Tweens::Advance() {
         TweenCore* core = registry.roots[i].get();
         if (!core || core->killed) continue;
         try {
-            const float time = core->time + (core->realTime ? Time::UnscaledDelta() : Time::Delta());
+            const float time =
+                WithinFirstLoop(*core, core->time + (core->realTime ? Time::UnscaledDelta() : Time::Delta()));
             Seek(*core, std::min(time, core->Length()));
+            WindBackSequence(*core);
             if (core->killed || time < core->Length()) continue;
             core->killed = true;
             core->done = true;

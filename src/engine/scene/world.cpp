@@ -1,5 +1,6 @@
 #include "engine/scene/world.h"
 
+#include <cmath>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -149,8 +150,12 @@ int Time::Frame() {
     return State().frame;
 }
 
-float Time::Now() {
-    return static_cast<float>(State().now);
+double Time::Now() {
+    return State().now;
+}
+
+float Time::ShaderNow() {
+    return static_cast<float>(std::fmod(State().now, kShaderLoop));
 }
 
 double Time::RealNow() {

@@ -23,8 +23,17 @@ struct Time {
     /// Takes effect from the next frame.
     static void SetScale(float scale);
     static int Frame();
-    /// Game seconds since the world began.
-    static float Now();
+    /// Game seconds since the world began. A double, so that a span between two readings stays exact to a frame
+    /// however long the game has run: a float of a few days' seconds no longer tells one frame from the next.
+    static double Now();
+    /// Game seconds as the shaders' `time` reads them: `Now` come round to 0 every `kShaderLoop` seconds (about 18
+    /// hours), before a float of it grows too coarse to tell one frame from the next.
+    static constexpr double kShaderLoop = 65536;
+    static float ShaderNow();
+    /// A tween or a skeleton's track that loops for ever starts its time again at a loop's end once it has run this
+    /// long, about four and a half hours: until then a float of its time keeps a frame's step to within half a percent,
+    /// and every frame is as it always was.
+    static constexpr float kLoopWindBack = 16384;
     /// Real seconds since the world began: the frames' time, plus what the host reported as passing while no frames
     /// ran. Headless, it is the frames' time alone.
     static double RealNow();

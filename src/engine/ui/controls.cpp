@@ -218,7 +218,7 @@ void InputField::StartEditing() {
     if (!editing) CountTypist(+1);
     editing = true;
     caret = text.size();
-    blinkFrom = static_cast<float>(Time::RealNow());
+    blinkFrom = Time::RealNow();
     Show();
 }
 
@@ -274,8 +274,7 @@ void InputField::EndEditing() {
 }
 
 void InputField::Show() {
-    const bool blinkOn =
-        editing && std::fmod(static_cast<float>(Time::RealNow()) - blinkFrom, 2 * kCaretBlink) < kCaretBlink;
+    const bool blinkOn = editing && std::fmod(Time::RealNow() - blinkFrom, 2.0 * kCaretBlink) < kCaretBlink;
     if (label) label->text = editing && !caretMark ? text.substr(0, caret) + "|" + text.substr(caret) : text;
     if (placeholder) placeholder->SetActive(text.empty() && !editing);
     if (!caretMark) return;

@@ -195,7 +195,7 @@ private:
     int characterLimit = 0;  ///< None when zero.
     bool editing = false;
     std::size_t caret = 0;
-    float blinkFrom = 0;
+    double blinkFrom = 0;
 };
 
 /// One choice of several. A click opens `list`, in which `item`, a button with a text, is repeated downwards.

@@ -51,7 +51,7 @@ Routine EliminateReact::RuinBallReaction(EliminateReactInfo reactInfo, float del
     manager->PlaySound(EliminateSoundType::Bomb, propPosition);
     const bool existGrass = propGrid->ExistGrass() || mixGrid->ExistGrass();
     manager->ShakeScreen(ScreenShakeArea::TwoExchangeReaction, true, false);
-    const float blastTime = Time::Now();
+    const double blastTime = Time::Now();
     co_await SweepPage(grids, propGrid->Position(), existGrass, reactionIndex);
     if (manager->isSuperExchangeMode) {
         co_await Delay(kWaveGap - (Time::Now() - blastTime));

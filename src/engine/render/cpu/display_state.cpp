@@ -112,7 +112,7 @@ private:
 
     bool DrawScene(Image& image, const PixelRect& viewport, FrameHistory* kept) {
         return frames.DrawWith(kept == nullptr, [&](const DrawList& list) {
-            return device.DrawFrame(list, image, viewport, Time::Now(), kept);
+            return device.DrawFrame(list, image, viewport, Time::ShaderNow(), kept);
         });
     }
 

@@ -149,7 +149,7 @@ private:
     bool DrawScene(GLuint framebuffer, Viewport viewport, FrameHistory* history) {
         return frames.DrawWith(history == nullptr, [&](const DrawList& list) {
             [[maybe_unused]] const DriverCall driverCall;
-            return device->DrawFrame(list, framebuffer, viewport, Time::Now(), history);
+            return device->DrawFrame(list, framebuffer, viewport, Time::ShaderNow(), history);
         });
     }
 
