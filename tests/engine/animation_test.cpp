@@ -6,6 +6,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/particle_system.h"
 #include "engine/animation/skeleton.h"
+#include "support/skeleton_subject.h"
 #include "support/world_test.h"
 
 namespace engine {
@@ -78,7 +79,7 @@ TEST_F(AnimationTest, LoopsRepeatTheirEventsAndADeactivatedMachineStartsOver) {
 }
 
 TEST_F(AnimationTest, SkeletonTracksQueueOverlayAndComplete) {
-    const Ref<Node> subject = Spawn(R"(
+    SkeletonSubject subject(Spawn(R"(
 subject:
   Skeleton:
     enabled: false
@@ -86,10 +87,8 @@ subject:
       raise: {tracks: {arm.y: {0: 0, 0.5: 4}}}
       lower: {tracks: {arm.y: {0: 10, 1: 0}}}
   children: {arm: {}}
-)");
-    const Ref<Skeleton> skeleton = subject->GetComponent<Skeleton>();
-    std::vector<int> completed;
-    skeleton->completed.Add(subject->Bind([&](int track) { completed.push_back(track); }));
+)"));
+    const Ref<Skeleton>& skeleton = subject.skeleton;
     skeleton->Play(0, "raise", false);
     skeleton->Queue(1, "lower", false, 0.5f);
 
@@ -98,10 +97,10 @@ subject:
         Step(20);  // A disabled skeleton moves only when told to.
         skeleton->Advance(0.25f);
         skeleton->Apply();
-        heights.push_back(subject->Find("arm")->LocalPosition().y);
+        heights.push_back(subject.node->Find("arm")->LocalPosition().y);
     }
     EXPECT_THAT(heights, ElementsAre(2, 10, 7.5, 5, 2.5, 0, 0));
-    EXPECT_THAT(completed, ElementsAre(0, 1));
+    EXPECT_THAT(subject.completed, ElementsAre(0, 1));
 }
 
 /// A number that clips move, read back as it was written.

@@ -8,6 +8,7 @@
 #include "engine/animation/tween.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/painter.h"
+#include "support/skeleton_subject.h"
 #include "support/world_test.h"
 
 namespace engine {
@@ -159,22 +160,20 @@ TEST_F(LongRunClockTest, TheShadersTimeIsTheGameTimeForItsFirstEighteenHoursAndT
 }
 
 TEST_F(LongRunClockTest, AClipQueuedAfterAHundredHoursOfALoopCountsItsDelayFromTheLoopsFirstStart) {
-    const Ref<Node> subject = Spawn(R"(
+    SkeletonSubject subject(Spawn(R"(
 subject:
   Skeleton: {clips: {swing: {tracks: {arm.y: {0: 0, 2: 2}}}, drop: {tracks: {arm.x: {0: 0, 1: 1}}}}}
   children: {arm: {}}
-)");
-    const Ref<Skeleton> skeleton = subject->GetComponent<Skeleton>();
-    std::vector<int> completed;
-    skeleton->completed.Add(subject->Bind([&](int track) { completed.push_back(track); }));
+)"));
+    const Ref<Skeleton>& skeleton = subject.skeleton;
     skeleton->Play(0, "swing", true);
     Jump(kHundredHours);
-    EXPECT_EQ(completed.size(), 1u);
+    EXPECT_EQ(subject.completed.size(), 1u);
     // The delay counts from the swing's start, which is long past: the drop starts at once, as far in as it is past.
     skeleton->Queue(0, "drop", false, kHundredHours - 0.5);
     Step();
     EXPECT_EQ(skeleton->CurrentClip(0), skeleton->ClipIndex("drop"));
-    EXPECT_NEAR(subject->Find("arm")->LocalPosition().x, 0.5 + 2 * Time::kStep, 0.05);
+    EXPECT_NEAR(subject.node->Find("arm")->LocalPosition().x, 0.5 + 2 * Time::kStep, 0.05);
 }
 
 }  // namespace
